@@ -1,0 +1,35 @@
+# The two commands of the README:
+#   make run    builds and runs the main job
+#   make test   builds and runs the whole test suite
+# Both first install the Debian packages of tools/packages.txt that are missing.
+PRESET ?= default
+JOBS ?= $(shell nproc)
+WERROR ?= $(if $(CI),ON,OFF)
+
+.PHONY: all deps configure build run test test-asan bench clean
+
+all: build
+
+deps:
+	@tools/deps.sh
+
+configure: deps
+	@cmake --preset $(PRESET) -DQX_WERROR=$(WERROR) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	@build/$(PRESET)/bin/qxinfo
+
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+
+test-asan:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+bench: build
+	@for b in build/$(PRESET)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf build

@@ -1,0 +1,25 @@
+# Sources of a folder are gathered by glob, so that adding a module is adding
+# its files: no list to keep in step.
+function(qx_sources out)
+    set(all)
+    foreach(dir IN LISTS ARGN)
+        file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+        list(APPEND all ${found})
+    endforeach()
+    set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# qx_test(NAME DIR... LIBS lib...): one GoogleTest program from the sources of
+# the folders, each test registered with CTest so that it runs in a process of
+# its own (the runtime keeps instance state in globals).
+function(qx_test name)
+    cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+    qx_sources(srcs ${T_DIRS})
+    if(NOT srcs)
+        return()
+    endif()
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE QX_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

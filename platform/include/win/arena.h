@@ -1,0 +1,51 @@
+// The low arena: memory below 4 GiB for everything the language can hold an
+// address of.
+//
+// Compiled code gives strings, objects, arrays, references and handles 4-byte
+// slots, so every block the language can point to comes from here and its
+// address fits 32 bits. The conversion between a slot and a pointer happens
+// only in slot_of() and ptr_of(), which check it.
+//
+// Built with QX_ARENA_CHECKED, every block is a separate mapping with guard
+// pages, so that an overrun or a use after free faults at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace win::arena {
+
+// A block of at least n bytes, zero-filled, aligned to 16; nullptr when the
+// arena is exhausted.
+void* alloc(std::size_t n);
+// Grows or shrinks a block, keeping its contents (new bytes are zero); on
+// failure the old block stays valid and nullptr is answered. realloc(nullptr, n)
+// is alloc(n).
+void* realloc(void* p, std::size_t n);
+// Frees a block; nullptr is ignored. A pointer that is not a live block's is
+// a fatal error.
+void free(void* p);
+// Usable size of a live block.
+std::size_t size_of(const void* p);
+
+// True when p lies inside the arena's reserved range.
+bool contains(const void* p);
+// True when p is the start of a live block.
+bool is_block(const void* p);
+
+// The 32-bit slot value of a pointer into the arena (0 for nullptr).
+// A pointer outside the arena is a fatal error.
+std::uint32_t slot_of(const void* p);
+// The pointer of a slot value (nullptr for 0). A value outside the arena is a
+// fatal error.
+void* ptr_of(std::uint32_t slot);
+template <class T> T* ptr_as(std::uint32_t slot) { return static_cast<T*>(ptr_of(slot)); }
+
+struct Stats {
+    std::size_t live_blocks;
+    std::size_t live_bytes;
+    std::size_t reserved_bytes;
+};
+Stats stats();
+
+} // namespace win::arena

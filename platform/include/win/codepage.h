@@ -1,0 +1,55 @@
+// Windows-1252, the one code page of every text inside the runtime and the
+// platform layer: case folding, character classes, and the conversions to
+// Unicode and UTF-8 used at the edges (file names, description text files,
+// the terminal, the font rasteriser).
+#pragma once
+
+#include "win/types.h"
+
+#include <string>
+#include <string_view>
+
+namespace win {
+
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_OEMCP = 1;
+constexpr UINT CP_1252 = 1252;
+constexpr UINT CP_UTF8 = 65001;
+constexpr DWORD MB_ERR_INVALID_CHARS = 0x08;
+
+// Upper and lower case of one 1252 byte (accented letters included: é <-> É,
+// š <-> Š, œ <-> Œ, ž <-> Ž, ÿ <-> Ÿ); ß and µ have no upper case here.
+unsigned char cp1252_upper(unsigned char c);
+unsigned char cp1252_lower(unsigned char c);
+// The Unicode code point of a 1252 byte (the five unassigned bytes map to the
+// C1 control of the same value, as the system does).
+char32_t cp1252_to_unicode(unsigned char c);
+// The 1252 byte of a code point, or -1 when 1252 has none.
+int unicode_to_cp1252(char32_t u);
+
+// Texts converted at the edges. Invalid UTF-8 bytes and code points that 1252
+// lacks become `replacement`.
+std::string cp1252_to_utf8(std::string_view text);
+std::string utf8_to_cp1252(std::string_view text, char replacement = '?');
+
+// Pointers whose value is below 0x10000 carry one character (CharUpperA('a')).
+LPSTR CharUpperA(LPSTR text);
+LPSTR CharLowerA(LPSTR text);
+DWORD CharUpperBuffA(LPSTR text, DWORD length);
+DWORD CharLowerBuffA(LPSTR text, DWORD length);
+LPSTR CharNextA(LPCSTR p);
+LPSTR CharPrevA(LPCSTR start, LPCSTR p);
+BOOL IsCharAlphaA(CHAR c);
+BOOL IsCharAlphaNumericA(CHAR c);
+BOOL IsCharUpperA(CHAR c);
+BOOL IsCharLowerA(CHAR c);
+
+// Code pages 0, 1 and 1252 are Windows-1252; 65001 is UTF-8. Answer the
+// number of characters written (or needed, when the output size is 0), 0 on
+// failure with the last error set.
+int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR src, int src_len, LPWSTR dst,
+                        int dst_len);
+int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR src, int src_len, LPSTR dst,
+                        int dst_len, LPCSTR default_char, BOOL* used_default);
+
+} // namespace win

@@ -233,6 +233,10 @@ std::int32_t VAL_lMonetaireVersEntier(const MONETAIRE10& value) {
     return std::int32_t(std::uint32_t(bits));
 }
 
+std::int16_t monetaire_to_int16(const MONETAIRE10& value) {
+    return std::int16_t(std::uint16_t(std::uint32_t(VAL_lMonetaireVersEntier(value))));
+}
+
 // --- arithmetic -------------------------------------------------------------
 
 MONETAIRE10* VAL_pMonetaireAjoute(MONETAIRE10* target, const MONETAIRE10& operand) {

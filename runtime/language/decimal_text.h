@@ -32,10 +32,11 @@ inline constexpr int kAlignRight = 0;
 //  width        -1 (any negative value) for none, else the exact width of the
 //               result: a longer text becomes kOverflowText, a shorter one is
 //               padded with blanks as `alignment` says;
-//  decimals     -1 for as many as the value needs (trailing zeros of the
-//               fraction go), else exactly that many, rounded half up;
-//  significant  0 for no limit, else the count of significant digits kept,
-//               rounded half up (the dropped digits become '0');
+//  decimals     -1 (any negative value) for as many as the value needs
+//               (trailing zeros of the fraction go), else exactly that many,
+//               rounded half up;
+//  significant  0 (or negative) for no limit, else the count of significant
+//               digits kept, rounded half up (the dropped digits become '0');
 //  expand       true moves the decimal point by the exponent part; false
 //               keeps the exponent part after the rewritten mantissa.
 // When the decimal point cannot be moved fully within kPointMoveLimit

@@ -271,6 +271,14 @@ TEST(RealPlainText, TableOfReals) {
               "1" + std::string(49, '0'));
     EXPECT_EQ(qx::real_plain_text(1e49, 15, 49, kNone, qx::kAlignRight, true), "*E*");
     EXPECT_EQ(qx::real_plain_text(1e50, 15, kNone, kNone, kNoBlanks, true), "1e+50");
+    // The widest number-text field: 255 characters.
+    const std::string third = "0.333333333333333" + std::string(252 - 15, '0');
+    EXPECT_EQ(qx::real_plain_text(1.0 / 3, 15, 255, 252, qx::kAlignRight, true), " " + third);
+    EXPECT_EQ(qx::real_plain_text(-1.0 / 3, 15, 255, 252, qx::kAlignRight, true), "-" + third);
+    EXPECT_EQ(qx::real_plain_text(-1.0 / 3, 15, 255, 253, qx::kAlignRight, true), "*E*");
+    EXPECT_EQ(qx::real_plain_text(-1e-30, 15, 255, 200, qx::kAlignLeft, true),
+              "-0." + std::string(29, '0') + "1" + std::string(170, '0') +
+                  std::string(255 - 203, ' '));
 }
 
 } // namespace

@@ -101,6 +101,22 @@ public:
         return q;
     }
 
+    bool resize_in_place(void* p, std::uint64_t n) override {
+        Block& b = find(p, "Low arena: resize of a pointer that is not a live block")->second;
+        std::uint64_t payload = addr(p);
+        std::uint64_t room = b.map_start + b.map_size - payload;
+        if (n > room)
+            return false;
+        QX_UNPOISON(p, room);
+        if (n > b.requested)
+            std::memset(static_cast<char*>(p) + b.requested, 0, n - b.requested);
+        QX_POISON(static_cast<char*>(p) + n, room - n);
+        live_bytes_ += n;
+        live_bytes_ -= b.requested;
+        b.requested = n;
+        return true;
+    }
+
     std::size_t size_of(const void* p) override {
         return find(p, "Low arena: size of a pointer that is not a live block")->second.requested;
     }

@@ -180,6 +180,24 @@ TEST(Arena, ManyMixedBlocksStayIntact) {
     }
 }
 
+TEST(Arena, TensOfThousandsOfLiveBlocks) {
+    // More than a checked build can give a guarded mapping each.
+    auto before = arena::stats().live_blocks;
+    std::vector<std::uint32_t*> blocks;
+    for (std::uint32_t i = 0; i < 40000; ++i) {
+        auto* p = static_cast<std::uint32_t*>(arena::alloc(8 + i % 40));
+        ASSERT_NE(p, nullptr) << i;
+        *p = i;
+        blocks.push_back(p);
+    }
+    EXPECT_EQ(arena::stats().live_blocks, before + 40000);
+    for (std::uint32_t i = 0; i < blocks.size(); ++i) {
+        ASSERT_EQ(*blocks[i], i);
+        arena::free(blocks[i]);
+    }
+    EXPECT_EQ(arena::stats().live_blocks, before);
+}
+
 TEST(Arena, ThreadsMayShareIt) {
     auto work = [] {
         for (int i = 0; i < 2000; ++i) {

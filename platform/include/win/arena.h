@@ -25,6 +25,9 @@ void* alloc(std::size_t n);
 // failure the old block stays valid and nullptr is answered. realloc(nullptr, n)
 // is alloc(n).
 void* realloc(void* p, std::size_t n);
+// Grows or shrinks a live block without moving it (new bytes are zero);
+// false, with the block unchanged, when it cannot stay where it is.
+bool resize_in_place(void* p, std::size_t n);
 // Frees a block; nullptr is ignored. A pointer that is not a live block's is
 // a fatal error.
 void free(void* p);

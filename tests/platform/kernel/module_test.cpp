@@ -1,4 +1,6 @@
 #include "win/last_error.h"
+#include "win/lstr.h"
+#include "win/time.h"
 #include "win/module.h"
 #include "win/paths.h"
 #include "win/resource.h"
@@ -56,6 +58,17 @@ TEST(Modules, SystemModulesAnswerRegisteredPlatformFunctions) {
     EXPECT_EQ(win::modules::reference_count(user), -1);
     EXPECT_NE(win::GetModuleHandleA("KERNEL32"), 0u);
     EXPECT_NE(win::GetModuleHandleA("gdi32.dll"), 0u);
+}
+
+TEST(Modules, TheKernelsOwnFunctionsAreExported) {
+    win::HMODULE kernel = win::GetModuleHandleA("KERNEL32.DLL");
+    EXPECT_EQ(win::GetProcAddress(kernel, "GetTickCount"), reinterpret_cast<void*>(&win::GetTickCount));
+    EXPECT_EQ(win::GetProcAddress(kernel, "lstrcmpiA"), reinterpret_cast<void*>(&win::lstrcmpiA));
+    win::HMODULE version = win::LoadLibraryA("VERSION.DLL");
+    ASSERT_NE(version, 0u);
+    EXPECT_EQ(win::GetProcAddress(version, "VerQueryValueA"), reinterpret_cast<void*>(&win::VerQueryValueA));
+    // Functions of another module are not found in this one.
+    EXPECT_EQ(win::GetProcAddress(kernel, "VerQueryValueA"), nullptr);
 }
 
 TEST(Modules, StaticRegistrationAddsAModule) {

@@ -20,16 +20,13 @@ namespace {
 // name matches without case; empty when none.
 std::string linux_name_of(const std::string& name_1252) {
     std::string exact = cp1252_to_utf8(name_1252);
-    if (std::getenv(exact.c_str()))
-        return exact;
+    if (std::getenv(exact.c_str())) return exact;
     std::string want = detail::upper_text(name_1252);
     for (char** e = environ; e && *e; ++e) {
         const char* eq = std::strchr(*e, '=');
-        if (!eq || eq == *e)
-            continue;
+        if (!eq || eq == *e) continue;
         std::string n(*e, static_cast<std::size_t>(eq - *e));
-        if (detail::upper_text(utf8_to_cp1252(n)) == want)
-            return n;
+        if (detail::upper_text(utf8_to_cp1252(n)) == want) return n;
     }
     return {};
 }
@@ -45,13 +42,11 @@ std::set<char*>& live_blocks() {
 LPSTR GetEnvironmentStringsA() {
     std::string block;
     for (char** e = environ; e && *e; ++e) {
-        if (!std::strchr(*e, '='))
-            continue;
+        if (!std::strchr(*e, '=')) continue;
         block += utf8_to_cp1252(*e);
         block += '\0';
     }
-    if (block.empty())
-        block += '\0';
+    if (block.empty()) block += '\0';
     block += '\0';
     char* out = new char[block.size()];
     std::memcpy(out, block.data(), block.size());
@@ -59,7 +54,9 @@ LPSTR GetEnvironmentStringsA() {
     return out;
 }
 
-LPSTR GetEnvironmentStrings() { return GetEnvironmentStringsA(); }
+LPSTR GetEnvironmentStrings() {
+    return GetEnvironmentStringsA();
+}
 
 BOOL FreeEnvironmentStringsA(LPSTR block) {
     if (!live_blocks().erase(block)) {
@@ -82,11 +79,9 @@ DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR out, DWORD size) {
         return 0;
     }
     std::string value = utf8_to_cp1252(v);
-    if (!out || size <= value.size())
-        return static_cast<DWORD>(value.size() + 1);
+    if (!out || size <= value.size()) return static_cast<DWORD>(value.size() + 1);
     std::memcpy(out, value.c_str(), value.size() + 1);
-    if (value.empty())
-        SetLastError(ERROR_SUCCESS);
+    if (value.empty()) SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(value.size());
 }
 
@@ -104,8 +99,7 @@ BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value) {
         unsetenv(n.c_str());
         return TRUE;
     }
-    if (n.empty())
-        n = cp1252_to_utf8(name);
+    if (n.empty()) n = cp1252_to_utf8(name);
     if (setenv(n.c_str(), cp1252_to_utf8(value).c_str(), 1) != 0) {
         SetLastError(error_from_errno(errno));
         return FALSE;

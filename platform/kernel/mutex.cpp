@@ -37,8 +37,7 @@ struct MutexObject {
 
     bool release() {
         std::lock_guard g(lock);
-        if (depth == 0 || owner != std::this_thread::get_id())
-            return false;
+        if (depth == 0 || owner != std::this_thread::get_id()) return false;
         if (--depth == 0) {
             owner = {};
             freed.notify_one();
@@ -67,13 +66,11 @@ HANDLE open_handle(Registry& r, const std::shared_ptr<MutexObject>& m) {
         auto& reg = registry();
         std::lock_guard g(reg.lock);
         auto it = reg.handles.find(h);
-        if (it == reg.handles.end())
-            return FALSE;
+        if (it == reg.handles.end()) return FALSE;
         std::string name = it->second->name;
         reg.handles.erase(it);
         auto n = reg.by_name.find(name);
-        if (n != reg.by_name.end() && n->second.expired())
-            reg.by_name.erase(n);
+        if (n != reg.by_name.end() && n->second.expired()) reg.by_name.erase(n);
         return TRUE;
     });
     return h;
@@ -90,19 +87,16 @@ HANDLE CreateMutexA(const void*, BOOL initial_owner, LPCSTR name) {
         std::string key = name ? name : "";
         if (!key.empty()) {
             auto it = r.by_name.find(key);
-            if (it != r.by_name.end())
-                m = it->second.lock();
+            if (it != r.by_name.end()) m = it->second.lock();
         }
         existed = m != nullptr;
         if (!m) {
             m = std::make_shared<MutexObject>();
             m->name = key;
-            if (!key.empty())
-                r.by_name[key] = m;
+            if (!key.empty()) r.by_name[key] = m;
         }
     }
-    if (initial_owner && !existed)
-        m->wait(0);
+    if (initial_owner && !existed) m->wait(0);
     HANDLE h;
     {
         std::lock_guard g(r.lock);
@@ -118,8 +112,7 @@ HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name) {
     std::shared_ptr<MutexObject> m;
     if (name && *name) {
         auto it = r.by_name.find(name);
-        if (it != r.by_name.end())
-            m = it->second.lock();
+        if (it != r.by_name.end()) m = it->second.lock();
     }
     if (!m) {
         SetLastError(name && *name ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_PARAMETER);
@@ -134,8 +127,7 @@ BOOL ReleaseMutex(HANDLE h) {
         auto& r = registry();
         std::lock_guard g(r.lock);
         auto it = r.handles.find(h);
-        if (it != r.handles.end())
-            m = it->second;
+        if (it != r.handles.end()) m = it->second;
     }
     if (!m) {
         SetLastError(ERROR_INVALID_HANDLE);

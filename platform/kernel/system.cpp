@@ -39,16 +39,13 @@ std::string command_line_of_process() {
     std::size_t start = 0;
     while (start < raw.size()) {
         std::size_t end = raw.find('\0', start);
-        if (end == std::string::npos)
-            end = raw.size();
+        if (end == std::string::npos) end = raw.size();
         std::string arg = utf8_to_cp1252(std::string_view(raw).substr(start, end - start));
-        if (!line.empty())
-            line += ' ';
+        if (!line.empty()) line += ' ';
         if (arg.empty() || arg.find_first_of(" \t\"") != std::string::npos) {
             line += '"';
             for (char c : arg) {
-                if (c == '"')
-                    line += '\\';
+                if (c == '"') line += '\\';
                 line += c;
             }
             line += '"';
@@ -65,8 +62,7 @@ std::string command_line_of_process() {
 DWORD GetVersion() {
     const Version& v = state().version;
     DWORD build = v.build & 0x7FFF;
-    if (v.platform != VER_PLATFORM_WIN32_NT)
-        build |= 0x8000;
+    if (v.platform != VER_PLATFORM_WIN32_NT) build |= 0x8000;
     return (v.major & 0xFF) | (v.minor & 0xFF) << 8 | build << 16;
 }
 
@@ -83,8 +79,7 @@ BOOL GetVersionExA(OSVERSIONINFOA* info) {
     info->dwBuildNumber = v.build;
     info->dwPlatformId = v.platform;
     std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
-    if (info->dwOSVersionInfoSize > sizeof(OSVERSIONINFOA))
-        std::memset(info + 1, 0, 8);
+    if (info->dwOSVersionInfoSize > sizeof(OSVERSIONINFOA)) std::memset(info + 1, 0, 8);
     return TRUE;
 }
 
@@ -94,12 +89,10 @@ BOOL GetComputerNameA(LPSTR out, LPDWORD size) {
         return FALSE;
     }
     char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0 || !host[0])
-        std::strcpy(host, "localhost");
+    if (gethostname(host, sizeof host - 1) != 0 || !host[0]) std::strcpy(host, "localhost");
     std::string name = utf8_to_cp1252(host);
     name = name.substr(0, name.find('.')); // the first label only
-    if (name.size() > MAX_COMPUTERNAME_LENGTH)
-        name.resize(MAX_COMPUTERNAME_LENGTH);
+    if (name.size() > MAX_COMPUTERNAME_LENGTH) name.resize(MAX_COMPUTERNAME_LENGTH);
     for (char& c : name)
         c = static_cast<char>(cp1252_upper(static_cast<unsigned char>(c)));
     if (!out || *size <= name.size()) {
@@ -135,14 +128,15 @@ BOOL GetUserNameA(LPSTR out, LPDWORD size) {
 
 LPSTR GetCommandLineA() {
     auto& s = state();
-    if (!s.command_line)
-        s.command_line = command_line_of_process();
+    if (!s.command_line) s.command_line = command_line_of_process();
     if (s.command_line_buffer != *s.command_line) // keeps earlier answers valid
         s.command_line_buffer = *s.command_line;
     return s.command_line_buffer.data();
 }
 
-UINT SetHandleCount(UINT count) { return count; }
+UINT SetHandleCount(UINT count) {
+    return count;
+}
 
 namespace system {
 
@@ -150,9 +144,13 @@ void set_version(DWORD major, DWORD minor, DWORD build, DWORD platform) {
     state().version = {major, minor, build, platform};
 }
 
-void reset_version() { state().version = {}; }
+void reset_version() {
+    state().version = {};
+}
 
-void set_command_line(std::string line) { state().command_line = std::move(line); }
+void set_command_line(std::string line) {
+    state().command_line = std::move(line);
+}
 
 } // namespace system
 

@@ -18,7 +18,8 @@ namespace win {
 
 namespace {
 
-#define QX_EXPORT(module, fn) {module, #fn, reinterpret_cast<FARPROC>(&fn)}
+#define QX_EXPORT(module, fn)                                                                      \
+    { module, #fn, reinterpret_cast<FARPROC>(&fn) }
 
 struct Entry {
     const char* module;

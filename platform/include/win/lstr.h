@@ -19,8 +19,8 @@
 
 namespace win {
 
-int lstrlenA(LPCSTR text);                                // 0 for null
-LPSTR lstrcpyA(LPSTR out, LPCSTR text);                   // null if either is
+int lstrlenA(LPCSTR text);              // 0 for null
+LPSTR lstrcpyA(LPSTR out, LPCSTR text); // null if either is
 // Copies at most size - 1 characters and a terminator; size 0 writes nothing.
 LPSTR lstrcpynA(LPSTR out, LPCSTR text, int size);
 LPSTR lstrcatA(LPSTR out, LPCSTR text);

@@ -30,7 +30,8 @@ TEST(Mutex, SecondCreateOfANameOpensTheSameMutex) {
 
     EXPECT_TRUE(win::CloseHandle(a));
     EXPECT_TRUE(win::CloseHandle(b));
-    EXPECT_NE(win::OpenMutexA(win::SYNCHRONIZE, win::FALSE, "LockPourCreateDeCFen"), 0u) << "c keeps it";
+    EXPECT_NE(win::OpenMutexA(win::SYNCHRONIZE, win::FALSE, "LockPourCreateDeCFen"), 0u)
+        << "c keeps it";
     EXPECT_TRUE(win::CloseHandle(c));
 }
 

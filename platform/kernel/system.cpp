@@ -2,10 +2,12 @@
 
 #include "win/codepage.h"
 #include "win/last_error.h"
+#include "win/paths.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -31,28 +33,38 @@ State& state() {
     return s;
 }
 
-// The process's own arguments, joined as a Windows command line.
+// One argument, quoted when it holds blanks or quotes.
+void append_argument(std::string& line, const std::string& arg) {
+    if (!line.empty())
+        line += ' ';
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
+        line += arg;
+        return;
+    }
+    line += '"';
+    for (char c : arg) {
+        if (c == '"')
+            line += '\\';
+        line += c;
+    }
+    line += '"';
+}
+
+// The program's file in Windows form, then its arguments as they were given.
 std::string command_line_of_process() {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string line;
+    if (n > 0)
+        append_argument(line, windows_path_of(std::string(exe, static_cast<std::size_t>(n))));
     std::ifstream f("/proc/self/cmdline", std::ios::binary);
     std::string raw((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::string line;
-    std::size_t start = 0;
-    while (start < raw.size()) {
-        std::size_t end = raw.find('\0', start);
-        if (end == std::string::npos) end = raw.size();
-        std::string arg = utf8_to_cp1252(std::string_view(raw).substr(start, end - start));
-        if (!line.empty()) line += ' ';
-        if (arg.empty() || arg.find_first_of(" \t\"") != std::string::npos) {
-            line += '"';
-            for (char c : arg) {
-                if (c == '"') line += '\\';
-                line += c;
-            }
-            line += '"';
-        } else {
-            line += arg;
-        }
-        start = end + 1;
+    std::size_t start = raw.find('\0'); // past the program's own name
+    while (start != std::string::npos && start + 1 < raw.size()) {
+        std::size_t end = raw.find('\0', start + 1);
+        std::size_t len = (end == std::string::npos ? raw.size() : end) - start - 1;
+        append_argument(line, utf8_to_cp1252(std::string_view(raw).substr(start + 1, len)));
+        start = end;
     }
     return line;
 }

@@ -40,8 +40,9 @@ BOOL GetComputerNameA(LPSTR out, LPDWORD size);
 // its terminator on return; too small: FALSE, ERROR_INSUFFICIENT_BUFFER.
 BOOL GetUserNameA(LPSTR out, LPDWORD size);
 
-// The command line in Windows form: the program and its arguments, those
-// with blanks quoted. The host may set it (set_command_line).
+// The command line: the program's file in Windows form, then its arguments
+// (those with blanks or quotes quoted). The host may set it instead
+// (set_command_line).
 LPSTR GetCommandLineA();
 // Accepted and answered unchanged: file handles are not limited here.
 UINT SetHandleCount(UINT count);

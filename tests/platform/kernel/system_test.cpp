@@ -1,10 +1,12 @@
 #include "win/last_error.h"
+#include "win/paths.h"
 #include "win/system.h"
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -73,14 +75,14 @@ TEST(Names, UserNameCountsItsTerminator) {
 
 TEST(CommandLine, ProcessArgumentsInWindowsForm) {
     std::string line = win::GetCommandLineA();
-    EXPECT_NE(line.find("test_platform_kernel"), std::string::npos) << line;
-    // CTest passes the test's filter as an argument.
-    EXPECT_NE(line.find("--gtest_filter="), std::string::npos) << line;
-    char* first = win::GetCommandLineA();
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    std::string program = win::windows_path_of(std::string(exe, static_cast<std::size_t>(n)));
+    EXPECT_EQ(line.substr(0, program.size()), program) << line;
     win::system::set_command_line("QXRUN.EXE \"C:\\MES APPLIS\\GESTION.QXP\"");
     EXPECT_STREQ(win::GetCommandLineA(), "QXRUN.EXE \"C:\\MES APPLIS\\GESTION.QXP\"");
     EXPECT_EQ(win::GetCommandLineA(), win::GetCommandLineA());
-    (void)first;
     EXPECT_EQ(win::SetHandleCount(40), 40u);
 }
 

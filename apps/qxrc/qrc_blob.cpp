@@ -31,12 +31,23 @@ DWORD append_text(std::vector<BYTE>& out, const std::string& s) {
 std::vector<BYTE> version_block(const VersionInfo& v) {
     std::vector<BYTE> out(win::rsrc::VERSION_MAGIC, win::rsrc::VERSION_MAGIC + 4);
     put_u32(out, 0); // size, set below
-    win::VS_FIXEDFILEINFO fixed{win::VS_FFI_SIGNATURE, 0x00010000, v.file_ms, v.file_ls, v.product_ms,
-                                v.product_ls, 0x3F, 0, win::VOS_NT_WINDOWS32, v.file_type, 0, 0, 0};
-    for (DWORD d : {fixed.dwSignature, fixed.dwStrucVersion, fixed.dwFileVersionMS, fixed.dwFileVersionLS,
-                    fixed.dwProductVersionMS, fixed.dwProductVersionLS, fixed.dwFileFlagsMask,
-                    fixed.dwFileFlags, fixed.dwFileOS, fixed.dwFileType, fixed.dwFileSubtype,
-                    fixed.dwFileDateMS, fixed.dwFileDateLS})
+    win::VS_FIXEDFILEINFO fixed{win::VS_FFI_SIGNATURE,
+                                0x00010000,
+                                v.file_ms,
+                                v.file_ls,
+                                v.product_ms,
+                                v.product_ls,
+                                0x3F,
+                                0,
+                                win::VOS_NT_WINDOWS32,
+                                v.file_type,
+                                0,
+                                0,
+                                0};
+    for (DWORD d : {fixed.dwSignature, fixed.dwStrucVersion, fixed.dwFileVersionMS,
+                    fixed.dwFileVersionLS, fixed.dwProductVersionMS, fixed.dwProductVersionLS,
+                    fixed.dwFileFlagsMask, fixed.dwFileFlags, fixed.dwFileOS, fixed.dwFileType,
+                    fixed.dwFileSubtype, fixed.dwFileDateMS, fixed.dwFileDateLS})
         put_u32(out, d);
     put_u32(out, static_cast<DWORD>(v.translations.size()));
     for (DWORD t : v.translations)
@@ -77,7 +88,8 @@ std::vector<BYTE> compile_blob(const ResourceFile& file) {
     put_u32(out, static_cast<DWORD>(resources.size()));
     put_u32(out, static_cast<DWORD>(win::rsrc::HEADER_SIZE));
     put_u32(out, static_cast<DWORD>(file.strings.size()));
-    put_u32(out, static_cast<DWORD>(win::rsrc::HEADER_SIZE + resources.size() * win::rsrc::RESOURCE_ENTRY_SIZE));
+    put_u32(out, static_cast<DWORD>(win::rsrc::HEADER_SIZE +
+                                    resources.size() * win::rsrc::RESOURCE_ENTRY_SIZE));
     put_u32(out, 0); // total size, set below
     const std::size_t rdir = out.size();
     out.resize(rdir + resources.size() * win::rsrc::RESOURCE_ENTRY_SIZE);

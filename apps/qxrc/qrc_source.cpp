@@ -33,18 +33,16 @@ public:
 
     Token next() {
         skip_blanks();
-        if (pos_ >= src_.size())
-            return {Token::end, {}, line_};
+        if (pos_ >= src_.size()) return {Token::end, {}, line_};
         char c = src_[pos_];
         if (c == '{' || c == '}') {
             ++pos_;
             return {c == '{' ? Token::open : Token::close, std::string(1, c), line_};
         }
-        if (c == '"')
-            return read_text();
+        if (c == '"') return read_text();
         std::size_t start = pos_;
-        while (pos_ < src_.size() && !is_space(src_[pos_]) && src_[pos_] != '{' && src_[pos_] != '}' &&
-               src_[pos_] != '"' && src_[pos_] != '#')
+        while (pos_ < src_.size() && !is_space(src_[pos_]) && src_[pos_] != '{' &&
+               src_[pos_] != '}' && src_[pos_] != '"' && src_[pos_] != '#')
             ++pos_;
         return {Token::word, src_.substr(start, pos_ - start), line_};
     }
@@ -96,16 +94,25 @@ private:
                 continue;
             }
             append_run(out, std::string_view(src_).substr(run, pos_ - run), line);
-            if (pos_ + 1 >= src_.size())
-                fail(line, "escape at the end of the file");
+            if (pos_ + 1 >= src_.size()) fail(line, "escape at the end of the file");
             char e = src_[pos_ + 1];
             pos_ += 2;
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '"':
+                out += '"';
+                break;
             case 'x': {
                 auto hex = [&](char h) -> int {
                     if (h >= '0' && h <= '9') return h - '0';
@@ -121,7 +128,8 @@ private:
                 pos_ += 2;
                 break;
             }
-            default: fail(line, std::string("unknown escape \\") + e);
+            default:
+                fail(line, std::string("unknown escape \\") + e);
             }
             run = pos_;
         }
@@ -133,8 +141,7 @@ private:
 };
 
 std::optional<unsigned long> number_of(const std::string& s, int base = 10) {
-    if (s.empty())
-        return std::nullopt;
+    if (s.empty()) return std::nullopt;
     std::size_t used = 0;
     unsigned long v = 0;
     try {
@@ -142,21 +149,21 @@ std::optional<unsigned long> number_of(const std::string& s, int base = 10) {
     } catch (...) {
         return std::nullopt;
     }
-    if (used != s.size() || s[0] == '-' || s[0] == '+')
-        return std::nullopt;
+    if (used != s.size() || s[0] == '-' || s[0] == '+') return std::nullopt;
     return v;
 }
 
 std::vector<win::BYTE> read_file(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return {};
-    return std::vector<win::BYTE>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (!f) return {};
+    return std::vector<win::BYTE>((std::istreambuf_iterator<char>(f)),
+                                  std::istreambuf_iterator<char>());
 }
 
 class Parser {
 public:
-    Parser(Lexer& lex, std::string dir, ResourceFile& out) : lex_(lex), dir_(std::move(dir)), out_(out) {
+    Parser(Lexer& lex, std::string dir, ResourceFile& out)
+        : lex_(lex), dir_(std::move(dir)), out_(out) {
         advance();
     }
 
@@ -189,24 +196,21 @@ private:
     }
 
     std::string expect_word(const char* what) {
-        if (tok_.kind != Token::word)
-            lex_.fail(line_, std::string("expected ") + what);
+        if (tok_.kind != Token::word) lex_.fail(line_, std::string("expected ") + what);
         std::string w = tok_.value;
         advance();
         return w;
     }
 
     std::string expect_text(const std::string& what) {
-        if (tok_.kind != Token::text)
-            lex_.fail(line_, "expected " + what + " in double quotes");
+        if (tok_.kind != Token::text) lex_.fail(line_, "expected " + what + " in double quotes");
         std::string t = tok_.value;
         advance();
         return t;
     }
 
     void expect(Token::Kind k, const char* what) {
-        if (tok_.kind != k)
-            lex_.fail(line_, std::string("expected ") + what);
+        if (tok_.kind != k) lex_.fail(line_, std::string("expected ") + what);
         advance();
     }
 
@@ -224,8 +228,7 @@ private:
                 lex_.fail(line_, "a numbered " + what + " runs from 1 to 65535");
             return numbered(static_cast<win::DWORD>(*n));
         }
-        if (v.empty())
-            lex_.fail(line_, "empty " + what);
+        if (v.empty()) lex_.fail(line_, "empty " + what);
         return {false, 0, upper(v)};
     }
 
@@ -241,8 +244,7 @@ private:
         int line = line_;
         std::string path = path_token();
         std::ifstream probe(path, std::ios::binary);
-        if (!probe)
-            lex_.fail(line, std::string("cannot read the ") + what + " file " + path);
+        if (!probe) lex_.fail(line, std::string("cannot read the ") + what + " file " + path);
         out_.dependencies.push_back(path);
         return read_file(path);
     }
@@ -250,8 +252,7 @@ private:
     std::vector<win::BYTE> bitmap_data() {
         int line = line_;
         auto d = file_data("bitmap");
-        if (d.size() < 14 + 40 || d[0] != 'B' || d[1] != 'M')
-            lex_.fail(line, "not a BMP file");
+        if (d.size() < 14 + 40 || d[0] != 'B' || d[1] != 'M') lex_.fail(line, "not a BMP file");
         return std::vector<win::BYTE>(d.begin() + 14, d.end()); // a packed DIB, as bitmaps are kept
     }
 
@@ -274,8 +275,9 @@ private:
 
     void add(ResName type, ResName n, std::vector<win::BYTE> data) {
         for (auto& r : out_.resources)
-            if (r.type.numbered == type.numbered && r.type.id == type.id && r.type.text == type.text &&
-                r.name.numbered == n.numbered && r.name.id == n.id && r.name.text == n.text)
+            if (r.type.numbered == type.numbered && r.type.id == type.id &&
+                r.type.text == type.text && r.name.numbered == n.numbered && r.name.id == n.id &&
+                r.name.text == n.text)
                 lex_.fail(line_, "resource defined twice");
         out_.resources.push_back({std::move(type), std::move(n), std::move(data)});
     }
@@ -310,7 +312,8 @@ private:
         while (std::getline(in, part, '.')) {
             auto p = number_of(part);
             if (n == 4 || !p || *p > 0xFFFF)
-                lex_.fail(line, "a version has up to four numbers from 0 to 65535 separated by dots");
+                lex_.fail(line,
+                          "a version has up to four numbers from 0 to 65535 separated by dots");
             parts[n++] = static_cast<win::DWORD>(*p);
         }
         ms = parts[0] << 16 | parts[1];
@@ -318,8 +321,7 @@ private:
     }
 
     void parse_version() {
-        if (out_.version)
-            lex_.fail(line_, "version defined twice");
+        if (out_.version) lex_.fail(line_, "version defined twice");
         VersionInfo v;
         expect(Token::open, "{ after version");
         while (tok_.kind == Token::word) {
@@ -331,14 +333,15 @@ private:
                 version_number(v.product_ms, v.product_ls);
             else if (kw == "filetype") {
                 std::string t = expect_word("app or dll");
-                if (t != "app" && t != "dll")
-                    lex_.fail(line, "filetype is app or dll");
+                if (t != "app" && t != "dll") lex_.fail(line, "filetype is app or dll");
                 v.file_type = t == "app" ? 1 : 2;
             } else if (kw == "translation") {
                 auto lang = number_of(expect_word("a language"), 16);
                 auto cp = number_of(expect_word("a code page"), 16);
                 if (!lang || !cp || *lang > 0xFFFF || *cp > 0xFFFF)
-                    lex_.fail(line, "translation takes a language and a code page in hex, e.g. 040C 04E4");
+                    lex_.fail(
+                        line,
+                        "translation takes a language and a code page in hex, e.g. 040C 04E4");
                 v.translations.push_back(static_cast<win::DWORD>(*lang | *cp << 16));
             } else if (kw == "block") {
                 std::string key = upper(expect_word("a block key"));
@@ -378,15 +381,13 @@ private:
 
 ResourceFile read_resource_file(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    if (!f)
-        throw SourceError(path + ": cannot read the file");
+    if (!f) throw SourceError(path + ": cannot read the file");
     std::stringstream ss;
     ss << f.rdbuf();
     std::string src = ss.str();
     if (src.find('\0') != std::string::npos)
         throw SourceError(path + ": the file holds a zero byte");
-    if (src.rfind("\xEF\xBB\xBF", 0) == 0)
-        src.erase(0, 3);
+    if (src.rfind("\xEF\xBB\xBF", 0) == 0) src.erase(0, 3);
     auto slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     ResourceFile out;

@@ -34,7 +34,7 @@ struct VersionBlock {
 
 struct VersionInfo {
     win::DWORD file_ms = 0, file_ls = 0, product_ms = 0, product_ls = 0;
-    win::DWORD file_type = 2; // VFT_DLL
+    win::DWORD file_type = 2;             // VFT_DLL
     std::vector<win::DWORD> translations; // language | code page << 16
     std::vector<VersionBlock> blocks;
 };

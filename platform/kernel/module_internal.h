@@ -1,7 +1,7 @@
 // What the module table shares with the resource and version code.
 #pragma once
 
-#include "win/codepage.h"
+#include "kernel/upper_text.h"
 #include "win/resource_blob.h"
 #include "win/types.h"
 
@@ -10,14 +10,6 @@
 #include <vector>
 
 namespace win::detail {
-
-// A text upper-cased over Windows-1252, as names of modules and resources are
-// compared.
-inline std::string upper_text(std::string_view s) {
-    std::string out(s);
-    CharUpperBuffA(out.data(), static_cast<DWORD>(out.size()));
-    return out;
-}
 
 // The resource blobs of a module (module 0 is the program); empty when the
 // handle is not a module or the module has none. *valid tells which.

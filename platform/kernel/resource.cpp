@@ -48,15 +48,13 @@ struct Key {
 };
 
 Key key_of(LPCSTR p) {
-    if (IS_INTRESOURCE(p))
-        return {true, LOWORD(reinterpret_cast<std::uintptr_t>(p)), {}};
+    if (IS_INTRESOURCE(p)) return {true, LOWORD(reinterpret_cast<std::uintptr_t>(p)), {}};
     if (p[0] == '#' && p[1]) {
         DWORD v = 0;
         LPCSTR q = p + 1;
         while (*q >= '0' && *q <= '9' && v < 65536)
             v = v * 10 + DWORD(*q++ - '0');
-        if (!*q)
-            return {true, v, {}};
+        if (!*q) return {true, v, {}};
     }
     return {false, 0, detail::upper_text(p)};
 }
@@ -69,8 +67,7 @@ HRSRC handle_of(HMODULE module, const rsrc::Resource* r) {
     auto& s = state();
     auto key = std::make_pair(module, r);
     auto it = s.resource_of.find(key);
-    if (it != s.resource_of.end())
-        return it->second;
+    if (it != s.resource_of.end()) return it->second;
     HRSRC h = s.resources.add(std::make_unique<ResourceRef>(ResourceRef{module, r}));
     s.resource_of[key] = h;
     return h;
@@ -94,8 +91,7 @@ bool read_icon_directory(const BYTE* p, DWORD size, bool icon, IconDirectory& ou
 }
 
 bool is_system_id(bool icon, WORD id) {
-    if (icon)
-        return id >= 32512 && id <= 32517;
+    if (icon) return id >= 32512 && id <= 32517;
     return (id >= 32512 && id <= 32516) || (id >= 32640 && id <= 32651 && id != 32647);
 }
 
@@ -108,8 +104,7 @@ HCURSOR load_cursor_or_icon(HINSTANCE module, LPCSTR name, bool icon) {
     Key k = key_of(name);
     std::string memo = (icon ? "I" : "C") + (k.numbered ? "#" + std::to_string(k.id) : k.name);
     auto it = s.cursor_of.find({module, memo});
-    if (it != s.cursor_of.end() && s.cursors.contains(it->second))
-        return it->second;
+    if (it != s.cursor_of.end() && s.cursors.contains(it->second)) return it->second;
     CursorInfo info{icon, 0, nullptr, 0, 32, 32, {icon ? 16 : 0, icon ? 16 : 0}};
     if (!module) {
         if (!k.numbered || !is_system_id(icon, WORD(k.id))) {
@@ -119,8 +114,7 @@ HCURSOR load_cursor_or_icon(HINSTANCE module, LPCSTR name, bool icon) {
         info.system_id = WORD(k.id);
     } else {
         HRSRC r = FindResourceA(module, name, icon ? RT_GROUP_ICON : RT_GROUP_CURSOR);
-        if (!r)
-            return 0;
+        if (!r) return 0;
         const rsrc::Resource* res = s.resources.get(r)->resource;
         IconDirectory dir;
         if (!read_icon_directory(res->data, res->size, icon, dir)) {
@@ -140,15 +134,18 @@ HCURSOR load_cursor_or_icon(HINSTANCE module, LPCSTR name, bool icon) {
 
 } // namespace
 
-ResourceRegistration::ResourceRegistration(const unsigned char* blob, std::size_t size) : blob_(blob) {
+ResourceRegistration::ResourceRegistration(const unsigned char* blob, std::size_t size)
+    : blob_(blob) {
     std::string why;
     auto view = rsrc::parse_blob(blob, size, &why);
     const void* object = detail::object_of_address(blob);
     if (!view || !object) {
-        std::fprintf(stderr, "resources: blob ignored: %s\n", view ? "no object holds it" : why.c_str());
+        std::fprintf(stderr, "resources: blob ignored: %s\n",
+                     view ? "no object holds it" : why.c_str());
         return;
     }
-    state().blobs[object].push_back(std::make_unique<Registered>(Registered{blob, std::move(*view)}));
+    state().blobs[object].push_back(
+        std::make_unique<Registered>(Registered{blob, std::move(*view)}));
 }
 
 ResourceRegistration::~ResourceRegistration() {
@@ -158,8 +155,7 @@ ResourceRegistration::~ResourceRegistration() {
         for (auto b = list.begin(); b != list.end(); ++b)
             if ((*b)->bytes == blob_) {
                 list.erase(b);
-                if (list.empty())
-                    s.blobs.erase(it);
+                if (list.empty()) s.blobs.erase(it);
                 return;
             }
     }
@@ -182,8 +178,7 @@ void forget_module_resources(HMODULE module) {
     // Drops the memo entries of the module and the handles they name.
     auto drop = [module](auto& memo, auto& table) {
         std::erase_if(memo, [&](const auto& entry) {
-            if (entry.first.first != module)
-                return false;
+            if (entry.first.first != module) return false;
             table.erase(entry.second);
             return true;
         });
@@ -201,13 +196,11 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR out, int size) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return 0;
     }
-    if (!out || size <= 0)
-        return 0;
+    if (!out || size <= 0) return 0;
     for (const rsrc::Blob* b : blobs) {
         auto it = std::lower_bound(b->strings.begin(), b->strings.end(), id,
                                    [](const rsrc::String& s, UINT v) { return s.id < v; });
-        if (it == b->strings.end() || it->id != id)
-            continue;
+        if (it == b->strings.end() || it->id != id) continue;
         int n = std::min<int>(static_cast<int>(it->length), size - 1);
         std::memcpy(out, it->text, static_cast<std::size_t>(n));
         out[n] = '\0';
@@ -233,11 +226,9 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     bool type_seen = false;
     for (const rsrc::Blob* b : blobs)
         for (const rsrc::Resource& r : b->resources) {
-            if (!matches(tk, r.type_id, r.type_name))
-                continue;
+            if (!matches(tk, r.type_id, r.type_name)) continue;
             type_seen = true;
-            if (matches(nk, r.name_id, r.name))
-                return handle_of(module, &r);
+            if (matches(nk, r.name_id, r.name)) return handle_of(module, &r);
         }
     SetLastError(type_seen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
     return 0;
@@ -265,10 +256,16 @@ DWORD SizeofResource(HMODULE, HRSRC resource) {
     return r->resource->size;
 }
 
-BOOL FreeResource(HGLOBAL) { return FALSE; }
+BOOL FreeResource(HGLOBAL) {
+    return FALSE;
+}
 
-HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name) { return load_cursor_or_icon(module, name, false); }
-HICON LoadIconA(HINSTANCE module, LPCSTR name) { return load_cursor_or_icon(module, name, true); }
+HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name) {
+    return load_cursor_or_icon(module, name, false);
+}
+HICON LoadIconA(HINSTANCE module, LPCSTR name) {
+    return load_cursor_or_icon(module, name, true);
+}
 
 BOOL DestroyCursor(HCURSOR cursor) {
     const CursorInfo* c = cursor_info(cursor);
@@ -280,6 +277,8 @@ BOOL DestroyIcon(HICON icon) {
     return c && c->icon ? TRUE : FALSE;
 }
 
-const CursorInfo* cursor_info(HCURSOR cursor) { return state().cursors.get(cursor); }
+const CursorInfo* cursor_info(HCURSOR cursor) {
+    return state().cursors.get(cursor);
+}
 
 } // namespace win

@@ -7,17 +7,14 @@ namespace win::rsrc {
 namespace {
 
 bool fail(std::string* error, const char* why) {
-    if (error)
-        *error = why;
+    if (error) *error = why;
     return false;
 }
 
 // A zero-terminated text that starts at `off` and ends inside the blob.
 const char* text_at(const BYTE* b, std::size_t size, DWORD off) {
-    if (off < HEADER_SIZE || off >= size)
-        return nullptr;
-    if (!std::memchr(b + off, 0, size - off))
-        return nullptr;
+    if (off < HEADER_SIZE || off >= size) return nullptr;
+    if (!std::memchr(b + off, 0, size - off)) return nullptr;
     return reinterpret_cast<const char*>(b + off);
 }
 
@@ -46,8 +43,9 @@ std::optional<Blob> parse_blob(const BYTE* b, std::size_t size, std::string* err
     blob.total_size = total;
     DWORD rcount = get_u32(b + 8), rdir = get_u32(b + 12);
     DWORD scount = get_u32(b + 16), sdir = get_u32(b + 20);
-    if (rcount > size / RESOURCE_ENTRY_SIZE || !range_ok(size, rdir, rcount * RESOURCE_ENTRY_SIZE) ||
-        scount > size / STRING_ENTRY_SIZE || !range_ok(size, sdir, scount * STRING_ENTRY_SIZE)) {
+    if (rcount > size / RESOURCE_ENTRY_SIZE ||
+        !range_ok(size, rdir, rcount * RESOURCE_ENTRY_SIZE) || scount > size / STRING_ENTRY_SIZE ||
+        !range_ok(size, sdir, scount * STRING_ENTRY_SIZE)) {
         fail(error, "resource directory out of range");
         return std::nullopt;
     }

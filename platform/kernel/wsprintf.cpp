@@ -51,8 +51,7 @@ struct Spec {
 int read_number(LPCSTR& p) {
     int n = 0;
     while (*p >= '0' && *p <= '9') {
-        if (n < 100000)
-            n = n * 10 + (*p - '0');
+        if (n < 100000) n = n * 10 + (*p - '0');
         ++p;
     }
     return n;
@@ -86,18 +85,15 @@ Spec parse_spec(LPCSTR& p) {
         p += 3;
     }
     s.type = *p;
-    if (*p)
-        ++p;
+    if (*p) ++p;
     return s;
 }
 
 void pad_field(Sink& out, const Spec& s, std::string_view body) {
     int pad = s.width - static_cast<int>(body.size());
-    if (!s.left)
-        out.fill(' ', pad);
+    if (!s.left) out.fill(' ', pad);
     out.put(body);
-    if (s.left)
-        out.fill(' ', pad);
+    if (s.left) out.fill(' ', pad);
 }
 
 void put_integer(Sink& out, const Spec& s, std::uint64_t magnitude, bool negative) {
@@ -110,11 +106,9 @@ void put_integer(Sink& out, const Spec& s, std::uint64_t magnitude, bool negativ
         digits[n++] = set[magnitude % base];
         magnitude /= base;
     } while (magnitude);
-    if (s.precision == 0 && n == 1 && digits[0] == '0')
-        n = 0;
+    if (s.precision == 0 && n == 1 && digits[0] == '0') n = 0;
     std::string_view sign = negative ? "-" : "";
-    if (hex && s.prefix)
-        sign = s.type == 'X' ? "0X" : "0x";
+    if (hex && s.prefix) sign = s.type == 'X' ? "0X" : "0x";
     int zeros = s.precision > n ? s.precision - n : 0;
     int body = static_cast<int>(sign.size()) + zeros + n;
     int pad = s.width > body ? s.width - body : 0;
@@ -122,14 +116,12 @@ void put_integer(Sink& out, const Spec& s, std::uint64_t magnitude, bool negativ
         zeros += pad;
         pad = 0;
     }
-    if (!s.left)
-        out.fill(' ', pad);
+    if (!s.left) out.fill(' ', pad);
     out.put(sign);
     out.fill('0', zeros);
     while (n)
         out.put(digits[--n]);
-    if (s.left)
-        out.fill(' ', pad);
+    if (s.left) out.fill(' ', pad);
 }
 
 std::string narrow_of_wide(const char16_t* w, int limit) {
@@ -149,10 +141,8 @@ std::string_view limited(LPCSTR text, int precision) {
 }
 
 int format(LPSTR out, int size, LPCSTR fmt, va_list args, bool* cut) {
-    if (!out || size <= 0)
-        return 0;
-    if (size > WSPRINTF_LIMIT)
-        size = WSPRINTF_LIMIT;
+    if (!out || size <= 0) return 0;
+    if (size > WSPRINTF_LIMIT) size = WSPRINTF_LIMIT;
     Sink sink(out, size - 1);
     va_list ap;
     va_copy(ap, args);
@@ -171,15 +161,16 @@ int format(LPSTR out, int size, LPCSTR fmt, va_list args, bool* cut) {
         case 'd':
         case 'i': {
             std::int64_t v = s.size == Spec::wide64 ? va_arg(ap, long long) : va_arg(ap, int);
-            std::uint64_t m = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+            std::uint64_t m =
+                v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
             put_integer(sink, s, m, v < 0);
             break;
         }
         case 'u':
         case 'x':
         case 'X': {
-            std::uint64_t v = s.size == Spec::wide64 ? va_arg(ap, unsigned long long)
-                                                     : va_arg(ap, unsigned int);
+            std::uint64_t v =
+                s.size == Spec::wide64 ? va_arg(ap, unsigned long long) : va_arg(ap, unsigned int);
             put_integer(sink, s, v, false);
             break;
         }
@@ -218,8 +209,7 @@ int format(LPSTR out, int size, LPCSTR fmt, va_list args, bool* cut) {
         }
     }
     va_end(ap);
-    if (cut)
-        *cut = sink.cut();
+    if (cut) *cut = sink.cut();
     return sink.finish();
 }
 

@@ -31,11 +31,22 @@ namespace win {
 
 using FARPROC = void*;
 
+// Not in last_error.h yet.
+constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
+
+// Reasons given to a library entry.
+constexpr DWORD DLL_PROCESS_DETACH = 0;
+constexpr DWORD DLL_PROCESS_ATTACH = 1;
+
 constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
 constexpr UINT SEM_NOGPFAULTERRORBOX = 0x0002;
 constexpr UINT SEM_NOALIGNMENTFAULTEXCEPT = 0x0004;
 constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
 
+// A shared object that exports `extern "C" BOOL DllMain(HINSTANCE, DWORD,
+// LPVOID)` has it called with DLL_PROCESS_ATTACH once loaded (FALSE unloads it
+// again and fails with ERROR_DLL_INIT_FAILED) and with DLL_PROCESS_DETACH
+// before it is unloaded.
 HMODULE LoadLibraryA(LPCSTR name);
 // Lowers the count; the module is unloaded when it reaches 0. The program and
 // the built-in and process-linked modules are never unloaded.

@@ -79,11 +79,11 @@ BOOL DestroyIcon(HICON icon);
 // What USER and GDI need of a cursor or icon handle.
 struct CursorInfo {
     bool icon;
-    WORD system_id;       // IDC_* / IDI_* value, 0 for a module's own
-    const BYTE* file;     // the .cur / .ico file's bytes (null for a system one)
+    WORD system_id;   // IDC_* / IDI_* value, 0 for a module's own
+    const BYTE* file; // the .cur / .ico file's bytes (null for a system one)
     DWORD file_size;
-    LONG width, height;   // of the first image (32 x 32 for a system one)
-    POINT hotspot;        // cursors: the first image's hot spot
+    LONG width, height; // of the first image (32 x 32 for a system one)
+    POINT hotspot;      // cursors: the first image's hot spot
 };
 // Null when the handle is not a cursor or icon.
 const CursorInfo* cursor_info(HCURSOR cursor);

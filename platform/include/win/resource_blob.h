@@ -37,10 +37,10 @@ constexpr std::size_t BLOB_ALIGN = 16;
 constexpr const char* SECTION_NAME = ".qxrsrc";
 
 struct Resource {
-    DWORD type_id;          // when type_name is null
-    const char* type_name;  // upper-case, or null
-    DWORD name_id;          // when name is null
-    const char* name;       // upper-case, or null
+    DWORD type_id;         // when type_name is null
+    const char* type_name; // upper-case, or null
+    DWORD name_id;         // when name is null
+    const char* name;      // upper-case, or null
     const BYTE* data;
     DWORD size;
 };

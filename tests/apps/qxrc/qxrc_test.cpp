@@ -53,8 +53,9 @@ protected:
 
 TEST_F(Qxrc, AGoodFileCompiles) {
     std::ofstream(dir_ / "data.bin", std::ios::binary) << "abc";
-    Outcome r = compile("# comment\nstrings {\n  1 \"un\" # after\n  10001 \"one\"\n}\nbinary BIN X data.bin\n"
-                    "version { fileversion 1.2 block 040C04E4 { FileVersion \"1.2\" } }\n");
+    Outcome r = compile(
+        "# comment\nstrings {\n  1 \"un\" # after\n  10001 \"one\"\n}\nbinary BIN X data.bin\n"
+        "version { fileversion 1.2 block 040C04E4 { FileVersion \"1.2\" } }\n");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(fs::exists(dir_ / "out.cpp"));
 }
@@ -67,7 +68,8 @@ TEST_F(Qxrc, BadFilesAreRefusedWithTheirLine) {
         {"strings {\n 1 \"a\"\n 1 \"b\"\n}\n", "in.qrc:3: string 1 defined twice"},
         {"strings {\n 70000 \"a\"\n}\n", "in.qrc:2: string id \"70000\""},
         {"strings {\n 5 \"sans fin\n}\n", "in.qrc:2: text not closed"},
-        {"strings {\n 5 \"\xCE\xA9mega\"\n}\n", "in.qrc:2: text holds a character that Windows-1252 lacks"},
+        {"strings {\n 5 \"\xCE\xA9mega\"\n}\n",
+         "in.qrc:2: text holds a character that Windows-1252 lacks"},
         {"strings {\n 5 \"\xE9t\xE9\"\n}\n", "in.qrc:2: text holds a character"},
         {"strings {\n 5 \"\\q\"\n}\n", "in.qrc:2: unknown escape"},
         {"strings {\n 5 \"\\x0\"\n}\n", "in.qrc:2: \\x needs two hex digits"},

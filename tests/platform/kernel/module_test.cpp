@@ -1,7 +1,9 @@
 #include "win/last_error.h"
+#include "win/lstr.h"
 #include "win/module.h"
 #include "win/paths.h"
 #include "win/resource.h"
+#include "win/time.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -21,11 +23,15 @@ std::string exe_dir() {
     return p.substr(0, p.rfind('/'));
 }
 
-std::string test_dll_dir() { return exe_dir() + "/testdlls"; }
+std::string test_dll_dir() {
+    return exe_dir() + "/testdlls";
+}
 
 using AddFn = int (*)(int, int);
 
-int fake_set_scroll_info(int bar) { return bar * 10; }
+int fake_set_scroll_info(int bar) {
+    return bar * 10;
+}
 
 TEST(Modules, NamesAreNormalised) {
     EXPECT_EQ(win::modules::normalized_name("qx553qxw"), "QX553QXW.DLL");
@@ -37,7 +43,8 @@ TEST(Modules, NamesAreNormalised) {
 }
 
 TEST(Modules, SystemModulesAnswerRegisteredPlatformFunctions) {
-    win::register_export("USER32.DLL", "SetScrollInfo", reinterpret_cast<void*>(&fake_set_scroll_info));
+    win::register_export("USER32.DLL", "SetScrollInfo",
+                         reinterpret_cast<void*>(&fake_set_scroll_info));
     win::HMODULE user = win::LoadLibraryA("user32");
     ASSERT_NE(user, 0u);
     EXPECT_EQ(win::GetModuleHandleA("USER32.DLL"), user);
@@ -58,11 +65,26 @@ TEST(Modules, SystemModulesAnswerRegisteredPlatformFunctions) {
     EXPECT_NE(win::GetModuleHandleA("gdi32.dll"), 0u);
 }
 
+TEST(Modules, TheKernelsOwnFunctionsAreExported) {
+    win::HMODULE kernel = win::GetModuleHandleA("KERNEL32.DLL");
+    EXPECT_EQ(win::GetProcAddress(kernel, "GetTickCount"),
+              reinterpret_cast<void*>(&win::GetTickCount));
+    EXPECT_EQ(win::GetProcAddress(kernel, "lstrcmpiA"), reinterpret_cast<void*>(&win::lstrcmpiA));
+    win::HMODULE version = win::LoadLibraryA("VERSION.DLL");
+    ASSERT_NE(version, 0u);
+    EXPECT_EQ(win::GetProcAddress(version, "VerQueryValueA"),
+              reinterpret_cast<void*>(&win::VerQueryValueA));
+    // Functions of another module are not found in this one.
+    EXPECT_EQ(win::GetProcAddress(kernel, "VerQueryValueA"), nullptr);
+}
+
 TEST(Modules, StaticRegistrationAddsAModule) {
-    static const win::Export e{"MPR.DLL", "WNetAddConnectionA", reinterpret_cast<void*>(&fake_set_scroll_info)};
+    static const win::Export e{"MPR.DLL", "WNetAddConnectionA",
+                               reinterpret_cast<void*>(&fake_set_scroll_info)};
     win::HMODULE mpr = win::LoadLibraryA("MPR.DLL");
     ASSERT_NE(mpr, 0u);
-    EXPECT_EQ(win::GetProcAddress(mpr, "WNetAddConnectionA"), reinterpret_cast<void*>(&fake_set_scroll_info));
+    EXPECT_EQ(win::GetProcAddress(mpr, "WNetAddConnectionA"),
+              reinterpret_cast<void*>(&fake_set_scroll_info));
     win::unregister_module("MPR");
     EXPECT_EQ(win::LoadLibraryA("MPR.DLL"), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_MOD_NOT_FOUND);
@@ -129,7 +151,8 @@ TEST(Modules, ReferenceCountsDecideWhenALibraryIsUnloaded) {
     EXPECT_TRUE(win::FreeLibrary(a));
     EXPECT_EQ(win::GetModuleHandleA("QXTESTDLL.DLL"), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_MOD_NOT_FOUND);
-    EXPECT_EQ(dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "the shared object is still mapped";
+    EXPECT_EQ(dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
+        << "the shared object is still mapped";
     EXPECT_FALSE(win::FreeLibrary(a));
     EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
 
@@ -140,6 +163,30 @@ TEST(Modules, ReferenceCountsDecideWhenALibraryIsUnloaded) {
     counter = reinterpret_cast<int (*)()>(win::GetProcAddress(c, "qxtest_counter"));
     EXPECT_EQ(counter(), 1);
     EXPECT_TRUE(win::FreeLibrary(c));
+    win::modules::set_search_directories({});
+}
+
+TEST(Modules, TheLibraryEntryRunsAtLoadAndUnload) {
+    win::modules::set_search_directories({test_dll_dir()});
+    unsetenv("QXTEST_DETACHED");
+    win::HMODULE h = win::LoadLibraryA("QXTESTDLL.DLL");
+    ASSERT_NE(h, 0u);
+    auto attached_as =
+        reinterpret_cast<unsigned (*)()>(win::GetProcAddress(h, "qxtest_attached_as"));
+    ASSERT_NE(attached_as, nullptr);
+    EXPECT_EQ(attached_as(), h);
+    EXPECT_EQ(std::getenv("QXTEST_DETACHED"), nullptr);
+    EXPECT_TRUE(win::FreeLibrary(h));
+    ASSERT_NE(std::getenv("QXTEST_DETACHED"), nullptr);
+    EXPECT_EQ(std::string(std::getenv("QXTEST_DETACHED")), std::to_string(h));
+
+    // An entry that refuses to start leaves nothing loaded.
+    setenv("QXTEST_REFUSE_ATTACH", "1", 1);
+    win::SetLastError(0);
+    EXPECT_EQ(win::LoadLibraryA("QXTESTDLL.DLL"), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_DLL_INIT_FAILED);
+    EXPECT_EQ(win::GetModuleHandleA("QXTESTDLL.DLL"), 0u);
+    unsetenv("QXTEST_REFUSE_ATTACH");
     win::modules::set_search_directories({});
 }
 

@@ -33,8 +33,9 @@ TEST(Strings, FrenchAndEnglishRanges) {
     EXPECT_EQ(load(9999), "1\xC9l\xE8ve n\xB0%d");
     EXPECT_EQ(load(19999), "1Pupil no. %d");
     EXPECT_EQ(load(20000), "7Vingt mille");
-    EXPECT_EQ(load(32), "1En mode 32 bits, utilisez AppelDLL32(...). \r\nV\xE9rifiez l'existence de l'API "
-                        "ainsi que ses param\xE8tres.");
+    EXPECT_EQ(load(32),
+              "1En mode 32 bits, utilisez AppelDLL32(...). \r\nV\xE9rifiez l'existence de l'API "
+              "ainsi que ses param\xE8tres.");
     EXPECT_EQ(load(100), "concat\xE9n\xE9 en deux, \"cit\xE9\", \x80 \\ fin");
 }
 
@@ -144,8 +145,7 @@ TEST(Cursors, SystemCursorsAreSharedHandles) {
 std::string query_text(const std::vector<unsigned char>& block, const char* path) {
     void* value = nullptr;
     win::UINT len = 0;
-    if (!win::VerQueryValueA(block.data(), path, &value, &len))
-        return "<none>";
+    if (!win::VerQueryValueA(block.data(), path, &value, &len)) return "<none>";
     const char* s = static_cast<const char*>(value);
     EXPECT_EQ(len, std::strlen(s) + 1);
     return s;
@@ -162,7 +162,8 @@ TEST(VersionInfo, ReadFromTheProgramsFile) {
     ASSERT_TRUE(win::GetFileVersionInfoA(path, 0, size, block.data()));
 
     EXPECT_EQ(query_text(block, "\\StringFileInfo\\040C04E4\\FileVersion"), "5.53J");
-    EXPECT_EQ(query_text(block, "\\stringfileinfo\\040c04e4\\productname"), "Quilex ex\xE9" "cution");
+    EXPECT_EQ(query_text(block, "\\stringfileinfo\\040c04e4\\productname"), "Quilex ex\xE9"
+                                                                            "cution");
     EXPECT_EQ(query_text(block, "\\StringFileInfo\\040904E4\\FileVersion"), "5.53J (English)");
     EXPECT_EQ(query_text(block, "\\StringFileInfo\\040904E4\\ProductName"), "<none>");
     EXPECT_EQ(query_text(block, "\\StringFileInfo\\04070000\\FileVersion"), "<none>");
@@ -230,11 +231,11 @@ std::vector<unsigned char> small_blob() {
     using win::rsrc::put_u32;
     std::vector<unsigned char> b(win::rsrc::MAGIC, win::rsrc::MAGIC + 4);
     put_u32(b, 1);
-    put_u32(b, 1);  // resources
-    put_u32(b, 28); // resource directory
-    put_u32(b, 1);  // strings
-    put_u32(b, 52); // string directory
-    put_u32(b, 80); // total
+    put_u32(b, 1);                                // resources
+    put_u32(b, 28);                               // resource directory
+    put_u32(b, 1);                                // strings
+    put_u32(b, 52);                               // string directory
+    put_u32(b, 80);                               // total
     for (unsigned v : {10u, 0u, 7u, 0u, 64u, 4u}) // type 10, name 7, data at 64
         put_u32(b, v);
     for (unsigned v : {3u, 72u, 2u}) // string 3 at 72, "hi"
@@ -260,9 +261,9 @@ TEST(ResourceBlob, ReaderChecksEveryOffset) {
         std::size_t at;
         unsigned value;
     } cases[] = {
-        {"magic", 0, 0x53525851u ^ 1},  {"version", 4, 2},          {"total past the end", 24, 81},
-        {"resource count", 8, 1000000}, {"directory", 12, 79},      {"data offset", 44, 78},
-        {"data size", 48, 17},          {"name offset", 40, 76},    {"string offset", 56, 79},
+        {"magic", 0, 0x53525851u ^ 1},  {"version", 4, 2},       {"total past the end", 24, 81},
+        {"resource count", 8, 1000000}, {"directory", 12, 79},   {"data offset", 44, 78},
+        {"data size", 48, 17},          {"name offset", 40, 76}, {"string offset", 56, 79},
         {"string length", 60, 20},      {"string count", 16, 3},
     };
     for (const Case& c : cases) {

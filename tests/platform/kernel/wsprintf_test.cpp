@@ -51,7 +51,8 @@ TEST(Wsprintf, PercentUnknownAndNoFloatingPoint) {
     // No floating point: the letter is printed and no argument is taken.
     EXPECT_EQ(fmt("%f %d", 7), "f 7");
     EXPECT_EQ(fmt("fin %"), "fin ");
-    EXPECT_EQ(fmt("Err n\xB0%d", 549), "Err n\xB0" "549");
+    EXPECT_EQ(fmt("Err n\xB0%d", 549), "Err n\xB0"
+                                       "549");
 }
 
 TEST(Wsprintf, OutputIsCappedAt1023Characters) {

@@ -79,6 +79,13 @@ bool step(Search& s, WIN32_FIND_DATAA* data) {
 bool match_wildcards(std::string_view pattern, std::string_view name) {
     if (pattern == "*" || pattern == "*.*")
         return true;
+    // "." and ".." answer every pattern made only of wildcards and dots.
+    if (name == "." || name == "..")
+        return !pattern.empty() && pattern.find_first_not_of("*?.") == std::string_view::npos;
+    // "name." asks for a name without extension.
+    if (pattern.size() >= 2 && pattern.back() == '.' && pattern[pattern.size() - 2] != '.')
+        return name.find('.') == std::string_view::npos &&
+               glob(pattern.substr(0, pattern.size() - 1), name);
     if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
         name.find('.') == std::string_view::npos && glob(pattern.substr(0, pattern.size() - 2), name))
         return true;
@@ -103,6 +110,12 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
+    // The pattern as written: resolution drops the trailing dot of "*.".
+    std::string_view raw = pattern;
+    std::size_t cut = raw.find_last_of("\\/:");
+    std::string wanted(cut == std::string_view::npos ? raw : raw.substr(cut + 1));
+    if (wanted.find_first_of("*?") == std::string::npos)
+        wanted = r.name;
     auto s = std::make_unique<Search>();
     s->dir = r.linux.substr(0, r.linux.rfind('/'));
     std::vector<fs::DirEntry> entries;
@@ -113,8 +126,8 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     for (auto& e : fs::list_directory(s->dir))
         entries.push_back(std::move(e));
     for (auto& e : entries)
-        if (match_wildcards(r.name, e.name) ||
-            (!e.short_name.empty() && match_wildcards(r.name, e.short_name)))
+        if (match_wildcards(wanted, e.name) ||
+            (!e.short_name.empty() && match_wildcards(wanted, e.short_name)))
             s->matches.push_back(e);
     if (s->matches.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);

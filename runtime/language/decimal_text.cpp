@@ -102,15 +102,6 @@ void limit_significant(std::string& text, int significant) {
     }
 }
 
-void cut_decimals(std::string& text, int decimals);
-
-// A text left with no digit at all (".0", "-.4" to no decimals) is a zero.
-void fix_decimals(std::string& text, int decimals) {
-    cut_decimals(text, decimals);
-    if (text.empty() || text == "-")
-        text += '0';
-}
-
 void cut_decimals(std::string& text, int decimals) {
     const std::size_t s = text.find_first_of(".,");
     if (decimals < 0) {
@@ -153,6 +144,13 @@ void cut_decimals(std::string& text, int decimals) {
         ++counted;
     }
     text.append(d - counted, '0');
+}
+
+// A text left with no digit at all (".0", "-.4" to no decimals) is a zero.
+void fix_decimals(std::string& text, int decimals) {
+    cut_decimals(text, decimals);
+    if (text.empty() || text == "-")
+        text += '0';
 }
 
 // Significant digits, decimals, the sign of a zero, the exponent part.

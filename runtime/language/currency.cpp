@@ -4,7 +4,6 @@
 #include "language/real_digits.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace qx {
 

@@ -40,9 +40,10 @@ inline constexpr int kAlignRight = 0;
 //  expand       true moves the decimal point by the exponent part; false
 //               keeps the exponent part after the rewritten mantissa.
 // When the decimal point cannot be moved fully within kPointMoveLimit
-// characters, the exponent part is kept as with expand false, unless the
-// value shows as a zero with the fixed decimals (a tiny value), which is then
-// the result.
+// characters, the value shows as a zero when it is one at the fixed decimals
+// (a tiny value); otherwise the exponent part is kept, the mantissa limited to
+// its significant digits but not cut to the decimals, so that the text keeps
+// the value.
 std::string plain_decimal_text(std::string_view text, int width, int decimals, int significant,
                                int alignment, bool expand);
 

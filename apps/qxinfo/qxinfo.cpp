@@ -60,6 +60,8 @@ void low_arena() {
     win::GlobalUnlock(h);
     win::GlobalFree(h);
     line("low arena", ok, detail);
+}
+
 void modules() {
     win::HMODULE kernel = win::LoadLibraryA("kernel32");
     bool ok = kernel && win::GetProcAddress(kernel, "GetTickCount") ==

@@ -1,14 +1,12 @@
 // The system's identity: version, computer and user names, command line.
 #pragma once
 
+#include "win/last_error.h"
 #include "win/types.h"
 
 #include <string>
 
 namespace win {
-
-// Not in last_error.h yet.
-constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
 
 constexpr DWORD VER_PLATFORM_WIN32s = 0;
 constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;

@@ -218,8 +218,8 @@ TEST(VersionInfo, ModulesByNameWithoutLoadingThem) {
     EXPECT_EQ(win::GetFileVersionInfoSizeA("KERNEL32.DLL", &h), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_RESOURCE_TYPE_NOT_FOUND);
     // A file that is not a shared object.
-    std::string bmp = win::windows_path_of(std::string(QX_FIXTURES) + "/resources/fleche.bmp");
-    EXPECT_EQ(win::GetFileVersionInfoSizeA(bmp.c_str(), &h), 0u);
+    ASSERT_TRUE(win::map_drive('F', QX_FIXTURES));
+    EXPECT_EQ(win::GetFileVersionInfoSizeA("F:\\resources\\fleche.bmp", &h), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_RESOURCE_TYPE_NOT_FOUND);
     unsigned char junk[8] = {};
     void* value;

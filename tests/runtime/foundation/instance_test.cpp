@@ -4,6 +4,7 @@
 #include "foundation/instance.h"
 #include "foundation/messages.h"
 #include "win/arena.h"
+#include "windows/description_library.h"
 
 #include <algorithm>
 #include <vector>
@@ -296,6 +297,42 @@ TEST(Instance, EnglishEditionSetsTheLanguageFlags) {
     EXPECT_FALSE(qx::EXE_bFrancais());
     EXPECT_EQ(qx::EXE_pGetContexteCommande()->reply, qx::EXE_pGetContexteCommande()->command);
     host.fin();
+}
+
+} // namespace
+
+namespace {
+
+TEST(Instance, StartsAndEndsTheDescriptionLibrary) {
+    qxtest::Host host;
+    ASSERT_EQ(host.init(), 1u);
+    const win::HMODULE qxw = win::GetModuleHandleA("QX553QXW.DLL");
+    ASSERT_NE(qxw, 0u);
+    auto instances =
+        reinterpret_cast<int (*)()>(win::GetProcAddress(qxw, "QXQXW_nInstancesActives"));
+    auto started = reinterpret_cast<int (*)()>(win::GetProcAddress(qxw, "QXQXW_bModuleDemarre"));
+    ASSERT_NE(instances, nullptr);
+    EXPECT_EQ(instances(), 1);
+    EXPECT_EQ(started(), 1);
+    const auto& handles = qx::FEN_HandlesDescription();
+    EXPECT_EQ(handles.mode, 1u);
+    EXPECT_EQ(handles.other, 5u);
+    EXPECT_NE(qx::FEN_pEntreeDescription("QXQXW_pGetObj"), nullptr);
+    EXPECT_EQ(win::modules::reference_count(qxw), 1);
+    // The library ends with the instance and is freed.
+    host.fin();
+    EXPECT_EQ(qx::FEN_pEntreeDescription("QXQXW_pGetObj"), nullptr);
+    EXPECT_EQ(win::modules::reference_count(qxw), 0);
+}
+
+TEST(Instance, EveryEntryOfTheDescriptionLibraryIsExported) {
+    qxtest::Host host;
+    const win::HMODULE qxw = win::LoadLibraryA("QX553QXW.DLL");
+    ASSERT_NE(qxw, 0u);
+    for (std::size_t i = 0; i < qx::kNbEntreesDescription; ++i)
+        EXPECT_NE(win::GetProcAddress(qxw, qx::kEntreesDescription[i]), nullptr)
+            << qx::kEntreesDescription[i];
+    win::FreeLibrary(qxw);
 }
 
 } // namespace

@@ -118,7 +118,7 @@ TEST_F(Messages, RuntimeTextsInBothLanguages) {
                  "Fen\352tre non trouv\351e : CLIENT.\r\n(PDI 00104)");
     MSG_bSetAnglais(win::TRUE);
     EXPECT_STREQ(MSG_pszFormate(nullptr, 8, "CLIENT"), "Window not found: CLIENT.\r\n(PDI 00104)");
-    EXPECT_STREQ(MSG_pszGetTexte(nullptr, 5), "1Quilex kernel initialisation error. (PDI 00005)");
+    EXPECT_STREQ(MSG_pszGetTexte(nullptr, 5), "1Quilex kernel initialisation error.");
 }
 
 TEST_F(Messages, ApplicationMessageFileOverridesTheTable) {

@@ -149,7 +149,7 @@ void VM_vErreurAppel(VMCONTEXTE* ctx, std::uint32_t id, const char* name, const 
     switch (id) {
     case msg::ProcedureInconnue:
     case msg::NonRecompile:
-        ctx->pop_result_target();
+        ctx->result_target = ctx->pop_result_target();
         break;
     case msg::TropDeParametres:
     case msg::PasAssezDeParametres:

@@ -343,7 +343,11 @@ VMCONTEXTE* VM_pExecuteContexte(VMCONTEXTE* ctx, std::uint32_t object) {
             // The caller's result target lies under every frame; a native
             // entry gives the context's own.
             ctx->push_result_target(ctx->result_target);
-            VM_vAppel(ctx, ctx->procedure, nullptr, ctx->frame_mode, ctx->argument_count, object);
+            // The frame under the procedure is the native entry's: no
+            // procedure runs there, so that nothing returns twice.
+            CodeBlock* block = ctx->procedure;
+            ctx->procedure = nullptr;
+            VM_vAppel(ctx, block, nullptr, ctx->frame_mode, ctx->argument_count, object);
             // No object is live until the class layer keeps them.
             if (object)
                 ERR_nSignale(ctx, msg::ObjetLibere, ctx->procedure ? ctx->procedure->name.c_str() : "", nullptr);

@@ -86,6 +86,8 @@ constexpr MessageText kTexts[] = {
     {14555, "Global declaration in a procedure called from outside the window"},
     {4554, "Utilisation d'une fonctionnalit\351 non autoris\351e dans ce traitement (PDI601)"},
     {14554, "Use of a feature not allowed in this process (PDI601)"},
+    {6723, "La d\351finition de %s est incorrecte"},
+    {16723, "The definition of %s is incorrect"},
 };
 
 struct StandaloneLoader {

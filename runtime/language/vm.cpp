@@ -69,6 +69,7 @@ void dispatch_debug(VMCONTEXTE* ctx) {
 VMCONTEXTE::VMCONTEXTE() { result.clear(); }
 
 VMCONTEXTE::~VMCONTEXTE() {
+    release_frames();
     win::arena::free(scratch);
     win::arena::free(result_buffer);
     MEM_pLibereReserve(reserve);
@@ -91,6 +92,38 @@ VMCONTEXTE::~VMCONTEXTE() {
         if (parent)
             VM_bRelacheContexte(parent);
     }
+}
+
+// A context released without returning from its frames (an abandon) still
+// ends their activations: private copies of locals are freed and the blocks'
+// activation counts go back down (blocks may be gone at shut-down: then only
+// the copies are freed).
+void VMCONTEXTE::release_frames() {
+    auto end = [](CodeBlock* block, LocalsDesc& l) {
+        if (vm.shutting_down) {
+            delete l.copy;
+            l = {};
+        } else {
+            VM_vLibereLocales(block, l);
+        }
+    };
+    if (procedure)
+        end(procedure, locals);
+    while (cs_base && cs_used >= 2 * kEntryHeader) {
+        const std::uint8_t* tail = cs_base + cs_used - kEntryHeader;
+        const std::size_t size = bytes::get_u32(tail, 4);
+        const std::size_t need = kEntryHeader + ((size + 7) & ~std::size_t(7)) + kEntryHeader;
+        if (need > cs_used)
+            break;
+        cs_used -= need;
+        if (tail[0] == static_cast<std::uint8_t>(CallEntry::Frame) && size == sizeof(Frame)) {
+            Frame f;
+            std::memcpy(&f, cs_base + cs_used + kEntryHeader, sizeof f);
+            if (f.procedure)
+                end(f.procedure, f.locals);
+        }
+    }
+    procedure = nullptr;
 }
 
 bool VMCONTEXTE::allocate_stacks(std::uint16_t n1, std::uint16_t n2) {
@@ -386,7 +419,7 @@ VMCONTEXTE* VM_pTermineContexte(VMCONTEXTE* ctx) {
         }
     }
     if (vm.abandon || (ctx->state & state::Failed)) {
-        ctx->procedure = nullptr;
+        // Nothing more runs; the destructor ends the activations left.
         return VM_bRelacheContexte(ctx) ? nullptr : ctx;
     }
     ctx->state = state::Running;

@@ -184,6 +184,7 @@ public:
     VARIABLEVM& local(std::size_t index) { return locals.records[index]; }
 
 private:
+    void release_frames();
     [[noreturn]] void overflow();
     [[noreturn]] void underflow();
     CELLULEVM* vs_end_ = nullptr;

@@ -53,6 +53,7 @@ TEST_F(RunTest, UnhandledErrorEndsTheRunWithoutExitBlocks) {
     EXPECT_EQ(boxes[0].flags, 0x10u);
     EXPECT_TRUE(VM_bAbandon());
     EXPECT_EQ(VM_nNbContextes(), 0u) << "every context is released";
+    EXPECT_EQ(store.find("MIDDLE")->activations, 0) << "the activations left behind are ended";
 }
 
 TEST_F(RunTest, ExitBlockRunsOnceAndEndsOnlyItsOwnLoop) {

@@ -465,8 +465,16 @@ void VM_vExecutePas(VMCONTEXTE* ctx, int* done) {
 // ---- Unwinding -------------------------------------------------------------
 
 bool VM_bChercheGestionnaire(VMCONTEXTE* ctx) {
-    while (ctx->procedure && ctx->handler == 0 && ctx->frame_mode == 0)
+    while (ctx->procedure && ctx->handler == 0 && ctx->frame_mode == 0) {
+        // A frame whose exit block runs is returned from by the return that
+        // runs it, once the exit block's loop has ended; the search goes on
+        // from there.
+        if (ctx->exit_running && ctx->exit_running == ctx->frame_link) {
+            ctx->unwind_after_exit = true;
+            return false;
+        }
         VM_vRetour(ctx, false);
+    }
     if (ctx->procedure && ctx->handler != 0) {
         if (ctx->handler_depth)
             --ctx->handler_depth;
@@ -497,6 +505,8 @@ int VM_nTraiteErreur(VMCONTEXTE* ctx, int mode) {
     }
     if (VM_bChercheGestionnaire(ctx))
         VM_vAbandonne(ctx, abandon::Handler);
+    if (ctx->unwind_after_exit)
+        VM_vAbandonne(ctx, abandon::LoopDone); // ends the exit block's loop only
     ctx->state = state::NoHandler;
     VM_vAbandonne(ctx, abandon::NoHandler);
 }

@@ -66,6 +66,16 @@ TEST_F(RunTest, ExitBlockRunsOnceAndEndsOnlyItsOwnLoop) {
     EXPECT_EQ(r.result.i32(), 42);
 }
 
+TEST_F(RunTest, ErrorInAnExitBlockReachesTheCallersHandler) {
+    store.add(read_fixture("exit_block.qxa"));
+    RunResult r = run("TAKER");
+    EXPECT_EQ(r.state, 0) << r.error_text;
+    EXPECT_EQ(r.result.i16(), 2701);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(store.find("FAILINGEXIT")->activations, 0) << "its frame was returned from";
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start) << "its string was freed";
+}
+
 TEST_F(RunTest, OverflowRaisesOnceAndTheOuterHandlerTakesIt) {
     store.add(read_fixture("overflow.qxa"));
     RunResult r = run("CATCHER");

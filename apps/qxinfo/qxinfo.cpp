@@ -2,12 +2,21 @@
 // do on this machine. It is the main job until the host program runs an
 // example application.
 #include "win/arena.h"
+#include "win/codepage.h"
 #include "win/handle_table.h"
+#include "win/last_error.h"
 #include "win/memory.h"
+#include "win/module.h"
 #include "win/process.h"
+#include "win/resource.h"
+#include "win/time.h"
+#include "win/wsprintf.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,8 +24,7 @@ int failures = 0;
 
 void line(const char* what, bool ok, const char* detail) {
     std::printf("  %-28s %s  %s\n", what, ok ? "ok  " : "FAIL", detail);
-    if (!ok)
-        ++failures;
+    if (!ok) ++failures;
 }
 
 void exit_routine() {
@@ -54,6 +62,33 @@ void low_arena() {
     line("low arena", ok, detail);
 }
 
+void modules() {
+    win::HMODULE kernel = win::LoadLibraryA("kernel32");
+    bool ok = kernel && win::GetProcAddress(kernel, "GetTickCount") ==
+                            reinterpret_cast<void*>(&win::GetTickCount);
+    ok =
+        ok && !win::LoadLibraryA("QX553ZZZ.DLL") && win::GetLastError() == win::ERROR_MOD_NOT_FOUND;
+    line("modules", ok, "KERNEL32 answers the platform's own functions; a missing module fails");
+}
+
+void resources() {
+    char fr[64] = "", en[64] = "", detail[200];
+    win::LoadStringA(0, 1, fr, sizeof fr);
+    win::LoadStringA(0, 10001, en, sizeof en);
+    char path[win::MAX_PATH];
+    win::GetModuleFileNameA(0, path, sizeof path);
+    std::vector<unsigned char> block(win::GetFileVersionInfoSizeA(path, nullptr));
+    void* version = nullptr;
+    bool ok =
+        !block.empty() &&
+        win::GetFileVersionInfoA(path, 0, static_cast<win::DWORD>(block.size()), block.data()) &&
+        win::VerQueryValueA(block.data(), "\\StringFileInfo\\040C04E4\\FileVersion", &version,
+                            nullptr);
+    win::wsprintfA(detail, "strings \"%s\" / \"%s\", version %s", fr, en,
+                   ok ? static_cast<char*>(version) : "?");
+    line("resources", ok && *fr && *en, win::cp1252_to_utf8(detail).c_str());
+}
+
 } // namespace
 
 int main() {
@@ -61,6 +96,8 @@ int main() {
     exit_routine();
     handle_ids();
     low_arena();
+    modules();
+    resources();
     std::printf("%s\n", failures ? "some checks failed" : "all checks passed");
     return failures ? 1 : 0;
 }

@@ -20,6 +20,7 @@
 // - GMEM_SHARE (GMEM_DDESHARE) is accepted and ignored: one process.
 #pragma once
 
+#include "win/last_error.h"
 #include "win/types.h"
 
 namespace win {
@@ -43,9 +44,6 @@ constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
 // Answers of GlobalFlags.
 constexpr UINT GMEM_DISCARDED = 0x4000;
 constexpr UINT GMEM_LOCKCOUNT = 0x00FF;
-
-// GlobalUnlock of a block that holds no lock.
-constexpr DWORD ERROR_NOT_LOCKED = 158;
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags);

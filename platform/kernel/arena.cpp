@@ -32,6 +32,11 @@ void* realloc(void* p, std::size_t n) {
     return detail::allocator().realloc(p, n);
 }
 
+bool resize_in_place(void* p, std::size_t n) {
+    std::lock_guard g(lock());
+    return detail::allocator().resize_in_place(p, n);
+}
+
 void free(void* p) {
     std::lock_guard g(lock());
     detail::allocator().free(p);

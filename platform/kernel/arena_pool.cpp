@@ -108,27 +108,35 @@ public:
     void* realloc(void* p, std::uint64_t n) override {
         if (!p)
             return alloc(n);
-        std::uint64_t payload = checked_block(p, "Low arena: realloc of a pointer that is not a live block");
+        if (resize_in_place(p, n))
+            return p;
         if (n > kMaxBlock)
             return nullptr;
-        Header* h = header(payload);
-        std::uint32_t old = h->requested;
-        if (n <= h->capacity || (h->cls == kLarge && grow_in_place(payload, n))) {
-            if (h->cls == kLarge)
-                shrink_in_place(payload, n);
-            if (n > old)
-                std::memset(static_cast<char*>(p) + old, 0, n - old);
-            h->requested = static_cast<std::uint32_t>(n);
-            live_bytes_ += n;
-            live_bytes_ -= old;
-            return p;
-        }
+        std::uint32_t old = header(addr(p))->requested;
         void* q = alloc(n);
         if (!q)
             return nullptr;
         std::memcpy(q, p, old);
         free(p);
         return q;
+    }
+
+    bool resize_in_place(void* p, std::uint64_t n) override {
+        std::uint64_t payload = checked_block(p, "Low arena: resize of a pointer that is not a live block");
+        if (n > kMaxBlock)
+            return false;
+        Header* h = header(payload);
+        std::uint32_t old = h->requested;
+        if (n > h->capacity && !(h->cls == kLarge && grow_in_place(payload, n)))
+            return false;
+        if (h->cls == kLarge)
+            shrink_in_place(payload, n);
+        if (n > old)
+            std::memset(static_cast<char*>(p) + old, 0, n - old);
+        h->requested = static_cast<std::uint32_t>(n);
+        live_bytes_ += n;
+        live_bytes_ -= old;
+        return true;
     }
 
     std::size_t size_of(const void* p) override {

@@ -70,6 +70,7 @@ public:
     virtual ~Allocator() = default;
     virtual void* alloc(std::uint64_t n) = 0;
     virtual void* realloc(void* p, std::uint64_t n) = 0;
+    virtual bool resize_in_place(void* p, std::uint64_t n) = 0;
     virtual void free(void* p) = 0;
     virtual std::size_t size_of(const void* p) = 0;
     virtual bool is_block(const void* p) const = 0;

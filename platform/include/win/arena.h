@@ -7,7 +7,9 @@
 // only in slot_of() and ptr_of(), which check it.
 //
 // Built with QX_ARENA_CHECKED, every block is a separate mapping with guard
-// pages, so that an overrun or a use after free faults at once.
+// pages, so that an overrun or a use after free faults at once (past the
+// system's cap on mappings, some 24000 live blocks, further blocks get
+// AddressSanitizer red zones instead).
 //
 // The arena is reserved at its first use and lives until the process ends;
 // it is safe to call from several threads.
@@ -25,6 +27,9 @@ void* alloc(std::size_t n);
 // failure the old block stays valid and nullptr is answered. realloc(nullptr, n)
 // is alloc(n).
 void* realloc(void* p, std::size_t n);
+// Grows or shrinks a live block without moving it (new bytes are zero);
+// false, with the block unchanged, when it cannot stay where it is.
+bool resize_in_place(void* p, std::size_t n);
 // Frees a block; nullptr is ignored. A pointer that is not a live block's is
 // a fatal error.
 void free(void* p);

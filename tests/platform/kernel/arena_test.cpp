@@ -1,6 +1,8 @@
 #include "win/arena.h"
 #include "win/process.h"
 
+#include "memory_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,14 +16,6 @@ namespace {
 
 namespace arena = win::arena;
 
-bool all_zero(const void* p, std::size_t n) {
-    auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i)
-        if (b[i])
-            return false;
-    return true;
-}
-
 // Sizes across the small classes, their edges and the large blocks.
 const std::size_t kSizes[] = {0, 1, 15, 16, 17, 255, 256, 257, 4095, 4096, 4097, 70000, 1 << 20};
 
@@ -31,7 +25,7 @@ TEST(Arena, BlocksAreBelow4GiBAlignedZeroedAndRoundTripThroughSlots) {
         void* p = arena::alloc(n);
         ASSERT_NE(p, nullptr) << n;
         auto a = reinterpret_cast<std::uintptr_t>(p);
-        EXPECT_LT(a + n, std::uintptr_t(1) << 32) << n;
+        EXPECT_TRUE(below_4gib(p, n)) << n;
         EXPECT_EQ(a % 16, 0u) << n;
         EXPECT_TRUE(all_zero(p, n)) << n;
         EXPECT_EQ(arena::size_of(p), n);
@@ -39,8 +33,9 @@ TEST(Arena, BlocksAreBelow4GiBAlignedZeroedAndRoundTripThroughSlots) {
         EXPECT_TRUE(arena::contains(p));
         std::uint32_t slot = arena::slot_of(p);
         EXPECT_EQ(arena::ptr_of(slot), p);
-        if (n > 1)
+        if (n > 1) {
             EXPECT_EQ(arena::ptr_as<char>(slot + 1), static_cast<char*>(p) + 1);
+        }
         std::memset(p, 0xAB, n);
         blocks.push_back(p);
     }
@@ -85,8 +80,9 @@ TEST(Arena, ReallocKeepsContentsAndZeroesGrowth) {
         std::size_t kept = std::min(have, n);
         for (std::size_t i = 0; i < kept; ++i)
             ASSERT_EQ(q[i], static_cast<unsigned char>(i * 7 + 1)) << "size " << n << " byte " << i;
-        if (n > have)
+        if (n > have) {
             EXPECT_TRUE(all_zero(q + have, n - have)) << n;
+        }
         for (std::size_t i = kept; i < n; ++i)
             q[i] = static_cast<unsigned char>(i * 7 + 1);
         EXPECT_EQ(arena::size_of(q), n);
@@ -99,6 +95,21 @@ TEST(Arena, ReallocKeepsContentsAndZeroesGrowth) {
     EXPECT_TRUE(all_zero(p + 4, 60));
     arena::free(p);
     EXPECT_EQ(arena::realloc(nullptr, 0) != nullptr, true);
+}
+
+TEST(Arena, ResizeInPlaceNeverMoves) {
+    char* p = static_cast<char*>(arena::alloc(5000));
+    std::strcpy(p, "sur place");
+    EXPECT_TRUE(arena::resize_in_place(p, 100)); // shrinking always stays
+    EXPECT_EQ(arena::size_of(p), 100u);
+    bool grew = arena::resize_in_place(p, 400000);
+    EXPECT_EQ(arena::size_of(p), grew ? 400000u : 100u);
+    if (grew) {
+        EXPECT_TRUE(all_zero(p + 100, 400000 - 100));
+    }
+    EXPECT_STREQ(p, "sur place");
+    EXPECT_FALSE(arena::resize_in_place(p, std::size_t(1) << 33));
+    arena::free(p);
 }
 
 TEST(Arena, FailedReallocKeepsTheBlock) {
@@ -169,6 +180,24 @@ TEST(Arena, ManyMixedBlocksStayIntact) {
     }
 }
 
+TEST(Arena, TensOfThousandsOfLiveBlocks) {
+    // More than a checked build can give a guarded mapping each.
+    auto before = arena::stats().live_blocks;
+    std::vector<std::uint32_t*> blocks;
+    for (std::uint32_t i = 0; i < 40000; ++i) {
+        auto* p = static_cast<std::uint32_t*>(arena::alloc(8 + i % 40));
+        ASSERT_NE(p, nullptr) << i;
+        *p = i;
+        blocks.push_back(p);
+    }
+    EXPECT_EQ(arena::stats().live_blocks, before + 40000);
+    for (std::uint32_t i = 0; i < blocks.size(); ++i) {
+        ASSERT_EQ(*blocks[i], i);
+        arena::free(blocks[i]);
+    }
+    EXPECT_EQ(arena::stats().live_blocks, before);
+}
+
 TEST(Arena, ThreadsMayShareIt) {
     auto work = [] {
         for (int i = 0; i < 2000; ++i) {
@@ -189,7 +218,7 @@ struct Fatal {
 };
 
 const Fatal kFatal[] = {
-    {"free of a stack pointer", [] { int x; arena::free(&x); }},
+    {"free of a stack pointer", [] { int x = 0; arena::free(&x); }},
     {"free of an interior pointer", [] { arena::free(static_cast<char*>(arena::alloc(40)) + 16); }},
     {"double free",
      [] {
@@ -198,8 +227,8 @@ const Fatal kFatal[] = {
          arena::free(p);
      }},
     {"size of a heap pointer", [] { auto x = std::make_unique<int>(); arena::size_of(x.get()); }},
-    {"realloc of a foreign pointer", [] { int x; arena::realloc(&x, 8); }},
-    {"slot of a foreign pointer", [] { int x; arena::slot_of(&x); }},
+    {"realloc of a foreign pointer", [] { int x = 0; arena::realloc(&x, 8); }},
+    {"slot of a foreign pointer", [] { int x = 0; arena::slot_of(&x); }},
     {"pointer of a foreign slot", [] { arena::ptr_of(0x1000); }},
 };
 

@@ -50,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!runs_forward(*block))
         return 0;
-    qx::ERR_vSetBoite([](win::HWND, const char*, const char*, win::UINT) { return 1; });
     qx::VM_bInit(0);
     current = block.get();
     qx::VM_vSetChercheurProcedure(find);

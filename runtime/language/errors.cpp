@@ -4,6 +4,10 @@
 #include "language/procedure.h"
 #include "language/vm.h"
 #include "links/debugger.h"
+#include "win/input.h"
+#include "win/profile.h"
+#include "win/user.h"
+#include "win/window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,18 +19,6 @@ namespace {
 
 constexpr std::size_t kComposeSize = 2000; // the composing buffers hold 2001 bytes
 constexpr std::size_t kShowSize = 2299;
-constexpr win::UINT MB_OK = 0x0, MB_YESNO = 0x4, MB_ICONSTOP = 0x10;
-constexpr int IDOK = 1, IDYES = 6, IDNO = 7;
-
-int default_box(win::HWND, const char* text, const char* caption, win::UINT flags) {
-    std::fprintf(stderr, "[%s] %s\n", caption, text);
-    return (flags & MB_YESNO) ? IDNO : IDOK;
-}
-
-ErrorBox& box() {
-    static ErrorBox b = default_box;
-    return b;
-}
 
 // Prints a message text of the runtime's own table: "%s" takes the next text
 // argument, "%u" and "%d" the next number, "%%" is a percent sign; anything
@@ -91,12 +83,6 @@ std::string ERR_sTexteMessage(std::uint32_t id) {
     char buffer[601];
     MSG_nChargeMessage(id, buffer, sizeof buffer);
     return buffer;
-}
-
-ErrorBox ERR_vSetBoite(ErrorBox b) {
-    ErrorBox previous = box();
-    box() = b ? std::move(b) : ErrorBox(default_box);
-    return previous;
 }
 
 void CErreurInfo::Reinitialise() { *this = CErreurInfo{}; }
@@ -279,15 +265,18 @@ void ERR_vAfficheErreur(VMCONTEXTE* ctx) {
     if (text.size() > kShowSize)
         text.resize(kShowSize);
     const std::string caption = ERR_sTexteMessage(msg::TitreErreur);
-    // The owner is the active window once the window layer exists; none until then.
-    const win::HWND owner = 0;
     if (EXE_bModeTest() && ctx->procedure) {
+        // The box belongs to the debugger's window when the profile names a
+        // visible one, else to the active window.
+        win::HWND owner = win::GetPrivateProfileIntA("TEST", "hDbgWin", 0, "Quilex.ini");
+        if (!win::IsWindow(owner) || !win::IsWindowVisible(owner))
+            owner = win::GetActiveWindow();
         text += "\n\n" + ERR_sTexteMessage(msg::LigneTirets) + "\n\n" + ERR_sTexteMessage(msg::VoirSource);
-        if (box()(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONSTOP) == IDYES)
+        if (win::MessageBoxA(owner, text.c_str(), caption.c_str(), win::MB_YESNO | win::MB_ICONSTOP) == win::IDYES)
             DBG_SignalePosition(ctx, ERR_nGetLigne(ctx));
         return;
     }
-    box()(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+    win::MessageBoxA(win::GetActiveWindow(), text.c_str(), caption.c_str(), win::MB_OK | win::MB_ICONSTOP);
 }
 
 } // namespace qx

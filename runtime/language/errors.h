@@ -8,7 +8,6 @@
 #include "win/types.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -110,10 +109,5 @@ void ERR_vAfficheErreur(VMCONTEXTE* ctx);
 
 // The text of a message id in the edition's language ("(msg %04d)" when none).
 std::string ERR_sTexteMessage(std::uint32_t id);
-
-// The box in which errors are shown: (owner, text, caption, flags) -> answer.
-// Tests install a scripted one; the previous handler is answered.
-using ErrorBox = std::function<int(win::HWND, const char*, const char*, win::UINT)>;
-ErrorBox ERR_vSetBoite(ErrorBox box);
 
 } // namespace qx

@@ -14,7 +14,7 @@ for src in fuzz/*/*_fuzz.cpp; do
     cmake --build --preset fuzz --target "fuzz_$name" -j "${JOBS:-$(nproc)}" >/dev/null
     work="$out/corpus_$name"
     mkdir -p "$work"
-    seed="tests/fixtures/$(basename "$(dirname "$src")")/corpus"
+    seed="tests/fixtures/$(basename "$(dirname "$src")")/corpus_$name"
     [ -d "$seed" ] && cp -n "$seed"/* "$work"/ 2>/dev/null || true
     if ! "$out/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$out/" -print_final_stats=1 "$work" >"$out/fuzz_$name.log" 2>&1; then

@@ -72,6 +72,15 @@ bool substitute_detail(std::string& text, const std::string& detail) {
     return true;
 }
 
+ErrorLocation location;
+
+std::string cut(const char* text, std::size_t n) {
+    std::string s = text ? text : "";
+    if (s.size() > n)
+        s.resize(n);
+    return s;
+}
+
 void store(std::string& field, const char* text) {
     if (text && *text)
         field = text;
@@ -256,6 +265,18 @@ CErreurInfo* ERR_pCopieInfo(const CErreurInfo* info) { return info ? new CErreur
 void ERR_vDetruitInfo(CErreurInfo* info) { delete info; }
 const char* ERR_pszTexteCompletInfo(CErreurInfo* info) { return info ? info->pszTexteComplet().c_str() : nullptr; }
 const char* ERR_pszMessageInfo(CErreurInfo* info) { return info ? info->pszMessage().c_str() : nullptr; }
+
+void ERR_vNoteEmplacement(VMCONTEXTE* ctx, const char* full_text) {
+    location.text = cut(full_text, 400);
+    location.line = static_cast<std::int16_t>(ERR_nGetLigne(ctx));
+    location.procedure = cut(ctx && ctx->procedure ? ctx->procedure->name.c_str() : "<NULL>", 29);
+    // The source of the running code comes from the window-description
+    // library, else the window's name: neither is there yet.
+    location.element.clear();
+}
+
+void ERR_vRazEmplacement() { location = ErrorLocation{}; }
+const ErrorLocation& ERR_rEmplacement() { return location; }
 
 void ERR_vAfficheErreur(VMCONTEXTE* ctx) {
     CErreurInfo* e = ERR_pGetInfo(ctx);

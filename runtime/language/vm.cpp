@@ -3,6 +3,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "language/dynstring.h"
+#include "language/ops.h"
 #include "links/debugger.h"
 #include "win/arena.h"
 #include "win/profile.h"
@@ -205,6 +206,8 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     vm.first_run = true;
     vm.first_procedure = nullptr;
     MSG_Init(instance, win::FALSE);
+    install_refusing_opcodes();
+    install_core_opcodes();
     VM_vLitTaillePile();
     if (!VAL_bCreeTasChaines())
         return win::FALSE;

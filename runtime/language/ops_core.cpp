@@ -51,6 +51,17 @@ inline std::uint8_t* storage(VMCONTEXTE* c, std::size_t index, std::size_t size)
     return storage_slow(c, v, size);
 }
 
+// The storage of a local that a raw store writes: only a number (types 2 to
+// 10), so that no store can forge the pointer held by a string, an object,
+// an array or a structure's members.
+inline std::uint8_t* number_storage(VMCONTEXTE* c, std::size_t index, std::size_t size) {
+    std::uint8_t* p = storage(c, index, size);
+    const TypeDescriptor& d = c->local(index).desc;
+    if (d.ext || d.type < type::U8 || d.type > type::Currency)
+        raise_type(c);
+    return p;
+}
+
 // The slot of a dynamic-string local.
 std::uint8_t* string_storage(VMCONTEXTE* c, std::size_t index) {
     std::uint8_t* p = storage(c, index, 4);
@@ -301,7 +312,7 @@ void op_ld_r8(VMCONTEXTE* c) { c->push()->set_f64(bytes::get_f64(storage(c, i16_
 void op_ld_str(VMCONTEXTE* c) { c->push()->set_string(VAL_pChaineDeSlot(string_storage(c, i16_operand(c)))); }
 
 void op_st_i32(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 4);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 4);
     CELLULEVM* v = c->pop();
     bytes::put_i32(p, 0, v->base() == type::I16 ? v->i16() : v->i32());
 }
@@ -318,19 +329,19 @@ std::int16_t pop_i16(VMCONTEXTE* c) {
 }
 
 void op_st_u8(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 1);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 1);
     p[0] = static_cast<std::uint8_t>(pop_i16(c));
 }
 void op_st_i16(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 2);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 2);
     bytes::put_i16(p, 0, pop_i16(c));
 }
 void op_st_4(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 4);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 4);
     std::memcpy(p, c->pop()->value(), 4);
 }
 void op_st_8(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 8);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 8);
     std::memcpy(p, c->pop()->value(), 8);
 }
 void op_st_str(VMCONTEXTE* c) {
@@ -344,19 +355,19 @@ void op_st_str(VMCONTEXTE* c) {
 }
 
 void op_incl_i16(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 2);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 2);
     bytes::put_u16(p, 0, static_cast<std::uint16_t>(bytes::get_u16(p) + 1));
 }
 void op_incl_i32(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 4);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 4);
     bytes::put_u32(p, 0, bytes::get_u32(p) + 1u);
 }
 void op_decl_i16(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 2);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 2);
     bytes::put_u16(p, 0, static_cast<std::uint16_t>(bytes::get_u16(p) - 1));
 }
 void op_decl_i32(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 4);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 4);
     bytes::put_u32(p, 0, bytes::get_u32(p) - 1u);
 }
 

@@ -157,6 +157,20 @@ TEST_F(RunTest, PopOfAnEmptyStackIsAnError) {
     EXPECT_EQ(r.state, state::Failed);
 }
 
+TEST_F(RunTest, RawStoresCannotForgePointers) {
+    for (const char* target : {"S", "T", "U"}) {
+        SCOPED_TRACE(target);
+        store.clear();
+        store.add(std::string(".proc P\n .notfunc\n .local S str\n .local T struct(8)\n .local T.X str\n"
+                              " .local T.Y i32\n .local U i16\n PUSHI32 305419896\n ST.4 ") +
+                  target + "\n END\n.end\n");
+        RunResult r = run("P", {}, false);
+        EXPECT_EQ(r.error_id, 2713u);
+        EXPECT_EQ(r.state, state::Failed);
+        VM_bSetTerminaison(win::FALSE);
+    }
+}
+
 TEST_F(RunTest, VersionBelow49IsRefusedAtTheCall) {
     store.add(".proc OLD\n .version 48\n .notfunc\n END\n.end\n");
     RunResult r = run("OLD", {}, false);

@@ -128,3 +128,33 @@ TEST_F(NoStackSetting, DefaultSizes) {
 
 } // namespace
 } // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+class ChildError : public VmTest {};
+
+TEST_F(ChildError, ErrorWithoutHandlerInTheChildGoesToTheParent) {
+    store.add(read_fixture("handler.qxa"));
+    VMCONTEXTE* parent = VM_pNouveauContexte(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(parent);
+    parent->handler_depth = 1; // the parent's running code has a handler
+    VMCONTEXTE* child = VM_pNouveauContexte(parent, parent, store.find("MIDDLE"));
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->handler_depth, 1) << "inherited from the parent";
+    child->frame_mode = -1;
+    child->AjouteRef();
+    VM_pExecuteContexte(child, 0);
+    EXPECT_EQ(child->state, state::NoHandler);
+    EXPECT_TRUE(boxes.empty()) << "a handler further down will see it";
+    VM_pTermineContexte(child);
+    VM_bRelacheContexte(child);
+    ASSERT_TRUE(parent->error) << "the unreported error passed to the parent";
+    EXPECT_EQ(parent->error->message_id, 2701u);
+    EXPECT_FALSE(VM_bAbandon());
+    VM_bRelacheContexte(parent);
+    EXPECT_EQ(VM_nNbContextes(), 0u);
+}
+
+} // namespace
+} // namespace qx::test

@@ -1,15 +1,18 @@
 // qxinfo: shows, by running them, what the platform layer and the runtime can
 // do on this machine. It is the main job until the host program runs an
 // example application.
+#include "win/arena.h"
 #include "win/codepage.h"
 #include "win/handle_table.h"
 #include "win/last_error.h"
+#include "win/memory.h"
 #include "win/module.h"
 #include "win/process.h"
 #include "win/resource.h"
 #include "win/time.h"
 #include "win/wsprintf.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,6 +48,21 @@ void handle_ids() {
          "32-bit handles, a closed handle is not reused at once");
 }
 
+void low_arena() {
+    win::HGLOBAL h = win::GlobalAlloc(win::GHND, 1000);
+    void* p = win::GlobalLock(h);
+    auto a = reinterpret_cast<std::uintptr_t>(p);
+    bool ok = p && a + 1000 <= (std::uintptr_t(1) << 32) && win::GlobalHandle(p) == h &&
+              win::arena::ptr_of(win::arena::slot_of(p)) == p;
+    char detail[120];
+    std::snprintf(detail, sizeof detail,
+                  "a global block at 0x%08lx, below 4 GiB (%zu MiB reserved)",
+                  static_cast<unsigned long>(a), win::arena::stats().reserved_bytes >> 20);
+    win::GlobalUnlock(h);
+    win::GlobalFree(h);
+    line("low arena", ok, detail);
+}
+
 void modules() {
     win::HMODULE kernel = win::LoadLibraryA("kernel32");
     bool ok = kernel && win::GetProcAddress(kernel, "GetTickCount") ==
@@ -78,6 +96,7 @@ int main() {
     std::printf("Quilex runtime for Linux: platform layer self-description\n");
     exit_routine();
     handle_ids();
+    low_arena();
     modules();
     resources();
     std::printf("%s\n", failures ? "some checks failed" : "all checks passed");

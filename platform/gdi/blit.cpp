@@ -64,9 +64,10 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
         return TRUE;
     bool use_src = rop3_uses_source(code);
     bool mirror_x = (dw < 0) != (sw < 0), mirror_y = (dh < 0) != (sh < 0);
-    RECT dr{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
-            std::max(d.top, d.bottom)};
-    int src_x0 = sw < 0 ? sx + sw : sx, src_y0 = sh < 0 ? sy + sh : sy;
+    // A negative extent mirrors about the start: (x, -w) covers x-w+1 .. x.
+    RECT dr{dw < 0 ? d.right + 1 : d.left, dh < 0 ? d.bottom + 1 : d.top,
+            dw < 0 ? d.left + 1 : d.right, dh < 0 ? d.top + 1 : d.bottom};
+    int src_x0 = sw < 0 ? sx + sw + 1 : sx, src_y0 = sh < 0 ? sy + sh + 1 : sy;
     int asw = sw < 0 ? -sw : sw, ash = sh < 0 ? -sh : sh;
     dw = dr.right - dr.left;
     dh = dr.bottom - dr.top;

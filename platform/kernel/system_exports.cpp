@@ -3,6 +3,7 @@
 // the platform register theirs beside their own code.
 #include "win/codepage.h"
 #include "win/environment.h"
+#include "win/files.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
 #include "win/lstr.h"
@@ -73,7 +74,6 @@ const Entry entries[] = {
     QX_EXPORT("USER32.DLL", wsprintfA),
     QX_EXPORT("USER32.DLL", wvsprintfA),
     QX_EXPORT("USER32.DLL", LoadStringA),
-    QX_EXPORT("USER32.DLL", LoadCursorA),
     QX_EXPORT("USER32.DLL", LoadIconA),
     QX_EXPORT("USER32.DLL", CharUpperA),
     QX_EXPORT("USER32.DLL", CharLowerA),

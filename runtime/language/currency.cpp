@@ -1,9 +1,9 @@
 #include "language/currency.h"
 
+#include "foundation/bytes.h"
 #include "language/real_digits.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace qx {
 
@@ -14,6 +14,17 @@ constexpr UInt128 kBit79 = UInt128(1) << 79;
 constexpr UInt128 kMaxMagnitude = UInt128(kMonetaireRawMax);
 constexpr std::uint64_t kOne = kMonetaireOne;
 
+// The raw value: the low 64 bits and the signed top word.
+inline Int128 load(const MONETAIRE10& m) {
+    const UInt128 low = bytes::get_u64(m.bytes, 0);
+    return Int128((UInt128(Int128(bytes::get_i16(m.bytes, 8))) << 64) | low);
+}
+
+inline void store(MONETAIRE10& m, Int128 raw) {
+    bytes::put_u64(m.bytes, 0, std::uint64_t(raw));
+    bytes::put_u16(m.bytes, 8, std::uint16_t(std::uint64_t(raw >> 64)));
+}
+
 // A value as sign and magnitude; the invalid mark has the magnitude 2^79.
 struct Magnitude {
     UInt128 abs;
@@ -21,7 +32,7 @@ struct Magnitude {
 };
 
 Magnitude magnitude_of(const MONETAIRE10& m) {
-    Int128 raw = monetaire_raw(m);
+    Int128 raw = load(m);
     if (raw < 0)
         return {UInt128(-raw), true};
     return {UInt128(raw), false};
@@ -29,7 +40,7 @@ Magnitude magnitude_of(const MONETAIRE10& m) {
 
 void store_signed(MONETAIRE10* target, UInt128 abs, bool negative) {
     Int128 v = Int128(abs);
-    monetaire_set_raw(*target, negative ? -v : v);
+    store(*target, negative ? -v : v);
 }
 
 bool in_range(Int128 raw) { return raw >= -kMonetaireRawMax && raw <= kMonetaireRawMax; }
@@ -76,53 +87,39 @@ int hex_value(char c) {
 // --- bytes ------------------------------------------------------------------
 
 std::uint16_t monetaire_word(const MONETAIRE10& m, int index) {
-    return std::uint16_t(m.bytes[2 * index] | (m.bytes[2 * index + 1] << 8));
+    return bytes::get_u16(m.bytes, std::size_t(2 * index));
 }
 
 void monetaire_set_word(MONETAIRE10& m, int index, std::uint16_t word) {
-    m.bytes[2 * index] = std::uint8_t(word & 0xFF);
-    m.bytes[2 * index + 1] = std::uint8_t(word >> 8);
+    bytes::put_u16(m.bytes, std::size_t(2 * index), word);
 }
 
-Int128 monetaire_raw(const MONETAIRE10& m) {
-    UInt128 v = 0;
-    for (int i = 9; i >= 0; --i)
-        v = (v << 8) | m.bytes[i];
-    if (v & kBit79)
-        v |= ~kMask80;
-    return Int128(v);
-}
+Int128 monetaire_raw(const MONETAIRE10& m) { return load(m); }
 
-void monetaire_set_raw(MONETAIRE10& m, Int128 raw) {
-    UInt128 v = UInt128(raw);
-    for (int i = 0; i < 10; ++i) {
-        m.bytes[i] = std::uint8_t(v & 0xFF);
-        v >>= 8;
-    }
-}
+void monetaire_set_raw(MONETAIRE10& m, Int128 raw) { store(m, raw); }
 
 MONETAIRE10 monetaire_from_raw(Int128 raw) {
     MONETAIRE10 m;
-    monetaire_set_raw(m, raw);
+    store(m, raw);
     return m;
 }
 
 MONETAIRE10 monetaire_invalid() { return monetaire_from_raw(-Int128(kBit79)); }
 
-bool monetaire_is_invalid(const MONETAIRE10& m) { return monetaire_raw(m) == -Int128(kBit79); }
+bool monetaire_is_invalid(const MONETAIRE10& m) { return load(m) == -Int128(kBit79); }
 
 // --- conversions ------------------------------------------------------------
 
 MONETAIRE10* VAL_pMonetaireDepuisEntier(MONETAIRE10* target, std::int32_t value) {
-    monetaire_set_raw(*target, Int128(value) * Int128(kOne));
+    store(*target, Int128(value) * Int128(kOne));
     return target;
 }
 
 bool VAL_bMonetaireAjouteChiffre(MONETAIRE10* target, char digit) {
     if (digit < '0' || digit > '9')
         return false;
-    UInt128 v = (UInt128(monetaire_raw(*target)) & kMask80) * 10 + unsigned(digit - '0');
-    monetaire_set_raw(*target, Int128(v & kMask80));
+    UInt128 v = (UInt128(load(*target)) & kMask80) * 10 + unsigned(digit - '0');
+    store(*target, Int128(v & kMask80));
     return v < kBit79;
 }
 
@@ -142,7 +139,7 @@ MONETAIRE10* VAL_pMonetaireDepuisTexte(MONETAIRE10* target, std::string_view tex
         acc = acc * 10 + digit;
         if (acc < kBit79)
             return true;
-        monetaire_set_raw(*target, Int128(acc & kMask80));
+        store(*target, Int128(acc & kMask80));
         return false;
     };
     auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -235,17 +232,21 @@ std::int32_t VAL_lMonetaireVersEntier(const MONETAIRE10& value) {
     return std::int32_t(std::uint32_t(bits));
 }
 
+std::int16_t monetaire_to_int16(const MONETAIRE10& value) {
+    return std::int16_t(std::uint16_t(std::uint32_t(VAL_lMonetaireVersEntier(value))));
+}
+
 // --- arithmetic -------------------------------------------------------------
 
 MONETAIRE10* VAL_pMonetaireAjoute(MONETAIRE10* target, const MONETAIRE10& operand) {
-    const Int128 sum = monetaire_raw(*target) + monetaire_raw(operand);
-    monetaire_set_raw(*target, sum);
+    const Int128 sum = load(*target) + load(operand);
+    store(*target, sum);
     return in_range(sum) ? target : nullptr;
 }
 
 MONETAIRE10* VAL_pMonetaireSoustrait(MONETAIRE10* target, const MONETAIRE10& operand) {
-    const Int128 difference = monetaire_raw(*target) - monetaire_raw(operand);
-    monetaire_set_raw(*target, difference);
+    const Int128 difference = load(*target) - load(operand);
+    store(*target, difference);
     return in_range(difference) ? target : nullptr;
 }
 
@@ -282,7 +283,7 @@ MONETAIRE10* VAL_pMonetaireDivise(MONETAIRE10* target, const MONETAIRE10& operan
 }
 
 void VAL_vMonetaireNegation(MONETAIRE10* target) {
-    monetaire_set_raw(*target, -monetaire_raw(*target));
+    store(*target, -load(*target));
 }
 
 MONETAIRE10* VAL_pMonetaireAbs(MONETAIRE10* target) {
@@ -309,7 +310,7 @@ MONETAIRE10* VAL_pMonetaireArrondi(MONETAIRE10* target, std::int16_t decimals) {
 }
 
 MONETAIRE10* VAL_pMonetairePartieEntiere(MONETAIRE10* target) {
-    const Int128 raw = monetaire_raw(*target);
+    const Int128 raw = load(*target);
     const Int128 fraction = raw % Int128(kOne); // sign of raw
     Int128 whole = raw - fraction;
     if (fraction < 0) {
@@ -317,19 +318,19 @@ MONETAIRE10* VAL_pMonetairePartieEntiere(MONETAIRE10* target) {
         if (!in_range(whole))
             return nullptr;
     }
-    monetaire_set_raw(*target, whole);
+    store(*target, whole);
     return target;
 }
 
 MONETAIRE10* VAL_pMonetaireFraction(MONETAIRE10* target) {
     const Magnitude m = magnitude_of(*target);
-    monetaire_set_raw(*target, Int128(m.abs % kOne));
+    store(*target, Int128(m.abs % kOne));
     return target;
 }
 
 std::int16_t VAL_nMonetaireCompare(const MONETAIRE10& a, const MONETAIRE10& b) {
-    const Int128 x = monetaire_raw(a);
-    const Int128 y = monetaire_raw(b);
+    const Int128 x = load(a);
+    const Int128 y = load(b);
     return std::int16_t(x < y ? -1 : x > y ? 1 : 0);
 }
 
@@ -342,13 +343,13 @@ std::int16_t VAL_nMonetaireCompareEntier(const MONETAIRE10& a, std::int32_t valu
 // --- raw texts --------------------------------------------------------------
 
 char* VAL_pszMonetaireVersHexa(char* destination, const MONETAIRE10& value) {
-    return write_radix_bits(destination, UInt128(monetaire_raw(value)) & kMask80, 20, 4);
+    return write_radix_bits(destination, UInt128(load(value)) & kMask80, 20, 4);
 }
 
 char* VAL_pszMonetaireVersOctal(char* destination, const MONETAIRE10& value) {
     // 81 bits: the sign is extended one bit above the 80 of the value.
     constexpr UInt128 kMask81 = (UInt128(1) << 81) - 1;
-    return write_radix_bits(destination, UInt128(monetaire_raw(value)) & kMask81, 27, 3);
+    return write_radix_bits(destination, UInt128(load(value)) & kMask81, 27, 3);
 }
 
 MONETAIRE10* VAL_pMonetaireBrutDepuisHexa(MONETAIRE10* target, std::string_view text) {
@@ -362,7 +363,7 @@ MONETAIRE10* VAL_pMonetaireBrutDepuisHexa(MONETAIRE10* target, std::string_view 
             break;
         v = (v << 4) | unsigned(digit);
     }
-    monetaire_set_raw(*target, Int128(v));
+    store(*target, Int128(v));
     return target;
 }
 

@@ -66,6 +66,9 @@ double VAL_dMonetaireVersReel(const MONETAIRE10& value);
 // The value rounded to a whole number (halves away from zero), cut to its low
 // 32 bits.
 std::int32_t VAL_lMonetaireVersEntier(const MONETAIRE10& value);
+// The same whole number cut to its low 16 bits, for 16-bit targets. (16-bit
+// values come in through VAL_pMonetaireDepuisEntier.)
+std::int16_t monetaire_to_int16(const MONETAIRE10& value);
 
 // Arithmetic. The operand may be the target itself. The sum and the
 // difference are exact; out of range (the invalid mark included) they give

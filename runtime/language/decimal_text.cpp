@@ -49,11 +49,12 @@ Move move_point(std::string& text, long long n, int width) {
     long long p = sep == std::string::npos ? (long long)text.size() : (long long)sep;
     if (sep != std::string::npos)
         text.erase(sep, 1);
-    // A point in front of every character: moving it left needs a digit
-    // before it.
-    if (n < 0 && p == 0) {
-        text.insert(text.begin(), '0');
-        p = 1;
+    // No digit before the point (".5", "-.5"): a point that stays or moves
+    // left needs one there, or the point would be lost or the zeros go in
+    // front of the sign.
+    if (n <= 0 && (p == 0 || !is_digit(text[std::size_t(p - 1)]))) {
+        text.insert(std::size_t(p), 1, '0');
+        ++p;
     }
     long long q = p - 1; // the point stands after index q
     while (n != 0 && text.size() < kPointMoveLimit) {
@@ -101,7 +102,7 @@ void limit_significant(std::string& text, int significant) {
     }
 }
 
-void fix_decimals(std::string& text, int decimals) {
+void cut_decimals(std::string& text, int decimals) {
     const std::size_t s = text.find_first_of(".,");
     if (decimals < 0) {
         if (s == std::string::npos)
@@ -143,6 +144,13 @@ void fix_decimals(std::string& text, int decimals) {
         ++counted;
     }
     text.append(d - counted, '0');
+}
+
+// A text left with no digit at all (".0", "-.4" to no decimals) is a zero.
+void fix_decimals(std::string& text, int decimals) {
+    cut_decimals(text, decimals);
+    if (text.empty() || text == "-")
+        text += '0';
 }
 
 // Significant digits, decimals, the sign of a zero, the exponent part.
@@ -207,9 +215,13 @@ void VAL_vArrondiSup(std::string& text, std::size_t position) {
         c = '0';
         leftmost = i;
     }
-    // The carry went past every digit: one more digit in front (after a sign
-    // when there was no digit at all, as in "-." for -0.5 rounded).
-    if (leftmost == std::string::npos)
+    // The carry went past every digit: one more digit in front of them, or
+    // in front of the separator when no digit stands before it (-.96 gives
+    // -1.0, not -.10), or after the sign when there was no digit at all.
+    const std::size_t separator = text.find_first_of(".,");
+    if (separator < leftmost)
+        leftmost = separator;
+    else if (leftmost == std::string::npos)
         leftmost = (text[0] == '-' || text[0] == '+') ? 1 : 0;
     text.insert(leftmost, 1, '1');
 }
@@ -246,16 +258,17 @@ std::string plain_decimal_text(std::string_view input, int width, int decimals, 
     case Move::capped:
         break;
     }
-    // The point could not be moved all the way. A tiny value that rounds to
-    // zero with the fixed decimals shows as that zero (the true value is
-    // smaller still); anything else keeps its exponent rather than show a
-    // wrong magnitude.
-    if (n < 0 && layout.decimals >= 0) {
-        std::string zero = rewrite_mantissa(moved, "", layout);
-        if (shows_zero(zero))
-            return fit_width(zero, layout);
-    }
-    return fit_width(rewrite_mantissa(text, exponent_part, layout), layout);
+    // The point could not be moved all the way. A zero, or a tiny value that
+    // rounds to zero with the fixed decimals, shows as that zero (the true
+    // value is smaller still); anything else keeps its exponent rather than
+    // show a wrong magnitude, with its significant digits but no fixed
+    // decimals (they would cut digits of the mantissa, not of the value).
+    std::string shown = rewrite_mantissa(moved, "", layout);
+    if (shows_zero(shown) && (shows_zero(text) || (n < 0 && layout.decimals >= 0)))
+        return fit_width(shown, layout);
+    Layout mantissa = layout;
+    mantissa.decimals = -1;
+    return fit_width(rewrite_mantissa(text, exponent_part, mantissa), layout);
 }
 
 char* VAL_pszSansExposant(char* buffer, std::size_t capacity, int width, int decimals,

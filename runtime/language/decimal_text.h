@@ -32,16 +32,18 @@ inline constexpr int kAlignRight = 0;
 //  width        -1 (any negative value) for none, else the exact width of the
 //               result: a longer text becomes kOverflowText, a shorter one is
 //               padded with blanks as `alignment` says;
-//  decimals     -1 for as many as the value needs (trailing zeros of the
-//               fraction go), else exactly that many, rounded half up;
-//  significant  0 for no limit, else the count of significant digits kept,
-//               rounded half up (the dropped digits become '0');
+//  decimals     -1 (any negative value) for as many as the value needs
+//               (trailing zeros of the fraction go), else exactly that many,
+//               rounded half up;
+//  significant  0 (or negative) for no limit, else the count of significant
+//               digits kept, rounded half up (the dropped digits become '0');
 //  expand       true moves the decimal point by the exponent part; false
 //               keeps the exponent part after the rewritten mantissa.
 // When the decimal point cannot be moved fully within kPointMoveLimit
-// characters, the exponent part is kept as with expand false, unless the
-// value shows as a zero with the fixed decimals (a tiny value), which is then
-// the result.
+// characters, the value shows as a zero when it is one at the fixed decimals
+// (a tiny value); otherwise the exponent part is kept, the mantissa limited to
+// its significant digits but not cut to the decimals, so that the text keeps
+// the value.
 std::string plain_decimal_text(std::string_view text, int width, int decimals, int significant,
                                int alignment, bool expand);
 

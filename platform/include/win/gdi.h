@@ -7,3 +7,7 @@
 #include "win/gdi_objects.h"
 #include "win/gdi_surface.h"
 #include "win/gdi_types.h"
+#include "win/gdi_region.h"
+#include "win/syscolors.h"
+#include "win/gdi_text.h"
+#include "win/gdi_image_out.h"

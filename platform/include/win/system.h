@@ -1,14 +1,12 @@
 // The system's identity: version, computer and user names, command line.
 #pragma once
 
+#include "win/last_error.h"
 #include "win/types.h"
 
 #include <string>
 
 namespace win {
-
-// Not in last_error.h yet.
-constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
 
 constexpr DWORD VER_PLATFORM_WIN32s = 0;
 constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
@@ -44,8 +42,6 @@ BOOL GetUserNameA(LPSTR out, LPDWORD size);
 // (those with blanks or quotes quoted). The host may set it instead
 // (set_command_line).
 LPSTR GetCommandLineA();
-// Accepted and answered unchanged: file handles are not limited here.
-UINT SetHandleCount(UINT count);
 
 namespace system {
 // Reported version, for tests of code that tells systems apart.

@@ -32,7 +32,12 @@ struct Canvas {
         win::FillRect(dc, &r, b);
         win::DeleteObject(b);
     }
-    win::COLORREF at(int x, int y) const { return win::GetPixel(dc, x, y); }
+    // The pixel of the bitmap itself, whatever the DC's mapping and clip.
+    win::COLORREF at(int x, int y) const {
+        win::Surface* s = win::surface_of_dc(dc);
+        return s && s->contains(x, y) ? win::colorref_of(s->pixel(x, y) & 0xFFFFFF)
+                                      : win::CLR_INVALID;
+    }
     // Number of pixels of colour c in [l, r) x [t, b).
     int count(win::COLORREF c, int l, int t, int r, int b) const {
         int n = 0;

@@ -201,6 +201,34 @@ std::int32_t to_int(Int128 v) {
     return std::int32_t(std::uint32_t(v < 0 ? UInt128(0) - q : q));
 }
 
+// Reads a currency text: spaces, one sign, digits, '.', at most six decimals;
+// on overflow the magnitude so far, wrapped to 80 bits.
+Result read_text(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    std::string digits;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        digits += s[i++];
+    std::string decimals;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && decimals.size() < 6 && s[i] >= '0' && s[i] <= '9')
+            decimals += s[i++];
+    }
+    digits += decimals + std::string(6 - decimals.size(), '0');
+    UInt128 m = 0;
+    for (char c : digits) {
+        m = m * 10 + unsigned(c - '0');
+        if (m > UInt128(kMax))
+            return {false, wrap80(Int128(m & kMask80))};
+    }
+    return {true, signed_of(m, negative)};
+}
+
 } // namespace ref
 
 class Operands {
@@ -355,6 +383,24 @@ TEST(CurrencyProperty, TextsRoundingAndConversionsMatchReference) {
         std::from_chars(expected_text.data(), expected_text.data() + expected_text.size(),
                         expected_real);
         ASSERT_EQ(qx::VAL_dMonetaireVersReel(m), expected_real) << expected_text;
+    }
+}
+
+// Texts of any shape, well-formed or not, read as the reference reads them.
+TEST(CurrencyProperty, TextsOfAnyShapeMatchReference) {
+    std::mt19937_64 rng(555);
+    static const char alphabet[] = "  +-.0123456789999x,e";
+    for (int i = 0; i < 200000; ++i) {
+        std::string in;
+        const int n = int(rng() % 40);
+        for (int k = 0; k < n; ++k)
+            in += alphabet[rng() % (sizeof alphabet - 1)];
+        MONETAIRE10 m;
+        const bool ok = qx::VAL_pMonetaireDepuisTexte(&m, in) != nullptr;
+        const ref::Result expected = ref::read_text(in);
+        ASSERT_EQ(ok, expected.ok) << "'" << in << "'";
+        ASSERT_TRUE(qx::monetaire_raw(m) == expected.value)
+            << "'" << in << "' gave " << qx::monetaire_to_text(m);
     }
 }
 

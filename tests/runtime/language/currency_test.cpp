@@ -167,6 +167,14 @@ TEST(CurrencyConversions, Integers) {
     };
     for (const auto& c : rounding)
         EXPECT_EQ(qx::VAL_lMonetaireVersEntier(cur(c.in)), c.out) << c.in;
+    // 16-bit targets keep the low 16 bits of the rounded whole number.
+    EXPECT_EQ(qx::monetaire_to_int16(cur("-2.5")), -3);
+    EXPECT_EQ(qx::monetaire_to_int16(cur("32767.4")), 32767);
+    EXPECT_EQ(qx::monetaire_to_int16(cur("32767.5")), -32768);
+    EXPECT_EQ(qx::monetaire_to_int16(cur("40000")), -25536);
+    MONETAIRE10 m;
+    qx::VAL_pMonetaireDepuisEntier(&m, std::int16_t(-32768));
+    EXPECT_EQ(text(m), "-32768");
 }
 
 TEST(CurrencyConversions, FromReals) {

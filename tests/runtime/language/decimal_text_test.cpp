@@ -40,6 +40,10 @@ TEST(PlainDecimalText, MovesThePointByTheExponent) {
         {"1,5e2", kNone, kNone, 0, kNoBlanks, true, "150"},
         {".5e-1", kNone, kNone, 0, kNoBlanks, true, "0.05"},
         {".5e1", kNone, kNone, 0, kNoBlanks, true, "5"},
+        {",0918E+0", kNone, kNone, 0, kNoBlanks, true, "0.0918"},
+        {"-.5e0", kNone, kNone, 0, kNoBlanks, true, "-0.5"},
+        {"-.5e-1", kNone, kNone, 0, kNoBlanks, true, "-0.05"},
+        {"-,25e-2", kNone, kNone, 0, kNoBlanks, true, "-0.0025"},
     };
     for (const auto& c : cases)
         check(c);
@@ -60,6 +64,10 @@ TEST(PlainDecimalText, KeepsTheExponentWhenThePointCannotMoveAllTheWay) {
         {"-2.5e-300", kNone, 3, 15, kNoBlanks, true, "0.000"}, // a zero at 3 decimals
         {"-2.5e-300", kNone, 0, 15, kNoBlanks, true, "0"},
         {"2.5e-300", 6, 2, 15, qx::kAlignRight, true, "  0.00"},
+        {"1.2345e60", kNone, 2, 0, kNoBlanks, true, "1.2345e60"},
+        {"1.2345e60", kNone, 2, 3, kNoBlanks, true, "1.23e60"},
+        {"1.5e-49", kNone, 60, 0, kNoBlanks, true, "1.5e-49"},
+        {"1.5e-49", kNone, 40, 0, kNoBlanks, true, "0.0000000000000000000000000000000000000000"},
         {"1e60", 3, kNone, 0, kNoBlanks, true, "*E*"},
         {"1e60", 10, kNone, 0, kNoBlanks, true, "*E*"}, // the width is passed first
     };
@@ -109,10 +117,18 @@ TEST(PlainDecimalText, Decimals) {
         {"-0.", kNone, kNone, 0, kNoBlanks, false, "0"},
         {"-0", kNone, 2, 0, kNoBlanks, false, "0.00"},
         {".5", kNone, 0, 0, kNoBlanks, false, "1"},
+        {".4", kNone, 0, 0, kNoBlanks, false, "0"},
+        {"-.4", kNone, 0, 0, kNoBlanks, false, "0"},
+        {".0", kNone, kNone, 0, kNoBlanks, false, "0"},
+        {"-.96", kNone, 1, 0, kNoBlanks, false, "-1.0"},
+        {".999", kNone, 2, 2, kNoBlanks, false, "1.00"},
         {"  +3.50  ", kNone, kNone, 0, kNoBlanks, false, "3.5"},
     };
     for (const auto& c : cases)
         check(c);
+    // A zero keeps no exponent, however far the point would go.
+    EXPECT_EQ(qx::plain_decimal_text("-.0e64", kNone, kNone, 0, kNoBlanks, true),
+              std::string(49, '0'));
 }
 
 TEST(PlainDecimalText, SignificantDigits) {
@@ -194,6 +210,7 @@ TEST(PlainDecimalText, Helpers) {
     } rounding[] = {
         {"-99", 2, "-100"}, {"1.9", 2, "2.0"}, {"1.9", 1, "2.9"},  {"12.", 2, "13."},
         {"9.99", 3, "10.00"}, {"129", 1, "139"}, {"-.", 1, "-1."}, {"1.5", 50, "1.6"},
+        {"-.99", 3, "-1.00"}, {",9", 1, "1,0"},
     };
     for (const auto& c : rounding) {
         std::string t = c.in;
@@ -271,6 +288,14 @@ TEST(RealPlainText, TableOfReals) {
               "1" + std::string(49, '0'));
     EXPECT_EQ(qx::real_plain_text(1e49, 15, 49, kNone, qx::kAlignRight, true), "*E*");
     EXPECT_EQ(qx::real_plain_text(1e50, 15, kNone, kNone, kNoBlanks, true), "1e+50");
+    // The widest number-text field: 255 characters.
+    const std::string third = "0.333333333333333" + std::string(252 - 15, '0');
+    EXPECT_EQ(qx::real_plain_text(1.0 / 3, 15, 255, 252, qx::kAlignRight, true), " " + third);
+    EXPECT_EQ(qx::real_plain_text(-1.0 / 3, 15, 255, 252, qx::kAlignRight, true), "-" + third);
+    EXPECT_EQ(qx::real_plain_text(-1.0 / 3, 15, 255, 253, qx::kAlignRight, true), "*E*");
+    EXPECT_EQ(qx::real_plain_text(-1e-30, 15, 255, 200, qx::kAlignLeft, true),
+              "-0." + std::string(29, '0') + "1" + std::string(170, '0') +
+                  std::string(255 - 203, ' '));
 }
 
 } // namespace

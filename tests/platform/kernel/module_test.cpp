@@ -74,6 +74,9 @@ TEST(Modules, TheKernelsOwnFunctionsAreExported) {
     ASSERT_NE(version, 0u);
     EXPECT_EQ(win::GetProcAddress(version, "VerQueryValueA"),
               reinterpret_cast<void*>(&win::VerQueryValueA));
+    // What the runtime looks up by name at start and in the file layer.
+    EXPECT_NE(win::GetProcAddress(kernel, "GetDiskFreeSpaceExA"), nullptr);
+    EXPECT_NE(win::GetProcAddress(win::LoadLibraryA("MPR.DLL"), "WNetAddConnectionA"), nullptr);
     // Functions of another module are not found in this one.
     EXPECT_EQ(win::GetProcAddress(kernel, "VerQueryValueA"), nullptr);
 }

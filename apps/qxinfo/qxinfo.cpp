@@ -55,7 +55,8 @@ void low_arena() {
     bool ok = p && a + 1000 <= (std::uintptr_t(1) << 32) && win::GlobalHandle(p) == h &&
               win::arena::ptr_of(win::arena::slot_of(p)) == p;
     char detail[120];
-    std::snprintf(detail, sizeof detail, "a global block at 0x%08lx, below 4 GiB (%zu MiB reserved)",
+    std::snprintf(detail, sizeof detail,
+                  "a global block at 0x%08lx, below 4 GiB (%zu MiB reserved)",
                   static_cast<unsigned long>(a), win::arena::stats().reserved_bytes >> 20);
     win::GlobalUnlock(h);
     win::GlobalFree(h);

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,8 +27,12 @@ std::string default_data_directory() {
         return d;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
         return std::string(x) + "/quilex";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.local/share/quilex";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h)
+        home = h;
+    else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        home = pw->pw_dir;
+    return home + "/.local/share/quilex";
 }
 
 // The real path of a directory, or its lexical form when it does not exist yet.
@@ -187,7 +192,9 @@ void set_data_directory(const std::string& linux_dir) {
 }
 
 bool map_drive(char letter, const std::string& linux_dir, UINT type) {
-    if (!is_letter(letter) || linux_dir.empty())
+    struct stat st;
+    if (!is_letter(letter) || linux_dir.empty() || ::stat(linux_dir.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode))
         return false;
     Drive d;
     d.dir = strip_trailing_slashes(linux_dir);
@@ -232,7 +239,10 @@ std::string volume_label(char letter) {
 }
 
 bool map_unc(std::string_view server, std::string_view share, const std::string& linux_dir) {
-    if (server.empty() || share.empty() || linux_dir.empty())
+    struct stat st;
+    if (server.empty() || share.empty() || linux_dir.empty() ||
+        ::stat(linux_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        server.find('\\') != std::string_view::npos || share.find('\\') != std::string_view::npos)
         return false;
     Drive d;
     d.dir = strip_trailing_slashes(linux_dir);

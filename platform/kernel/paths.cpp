@@ -432,10 +432,11 @@ Resolved resolve(std::string_view windows_path, bool wildcards) {
             std::string next = cur + "/" + *found;
             struct stat st;
             if (::lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+                // A link must lead to something inside the drive; a dangling
+                // one is refused too, since creating through it would make a
+                // file wherever it points.
                 char buf[PATH_MAX];
-                if (!::realpath(next.c_str(), buf)) {
-                    found.reset(); // a dangling link is a missing name
-                } else if (!inside(buf, root_real)) {
+                if (!::realpath(next.c_str(), buf) || !inside(buf, root_real)) {
                     r.error = ERROR_ACCESS_DENIED;
                     return r;
                 }

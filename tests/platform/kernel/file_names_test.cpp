@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -232,7 +233,9 @@ TEST_F(FileNames, RuntimeFileCalls) {
     char templ[] = "C:\\SHXXXXXX";
     ASSERT_NE(_mktemp(templ), nullptr);
     EXPECT_EQ(std::string(templ).substr(0, 5), "C:\\SH");
-    EXPECT_EQ(std::string(templ).find('X', 5), std::string::npos);
+    EXPECT_NE(std::string(templ), "C:\\SHXXXXXX");
+    EXPECT_EQ(std::strlen(templ), 11u);
+    EXPECT_EQ(GetFileAttributesA(templ), INVALID_FILE_ATTRIBUTES); // a free name
     char bad[] = "C:\\SHXX";
     EXPECT_EQ(_mktemp(bad), nullptr);
     EXPECT_EQ(_mkdir("C:\\D1"), 0);

@@ -84,6 +84,12 @@ TEST_F(Paths, LinksLeavingTheDriveAreRefused) {
     EXPECT_EQ(h, win::INVALID_HANDLE_VALUE);
     EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
     EXPECT_EQ(win::linux_path_of("C:\\inside\\README"), c_dir() + "/inside/README");
+    // A dangling link would create its file wherever it points.
+    ASSERT_EQ(::symlink((root + "/outside.txt").c_str(), (c_dir() + "/dangle").c_str()), 0);
+    h = win::CreateFileA("C:\\DANGLE", win::GENERIC_WRITE, 0, nullptr, win::CREATE_ALWAYS, 0, 0);
+    EXPECT_EQ(h, win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(std::filesystem::exists(root + "/outside.txt"));
 }
 
 TEST_F(Paths, FullPathNames) {

@@ -213,6 +213,28 @@ TEST_F(FileNames, DrivesAndVolumes) {
     EXPECT_EQ(OpenFile("Q:.", &of, OF_EXIST), HFILE_ERROR);
 }
 
+TEST_F(FileNames, OldFileCalls) {
+    OFSTRUCT of;
+    HFILE f = OpenFile("C:\\ole.dat", &of, OF_CREATE | OF_WRITE | OF_SHARE_DENY_NONE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_STREQ(of.szPathName, "C:\\ole.dat");
+    EXPECT_EQ(_lwrite(f, "header", 6), 6u);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(_lclose(f), HFILE_ERROR);
+    EXPECT_EQ(OpenFile("C:\\OLE.DAT", &of, OF_EXIST), 1);
+    f = OpenFile("C:\\ole.dat", &of, OF_READ | OF_SHARE_DENY_NONE);
+    char buf[8] = {};
+    EXPECT_EQ(_lread(f, buf, 2), 2u);
+    EXPECT_EQ(_llseek(f, 0, 0), 0);
+    EXPECT_EQ(_lread(f, buf, 8), 6u);
+    EXPECT_STREQ(buf, "header");
+    EXPECT_EQ(_lwrite(f, "x", 1), UINT(HFILE_ERROR)); // opened for reading
+    _lclose(f);
+    EXPECT_EQ(OpenFile("C:\\ole.dat", &of, OF_DELETE), 1);
+    EXPECT_EQ(OpenFile("C:\\ole.dat", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(FileNames, RuntimeFileCalls) {
     write_file(path("f.txt"), "12345");
     struct _stat st;

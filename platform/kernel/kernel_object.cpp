@@ -74,8 +74,7 @@ DWORD WaitForSingleObject(HANDLE h, DWORD timeout_ms) {
         auto& r = registry();
         std::lock_guard g(r.lock);
         auto it = r.entries.find(h);
-        if (it != r.entries.end())
-            wait = it->second.wait;
+        if (it != r.entries.end()) wait = it->second.wait;
     }
     if (!wait) {
         SetLastError(ERROR_INVALID_HANDLE);

@@ -115,6 +115,18 @@ void DriveMap::reset(const std::string& dir) {
     c.make_on_demand = true;
     c.cwd = "C:\\";
     drives['C' - 'A'] = c;
+    // The program's own directory is drive P:, so that the program, the
+    // modules beside it and the files it ships have a Windows name.
+    char exe[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        Drive p;
+        p.dir = std::filesystem::path(std::string(exe, std::size_t(n))).parent_path().string();
+        p.real = real_dir(p.dir);
+        p.type = DRIVE_FIXED;
+        p.cwd = "P:\\";
+        drives['P' - 'A'] = p;
+    }
     cur_drive = 'C';
     current = "C:\\";
     windows_dir = "C:\\WINDOWS";

@@ -185,7 +185,8 @@ TEST_F(FileNames, DrivesAndVolumes) {
     EXPECT_EQ(GetDriveTypeA("e:\\"), DRIVE_CDROM);
     EXPECT_EQ(GetDriveTypeA("Q:\\"), DRIVE_NO_ROOT_DIR);
     EXPECT_EQ(GetDriveTypeA(nullptr), DRIVE_FIXED);
-    EXPECT_EQ(GetLogicalDrives(), (1u << 2) | (1u << 4));
+    // C:, E: and P:, the program's own directory.
+    EXPECT_EQ(GetLogicalDrives(), (1u << 2) | (1u << 4) | (1u << 15));
     char label[32], fs_name[16];
     DWORD serial = 0, max_len = 0, flags = 0;
     ASSERT_TRUE(GetVolumeInformationA("C:\\", label, sizeof label, &serial, &max_len, &flags,

@@ -28,7 +28,8 @@ TEST(KernelObject, WaitNeedsAWaitableHandle) {
     win::register_closable(h, [] { return win::TRUE; });
     EXPECT_EQ(win::WaitForSingleObject(h, 0), win::WAIT_FAILED);
     EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
-    win::register_waitable(h, [](win::DWORD t) { return t == 5 ? win::WAIT_TIMEOUT : win::WAIT_OBJECT_0; });
+    win::register_waitable(
+        h, [](win::DWORD t) { return t == 5 ? win::WAIT_TIMEOUT : win::WAIT_OBJECT_0; });
     EXPECT_EQ(win::WaitForSingleObject(h, 5), win::WAIT_TIMEOUT);
     EXPECT_EQ(win::WaitForSingleObject(h, win::INFINITE), win::WAIT_OBJECT_0);
     EXPECT_TRUE(win::unregister_closable(h));

@@ -1,0 +1,187 @@
+// Block transfers: BitBlt, StretchBlt and PatBlt with all 256 ternary raster
+// operations, the colour/monochrome conversions and COLORONCOLOR sampling.
+#include "gdi/blit_core.h"
+#include "gdi/gdi_internal.h"
+#include "win/gdi_bitmap.h"
+#include "win/gdi_dc.h"
+#include "win/last_error.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace win {
+namespace gdi {
+
+namespace {
+
+// Destination index k of n maps to source index floor((k + 1/2) * m / n),
+// mirrored when the two extents have opposite signs.
+std::vector<int> sample_map(int n, int m, bool mirror) {
+    std::vector<int> map(std::size_t(n > 0 ? n : 0));
+    for (int k = 0; k < n; ++k) {
+        long long v = ((2LL * k + 1) * m) / (2LL * n);
+        map[std::size_t(k)] = mirror ? m - 1 - int(v) : int(v);
+    }
+    return map;
+}
+
+} // namespace
+
+void fill_rect_brush(Dc& dc, const RECT& r, HBRUSH brush, int rop2) {
+    BrushPattern bp = brush_pattern(dc, brush, true);
+    if (bp.null)
+        return;
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (bp.is_solid && rop2 == R2_COPYPEN) {
+            std::uint32_t v = bp.solid;
+            clip_span(dc, y, r.left, r.right, [v](int, int, std::uint32_t) { return v; });
+        } else {
+            clip_span(dc, y, r.left, r.right, [&](int x, int yy, std::uint32_t d) {
+                std::uint32_t p = bp.at(x, yy);
+                return p == kNoPixel ? kNoPixel : rop2_apply(rop2, p, d);
+            });
+        }
+    }
+}
+
+void pat_rect(Dc& dc, const RECT& r, unsigned code) {
+    BrushPattern bp = brush_pattern(dc, dc.st.brush, false);
+    bool mono = dc.mono();
+    for (int y = r.top; y < r.bottom; ++y)
+        clip_span(dc, y, r.left, r.right, [&](int x, int yy, std::uint32_t d) {
+            std::uint32_t p = bp.null ? 0 : bp.at(x, yy);
+            std::uint32_t v = rop3_apply(code, p, 0, d);
+            return mono ? mono_pixel(v) : v;
+        });
+}
+
+BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, int sh,
+               DWORD rop) {
+    unsigned code = (rop >> 16) & 0xFF;
+    int dw = d.right - d.left, dh = d.bottom - d.top;
+    if (dw == 0 || dh == 0)
+        return TRUE;
+    bool use_src = rop3_uses_source(code);
+    bool mirror_x = (dw < 0) != (sw < 0), mirror_y = (dh < 0) != (sh < 0);
+    // A negative extent mirrors about the start: (x, -w) covers x-w+1 .. x.
+    RECT dr{dw < 0 ? d.right + 1 : d.left, dh < 0 ? d.bottom + 1 : d.top,
+            dw < 0 ? d.left + 1 : d.right, dh < 0 ? d.top + 1 : d.bottom};
+    int src_x0 = sw < 0 ? sx + sw + 1 : sx, src_y0 = sh < 0 ? sy + sh + 1 : sy;
+    int asw = sw < 0 ? -sw : sw, ash = sh < 0 ? -sh : sh;
+    dw = dr.right - dr.left;
+    dh = dr.bottom - dr.top;
+    if (!use_src) {
+        pat_rect(dst, dr, code);
+        return TRUE;
+    }
+    if (!src.surf || asw == 0 || ash == 0)
+        return FALSE;
+    // Overlapping copies within one surface read from a copy of the source.
+    Surface copy;
+    const Surface* s = src.surf;
+    if (s == dst.target()) {
+        copy.reset(s->width, s->height);
+        for (int y = 0; y < s->height; ++y)
+            std::memcpy(copy.row(y), s->row(y), std::size_t(s->width) * 4);
+        s = &copy;
+    }
+    std::vector<int> mx = sample_map(dw, asw, mirror_x), my = sample_map(dh, ash, mirror_y);
+    bool dmono = dst.mono();
+    std::uint32_t dtext = dc_pixel(dst, dst.st.text), dbk = dc_pixel(dst, dst.st.bk);
+    auto convert = [&](std::uint32_t sp) -> std::uint32_t {
+        if (src.mono && !dmono)
+            return sp ? dbk : dtext;
+        if (!src.mono && dmono)
+            return src.by_bk ? (sp == src.bk ? 0xFFFFFFu : 0u) : mono_pixel(sp);
+        return sp;
+    };
+    bool plain = code == 0xCC && !(src.mono != dmono) && !mirror_x && dw == asw;
+    BrushPattern bp = brush_pattern(dst, dst.st.brush, false);
+    bool use_pat = rop3_uses_pattern(code);
+    Surface* t = dst.target();
+    for (const RECT& c : dst.clip_rects()) {
+        RECT r = rect_intersect(c, dr);
+        if (rect_empty(r))
+            continue;
+        for (int y = r.top; y < r.bottom; ++y) {
+            int syy = src_y0 + my[std::size_t(y - dr.top)];
+            if (syy < 0 || syy >= s->height)
+                continue;
+            const std::uint32_t* srow = s->row(syy);
+            std::uint32_t* drow = t->row(y);
+            if (plain) {
+                // Straight copy of the part of the row the source covers.
+                int a = r.left, b = r.right;
+                int off = src_x0 - dr.left;
+                a = std::max(a, -off);
+                b = std::min(b, s->width - off);
+                if (a < b)
+                    std::memcpy(drow + a, srow + a + off, std::size_t(b - a) * 4);
+                continue;
+            }
+            for (int x = r.left; x < r.right; ++x) {
+                int sxx = src_x0 + mx[std::size_t(x - dr.left)];
+                if (sxx < 0 || sxx >= s->width)
+                    continue;
+                std::uint32_t sp = convert(srow[sxx] & 0xFFFFFFu);
+                std::uint32_t p = use_pat && !bp.null ? bp.at(x, y) : 0;
+                std::uint32_t v;
+                switch (code) {
+                case 0xCC: v = sp; break;
+                case 0x88: v = sp & drow[x]; break;
+                case 0xEE: v = sp | drow[x]; break;
+                case 0x66: v = sp ^ drow[x]; break;
+                default: v = rop3_apply(code, p, sp, drow[x]); break;
+                }
+                drow[x] = (dmono ? mono_pixel(v) : v) & 0xFFFFFFu;
+            }
+        }
+    }
+    return TRUE;
+}
+
+} // namespace gdi
+
+using namespace gdi;
+
+BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
+                DWORD rop) {
+    DrawScope dst(hdst);
+    if (!dst)
+        return FALSE;
+    unsigned code = (rop >> 16) & 0xFF;
+    RECT d;
+    POINT a = dst->to_surface(POINT{x, y}), b = dst->to_surface(POINT{x + w, y + h});
+    d = RECT{a.x, a.y, b.x, b.y};
+    if (!rop3_uses_source(code))
+        return blit_core(*dst.dc(), d, BlitSource{}, 0, 0, 1, 1, rop);
+    if (hsrc == hdst) {
+        Dc* s = dst.dc();
+        POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{sx + sw, sy + sh});
+        BlitSource bs{s->target(), s->mono(), true, dc_pixel(*s, s->st.bk)};
+        return blit_core(*s, d, bs, p.x, p.y, q.x - p.x, q.y - p.y, rop);
+    }
+    DrawScope src(hsrc);
+    if (!src)
+        return FALSE;
+    Dc* s = src.dc();
+    POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{sx + sw, sy + sh});
+    BlitSource bs{s->target(), s->mono(), true, dc_pixel(*s, s->st.bk)};
+    return blit_core(*dst.dc(), d, bs, p.x, p.y, q.x - p.x, q.y - p.y, rop);
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
+    return StretchBlt(dst, x, y, w, h, src, sx, sy, w, h, rop);
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+    unsigned code = (rop >> 16) & 0xFF;
+    if (rop3_uses_source(code)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return StretchBlt(hdc, x, y, w, h, 0, 0, 0, w, h, rop);
+}
+
+} // namespace win

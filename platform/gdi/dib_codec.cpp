@@ -1,0 +1,270 @@
+#include "gdi/dib_codec.h"
+
+#include "gdi/gdi_internal.h"
+
+#include <cstring>
+
+namespace win::gdi {
+
+namespace {
+
+std::uint32_t rd32(const void* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+std::uint16_t rd16(const void* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+int shift_of(std::uint32_t m) {
+    int s = 0;
+    while (m && !(m & 1)) {
+        m >>= 1;
+        ++s;
+    }
+    return s;
+}
+std::uint32_t max_of(std::uint32_t m) { return m ? m >> shift_of(m) : 0; }
+
+std::uint32_t channel_read(std::uint32_t v, std::uint32_t mask) {
+    std::uint32_t mx = max_of(mask);
+    if (!mx)
+        return 0;
+    std::uint32_t c = (v & mask) >> shift_of(mask);
+    return (c * 255 + mx / 2) / mx;
+}
+std::uint32_t channel_write(std::uint32_t c8, std::uint32_t mask) {
+    std::uint32_t mx = max_of(mask);
+    return ((c8 * mx + 127) / 255) << shift_of(mask);
+}
+
+} // namespace
+
+const std::vector<std::uint32_t>& standard_table(int bpp) {
+    static const std::vector<std::uint32_t> t1 = {0x000000, 0xFFFFFF};
+    static const std::vector<std::uint32_t> t4 = {
+        0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    static const std::vector<std::uint32_t> t8 = [] {
+        static const std::uint32_t statics[20] = {
+            0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
+            0xC0C0C0, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000,
+            0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+        std::vector<std::uint32_t> t;
+        for (int i = 0; i < 10; ++i)
+            t.push_back(statics[i]);
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b)
+                    t.push_back(std::uint32_t(r * 51) << 16 | std::uint32_t(g * 51) << 8 |
+                                std::uint32_t(b * 51));
+        for (int i = 1; i <= 20; ++i) {
+            std::uint32_t v = std::uint32_t(i * 255 / 21);
+            t.push_back(v << 16 | v << 8 | v);
+        }
+        for (int i = 10; i < 20; ++i)
+            t.push_back(statics[i]);
+        return t;
+    }();
+    return bpp == 1 ? t1 : bpp == 4 ? t4 : t8;
+}
+
+bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f) {
+    if (!info)
+        return false;
+    const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(info);
+    std::uint32_t hsize = rd32(p);
+    std::size_t entry = 4;
+    std::uint32_t used = 0;
+    if (hsize == 12) {
+        f.width = rd16(p + 4);
+        f.height = rd16(p + 6);
+        f.bpp = rd16(p + 10);
+        f.compression = BI_RGB;
+        f.top_down = false;
+        entry = 3;
+    } else if (hsize >= 40 && hsize <= 124) {
+        std::int32_t w = std::int32_t(rd32(p + 4)), h = std::int32_t(rd32(p + 8));
+        f.width = w;
+        f.top_down = h < 0;
+        f.height = h < 0 ? -h : h;
+        f.bpp = rd16(p + 14);
+        f.compression = rd32(p + 16);
+        used = rd32(p + 32);
+    } else {
+        return false;
+    }
+    if (f.width <= 0 || f.height <= 0 || f.width > 65536 || f.height > 65536)
+        return false;
+    if (usage == DIB_PAL_COLORS)
+        entry = 2;
+    f.stride = ((std::size_t(f.width) * std::size_t(f.bpp) + 31) / 32) * 4;
+    const std::uint8_t* table = p + hsize;
+    switch (f.bpp) {
+    case 1:
+    case 4:
+    case 8: {
+        if (f.compression != BI_RGB)
+            return false;
+        std::uint32_t n = used ? used : (1u << f.bpp);
+        if (n > (1u << f.bpp))
+            n = 1u << f.bpp;
+        f.colors.resize(n);
+        const Palette* pal = dc ? palette_of(dc->st.palette) : nullptr;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (usage == DIB_PAL_COLORS) {
+                std::uint16_t k = rd16(table + 2 * i);
+                std::uint32_t v = 0;
+                if (pal && k < pal->entries.size()) {
+                    const PALETTEENTRY& e = pal->entries[k];
+                    v = std::uint32_t(e.peRed) << 16 | std::uint32_t(e.peGreen) << 8 | e.peBlue;
+                }
+                f.colors[i] = v;
+            } else {
+                const std::uint8_t* q = table + entry * i;
+                f.colors[i] = std::uint32_t(q[2]) << 16 | std::uint32_t(q[1]) << 8 | q[0];
+            }
+        }
+        f.table_bytes = entry * n;
+        return true;
+    }
+    case 16:
+    case 32:
+        if (f.compression == BI_BITFIELDS) {
+            const std::uint8_t* m = hsize >= 52 ? p + 40 : table;
+            f.masks[0] = rd32(m);
+            f.masks[1] = rd32(m + 4);
+            f.masks[2] = rd32(m + 8);
+            f.table_bytes = hsize >= 52 ? 0 : 12;
+        } else if (f.compression == BI_RGB) {
+            if (f.bpp == 16) {
+                f.masks[0] = 0x7C00;
+                f.masks[1] = 0x03E0;
+                f.masks[2] = 0x001F;
+            } else {
+                f.masks[0] = 0xFF0000;
+                f.masks[1] = 0x00FF00;
+                f.masks[2] = 0x0000FF;
+            }
+        } else {
+            return false;
+        }
+        return true;
+    case 24: return f.compression == BI_RGB;
+    default: return false;
+    }
+}
+
+const std::uint8_t* dib_row(const DibFormat& f, const void* bits, int y) {
+    int r = f.top_down ? y : f.height - 1 - y;
+    return static_cast<const std::uint8_t*>(bits) + std::size_t(r) * f.stride;
+}
+std::uint8_t* dib_row(const DibFormat& f, void* bits, int y) {
+    int r = f.top_down ? y : f.height - 1 - y;
+    return static_cast<std::uint8_t*>(bits) + std::size_t(r) * f.stride;
+}
+
+std::uint32_t dib_read(const DibFormat& f, const std::uint8_t* row, int x) {
+    unsigned idx;
+    switch (f.bpp) {
+    case 1: idx = (row[x >> 3] >> (7 - (x & 7))) & 1; break;
+    case 4: idx = (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15; break;
+    case 8: idx = row[x]; break;
+    case 24: {
+        const std::uint8_t* q = row + 3 * x;
+        return std::uint32_t(q[2]) << 16 | std::uint32_t(q[1]) << 8 | q[0];
+    }
+    case 16: {
+        std::uint32_t v = rd16(row + 2 * x);
+        return channel_read(v, f.masks[0]) << 16 | channel_read(v, f.masks[1]) << 8 |
+               channel_read(v, f.masks[2]);
+    }
+    default: {
+        std::uint32_t v = rd32(row + 4 * x);
+        if (f.masks[0] == 0xFF0000 && f.masks[1] == 0xFF00 && f.masks[2] == 0xFF)
+            return v & 0xFFFFFF;
+        return channel_read(v, f.masks[0]) << 16 | channel_read(v, f.masks[1]) << 8 |
+               channel_read(v, f.masks[2]);
+    }
+    }
+    return idx < f.colors.size() ? f.colors[idx] : 0;
+}
+
+unsigned nearest_index(const std::vector<std::uint32_t>& table, std::uint32_t pixel) {
+    unsigned best = 0;
+    long best_d = -1;
+    int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+    for (unsigned i = 0; i < table.size(); ++i) {
+        std::uint32_t t = table[i];
+        long dr = long(t >> 16 & 0xFF) - r, dg = long(t >> 8 & 0xFF) - g, db = long(t & 0xFF) - b;
+        long d = dr * dr + dg * dg + db * db;
+        if (best_d < 0 || d < best_d) {
+            best_d = d;
+            best = i;
+            if (d == 0)
+                break;
+        }
+    }
+    return best;
+}
+
+void DibWriter::write(std::uint8_t* row, int x, std::uint32_t pixel) {
+    pixel &= 0xFFFFFF;
+    switch (f_.bpp) {
+    case 24: {
+        std::uint8_t* q = row + 3 * x;
+        q[0] = std::uint8_t(pixel);
+        q[1] = std::uint8_t(pixel >> 8);
+        q[2] = std::uint8_t(pixel >> 16);
+        return;
+    }
+    case 16:
+    case 32: {
+        std::uint32_t v = channel_write(pixel >> 16 & 0xFF, f_.masks[0]) |
+                          channel_write(pixel >> 8 & 0xFF, f_.masks[1]) |
+                          channel_write(pixel & 0xFF, f_.masks[2]);
+        if (f_.bpp == 16) {
+            std::uint16_t s = std::uint16_t(v);
+            std::memcpy(row + 2 * x, &s, 2);
+        } else {
+            std::memcpy(row + 4 * x, &v, 4);
+        }
+        return;
+    }
+    default: break;
+    }
+    if (pixel != last_pixel_) {
+        last_pixel_ = pixel;
+        last_index_ = nearest_index(f_.colors, pixel);
+    }
+    unsigned i = last_index_;
+    switch (f_.bpp) {
+    case 1: {
+        std::uint8_t bit = std::uint8_t(0x80 >> (x & 7));
+        row[x >> 3] = std::uint8_t(i ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit));
+        break;
+    }
+    case 4:
+        if (x & 1)
+            row[x >> 1] = std::uint8_t((row[x >> 1] & 0xF0) | (i & 15));
+        else
+            row[x >> 1] = std::uint8_t((row[x >> 1] & 0x0F) | ((i & 15) << 4));
+        break;
+    default: row[x] = std::uint8_t(i); break;
+    }
+}
+
+void dib_decode(const DibFormat& f, const void* bits, Surface& out) {
+    out.reset(f.width, f.height);
+    for (int y = 0; y < f.height; ++y) {
+        const std::uint8_t* row = dib_row(f, bits, y);
+        std::uint32_t* d = out.row(y);
+        for (int x = 0; x < f.width; ++x)
+            d[x] = dib_read(f, row, x);
+    }
+}
+
+} // namespace win::gdi

@@ -1,0 +1,250 @@
+// GDI objects and device contexts as the drawing code sees them.
+#pragma once
+
+#include "gdi/region_set.h"
+#include "win/gdi_objects.h"
+#include "win/gdi_surface.h"
+#include "win/handle_table.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win::gdi {
+
+struct Object {
+    explicit Object(DWORD t) : type(t) {}
+    virtual ~Object() = default;
+    DWORD type;
+    bool stock = false;
+    int selected = 0; // number of DCs holding it selected
+};
+
+struct Pen : Object {
+    Pen() : Object(OBJ_PEN) {}
+    UINT style = PS_SOLID; // PS_STYLE_MASK part
+    int width = 1;
+    COLORREF color = 0;
+};
+
+struct Brush : Object {
+    Brush() : Object(OBJ_BRUSH) {}
+    UINT style = BS_SOLID;
+    COLORREF color = 0;
+    int hatch = 0;
+    std::shared_ptr<Surface> pattern; // BS_PATTERN / BS_DIBPATTERN
+    bool pattern_mono = false;
+};
+
+struct FontFace; // text.cpp
+struct Font : Object {
+    Font() : Object(OBJ_FONT) {}
+    LOGFONTA lf{};
+    std::shared_ptr<FontFace> face; // resolved on first use
+};
+
+struct Bitmap : Object {
+    Bitmap() : Object(OBJ_BITMAP) {}
+    Surface surf;
+    int bpp = 32;   // 1 for monochrome bitmaps; the DIB depth for DIB sections
+    bool mono() const { return bpp == 1 && !dib; }
+    HDC dc = 0;     // the memory DC it is selected in
+    // DIB sections: the bits the caller sees, in their own format.
+    bool dib = false;
+    std::vector<std::uint8_t> dib_bits;
+    std::vector<std::uint8_t> dib_info; // BITMAPINFOHEADER + masks + colour table
+    bool dib_shadow = false;            // surf is a 32-bit copy of dib_bits
+    void sync_in();                     // dib_bits -> surf
+    void sync_out();                    // surf -> dib_bits
+};
+
+struct Palette : Object {
+    Palette() : Object(OBJ_PAL) {}
+    std::vector<PALETTEENTRY> entries;
+};
+
+struct Region : Object {
+    Region() : Object(OBJ_REGION) {}
+    RectSet set;
+};
+
+HandleTable<Object>& objects();
+// A new bitmap of w x h (monochrome or 32-bit colour), 0 with the last error set.
+HBITMAP new_bitmap(int w, int h, bool mono);
+template <class T> T* object_as(HGDIOBJ h, DWORD type) {
+    Object* o = objects().get(h);
+    return o && o->type == type ? static_cast<T*>(o) : nullptr;
+}
+inline Pen* pen_of(HGDIOBJ h) { return object_as<Pen>(h, OBJ_PEN); }
+inline Brush* brush_of(HGDIOBJ h) { return object_as<Brush>(h, OBJ_BRUSH); }
+inline Font* font_of(HGDIOBJ h) { return object_as<Font>(h, OBJ_FONT); }
+inline Bitmap* bitmap_of(HGDIOBJ h) { return object_as<Bitmap>(h, OBJ_BITMAP); }
+inline Palette* palette_of(HGDIOBJ h) { return object_as<Palette>(h, OBJ_PAL); }
+inline Region* region_of(HGDIOBJ h) { return object_as<Region>(h, OBJ_REGION); }
+
+HGDIOBJ stock(int index);
+HBITMAP default_bitmap(); // the 1x1 monochrome bitmap of fresh memory DCs
+
+struct DcState {
+    HGDIOBJ pen = 0, brush = 0, font = 0, bitmap = 0, palette = 0;
+    COLORREF text = 0, bk = 0xFFFFFF;
+    int bkmode = 2; // OPAQUE
+    int rop2 = 13;  // R2_COPYPEN
+    int stretch = 1;
+    int polyfill = 1;
+    UINT align = 0;
+    int char_extra = 0;
+    POINT brush_org{0, 0};
+    int map_mode = 1;
+    POINT win_org{0, 0}, vp_org{0, 0};
+    SIZE win_ext{1, 1}, vp_ext{1, 1};
+    POINT pos{0, 0};
+    std::optional<RectSet> clip; // device coordinates
+    DWORD mapper_flags = 0;
+};
+
+struct Dc {
+    HDC self = 0;
+    DWORD type = OBJ_MEMDC;   // OBJ_DC for surface DCs
+    Surface* surface = nullptr; // surface DCs
+    POINT origin{0, 0};
+    std::vector<RECT> visible;  // surface DCs, surface coordinates
+    HWND owner = 0;
+    DcState st;
+    std::vector<DcState> saved;
+
+    // The pixels drawn on, and whether they are monochrome.
+    Surface* target() const;
+    Bitmap* bitmap() const;
+    bool mono() const;
+    // The clip in surface coordinates (cached until the state changes).
+    const std::vector<RECT>& clip_rects();
+    void clip_changed() { clip_valid_ = false; }
+
+    // Logical -> device (relative to the DC origin) and back.
+    POINT to_device(POINT p) const;
+    POINT to_logical(POINT p) const;
+    int scale_x(int v) const; // a logical length along x in device pixels
+    int scale_y(int v) const;
+    // Logical -> surface coordinates.
+    POINT to_surface(POINT p) const {
+        POINT d = to_device(p);
+        return POINT{d.x + origin.x, d.y + origin.y};
+    }
+    // A logical rectangle in surface coordinates, normalised.
+    RECT rect_to_surface(int l, int t, int r, int b) const;
+
+private:
+    std::vector<RECT> clip_cache_;
+    bool clip_valid_ = false;
+};
+
+HandleTable<Dc>& dcs();
+Dc* dc_of(HDC h);
+
+// Selection bookkeeping shared by SelectObject, RestoreDC and DeleteDC.
+void select_into(Dc& dc, HGDIOBJ& slot, HGDIOBJ obj);
+void apply_state(Dc& dc, DcState st); // RestoreDC: selects the saved objects
+void deselect_all(Dc& dc);
+
+// Brings DIB section shadows up to date for the duration of a drawing call.
+class DrawScope {
+public:
+    explicit DrawScope(HDC h);
+    DrawScope(const DrawScope&) = delete;
+    DrawScope& operator=(const DrawScope&) = delete;
+    ~DrawScope();
+    Dc* dc() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+    Dc* operator->() const { return dc_; }
+
+private:
+    Dc* dc_ = nullptr;
+    Bitmap* bm_ = nullptr;
+};
+
+// Colour helpers.
+// The monochrome pixel a colour draws as on a monochrome bitmap.
+inline std::uint32_t mono_pixel(std::uint32_t p) {
+    unsigned sum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+    return sum > 382 ? 0xFFFFFFu : 0u;
+}
+// The pixel a COLORREF draws as on the DC (palette indices resolved).
+std::uint32_t dc_pixel(const Dc& dc, COLORREF c);
+
+// Bitwise raster operations on 24-bit pixels.
+inline std::uint32_t rop2_apply(int rop2, std::uint32_t p, std::uint32_t d) {
+    unsigned t = static_cast<unsigned>(rop2 - 1) & 15;
+    std::uint32_t r = 0;
+    if (t & 1)
+        r |= ~p & ~d;
+    if (t & 2)
+        r |= ~p & d;
+    if (t & 4)
+        r |= p & ~d;
+    if (t & 8)
+        r |= p & d;
+    return r & 0xFFFFFFu;
+}
+inline std::uint32_t rop3_apply(unsigned code, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
+    std::uint32_t r = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        if (code & (1u << i))
+            r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    return r & 0xFFFFFFu;
+}
+inline bool rop3_uses_source(unsigned code) { return ((code >> 2) & 0x33) != (code & 0x33); }
+inline bool rop3_uses_pattern(unsigned code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+
+// The brush as the pattern of raster operations: a pixel per surface point.
+struct BrushPattern {
+    bool null = true;
+    std::uint32_t solid = 0;
+    bool is_solid = true;
+    const Surface* pattern = nullptr;
+    std::shared_ptr<Surface> keep;
+    int org_x = 0, org_y = 0; // brush origin in surface coordinates
+    std::uint32_t at(int x, int y) const {
+        if (is_solid)
+            return solid;
+        int px = (x - org_x) % pattern->width, py = (y - org_y) % pattern->height;
+        if (px < 0)
+            px += pattern->width;
+        if (py < 0)
+            py += pattern->height;
+        return pattern->row(py)[px];
+    }
+};
+// The pattern of `brush` as drawn on dc; hatch gaps take the background
+// colour (they are left alone when `transparent_gaps` and bkmode is TRANSPARENT:
+// such pixels answer `kNoPixel`).
+constexpr std::uint32_t kNoPixel = 0xFF000000u;
+BrushPattern brush_pattern(const Dc& dc, HBRUSH brush, bool transparent_gaps);
+
+// Span filling with the DC's clip: every pixel of [x0, x1) on row y (surface
+// coordinates) that is inside the clip gets f(x, y, old) unless that answers
+// kNoPixel.
+template <class F> void clip_span(Dc& dc, int y, int x0, int x1, F&& f) {
+    Surface* s = dc.target();
+    if (!s || x1 <= x0)
+        return;
+    for (const RECT& c : dc.clip_rects()) {
+        if (y < c.top || y >= c.bottom)
+            continue;
+        int a = x0 > c.left ? x0 : c.left, b = x1 < c.right ? x1 : c.right;
+        std::uint32_t* row = a < b ? s->row(y) : nullptr;
+        for (int x = a; x < b; ++x) {
+            std::uint32_t v = f(x, y, row[x]);
+            if (v != kNoPixel)
+                row[x] = v & 0xFFFFFFu;
+        }
+    }
+}
+// Fills a surface rectangle with the brush and the DC's ROP2 (FillRect,
+// shapes' interiors).
+void fill_rect_brush(Dc& dc, const RECT& r, HBRUSH brush, int rop2);
+// Applies a ROP3 with the DC's brush to a surface rectangle (PatBlt).
+void pat_rect(Dc& dc, const RECT& r, unsigned rop3);
+
+} // namespace win::gdi

@@ -1,0 +1,179 @@
+// Pens and lines: MoveToEx, LineTo, Polyline and friends. Lines leave out
+// their last point.
+#include "gdi/pen_raster.h"
+#include "win/gdi_dc.h"
+#include "win/gdi_draw.h"
+
+#include <cstdlib>
+
+namespace win {
+namespace gdi {
+
+namespace {
+// Dash patterns in pixels, on and off alternately.
+struct Dashes {
+    int n;
+    int len[6];
+};
+const Dashes& dashes(UINT style) {
+    static const Dashes dash{2, {18, 6}}, dot{2, {3, 3}}, dashdot{4, {9, 6, 3, 6}},
+        dashdotdot{6, {9, 3, 3, 3, 3, 3}}, solid{1, {1}};
+    switch (style) {
+    case PS_DASH: return dash;
+    case PS_DOT: return dot;
+    case PS_DASHDOT: return dashdot;
+    case PS_DASHDOTDOT: return dashdotdot;
+    default: return solid;
+    }
+}
+bool dash_on(UINT style, int pos) {
+    const Dashes& d = dashes(style);
+    if (d.n == 1)
+        return true;
+    int total = 0;
+    for (int i = 0; i < d.n; ++i)
+        total += d.len[i];
+    int p = pos % total;
+    for (int i = 0; i < d.n; ++i) {
+        if (p < d.len[i])
+            return (i & 1) == 0;
+        p -= d.len[i];
+    }
+    return true;
+}
+} // namespace
+
+PenStroke::PenStroke(Dc& dc) : dc_(dc) {
+    Pen* p = pen_of(dc.st.pen);
+    if (!p || p->style == PS_NULL)
+        return;
+    null_ = false;
+    style_ = p->style;
+    width_ = p->width > 1 ? dc.scale_x(p->width) : 1;
+    if (width_ < 1)
+        width_ = 1;
+    color_ = dc_pixel(dc, p->color);
+    bk_ = dc_pixel(dc, dc.st.bk);
+    opaque_ = dc.st.bkmode == OPAQUE;
+}
+
+void PenStroke::plot(int x, int y, bool on) {
+    if (!on && !opaque_)
+        return;
+    std::uint32_t c = on ? color_ : bk_;
+    int rop2 = dc_.st.rop2;
+    bool mono = dc_.mono();
+    auto mix = [&](int, int, std::uint32_t d) {
+        std::uint32_t v = rop2_apply(rop2, c, d);
+        return mono ? mono_pixel(v) : v;
+    };
+    if (width_ == 1) {
+        clip_span(dc_, y, x, x + 1, mix);
+        return;
+    }
+    int x0 = x - width_ / 2, y0 = y - width_ / 2;
+    for (int yy = y0; yy < y0 + width_; ++yy)
+        clip_span(dc_, yy, x0, x0 + width_, mix);
+}
+
+void PenStroke::dot(int x, int y) {
+    if (!null_)
+        plot(x, y, true);
+}
+
+void PenStroke::block(const RECT& r) {
+    if (null_)
+        return;
+    int rop2 = dc_.st.rop2;
+    std::uint32_t c = color_;
+    for (int y = r.top; y < r.bottom; ++y)
+        clip_span(dc_, y, r.left, r.right,
+                  [&](int, int, std::uint32_t d) { return rop2_apply(rop2, c, d); });
+}
+
+void PenStroke::line(POINT a, POINT b) {
+    if (null_)
+        return;
+    int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+    int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy;
+    int x = a.x, y = a.y;
+    while (x != b.x || y != b.y) {
+        plot(x, y, dash_on(style_, pos_++));
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void brush_span(Dc& dc, const BrushPattern& bp, int y, int x0, int x1) {
+    if (bp.null || x1 < x0)
+        return;
+    int rop2 = dc.st.rop2;
+    clip_span(dc, y, x0, x1 + 1, [&](int x, int yy, std::uint32_t d) {
+        std::uint32_t p = bp.at(x, yy);
+        return p == kNoPixel ? kNoPixel : rop2_apply(rop2, p, d);
+    });
+}
+
+} // namespace gdi
+
+using namespace gdi;
+
+BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
+    Dc* dc = dc_of(hdc);
+    if (!dc)
+        return FALSE;
+    if (old)
+        *old = dc->st.pos;
+    dc->st.pos = POINT{x, y};
+    return TRUE;
+}
+
+BOOL LineTo(HDC hdc, int x, int y) {
+    DrawScope dc(hdc);
+    if (!dc)
+        return FALSE;
+    PenStroke pen(*dc.dc());
+    pen.line(dc->to_surface(dc->st.pos), dc->to_surface(POINT{x, y}));
+    dc->st.pos = POINT{x, y};
+    return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* pts, int count) {
+    DrawScope dc(hdc);
+    if (!dc || !pts || count < 2)
+        return FALSE;
+    PenStroke pen(*dc.dc());
+    for (int i = 1; i < count; ++i)
+        pen.line(dc->to_surface(pts[i - 1]), dc->to_surface(pts[i]));
+    return TRUE;
+}
+
+BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count) {
+    Dc* dc = dc_of(hdc);
+    if (!dc || !pts)
+        return FALSE;
+    for (DWORD i = 0; i < count; ++i)
+        LineTo(hdc, pts[i].x, pts[i].y);
+    return TRUE;
+}
+
+BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys) {
+    if (!pts || !counts)
+        return FALSE;
+    for (DWORD k = 0; k < polys; ++k) {
+        if (!Polyline(hdc, pts, int(counts[k])))
+            return FALSE;
+        pts += counts[k];
+    }
+    return TRUE;
+}
+
+} // namespace win

@@ -1,0 +1,36 @@
+// Pen strokes in surface coordinates: lines with the styled-pen dash state,
+// the ROP2 mix and the clip of a DC.
+#pragma once
+
+#include "gdi/gdi_internal.h"
+
+namespace win::gdi {
+
+class PenStroke {
+public:
+    explicit PenStroke(Dc& dc);
+    bool null() const { return null_; }
+    int width() const { return width_; }
+    // Draws from a to b leaving out b; the dash pattern goes on from the
+    // previous segment.
+    void line(POINT a, POINT b);
+    // A single pen pixel (the dash state is not used).
+    void dot(int x, int y);
+    // Solid rectangle of pen colour (frames of wide solid pens).
+    void block(const RECT& r);
+
+private:
+    void plot(int x, int y, bool on);
+    Dc& dc_;
+    bool null_ = true;
+    int width_ = 1;
+    UINT style_ = 0;
+    std::uint32_t color_ = 0, bk_ = 0;
+    bool opaque_ = true;
+    int pos_ = 0; // position in the dash pattern, in pixels
+};
+
+// Fills the pixels of row y from x0 to x1 inclusive with the DC's brush and ROP2.
+void brush_span(Dc& dc, const BrushPattern& bp, int y, int x0, int x1);
+
+} // namespace win::gdi

@@ -1,0 +1,13 @@
+// The whole GDI of the platform layer.
+#pragma once
+
+#include "win/gdi_bitmap.h"
+#include "win/gdi_dc.h"
+#include "win/gdi_draw.h"
+#include "win/gdi_objects.h"
+#include "win/gdi_surface.h"
+#include "win/gdi_types.h"
+#include "win/gdi_region.h"
+#include "win/syscolors.h"
+#include "win/gdi_text.h"
+#include "win/gdi_image_out.h"

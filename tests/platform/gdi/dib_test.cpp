@@ -1,0 +1,189 @@
+// DIBs at every depth, both row orders; DIB sections; StretchDIBits.
+#include "gdi_test_util.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace win;
+using namespace gdi_test;
+
+namespace {
+
+struct Info {
+    BITMAPINFOHEADER h{};
+    RGBQUAD colors[256]{};
+    Info(int w, int hgt, int bpp) {
+        h.biSize = 40;
+        h.biWidth = w;
+        h.biHeight = hgt;
+        h.biPlanes = 1;
+        h.biBitCount = WORD(bpp);
+        h.biCompression = BI_RGB;
+    }
+    BITMAPINFO* bi() { return reinterpret_cast<BITMAPINFO*>(this); }
+};
+
+std::size_t stride(int w, int bpp) { return ((std::size_t(w) * bpp + 31) / 32) * 4; }
+
+// A channel through 5 bits and back, rounded both ways.
+int q5(int c) { return ((c * 31 + 127) / 255 * 255 + 15) / 31; }
+
+// Colours every depth can hold: the standard 16 (they are in the 4- and 8-bit
+// tables), black and white at 1 bit, and at 16 bits the same colours as 5
+// bits per channel give them back.
+COLORREF colour_at(int x, int y, int bpp) {
+    static const COLORREF vga[16] = {
+        RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+        RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+        RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+        RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+    int i = (x * 7 + y * 3) % 16;
+    if (bpp == 1)
+        return (x + y) % 3 ? kWhite : kBlack;
+    COLORREF c = vga[i];
+    if (bpp == 16)
+        c = RGB(BYTE(q5(GetRValue(c))), BYTE(q5(GetGValue(c))), BYTE(q5(GetBValue(c))));
+    return c;
+}
+
+TEST(Dib, RoundTripAtEveryDepthAndRowOrder) {
+    const int W = 13, H = 5;
+    for (int bpp : {1, 4, 8, 16, 24, 32}) {
+        for (bool top_down : {false, true}) {
+            SCOPED_TRACE(testing::Message() << bpp << " bits, top-down " << top_down);
+            Canvas c(W, H);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    SetPixel(c.dc, x, y, colour_at(x, y, bpp));
+            Info info(W, top_down ? -H : H, bpp);
+            // The header alone first: size and colour table.
+            ASSERT_EQ(GetDIBits(c.dc, c.bm, 0, H, nullptr, info.bi(), DIB_RGB_COLORS), H);
+            EXPECT_EQ(info.h.biSizeImage, stride(W, bpp) * H);
+            std::vector<BYTE> bits(info.h.biSizeImage, 0xCD);
+            ASSERT_EQ(GetDIBits(c.dc, c.bm, 0, H, bits.data(), info.bi(), DIB_RGB_COLORS), H);
+            if (bpp == 24) {
+                // The first byte of the top row is its blue.
+                std::size_t top = top_down ? 0 : stride(W, 24) * (H - 1);
+                EXPECT_EQ(bits[top + 2], GetRValue(colour_at(0, 0, 24)));
+                EXPECT_EQ(bits[top], GetBValue(colour_at(0, 0, 24)));
+            }
+            // Back into a fresh bitmap through SetDIBits, and through CreateDIBitmap.
+            Canvas d(W, H, kRed);
+            SelectObject(d.dc, d.old);
+            ASSERT_EQ(SetDIBits(d.dc, d.bm, 0, H, bits.data(), info.bi(), DIB_RGB_COLORS), H);
+            SelectObject(d.dc, d.bm);
+            HBITMAP made = CreateDIBitmap(d.dc, &info.h, CBM_INIT, bits.data(), info.bi(),
+                                          DIB_RGB_COLORS);
+            ASSERT_NE(made, 0u);
+            HDC m = CreateCompatibleDC(d.dc);
+            SelectObject(m, made);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    ASSERT_EQ(d.at(x, y), colour_at(x, y, bpp)) << x << "," << y;
+                    ASSERT_EQ(GetPixel(m, x, y), colour_at(x, y, bpp)) << x << "," << y;
+                }
+            DeleteDC(m);
+            DeleteObject(made);
+        }
+    }
+}
+
+TEST(Dib, PartialScansCountFromTheBottomOfBottomUpDibs) {
+    Canvas c(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            SetPixel(c.dc, x, y, RGB(0, 0, y * 50));
+    Info info(4, 4, 32);
+    std::vector<DWORD> bits(4, 0);
+    // Scan 0 of a bottom-up DIB is the bottom row (y = 3).
+    ASSERT_EQ(GetDIBits(c.dc, c.bm, 0, 1, bits.data(), info.bi(), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(bits[0] & 0xFFFFFF, 150u);
+    ASSERT_EQ(GetDIBits(c.dc, c.bm, 3, 1, bits.data(), info.bi(), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(bits[0] & 0xFFFFFF, 0u);
+}
+
+TEST(Dib, BadHeadersAreRefused) {
+    Canvas c(4, 4);
+    Info info(4, 4, 7);
+    std::vector<BYTE> bits(64);
+    EXPECT_EQ(SetDIBits(c.dc, c.bm, 0, 4, bits.data(), info.bi(), DIB_RGB_COLORS), 0);
+    Info zero(0, 4, 24);
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 4, 4, bits.data(), zero.bi(), DIB_RGB_COLORS,
+                            SRCCOPY),
+              0);
+    Info rle(4, 4, 8);
+    rle.h.biCompression = BI_RLE8;
+    EXPECT_EQ(CreateDIBSection(c.dc, rle.bi(), DIB_RGB_COLORS, nullptr, 0, 0), 0u);
+    EXPECT_EQ(CreateDIBitmap(c.dc, &info.h, CBM_INIT, bits.data(), info.bi(), DIB_RGB_COLORS), 0u);
+}
+
+TEST(Dib, StretchDibitsSourceRowsCountFromTheBottom) {
+    // A 1 x 4 bottom-up 8-bit DIB: memory rows 0..3 are image rows 3..0.
+    Info info(1, 4, 8);
+    info.colors[1] = RGBQUAD{0, 0, 255, 0}; // red
+    info.colors[2] = RGBQUAD{255, 0, 0, 0}; // blue
+    BYTE bits[16] = {1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Canvas c(1, 4, kGreen);
+    // Source rows 0..1 from the bottom: memory rows 0 (red) and 1 (blue).
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 1, 2, 0, 0, 1, 2, bits, info.bi(), DIB_RGB_COLORS,
+                            SRCCOPY),
+              2);
+    EXPECT_EQ(c.at(0, 0), kBlue);
+    EXPECT_EQ(c.at(0, 1), kRed);
+    EXPECT_EQ(c.at(0, 2), kGreen);
+    // Stretched to 4 rows.
+    StretchDIBits(c.dc, 0, 0, 1, 4, 0, 0, 1, 2, bits, info.bi(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(c.at(0, 1), kBlue);
+    EXPECT_EQ(c.at(0, 2), kRed);
+}
+
+TEST(DibSection, BitsAndDrawingStayInStep) {
+    for (int bpp : {8, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        Info info(4, 2, bpp);
+        for (int i = 0; i < 16; ++i)
+            info.colors[i] = RGBQUAD{BYTE(i * 16), BYTE(i * 16), BYTE(i * 16), 0};
+        info.colors[200] = RGBQUAD{0, 0, 255, 0};
+        void* bits = nullptr;
+        HDC dc = CreateCompatibleDC(0);
+        HBITMAP sec = CreateDIBSection(dc, info.bi(), DIB_RGB_COLORS, &bits, 0, 0);
+        ASSERT_NE(sec, 0u);
+        ASSERT_NE(bits, nullptr);
+        SelectObject(dc, sec);
+        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32) << "a DIB section is a colour surface";
+        SetPixel(dc, 0, 0, kRed); // top row = last row in memory (bottom-up)
+        BYTE* last = static_cast<BYTE*>(bits) + stride(4, bpp);
+        if (bpp == 8)
+            EXPECT_EQ(last[0], 200);
+        else
+            EXPECT_EQ(last[2], 255);
+        // Writing the bits shows in GetPixel.
+        if (bpp == 8)
+            static_cast<BYTE*>(bits)[1] = 3;
+        else
+            static_cast<BYTE*>(bits)[bpp / 8 + 1] = 0x30; // green of x = 1, bottom row
+        EXPECT_EQ(GetPixel(dc, 1, 1), bpp == 8 ? RGB(48, 48, 48) : RGB(0, 0x30, 0));
+        DIBSECTION ds;
+        ASSERT_EQ(GetObjectA(sec, sizeof ds, &ds), int(sizeof ds));
+        EXPECT_EQ(ds.dsBm.bmBits, bits);
+        EXPECT_EQ(ds.dsBmih.biBitCount, bpp);
+        DeleteDC(dc);
+        EXPECT_TRUE(DeleteObject(sec));
+    }
+}
+
+TEST(Bitmaps, BitmapBitsRoundTrip) {
+    const BYTE mono[4] = {0xA0, 0x00, 0x50, 0x00}; // 4 x 2, word-aligned rows
+    HBITMAP bm = CreateBitmap(4, 2, 1, 1, mono);
+    BYTE out[4] = {};
+    EXPECT_EQ(GetBitmapBits(bm, 4, out), 4);
+    EXPECT_EQ(std::memcmp(out, mono, 4), 0);
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, bm);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kWhite);
+    EXPECT_EQ(GetPixel(dc, 1, 0), kBlack);
+    DeleteDC(dc);
+    DeleteObject(bm);
+}
+
+} // namespace

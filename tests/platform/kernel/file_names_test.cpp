@@ -3,6 +3,7 @@
 #include "win/files.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
+#include "win/module.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -207,6 +208,10 @@ TEST_F(FileNames, DrivesAndVolumes) {
     EXPECT_GT(all.QuadPart, 0u);
     EXPECT_LE(avail.QuadPart, all.QuadPart);
     EXPECT_FALSE(GetDiskFreeSpaceA("Q:\\", &spc, &bps, &free_clusters, &total));
+    // The extended call is found by name, as callers look for it.
+    HMODULE kernel = LoadLibraryA("kernel32.dll");
+    EXPECT_EQ(GetProcAddress(kernel, "GetDiskFreeSpaceExA"),
+              reinterpret_cast<FARPROC>(&GetDiskFreeSpaceExA));
     EXPECT_EQ(WNetAddConnectionA("\\\\srv\\share", "secret", "E:"), ERROR_NO_NETWORK);
     EXPECT_EQ(WNetCancelConnectionA("E:", TRUE), ERROR_NO_NETWORK);
     OFSTRUCT of;

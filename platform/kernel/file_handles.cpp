@@ -128,10 +128,6 @@ void mark_archive(fs::OpenFile& f) {
         fs::store_attributes(f.linux, *bits | FILE_ATTRIBUTE_ARCHIVE);
 }
 
-std::uint64_t ns_of(const struct timespec& ts) {
-    return filetime_from_unix_ns(std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec);
-}
-
 } // namespace
 
 namespace fs {
@@ -430,11 +426,11 @@ BOOL GetFileTime(HANDLE h, FILETIME* creation, FILETIME* access, FILETIME* write
         return FALSE;
     }
     if (creation)
-        *creation = make_filetime(ns_of(st.st_mtim));
+        *creation = fs::creation_time(f->fd, f->linux, st);
     if (access)
-        *access = make_filetime(ns_of(st.st_atim));
+        *access = fs::filetime_of(st.st_atim);
     if (write)
-        *write = make_filetime(ns_of(st.st_mtim));
+        *write = fs::filetime_of(st.st_mtim);
     return TRUE;
 }
 

@@ -43,6 +43,17 @@ std::string real_dir(const std::string& dir) {
     return std::filesystem::path(dir).lexically_normal().string();
 }
 
+// True when `path` is `dir` or lies below it (both absolute, normalised).
+bool is_inside(const std::string& path, const std::string& dir) {
+    return path == dir || dir == "/" ||
+           (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+            path[dir.size()] == '/');
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
 std::string strip_trailing_slashes(std::string s) {
     while (s.size() > 1 && s.back() == '/')
         s.pop_back();
@@ -331,17 +342,13 @@ std::string windows_path_of(const std::string& linux_path) {
     std::size_t best_len = 0;
     auto consider = [&](const std::string& root_name, const Drive& d) {
         for (const std::string* dir : {&d.dir, &d.real}) {
+            std::string base = strip_trailing_slashes(sfs::path(*dir).lexically_normal().string());
             for (const std::string* p : {&lexical, &real}) {
-                std::string base = sfs::path(*dir).lexically_normal().string();
-                base = strip_trailing_slashes(base);
-                bool inside = *p == base || (p->size() > base.size() &&
-                                             p->compare(0, base.size(), base) == 0 &&
-                                             ((*p)[base.size()] == '/' || base == "/"));
-                if (inside && base.size() + 1 > best_len) {
-                    best_len = base.size() + 1;
-                    best_root = root_name;
-                    best_rest = p->substr(base.size());
-                }
+                if (!is_inside(*p, base) || base.size() + 1 <= best_len)
+                    continue;
+                best_len = base.size() + 1;
+                best_root = root_name;
+                best_rest = base == "/" ? *p : p->substr(base.size());
             }
         }
     };
@@ -353,13 +360,10 @@ std::string windows_path_of(const std::string& linux_path) {
     if (!best_len)
         return {};
     std::string out = best_root;
-    std::string rest = utf8_to_cp1252(best_rest);
-    for (char c : rest)
+    for (char c : utf8_to_cp1252(best_rest))
         out += c == '/' ? '\\' : c;
-    if (out.size() == best_root.size() || out.back() != '\\') {
-        if (out.size() == best_root.size())
-            out += '\\';
-    }
+    if (out.size() == best_root.size())
+        out += '\\';
     return out;
 }
 
@@ -385,12 +389,6 @@ std::optional<std::string> find_entry(const std::string& dir, const std::string&
         if (!e.short_name.empty() && same_name(e.short_name, name))
             return e.linux_name;
     return std::nullopt;
-}
-
-bool inside(const std::string& real, const std::string& root_real) {
-    return real == root_real || root_real == "/" ||
-           (real.size() > root_real.size() && real.compare(0, root_real.size(), root_real) == 0 &&
-            real[root_real.size()] == '/');
 }
 
 } // namespace
@@ -441,14 +439,14 @@ Resolved resolve(std::string_view windows_path, bool wildcards) {
         if (all_exist && !(wildcards && last && comp.find_first_of("*?") != std::string::npos))
             found = find_entry(cur, comp);
         if (found) {
-            std::string next = cur + "/" + *found;
+            std::string next = join(cur, *found);
             struct stat st;
             if (::lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
                 // A link must lead to something inside the drive; a dangling
                 // one is refused too, since creating through it would make a
                 // file wherever it points.
                 char buf[PATH_MAX];
-                if (!::realpath(next.c_str(), buf) || !inside(buf, root_real)) {
+                if (!::realpath(next.c_str(), buf) || !is_inside(buf, root_real)) {
                     r.error = ERROR_ACCESS_DENIED;
                     return r;
                 }
@@ -457,12 +455,12 @@ Resolved resolve(std::string_view windows_path, bool wildcards) {
                 found.reset();
         }
         if (found) {
-            cur += "/" + *found;
+            cur = join(cur, *found);
             win += "\\" + utf8_to_cp1252(*found);
         } else {
             if (!last)
                 all_exist = false;
-            cur += "/" + cp1252_to_utf8(comp);
+            cur = join(cur, cp1252_to_utf8(comp));
             win += "\\" + comp;
             if (last)
                 r.parent_exists = all_exist;

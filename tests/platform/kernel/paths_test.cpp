@@ -68,6 +68,13 @@ TEST_F(Paths, LinuxPathsGetTheirWindowsForm) {
     EXPECT_EQ(win::windows_path_of("/etc/passwd"), ""); // no drive maps it
     // A Linux name in UTF-8 comes out in Windows-1252.
     EXPECT_EQ(win::windows_path_of(c_dir() + "/\xC3\xA9t\xC3\xA9"), "C:\\\xE9t\xE9");
+    // Only a drive mapped there on purpose reaches the Linux root; the
+    // closest drive still wins.
+    ASSERT_TRUE(win::map_drive('Z', "/"));
+    EXPECT_EQ(win::windows_path_of("/etc/passwd"), "Z:\\etc\\passwd");
+    EXPECT_EQ(win::windows_path_of("/"), "Z:\\");
+    EXPECT_EQ(win::linux_path_of("Z:\\ETC"), "/etc");
+    EXPECT_EQ(win::windows_path_of(c_dir() + "/DIR"), "C:\\DIR");
 }
 
 TEST_F(Paths, AccentedNamesMatchWithoutCase) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +58,29 @@ TEST_F(Paths, WindowsPathsResolveInsideTheirDrive) {
             EXPECT_EQ(got, root + c.linux) << c.windows;
         else
             EXPECT_EQ(got, "") << c.windows;
+    }
+}
+
+TEST_F(Paths, NoPathLeavesTheMappedDirectories) {
+    ASSERT_EQ(::symlink("/etc", (c_dir() + "/DIR/up").c_str()), 0);
+    const char* pieces[] = {"..", ".", "...", ".. ", "DIR", "sub", "up", "/", "\\", "\\\\",
+                            "C:", "d:", "\\\\srv\\share", " ", "x.", "etc", "%2e%2e"};
+    std::mt19937 rng(1102);
+    std::vector<std::string> roots = {c_dir(), root + "/d", root + "/share"};
+    for (int i = 0; i < 5000; ++i) {
+        std::string path;
+        for (int n = 1 + int(rng() % 10); n > 0; --n)
+            path += pieces[rng() % std::size(pieces)];
+        std::string lin = win::linux_path_of(path);
+        if (lin.empty())
+            continue;
+        bool inside = false;
+        for (auto& r : roots)
+            inside |= lin == r || lin.compare(0, r.size() + 1, r + "/") == 0;
+        ASSERT_TRUE(inside) << path << " -> " << lin;
+        ASSERT_EQ(lin.find("/../"), std::string::npos) << path;
+        std::string link = c_dir() + "/DIR/up"; // the link out is refused
+        ASSERT_FALSE(lin == link || lin.compare(0, link.size() + 1, link + "/") == 0) << path;
     }
 }
 

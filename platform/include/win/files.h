@@ -127,6 +127,12 @@ BOOL UnlockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low,
 // True for a live file handle of this layer.
 bool is_file_handle(HANDLE h);
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style);
+// The old calls on an HFILE (a file handle as an integer). Counts of -1
+// (HFILE_ERROR as UINT) report failure.
+UINT _lread(HFILE file, LPVOID buffer, UINT count);
+UINT _lwrite(HFILE file, LPCSTR buffer, UINT count);
+LONG _llseek(HFILE file, LONG offset, INT origin);
+HFILE _lclose(HFILE file);
 
 // Names.
 BOOL DeleteFileA(LPCSTR name);

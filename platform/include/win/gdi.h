@@ -12,3 +12,4 @@
 #include "win/gdi_text.h"
 #include "win/gdi_image_out.h"
 #include "win/gdi_metafile.h"
+#include "win/gdi_icon.h"

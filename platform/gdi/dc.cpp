@@ -420,7 +420,9 @@ BOOL GetCurrentPositionEx(HDC h, POINT* pos) {
 int GetDeviceCaps(HDC h, int index) {
     return with_dc(h, 0, [index](Dc& dc) {
         Surface* s = dc.target();
-        bool mono = dc.mono();
+        // A memory DC answers for its bitmap: 1 bit, a DIB section's depth, or 32.
+        Bitmap* bm = dc.bitmap();
+        int bpp = bm ? bm->bpp : 32;
         switch (index) {
         case DRIVERVERSION: return 0x400;
         case TECHNOLOGY: return DT_RASDISPLAY;
@@ -428,12 +430,12 @@ int GetDeviceCaps(HDC h, int index) {
         case VERTRES: return s ? s->height : 0;
         case HORZSIZE: return s ? MulDiv(s->width, 254, 960) : 0;
         case VERTSIZE: return s ? MulDiv(s->height, 254, 960) : 0;
-        case BITSPIXEL: return mono ? 1 : 32;
+        case BITSPIXEL: return bpp;
         case PLANES: return 1;
         case NUMBRUSHES:
         case NUMPENS: return -1;
         case NUMFONTS: return 0;
-        case NUMCOLORS: return mono ? 2 : -1;
+        case NUMCOLORS: return bpp <= 8 ? 1 << bpp : -1;
         case RASTERCAPS:
             return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
                    RC_FLOODFILL | RC_STRETCHDIB;

@@ -3,6 +3,7 @@
 #include "win/gdi_dc.h"
 #include "win/gdi_draw.h"
 #include "win/last_error.h"
+#include "win/syscolors.h"
 
 namespace win {
 
@@ -12,6 +13,9 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DrawScope dc(hdc);
     if (!dc || !rect)
         return FALSE;
+    // A system colour index + 1 stands for that colour's brush.
+    if (brush >= 1 && brush <= HBRUSH(SYS_COLOR_COUNT) && !brush_of(brush))
+        brush = GetSysColorBrush(int(brush) - 1);
     if (!brush_of(brush)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

@@ -150,7 +150,8 @@ TEST(DibSection, BitsAndDrawingStayInStep) {
         ASSERT_NE(sec, 0u);
         ASSERT_NE(bits, nullptr);
         SelectObject(dc, sec);
-        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32) << "a DIB section is a colour surface";
+        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), bpp);
+        EXPECT_EQ(GetDeviceCaps(dc, NUMCOLORS), bpp == 8 ? 256 : -1);
         SetPixel(dc, 0, 0, kRed); // top row = last row in memory (bottom-up)
         BYTE* last = static_cast<BYTE*>(bits) + stride(4, bpp);
         if (bpp == 8) {

@@ -81,6 +81,10 @@ TEST(PixelRules, FillRectLeavesOutRightAndBottomAndNullBrushPaintsNothing) {
     c.clear(kWhite);
     FillRect(c.dc, &r, HBRUSH(GetStockObject(NULL_BRUSH)));
     EXPECT_EQ(c.count(kWhite), 100);
+    // A system colour index + 1 is that colour.
+    FillRect(c.dc, &r, HBRUSH(COLOR_BTNFACE + 1));
+    EXPECT_EQ(c.at(1, 2), GetSysColor(COLOR_BTNFACE));
+    c.clear(kWhite);
     // An inverted rectangle is normalised.
     RECT back{5, 7, 1, 2};
     FillRect(c.dc, &back, blue);

@@ -17,11 +17,12 @@ namespace {
 
 // Destination index k of n maps to source index floor((k + 1/2) * m / n),
 // mirrored when the two extents have opposite signs.
-std::vector<int> sample_map(int n, int m, bool mirror) {
-    std::vector<int> map(std::size_t(n > 0 ? n : 0));
-    for (int k = 0; k < n; ++k) {
+// Only indices k0 <= k < k1 are computed (map[0] is index k0).
+std::vector<int> sample_map(int n, int m, bool mirror, int k0, int k1) {
+    std::vector<int> map(std::size_t(k1 > k0 ? k1 - k0 : 0));
+    for (int k = k0; k < k1; ++k) {
         long long v = ((2LL * k + 1) * m) / (2LL * n);
-        map[std::size_t(k)] = mirror ? m - 1 - int(v) : int(v);
+        map[std::size_t(k - k0)] = mirror ? m - 1 - int(v) : int(v);
     }
     return map;
 }
@@ -36,10 +37,11 @@ void mix_row(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int
 
 } // namespace
 
-void fill_rect_brush(Dc& dc, const RECT& r, HBRUSH brush, int rop2) {
+void fill_rect_brush(Dc& dc, const RECT& whole, HBRUSH brush, int rop2) {
     BrushPattern bp = brush_pattern(dc, brush, true);
     if (bp.null)
         return;
+    RECT r = dc.clamp(whole);
     for (int y = r.top; y < r.bottom; ++y) {
         if (bp.is_solid && rop2 == R2_COPYPEN) {
             std::uint32_t v = bp.solid;
@@ -53,7 +55,8 @@ void fill_rect_brush(Dc& dc, const RECT& r, HBRUSH brush, int rop2) {
     }
 }
 
-void pat_rect(Dc& dc, const RECT& r, unsigned code) {
+void pat_rect(Dc& dc, const RECT& whole, unsigned code) {
+    RECT r = dc.clamp(whole);
     BrushPattern bp = brush_pattern(dc, dc.st.brush, false);
     bool mono = dc.mono();
     Rop3 op(code);
@@ -95,7 +98,11 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
             std::memcpy(copy.row(y), s->row(y), std::size_t(s->width) * 4);
         s = &copy;
     }
-    std::vector<int> mx = sample_map(dw, asw, mirror_x), my = sample_map(dh, ash, mirror_y);
+    RECT vis = dst.clamp(dr); // maps only for what can be drawn
+    if (rect_empty(vis))
+        return TRUE;
+    std::vector<int> mx = sample_map(dw, asw, mirror_x, vis.left - dr.left, vis.right - dr.left);
+    std::vector<int> my = sample_map(dh, ash, mirror_y, vis.top - dr.top, vis.bottom - dr.top);
     bool dmono = dst.mono();
     std::uint32_t dtext = dc_pixel(dst, dst.st.text), dbk = dc_pixel(dst, dst.st.bk);
     auto convert = [&](std::uint32_t sp) -> std::uint32_t {
@@ -127,7 +134,7 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
                 continue;
         }
         for (int y = r.top; y < r.bottom; ++y) {
-            int syy = src_y0 + my[std::size_t(y - dr.top)];
+            int syy = src_y0 + my[std::size_t(y - vis.top)];
             if (syy < 0 || syy >= s->height)
                 continue;
             const std::uint32_t* srow = s->row(syy);
@@ -141,7 +148,7 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
                 continue;
             }
             if (code == 0xCC && !convert_needed && !dmono) { // stretched copy
-                const int* map = mx.data() + (r.left - dr.left);
+                const int* map = mx.data() + (r.left - vis.left);
                 for (int x = r.left; x < r.right; ++x, ++map) {
                     int sxx = src_x0 + *map;
                     if (sxx >= 0 && sxx < s->width)
@@ -150,7 +157,7 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
                 continue;
             }
             for (int x = r.left; x < r.right; ++x) {
-                int sxx = direct_x ? x + off : src_x0 + mx[std::size_t(x - dr.left)];
+                int sxx = direct_x ? x + off : src_x0 + mx[std::size_t(x - vis.left)];
                 if (!direct_x && (sxx < 0 || sxx >= s->width))
                     continue;
                 std::uint32_t sp = srow[sxx] & 0xFFFFFFu;

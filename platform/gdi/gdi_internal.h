@@ -125,6 +125,13 @@ struct Dc {
     // The clip in surface coordinates (cached until the state changes).
     const std::vector<RECT>& clip_rects();
     void clip_changed() { clip_valid_ = false; }
+    // The smallest rectangle around the clip, and r limited to it: loops
+    // over what is drawn never run past what can be seen.
+    RECT clip_box() {
+        clip_rects();
+        return clip_box_;
+    }
+    RECT clamp(const RECT& r) { return rect_intersect(r, clip_box()); }
 
     // Logical -> device (relative to the DC origin) and back.
     POINT to_device(POINT p) const;
@@ -133,7 +140,7 @@ struct Dc {
     int scale_y(int v) const;
     // Logical -> surface coordinates.
     POINT to_surface(POINT p) const {
-        POINT d = to_device(p);
+        POINT d = to_device(p); // within +-2^29
         return POINT{d.x + origin.x, d.y + origin.y};
     }
     // A logical rectangle in surface coordinates, normalised.
@@ -141,6 +148,7 @@ struct Dc {
 
 private:
     std::vector<RECT> clip_cache_;
+    RECT clip_box_{0, 0, 0, 0};
     bool clip_valid_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "win/gdi_text.h"
 #include "win/last_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,17 +15,23 @@
 namespace win {
 namespace gdi {
 
+constexpr int kMaxFontPixels = 2048;
+
 FontFace* face_of(Dc& dc) {
     Font* f = font_of(dc.st.font);
     if (!f)
         f = font_of(stock(SYSTEM_FONT));
     if (!f)
         return nullptr;
-    LONG h = f->lf.lfHeight;
+    LONG h = f->lf.lfHeight == LONG(0x80000000u) ? 0 : f->lf.lfHeight;
     int dh = h == 0 ? 0 : dc.scale_y(std::abs(h));
     if (h != 0 && dh == 0)
         dh = 1;
-    int dw = f->lf.lfWidth ? dc.scale_x(std::abs(f->lf.lfWidth)) : 0;
+    LONG lw = f->lf.lfWidth == LONG(0x80000000u) ? 0 : f->lf.lfWidth;
+    int dw = lw ? dc.scale_x(std::abs(lw)) : 0;
+    // Glyphs beyond 2048 pixels would only cost memory.
+    dh = std::min(dh, kMaxFontPixels);
+    dw = std::min(dw, kMaxFontPixels);
     auto face = font_face(f->lf, h < 0 ? -dh : dh, dw);
     f->face = face; // keeps it alive while the font lives
     return face.get();

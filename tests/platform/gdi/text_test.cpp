@@ -336,6 +336,18 @@ TEST(DrawText, ClipsToItsRectangleUnlessNoClip) {
     DeleteObject(f);
 }
 
+TEST(TextOut, AbsurdHeightsAreCapped) {
+    Canvas c(20, 20);
+    HFONT f = make_font(-100000000, "Arial");
+    SelectObject(c.dc, f);
+    TEXTMETRICA tm;
+    ASSERT_TRUE(GetTextMetricsA(c.dc, &tm));
+    EXPECT_LE(tm.tmHeight - tm.tmInternalLeading, 2048);
+    EXPECT_TRUE(TextOutA(c.dc, 0, 0, "W", 1));
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
 TEST(TextOut, EscapementRotatesTheText) {
     Canvas c(100, 100);
     HFONT up = CreateFontA(-14, 0, 900, 900, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");

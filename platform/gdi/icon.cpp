@@ -1,13 +1,17 @@
 // Icons: an AND mask and an XOR image, drawn with SRCAND then SRCINVERT.
 #include "gdi/blit_core.h"
+#include "gdi/dib_codec.h"
 #include "gdi/gdi_internal.h"
 #include "win/gdi_bitmap.h"
 #include "win/gdi_draw.h"
 #include "win/gdi_icon.h"
 #include "win/last_error.h"
+#include "win/resource.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace win {
 namespace gdi {
@@ -30,6 +34,88 @@ void copy_part(const Surface& from, int y0, int h, Surface& to) {
     to.reset(from.width, h);
     for (int y = 0; y < h; ++y)
         std::memcpy(to.row(y), from.row(y0 + y), std::size_t(from.width) * 4);
+}
+
+std::uint32_t rd32(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
+
+// The first image of an .ico or .cur file (BMP images only); false when the
+// bytes are not one.
+bool decode_icon_file(const BYTE* file, DWORD size, Icon& out) {
+    if (!file || size < 22)
+        return false;
+    std::uint32_t bytes = rd32(file + 6 + 8), offset = rd32(file + 6 + 12);
+    if (offset >= size || bytes > size - offset || bytes < 40)
+        return false;
+    const BYTE* img = file + offset;
+    std::uint32_t hsize = rd32(img);
+    if (hsize < 40 || hsize > bytes)
+        return false;
+    std::vector<std::uint32_t> head((bytes + 3) / 4, 0);
+    std::memcpy(head.data(), img, bytes);
+    BITMAPINFOHEADER bh;
+    std::memcpy(&bh, head.data(), sizeof bh);
+    bh.biHeight /= 2; // the height covers both the XOR and the AND parts
+    std::memcpy(head.data(), &bh, sizeof bh);
+    DibFormat f;
+    if (!parse_dib(reinterpret_cast<const BITMAPINFO*>(head.data()), DIB_RGB_COLORS, nullptr, f))
+        return false;
+    std::size_t xor_at = hsize + f.table_bytes, xor_size = f.stride * std::size_t(f.height);
+    std::size_t and_stride = ((std::size_t(f.width) + 31) / 32) * 4;
+    if (xor_at > bytes || xor_size > bytes - xor_at ||
+        and_stride * std::size_t(f.height) > bytes - xor_at - xor_size)
+        return false;
+    const BYTE* bits = reinterpret_cast<const BYTE*>(head.data()) + xor_at;
+    dib_decode(f, bits, out.image);
+    out.mask.reset(f.width, f.height);
+    const BYTE* and_bits = bits + xor_size;
+    for (int y = 0; y < f.height; ++y) {
+        const BYTE* row = and_bits + std::size_t(f.top_down ? y : f.height - 1 - y) * and_stride;
+        for (int x = 0; x < f.width; ++x)
+            out.mask.row(y)[x] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? 0xFFFFFFu : 0u;
+    }
+    return true;
+}
+
+// System icons and cursors: a fixed 32 x 32 picture (a window with a blue
+// title bar; an arrow for cursors), so that drawing them is reproducible.
+void builtin_picture(bool icon, Icon& out) {
+    out.mask.reset(32, 32, 0xFFFFFF);
+    out.image.reset(32, 32, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool inside = icon ? (x >= 2 && x < 30 && y >= 4 && y < 28)
+                               : (x < 12 && y < 20 && x <= y / 2 + 1);
+            if (!inside)
+                continue;
+            out.mask.row(y)[x] = 0;
+            bool edge = icon ? (x == 2 || x == 29 || y == 4 || y == 27) : (x == 0 || x == y / 2 + 1 || y == 19);
+            std::uint32_t c = edge ? 0x000000u : icon && y < 9 ? 0x000080u : 0xFFFFFFu;
+            out.image.row(y)[x] = c;
+        }
+}
+
+// Loaded icons decoded on first use.
+std::map<HICON, std::unique_ptr<Icon>>& loaded_icons() {
+    static std::map<HICON, std::unique_ptr<Icon>> m;
+    return m;
+}
+
+Icon* icon_for(HICON h) {
+    if (Icon* ic = icons().get(h))
+        return ic;
+    const CursorInfo* ci = cursor_info(h);
+    if (!ci)
+        return nullptr;
+    auto& cache = loaded_icons();
+    auto it = cache.find(h);
+    if (it != cache.end())
+        return it->second.get();
+    auto ic = std::make_unique<Icon>();
+    ic->is_icon = ci->icon;
+    ic->hot = ci->hotspot;
+    if (!ci->file || !decode_icon_file(ci->file, ci->file_size, *ic))
+        builtin_picture(ci->icon, *ic);
+    return (cache[h] = std::move(ic)).get();
 }
 
 HBITMAP bitmap_from(const Surface& s, bool mono) {
@@ -95,7 +181,7 @@ HICON CreateIcon(HINSTANCE, int w, int h, BYTE planes, BYTE bpp, const BYTE* and
 }
 
 HICON CopyIcon(HICON h) {
-    Icon* ic = icons().get(h);
+    Icon* ic = icon_for(h);
     if (!ic)
         return 0;
     auto c = std::make_unique<Icon>();
@@ -107,10 +193,10 @@ HICON CopyIcon(HICON h) {
     return icons().add(std::move(c));
 }
 
-BOOL DestroyIcon(HICON h) { return icons().erase(h) ? TRUE : FALSE; }
+BOOL destroy_created_icon(HICON h) { return icons().erase(h) ? TRUE : FALSE; }
 
 BOOL GetIconInfo(HICON h, ICONINFO* info) {
-    Icon* ic = icons().get(h);
+    Icon* ic = icon_for(h);
     if (!ic || !info)
         return FALSE;
     info->fIcon = ic->is_icon;
@@ -132,7 +218,7 @@ BOOL GetIconInfo(HICON h, ICONINFO* info) {
 }
 
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON h, int cx, int cy, UINT, HBRUSH brush, UINT flags) {
-    Icon* ic = icons().get(h);
+    Icon* ic = icon_for(h);
     DrawScope dc(hdc);
     if (!ic || !dc) {
         SetLastError(ERROR_INVALID_HANDLE);

@@ -1,5 +1,7 @@
 // Icons (and cursors, which are icons with a hot spot): an AND mask and an
-// XOR colour image, drawn through the DC's mapping.
+// XOR colour image, drawn through the DC's mapping. The drawing functions take
+// the icons made here and those LoadIconA / LoadCursorA answer (their .ico or
+// .cur image, or a built-in picture for the system ones).
 #pragma once
 
 #include "win/gdi_types.h"
@@ -27,7 +29,10 @@ HICON CreateIconIndirect(const ICONINFO* info);
 HICON CreateIcon(HINSTANCE inst, int w, int h, BYTE planes, BYTE bpp, const BYTE* and_bits,
                  const BYTE* xor_bits);
 HICON CopyIcon(HICON icon);
-BOOL DestroyIcon(HICON icon);
+// Frees an icon made by CreateIconIndirect, CreateIcon or CopyIcon; FALSE for
+// any other handle. (DestroyIcon belongs to the resource module, which keeps
+// the shared loaded ones.)
+BOOL destroy_created_icon(HICON icon);
 // New bitmaps that the caller deletes.
 BOOL GetIconInfo(HICON icon, ICONINFO* info);
 // The icon's own size in logical units at (x, y): the mapping scales it.

@@ -1,5 +1,7 @@
 #include "gdi_test_util.h"
 
+#include "win/resource.h"
+
 using namespace win;
 using namespace gdi_test;
 
@@ -49,7 +51,7 @@ TEST(Icons, MaskedDrawingLeavesTheTransparentPart) {
     EXPECT_EQ(c.count(kRed), 32);
     EXPECT_EQ(c.count(kGreen), 32);
     DeleteObject(green);
-    EXPECT_TRUE(DestroyIcon(ic));
+    EXPECT_TRUE(destroy_created_icon(ic));
     EXPECT_FALSE(DrawIcon(c.dc, 0, 0, ic));
 }
 
@@ -63,7 +65,7 @@ TEST(Icons, DrawIconFollowsTheMapping) {
     EXPECT_EQ(c.count(kRed), 2) << "4 x 4 logical is 2 x 2 pixels, half of it red";
     EXPECT_EQ(c.at(0, 0), kRed);
     EXPECT_EQ(c.at(1, 1), kBlue);
-    DestroyIcon(ic);
+    destroy_created_icon(ic);
 }
 
 TEST(Icons, MonochromeIconInvertsWhereTheXorMaskIsSet) {
@@ -84,12 +86,30 @@ TEST(Icons, MonochromeIconInvertsWhereTheXorMaskIsSet) {
     DeleteObject(ii.hbmMask);
     DeleteObject(ii.hbmColor);
     HICON copy = CopyIcon(ic);
-    DestroyIcon(ic);
+    destroy_created_icon(ic);
     c.clear(RGB(0x12, 0x34, 0x56));
     EXPECT_TRUE(DrawIcon(c.dc, 0, 0, copy));
     EXPECT_EQ(c.at(0, 0), RGB(0xED, 0xCB, 0xA9));
-    DestroyIcon(copy);
+    destroy_created_icon(copy);
     EXPECT_EQ(CreateIcon(0, 4, 4, 1, 8, andb, xorb), 0u);
+}
+
+TEST(Icons, SystemIconsDrawTheirBuiltInPicture) {
+    HICON app = LoadIconA(0, IDI_APPLICATION);
+    ASSERT_NE(app, 0u);
+    Canvas c(40, 40, kGreen);
+    EXPECT_TRUE(DrawIcon(c.dc, 4, 4, app));
+    EXPECT_EQ(c.at(4, 4), kGreen) << "transparent corner";
+    EXPECT_EQ(c.at(6, 8), kBlack) << "frame";
+    EXPECT_EQ(c.at(10, 10), RGB(0, 0, 128)) << "title bar";
+    EXPECT_EQ(c.at(20, 20), kWhite);
+    ICONINFO ii;
+    ASSERT_TRUE(GetIconInfo(app, &ii));
+    EXPECT_TRUE(ii.fIcon);
+    DeleteObject(ii.hbmMask);
+    DeleteObject(ii.hbmColor);
+    EXPECT_FALSE(destroy_created_icon(app)) << "shared: not ours to free";
+    EXPECT_TRUE(DrawIcon(c.dc, 4, 4, app));
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+// The headless backend: the virtual screen, input injection, the input
+// driver that an empty queue asks for more, and screenshots.
+#pragma once
+
+#include "win/types.h"
+
+#include <memory>
+#include <string>
+
+namespace win::backend {
+
+// What an input driver did when asked.
+enum class DriverStep {
+    Produced,  // it injected input, posted a message, answered a box or moved the clock
+    Wait,      // nothing now: let the clock run to the next timer
+    Exhausted, // nothing more, ever
+};
+
+// GetMessageA asks the installed driver when its queue is empty and no paint
+// nor timer is due. docs/input-scripts.md describes the scripted one.
+class InputDriver {
+public:
+    virtual ~InputDriver() = default;
+    virtual DriverStep next() = 0;
+};
+
+// Installs a driver (nullptr removes it) and answers the previous one.
+std::shared_ptr<InputDriver> set_input_driver(std::shared_ptr<InputDriver> driver);
+std::shared_ptr<InputDriver> input_driver();
+
+// How long (clock milliseconds) GetMessageA may wait for timers alone before
+// it reports that nothing else will come. 600000 by default.
+void set_idle_limit(ULONGLONG ms);
+
+// The virtual screen (1024 x 768 by default).
+void set_screen_size(int width, int height);
+SIZE screen_size();
+
+// Input at screen coordinates, turned into the messages real input gives
+// (hit-testing, capture, activation on click, focus) when the queue takes it.
+enum class Button { Left = 0, Right = 1, Middle = 2 };
+void mouse_move(int x, int y);
+void mouse_button(Button button, bool down, int x, int y);
+void click(int x, int y, Button button = Button::Left);
+void double_click(int x, int y, Button button = Button::Left);
+void wheel(int x, int y, int delta);
+// Keys by virtual-key code.
+void key(int vk, bool down);
+void key_press(int vk); // down and up
+// Text: each character as the keys that type it (shift included), or as a
+// bare WM_CHAR when no key of the keyboard gives it.
+void type_text(const std::string& text);
+
+// The same at client coordinates of a window (converted to the screen: what
+// is on top there gets the input, as for a real pointer).
+void click_window(HWND hwnd, int x, int y, Button button = Button::Left);
+void double_click_window(HWND hwnd, int x, int y, Button button = Button::Left);
+POINT client_to_screen(HWND hwnd, int x, int y);
+
+// Runs the queue until it is empty: GetMessage-style dispatch of every
+// posted, input, paint and due timer message, without asking the driver.
+// Answers the number of messages dispatched.
+int pump();
+
+} // namespace win::backend

@@ -79,8 +79,9 @@ bool take(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
 [[noreturn]] void report_starved() {
     State& s = state();
     std::fprintf(stderr, "GetMessage: the queue is empty, nothing is due and no input is left.\n");
+    int listed = 0;
     for (HWND h : desktop()->children)
-        if (Window* w = find(h))
+        if (Window* w = find(h); w && listed++ < 12)
             std::fprintf(stderr, "  window %08X class \"%s\" text \"%s\"%s%s\n", h, w->cls->name.c_str(),
                          w->text.c_str(), (w->style & WS_VISIBLE) ? " visible" : "",
                          h == s.active ? " active" : "");

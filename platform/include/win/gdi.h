@@ -9,3 +9,5 @@
 #include "win/gdi_types.h"
 #include "win/gdi_region.h"
 #include "win/syscolors.h"
+#include "win/gdi_text.h"
+#include "win/gdi_image_out.h"

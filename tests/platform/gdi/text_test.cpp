@@ -1,0 +1,361 @@
+// Fonts, metrics and text drawing: geometry and pixel probes, no whole images.
+#include "gdi_test_util.h"
+
+#include <cstring>
+#include <string>
+
+using namespace win;
+using namespace gdi_test;
+
+namespace {
+
+HFONT make_font(int height, const char* face, int weight = FW_NORMAL, bool italic = false,
+                bool underline = false) {
+    return CreateFontA(height, 0, 0, 0, weight, italic, underline, 0, ANSI_CHARSET, 0, 0, 0,
+                       VARIABLE_PITCH | FF_SWISS, face);
+}
+
+// The bounding box of the pixels of colour c, or an empty rectangle.
+RECT ink(const Canvas& c, COLORREF col) {
+    RECT r{c.w, c.h, 0, 0};
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+            if (c.at(x, y) == col) {
+                r.left = std::min<LONG>(r.left, x);
+                r.top = std::min<LONG>(r.top, y);
+                r.right = std::max<LONG>(r.right, x + 1);
+                r.bottom = std::max<LONG>(r.bottom, y + 1);
+            }
+    return r;
+}
+
+TEST(TextMetrics, ConsistentAcrossFacesAndSizes) {
+    Canvas c(10, 10);
+    for (const char* face : {"MS Sans Serif", "Arial", "Courier New", "Times New Roman", ""}) {
+        for (int h : {-11, -13, 16, 24, 8}) {
+            SCOPED_TRACE(testing::Message() << face << " " << h);
+            HFONT f = make_font(h, face);
+            HGDIOBJ old = SelectObject(c.dc, f);
+            TEXTMETRICA tm;
+            ASSERT_TRUE(GetTextMetricsA(c.dc, &tm));
+            EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+            if (h > 0)
+                EXPECT_EQ(tm.tmHeight, h) << "a positive height is the cell";
+            else
+                EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -h) << "a negative height is the em";
+            EXPECT_GE(tm.tmInternalLeading, 0);
+            EXPECT_GT(tm.tmAveCharWidth, 0);
+            EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+            SIZE a, b, ab;
+            GetTextExtentPoint32A(c.dc, "A", 1, &a);
+            GetTextExtentPoint32A(c.dc, "B", 1, &b);
+            GetTextExtentPoint32A(c.dc, "AB", 2, &ab);
+            EXPECT_EQ(ab.cx, a.cx + b.cx) << "no kerning";
+            EXPECT_EQ(ab.cy, tm.tmHeight);
+            int w[2];
+            ASSERT_TRUE(GetCharWidthA(c.dc, 'A', 'B', w));
+            EXPECT_EQ(w[0], a.cx);
+            EXPECT_EQ(w[1], b.cx);
+            SelectObject(c.dc, old);
+            DeleteObject(f);
+        }
+    }
+}
+
+TEST(TextMetrics, CharacterExtraAndEmptyText) {
+    Canvas c(10, 10);
+    HFONT f = make_font(-12, "Arial");
+    SelectObject(c.dc, f);
+    SIZE s0, s1;
+    GetTextExtentPoint32A(c.dc, "abc", 3, &s0);
+    EXPECT_EQ(SetTextCharacterExtra(c.dc, 2), 0);
+    GetTextExtentPoint32A(c.dc, "abc", 3, &s1);
+    EXPECT_EQ(s1.cx, s0.cx + 6);
+    SIZE e;
+    EXPECT_TRUE(GetTextExtentPoint32A(c.dc, "", 0, &e));
+    EXPECT_EQ(e.cx, 0);
+    EXPECT_FALSE(GetTextExtentPoint32A(c.dc, nullptr, 3, &e));
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(TextMetrics, FacesMapToFamiliesAndTheFaceIsAnswered) {
+    Canvas c(10, 10);
+    HFONT mono = make_font(-12, "Courier New"), sans = make_font(-12, "MS Sans Serif");
+    SelectObject(c.dc, mono);
+    SIZE i, m;
+    GetTextExtentPoint32A(c.dc, "i", 1, &i);
+    GetTextExtentPoint32A(c.dc, "m", 1, &m);
+    EXPECT_EQ(i.cx, m.cx) << "monospace";
+    TEXTMETRICA tm;
+    GetTextMetricsA(c.dc, &tm);
+    EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << "the bit is clear for fixed pitch";
+    char face[LF_FACESIZE];
+    GetTextFaceA(c.dc, sizeof face, face);
+    EXPECT_STREQ(face, "Courier New");
+    SelectObject(c.dc, sans);
+    GetTextExtentPoint32A(c.dc, "i", 1, &i);
+    GetTextExtentPoint32A(c.dc, "m", 1, &m);
+    EXPECT_LT(i.cx, m.cx);
+    GetTextFaceA(c.dc, sizeof face, face);
+    EXPECT_STREQ(face, "MS Sans Serif");
+    EXPECT_EQ(GetTextFaceA(c.dc, 4, face), 3);
+    EXPECT_STREQ(face, "MS ");
+    // A face nobody has falls back to a fixed substitute, reported as such.
+    HFONT odd = make_font(-12, "No Such Face Here");
+    SelectObject(c.dc, odd);
+    GetTextFaceA(c.dc, sizeof face, face);
+    EXPECT_STREQ(face, "MS Sans Serif");
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    for (HFONT f : {mono, sans, odd})
+        DeleteObject(f);
+}
+
+TEST(TextMetrics, BoldIsWiderAndTheDeletedFontIsRefused) {
+    Canvas c(10, 10);
+    HFONT reg = make_font(-16, "Arial"), bold = make_font(-16, "Arial", FW_BOLD);
+    SelectObject(c.dc, reg);
+    SIZE a, b;
+    GetTextExtentPoint32A(c.dc, "Hello world", 11, &a);
+    SelectObject(c.dc, bold);
+    GetTextExtentPoint32A(c.dc, "Hello world", 11, &b);
+    EXPECT_GT(b.cx, a.cx);
+    TEXTMETRICA tm;
+    GetTextMetricsA(c.dc, &tm);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(bold);
+    EXPECT_EQ(SelectObject(c.dc, bold), 0u);
+    DeleteObject(reg);
+}
+
+TEST(TextOut, InkLandsInTheTextBoxAndOpaqueFillsIt) {
+    Canvas c(120, 40);
+    HFONT f = make_font(-16, "Arial");
+    SelectObject(c.dc, f);
+    SetTextColor(c.dc, kRed);
+    SetBkColor(c.dc, kBlue);
+    SIZE sz;
+    GetTextExtentPoint32A(c.dc, "Hxg", 3, &sz);
+    EXPECT_TRUE(TextOutA(c.dc, 10, 5, "Hxg", 3));
+    RECT r = ink(c, kRed);
+    EXPECT_GE(r.left, 10);
+    EXPECT_GE(r.top, 5);
+    EXPECT_LE(r.right, 10 + sz.cx);
+    EXPECT_LE(r.bottom, 5 + sz.cy);
+    EXPECT_GT(c.count(kRed), 20);
+    // The opaque background covers exactly the box, less the ink.
+    EXPECT_EQ(c.count(kBlue) + c.count(kRed), sz.cx * sz.cy);
+    EXPECT_EQ(c.count(kBlue) + c.count(kRed), c.count(kBlue, 10, 5, 10 + sz.cx, 5 + sz.cy) +
+                                                  c.count(kRed, 10, 5, 10 + sz.cx, 5 + sz.cy));
+    // Transparent: only ink.
+    c.clear(kWhite);
+    SetBkMode(c.dc, TRANSPARENT);
+    TextOutA(c.dc, 10, 5, "Hxg", 3);
+    EXPECT_EQ(c.count(kBlue), 0);
+    // Baseline alignment puts the ascent above y.
+    TEXTMETRICA tm;
+    GetTextMetricsA(c.dc, &tm);
+    c.clear(kWhite);
+    SetTextAlign(c.dc, TA_BASELINE | TA_RIGHT);
+    TextOutA(c.dc, 100, 30, "H", 1);
+    r = ink(c, kRed);
+    EXPECT_LE(r.bottom, 30);
+    EXPECT_GE(r.top, 30 - tm.tmAscent);
+    EXPECT_LE(r.right, 100);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(TextOut, ExtTextOutClipsToItsRectangleAndOpaqueFillsIt) {
+    Canvas c(100, 30);
+    HFONT f = make_font(-20, "Arial");
+    SelectObject(c.dc, f);
+    SetTextColor(c.dc, kRed);
+    SetBkColor(c.dc, kGreen);
+    RECT r{5, 2, 25, 14};
+    EXPECT_TRUE(ExtTextOutA(c.dc, 5, 2, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWWW", 5, nullptr));
+    RECT k = ink(c, kRed);
+    EXPECT_GE(k.left, 5);
+    EXPECT_LE(k.right, 25);
+    EXPECT_LE(k.bottom, 14);
+    EXPECT_GT(c.count(kRed), 0);
+    EXPECT_EQ(c.count(kGreen) + c.count(kRed), 20 * 12) << "the rectangle, nothing more";
+    // Under a clip region the text stays inside too.
+    c.clear(kWhite);
+    IntersectClipRect(c.dc, 0, 0, 12, 30);
+    SetBkMode(c.dc, TRANSPARENT);
+    TextOutA(c.dc, 2, 2, "WWWW", 4);
+    k = ink(c, kRed);
+    EXPECT_LE(k.right, 12);
+    EXPECT_GT(c.count(kRed), 0);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(TextOut, UnderlineDrawsBelowTheBaseline) {
+    Canvas c(60, 30);
+    HFONT f = make_font(-16, "Arial", FW_NORMAL, false, true);
+    SelectObject(c.dc, f);
+    SetBkMode(c.dc, TRANSPARENT);
+    TextOutA(c.dc, 5, 2, "    ", 4); // spaces: only the underline has ink
+    SIZE sz;
+    GetTextExtentPoint32A(c.dc, "    ", 4, &sz);
+    TEXTMETRICA tm;
+    GetTextMetricsA(c.dc, &tm);
+    RECT k = ink(c, kBlack);
+    EXPECT_EQ(k.left, 5);
+    EXPECT_EQ(k.right, 5 + sz.cx);
+    EXPECT_GE(k.top, 2 + tm.tmAscent);
+    EXPECT_LT(k.bottom, 2 + tm.tmHeight + 1);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(DrawText, SingleLineCentredBothWays) {
+    Canvas c(200, 60);
+    HFONT f = make_font(-14, "Arial");
+    SelectObject(c.dc, f);
+    SetBkMode(c.dc, TRANSPARENT);
+    SetTextColor(c.dc, kRed);
+    RECT r{0, 0, 200, 60};
+    SIZE sz;
+    GetTextExtentPoint32A(c.dc, "Centre", 6, &sz);
+    int h = DrawTextA(c.dc, "Centre", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    EXPECT_EQ(h, (60 - sz.cy) / 2 + sz.cy);
+    RECT k = ink(c, kRed);
+    int left = (200 - sz.cx) / 2, top = (60 - sz.cy) / 2;
+    EXPECT_GE(k.left, left);
+    EXPECT_LE(k.right, left + sz.cx);
+    EXPECT_GE(k.top, top);
+    EXPECT_LE(k.bottom, top + sz.cy);
+    // Right alignment and bottom.
+    c.clear(kWhite);
+    DrawTextA(c.dc, "Centre", -1, &r, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE);
+    k = ink(c, kRed);
+    EXPECT_LE(k.right, 200);
+    EXPECT_GE(k.left, 200 - sz.cx);
+    EXPECT_GE(k.top, 60 - sz.cy);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(DrawText, WordBreakAndCalcRect) {
+    Canvas c(200, 200);
+    HFONT f = make_font(-12, "Arial");
+    SelectObject(c.dc, f);
+    TEXTMETRICA tm;
+    GetTextMetricsA(c.dc, &tm);
+    SIZE word;
+    GetTextExtentPoint32A(c.dc, "alpha beta", 10, &word);
+    RECT r{10, 10, 10 + word.cx, 10};
+    int h = DrawTextA(c.dc, "alpha beta alpha beta", -1, &r, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_EQ(h, 2 * tm.tmHeight);
+    EXPECT_EQ(r.bottom, 10 + 2 * tm.tmHeight);
+    EXPECT_EQ(r.right, 10 + word.cx);
+    EXPECT_EQ(c.count(kBlack), 0) << "DT_CALCRECT draws nothing";
+    RECT one{0, 0, 0, 0};
+    DrawTextA(c.dc, "abc", 3, &one, DT_SINGLELINE | DT_CALCRECT);
+    SIZE abc;
+    GetTextExtentPoint32A(c.dc, "abc", 3, &abc);
+    EXPECT_EQ(one.right, abc.cx);
+    EXPECT_EQ(one.bottom, tm.tmHeight);
+    // Explicit line breaks.
+    RECT two{0, 0, 100, 0};
+    EXPECT_EQ(DrawTextA(c.dc, "a\r\nb\nc", -1, &two, DT_CALCRECT), 3 * tm.tmHeight);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(DrawText, PrefixIsRemovedAndUnderlined) {
+    Canvas c(100, 30);
+    HFONT f = make_font(-14, "Arial");
+    SelectObject(c.dc, f);
+    SIZE plain;
+    GetTextExtentPoint32A(c.dc, "File", 4, &plain);
+    RECT r{0, 0, 0, 0};
+    DrawTextA(c.dc, "&File", -1, &r, DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(r.right, plain.cx);
+    RECT amp{0, 0, 0, 0};
+    DrawTextA(c.dc, "a&&b", -1, &amp, DT_SINGLELINE | DT_CALCRECT);
+    SIZE ab;
+    GetTextExtentPoint32A(c.dc, "a&b", 3, &ab);
+    EXPECT_EQ(amp.right, ab.cx);
+    RECT np{0, 0, 0, 0};
+    DrawTextA(c.dc, "&File", -1, &np, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_GT(np.right, plain.cx);
+    // Prefix only: just the underline of "F".
+    RECT box{0, 0, 100, 30};
+    SetBkMode(c.dc, TRANSPARENT);
+    DrawTextA(c.dc, "&File", -1, &box, DT_SINGLELINE | DT_PREFIXONLY);
+    SIZE fw;
+    GetTextExtentPoint32A(c.dc, "F", 1, &fw);
+    RECT k = ink(c, kBlack);
+    EXPECT_EQ(k.left, 0);
+    EXPECT_EQ(k.right, fw.cx);
+    EXPECT_EQ(k.bottom - k.top, 1);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(DrawText, EndEllipsisFitsTheRectangle) {
+    Canvas c(200, 30);
+    HFONT f = make_font(-14, "Arial");
+    SelectObject(c.dc, f);
+    SetTextColor(c.dc, kRed);
+    SetBkMode(c.dc, TRANSPARENT);
+    RECT r{0, 0, 60, 30};
+    DrawTextA(c.dc, "A rather long caption", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+    RECT k = ink(c, kRed);
+    EXPECT_LE(k.right, 60);
+    // The last dot of "..." sits near the right end: there is ink in the last dot's width.
+    SIZE dots;
+    GetTextExtentPoint32A(c.dc, "...", 3, &dots);
+    EXPECT_GT(k.right, 60 - dots.cx);
+    RECT calc{0, 0, 60, 0};
+    DrawTextA(c.dc, "A rather long caption", -1, &calc,
+              DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+    EXPECT_LE(calc.right, 60);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(DrawText, ClipsToItsRectangleUnlessNoClip) {
+    Canvas c(100, 30);
+    HFONT f = make_font(-20, "Arial");
+    SelectObject(c.dc, f);
+    SetTextColor(c.dc, kRed);
+    SetBkMode(c.dc, TRANSPARENT);
+    RECT r{0, 0, 15, 30};
+    DrawTextA(c.dc, "MMMM", -1, &r, DT_SINGLELINE);
+    EXPECT_LE(ink(c, kRed).right, 15);
+    c.clear(kWhite);
+    DrawTextA(c.dc, "MMMM", -1, &r, DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_GT(ink(c, kRed).right, 15);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(TextOut, MappingModeScalesTheFont) {
+    Canvas c(50, 50);
+    HFONT f = make_font(-10, "Arial");
+    SelectObject(c.dc, f);
+    SIZE s1;
+    GetTextExtentPoint32A(c.dc, "H", 1, &s1);
+    TEXTMETRICA t1;
+    GetTextMetricsA(c.dc, &t1);
+    SetMapMode(c.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(c.dc, 1, 1, nullptr);
+    SetViewportExtEx(c.dc, 2, 2, nullptr);
+    TEXTMETRICA t2;
+    GetTextMetricsA(c.dc, &t2);
+    // The em is 20 device pixels, 10 logical units again.
+    EXPECT_NEAR(t2.tmHeight - t2.tmInternalLeading, 10, 1);
+    SIZE s2;
+    GetTextExtentPoint32A(c.dc, "H", 1, &s2);
+    EXPECT_NEAR(s2.cx, s1.cx, 1);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+} // namespace

@@ -106,11 +106,14 @@ bool wait_for_timer() {
 
 // The queue is empty: ask the modal loop, then the driver, then wait for a
 // timer, then let the modal loop take its default; else report.
-void starve() {
+void starve(HWND hwnd, UINT min, UINT max) {
     State& s = state();
     if (!s.modal_waits.empty() && s.modal_waits.back().before_driver &&
         s.modal_waits.back().before_driver())
         return;
+    MSG peek;
+    if (take(&peek, hwnd, min, max, false))
+        return; // the modal loop's question queued something
     auto driver = backend::input_driver();
     if (!driver) {
         // Without a driver an open box takes its default at once; else
@@ -204,7 +207,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT min, UINT max) {
         return -1;
     MSG m{};
     while (!take(&m, hwnd, min, max, true))
-        starve();
+        starve(hwnd, min, max);
     stamp(m);
     if (m.message != WM_TIMER)
         state().idle_waited = 0;
@@ -216,7 +219,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT min, UINT max) {
 BOOL WaitMessage() {
     MSG m;
     while (!take(&m, 0, 0, 0, false))
-        starve();
+        starve(0, 0, 0);
     return TRUE;
 }
 

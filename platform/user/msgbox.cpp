@@ -6,6 +6,7 @@
 #include "user/state.h"
 
 #include "win/gdi.h"
+#include "win/gdi_text.h"
 #include "win/last_error.h"
 #include "win/syscolors.h"
 
@@ -71,6 +72,7 @@ const char* label_of(int id) {
     case IDNO: return "No";
     case IDTRYAGAIN: return "Try Again";
     case IDCONTINUE: return "Continue";
+    case IDHELP: return "Help";
     }
     return "";
 }
@@ -129,11 +131,21 @@ void paint_box(HWND hwnd, OpenBox* b) {
         GetClientRect(hwnd, &c);
         if (ps.fErase)
             FillRect(dc, &c, GetSysColorBrush(COLOR_BTNFACE));
+        HGDIOBJ old_font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        const std::string& text = boxes().journal[b->index].text;
+        RECT t{margin + ((b->flags & MB_ICONMASK) ? icon_size + margin : 0), margin, c.right - margin,
+               c.bottom - 2 * margin - button_h};
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_NOPREFIX);
         for (std::size_t i = 0; i < b->buttons.size(); ++i) {
             RECT r = button_rect(c, b->buttons.size(), i);
             FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
             DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+            const char* label = label_of(b->buttons[i]);
+            DrawTextA(dc, label, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
         }
+        SelectObject(dc, old_font);
     }
     EndPaint(hwnd, &ps);
 }

@@ -4,8 +4,10 @@
 
 #include "win/types.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace win::backend {
 
@@ -56,6 +58,41 @@ void type_text(const std::string& text);
 void click_window(HWND hwnd, int x, int y, Button button = Button::Left);
 void double_click_window(HWND hwnd, int x, int y, Button button = Button::Left);
 POINT client_to_screen(HWND hwnd, int x, int y);
+
+// A driver that plays an input script, one command each time it is asked
+// (docs/input-scripts.md). A command that cannot run (a box to answer when
+// none is open, a window that is not there) ends the process through
+// FatalAppExitA with the script's name and line.
+class ScriptDriver : public InputDriver {
+public:
+    struct Command {
+        int line = 0;
+        std::string verb;
+        std::vector<long> numbers;
+        std::string text;
+    };
+    // Parses a script; nullptr and *error = "NAME:LINE: reason" when it is bad.
+    static std::shared_ptr<ScriptDriver> parse(const std::string& script, const std::string& name,
+                                               std::string* error);
+    static std::shared_ptr<ScriptDriver> load(const std::string& path, std::string* error);
+    DriverStep next() override;
+    std::size_t remaining() const { return commands_.size() - done_; }
+
+private:
+    std::string name_;
+    std::vector<Command> commands_;
+    std::size_t done_ = 0;
+};
+
+// Screenshots. Every pending WM_PAINT (and frame) is painted first, then
+// the virtual screen, or the rectangle of one window as it shows on it, is
+// written as PNG (BMP when the path ends in ".bmp"). False, with a reason,
+// when nothing could be written.
+void flush_painting();
+bool screenshot(const std::string& path, std::string* error = nullptr);
+bool screenshot_window(HWND hwnd, const std::string& path, std::string* error = nullptr);
+// The colour (0x00RRGGBB) of a screen pixel, after painting what is due.
+std::uint32_t screen_pixel(int x, int y);
 
 // Runs the queue until it is empty: GetMessage-style dispatch of every
 // posted, input, paint and due timer message, without asking the driver.

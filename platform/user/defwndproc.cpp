@@ -268,6 +268,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         position_changed(w, reinterpret_cast<const WINDOWPOS*>(lparam));
         return 0;
     case WM_PAINT: {
+        // With a DC in wParam the caller asks for painting into it; the
+        // default has nothing to draw there and validates nothing.
+        if (wparam)
+            return 0;
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
         EndPaint(hwnd, &ps);

@@ -143,6 +143,10 @@ struct State {
     HWND focus = 0;
     HWND active = 0;
     HWND capture = 0;
+    // Another program is active: `outside` stands for its window in the
+    // parameters of activation messages (no window here has that handle).
+    bool outside_active = false;
+    HWND outside = 0;
 
     // Input state.
     BYTE key_state[256] = {};   // as the thread has taken its messages
@@ -275,6 +279,7 @@ void kill_window_timers(HWND hwnd);
 bool set_active(HWND hwnd, bool by_mouse, bool set_focus);
 void activate_other_window(Window* leaving);
 void focus_window(HWND hwnd);
+void activate_outside();
 
 // Rect helpers.
 inline bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

@@ -53,6 +53,13 @@ void key_press(int vk); // down and up
 // bare WM_CHAR when no key of the keyboard gives it.
 void type_text(const std::string& text);
 
+// The user switches to another program: the active window gets
+// WM_NCACTIVATE and WM_ACTIVATE(WA_INACTIVE) with, in lParam, a handle that
+// is no window of this process, every top-level window WM_ACTIVATEAPP(FALSE),
+// and the focus goes. Activating a window again brings the same handle as the
+// previous window.
+void activate_outside();
+
 // The same at client coordinates of a window (converted to the screen: what
 // is on top there gets the input, as for a real pointer).
 void click_window(HWND hwnd, int x, int y, Button button = Button::Left);

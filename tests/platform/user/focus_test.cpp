@@ -2,6 +2,8 @@
 // their parameters.
 #include "log_window.h"
 
+#include "win/backend.h"
+
 #include <gtest/gtest.h>
 
 using namespace win;
@@ -240,6 +242,41 @@ TEST(Tree, EnumerationAndPoints) {
     MapWindowPoints(a1, p, &pt, 1);
     EXPECT_EQ(pt.x, 15);
     EXPECT_EQ(pt.y, 15);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Activation, FromOutsideTheApplicationNamesNoWindowOfOurs) {
+    HWND a = test::top_window("A");
+    ASSERT_EQ(GetActiveWindow(), a);
+    log().clear();
+    win::backend::activate_outside();
+    auto of_a = [&](std::initializer_list<UINT> only) {
+        std::vector<Logged> v;
+        for (auto& l : log().of(only))
+            if (l.hwnd == a)
+                v.push_back(l);
+        return v;
+    };
+    auto msgs = of_a({WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS});
+    ASSERT_EQ(msgs.size(), 4u);
+    HWND foreign = static_cast<HWND>(msgs[1].lparam);
+    EXPECT_NE(foreign, 0u);
+    EXPECT_FALSE(IsWindow(foreign));
+    EXPECT_EQ(msgs[1], (Logged{a, WM_ACTIVATE, WA_INACTIVE, static_cast<LPARAM>(foreign)}));
+    EXPECT_EQ(msgs[2], (Logged{a, WM_ACTIVATEAPP, FALSE, 0}));
+    EXPECT_EQ(msgs[3], (Logged{a, WM_KILLFOCUS, foreign, 0}));
+    EXPECT_EQ(GetActiveWindow(), 0u);
+    EXPECT_EQ(GetFocus(), 0u);
+    log().clear();
+    win::backend::click_window(a, 10, 10);
+    test::pump();
+    auto back = of_a({WM_ACTIVATE, WM_ACTIVATEAPP});
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0], (Logged{a, WM_ACTIVATEAPP, TRUE, 0}));
+    EXPECT_EQ(back[1], (Logged{a, WM_ACTIVATE, WA_CLICKACTIVE, static_cast<LPARAM>(foreign)}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Drawing of the non-client area in the classic 3-D look (borders, caption
 // and its boxes, menu-bar strip, client edge, scroll bars) and of the class
 // background.
+#include "user/hooks.h"
 #include "user/state.h"
 
 #include "win/gdi.h"
@@ -174,6 +175,8 @@ void paint_nonclient(Window* w) {
     if (menu_h) {
         int top = rect_empty(boxes.caption) ? b : boxes.caption.bottom + 1;
         fill(dc, b, top, width - b, top + menu_h, COLOR_MENU);
+        if (hooks().paint_menu_bar)
+            hooks().paint_menu_bar(w->hwnd, dc, RECT{b, top, width - b, top + menu_h});
     }
     int edge = (ex & WS_EX_CLIENTEDGE) ? 2 : 0;
     int vbar = w->vscroll.shown ? GetSystemMetrics(SM_CXVSCROLL) : 0;

@@ -182,6 +182,8 @@ struct State {
     // Clock time spent waiting for timers since the last other message.
     ULONGLONG idle_waited = 0;
     ULONGLONG idle_limit = 600000;
+    HWND last_paint = 0; // WM_PAINT taken for the same window in a row
+    int paint_repeats = 0;
 
     // Messages registered by name.
     std::vector<std::string> registered_messages;

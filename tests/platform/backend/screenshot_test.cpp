@@ -20,6 +20,9 @@ namespace {
 
 std::uint32_t color(int index) { return pixel_of(GetSysColor(index)); }
 
+// The screen as it is, without painting what is due first.
+std::uint32_t raw_pixel(int x, int y) { return screen_surface()->pixel(x, y); }
+
 LRESULT red_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
@@ -129,6 +132,30 @@ TEST(Screen, WindowsAboveAreNotPaintedOverAndMovesUncover) {
     EXPECT_EQ(be::screen_pixel(550, 200), 0xFF0000u);
     DestroyWindow(below);
     DestroyWindow(above);
+}
+
+TEST(Screen, ScrollWindowMovesPixelsAndChildren) {
+    HWND w = test::top_window("S", 100, 100, 300, 200);
+    HWND c = red_child(w, 10, 10, 20, 20);
+    POINT o = test::screen_point(w, 0, 0);
+    ASSERT_EQ(be::screen_pixel(o.x + 15, o.y + 15), 0xFF0000u);
+    // Without the children: the pixels move, the child stays, the strip
+    // uncovered is to repaint.
+    RECT update;
+    EXPECT_EQ(ScrollWindowEx(w, 0, 30, nullptr, nullptr, 0, &update, SW_INVALIDATE), 2 /* SIMPLEREGION */);
+    EXPECT_EQ(update.top, 0);
+    EXPECT_EQ(update.bottom, 30);
+    EXPECT_EQ(raw_pixel(o.x + 15, o.y + 45), 0xFF0000u) << "moved before any repaint";
+    RECT r;
+    EXPECT_TRUE(GetUpdateRect(w, &r, FALSE));
+    EXPECT_EQ(r.bottom, 30);
+    // With them: ScrollWindow without a rectangle moves the children too.
+    ScrollWindow(w, 40, 0, nullptr, nullptr);
+    GetWindowRect(c, &r);
+    EXPECT_EQ(r.left, o.x + 50);
+    EXPECT_EQ(be::screen_pixel(o.x + 55, o.y + 15), 0xFF0000u);
+    EXPECT_EQ(be::screen_pixel(o.x + 15, o.y + 15), color(COLOR_WINDOW));
+    DestroyWindow(w);
 }
 
 TEST(Screen, SizeIsConfigurable) {

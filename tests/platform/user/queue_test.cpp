@@ -128,6 +128,36 @@ TEST_F(Queue, ParentsPaintBeforeChildrenAndValidationStopsPainting) {
     EXPECT_FALSE(PeekMessageA(&m, 0, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
+TEST_F(Queue, APaintThatNeverValidatesIsReportedNotLooped) {
+    HWND h = test::top_window("Never");
+    test::pump();
+    int paints = 0, ncpaints = 0;
+    log().hook = [&](HWND w, UINT msg, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        if (w == h && msg == WM_PAINT) {
+            handled = true;
+            ++paints;
+        }
+        ncpaints += w == h && msg == WM_NCPAINT;
+        return 0;
+    };
+    RedrawWindow(h, nullptr, 0, RDW_INVALIDATE | RDW_FRAME);
+    catch_exits();
+    MSG m;
+    try {
+        for (;;) {
+            ASSERT_TRUE(GetMessageA(&m, 0, 0, 0));
+            DispatchMessageA(&m);
+        }
+    } catch (const ProcessExit& e) {
+        EXPECT_NE(e.text.find("is never validated"), std::string::npos) << e.text;
+    }
+    set_exit_hook({});
+    log().hook = nullptr;
+    EXPECT_GT(paints, 1000);
+    EXPECT_EQ(ncpaints, 1) << "the frame was painted once all the same";
+    ValidateRect(h, nullptr);
+}
+
 TEST_F(Queue, WindowScrollBarsChangeTheClientArea) {
     HWND h = test::top_window("S", 0, 0, 300, 200);
     RECT before;

@@ -214,7 +214,7 @@ std::shared_ptr<ScriptDriver> ScriptDriver::parse(const std::string& script, con
         } else if (v == "WAIT") {
             if (argc != 1 || !numbers_from(1, 1) || c.numbers[0] < 0 || c.numbers[0] > 86400000)
                 return bad("wait takes milliseconds (0 to 86400000)");
-        } else if (v == "IDLE" || v == "CLOSE") {
+        } else if (v == "IDLE" || v == "CLOSE" || v == "AWAY") {
             if (argc != 0)
                 return bad(w[0] + " takes nothing");
         } else if (v == "ANSWER") {
@@ -289,6 +289,8 @@ DriverStep ScriptDriver::next() {
         Sleep(static_cast<DWORD>(n[0]));
     } else if (v == "IDLE") {
         return DriverStep::Wait;
+    } else if (v == "AWAY") {
+        activate_outside();
     } else if (v == "CLOSE") {
         HWND active = GetActiveWindow();
         if (!active)

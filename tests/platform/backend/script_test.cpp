@@ -134,6 +134,23 @@ TEST_F(Script, ClicksKeysAndTextReachTheWindows) {
     EXPECT_EQ(GetActiveWindow(), a) << "closing B gave the activation back";
 }
 
+TEST_F(Script, AwayDeactivatesInFavourOfAnotherProgram) {
+    HWND a = test::top_window("A");
+    test::pump();
+    play("away\nclose\n");
+    MSG m;
+    catch_exits();
+    try {
+        while (GetMessageA(&m, 0, 0, 0))
+            DispatchMessageA(&m);
+        FAIL() << "close without an active window must fail";
+    } catch (const ProcessExit& e) {
+        EXPECT_EQ(e.text, "input script test.qxs:2: close: no window is active");
+    }
+    EXPECT_EQ(GetActiveWindow(), 0u);
+    EXPECT_TRUE(IsWindow(a));
+}
+
 TEST_F(Script, IdleLetsTimersRun) {
     HWND a = test::top_window("A");
     test::pump();

@@ -159,6 +159,29 @@ int close_answer(const OpenBox* b) {
     return 0;
 }
 
+// The box's own message loop, until an answer ends it.
+void run_box_loop(OpenBox& box, HWND hwnd, UINT type) {
+    while (!box.ended) {
+        MSG m;
+        BOOL got = GetMessageA(&m, 0, 0, 0);
+        if (!got) {
+            // A quit ends the box and goes on to the loop outside.
+            PostQuitMessage(static_cast<int>(m.wParam));
+            int r = close_answer(&box);
+            end_box(&box, r ? r : msgbox::default_answer(type), msgbox::AnsweredBy::Quit);
+            break;
+        }
+        if (m.message == WM_NULL && m.hwnd == hwnd)
+            continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+        if (!IsWindow(hwnd) && !box.ended) {
+            int r = close_answer(&box);
+            end_box(&box, r ? r : msgbox::default_answer(type), msgbox::AnsweredBy::Close);
+        }
+    }
+}
+
 } // namespace
 
 LRESULT dialog_class_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -340,24 +363,18 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                     open.pop_back();
             }
         } pop{s, depth, bx.open};
-        while (!box.ended) {
-            MSG m;
-            BOOL got = GetMessageA(&m, 0, 0, 0);
-            if (!got) {
-                // A quit ends the box and goes on to the loop outside.
-                PostQuitMessage(static_cast<int>(m.wParam));
-                int r = close_answer(&box);
-                end_box(&box, r ? r : msgbox::default_answer(type), msgbox::AnsweredBy::Quit);
-                break;
-            }
-            if (m.message == WM_NULL && m.hwnd == hwnd)
-                continue;
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-            if (!IsWindow(hwnd) && !box.ended) {
-                int r = close_answer(&box);
-                end_box(&box, r ? r : msgbox::default_answer(type), msgbox::AnsweredBy::Close);
-            }
+        try {
+            run_box_loop(box, hwnd, type);
+        } catch (...) {
+            // An error unwinding through the box (a language error raised in
+            // a window procedure) leaves the owner usable and the box gone.
+            for (HWND d : disabled)
+                if (IsWindow(d))
+                    EnableWindow(d, TRUE);
+            if (IsWindow(hwnd))
+                DestroyWindow(hwnd);
+            bx.journal[index].answered = msgbox::AnsweredBy::Close;
+            throw;
         }
     } else {
         bx.open.pop_back();

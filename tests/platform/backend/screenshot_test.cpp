@@ -158,6 +158,39 @@ TEST(Screen, ScrollWindowMovesPixelsAndChildren) {
     DestroyWindow(w);
 }
 
+TEST(Screen, OwnDCsKeepTheirStateAndFollowTheWindow) {
+    WNDCLASSA wc{};
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = 6;
+    wc.lpszClassName = "OwnDC";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND h = CreateWindowExA(0, "OwnDC", "", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, 0, 0, 0, nullptr);
+    HDC dc = GetDC(h);
+    ASSERT_NE(dc, 0u);
+    SetTextColor(dc, RGB(1, 2, 3));
+    EXPECT_EQ(ReleaseDC(h, dc), 1);
+    EXPECT_EQ(GetDC(h), dc);
+    EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+    PAINTSTRUCT ps;
+    EXPECT_EQ(BeginPaint(h, &ps), dc);
+    EndPaint(h, &ps);
+    MoveWindow(h, 200, 200, 50, 50, TRUE);
+    be::flush_painting();
+    dc = GetDC(h);
+    RECT r{0, 0, 5, 5};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &r, blue);
+    DeleteObject(blue);
+    EXPECT_EQ(raw_pixel(202, 202), 0x0000FFu) << "drawn where the window is now";
+    // A cache DC is another DC, released by ReleaseDC.
+    HDC cache = GetDCEx(h, 0, DCX_CACHE);
+    EXPECT_NE(cache, dc);
+    EXPECT_EQ(ReleaseDC(h, cache), 1);
+    DestroyWindow(h);
+    EXPECT_EQ(GetObjectType(dc), 0u) << "the own DC goes with its window";
+}
+
 TEST(Screen, SizeIsConfigurable) {
     be::set_screen_size(640, 480);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);

@@ -164,6 +164,23 @@ TEST_F(MessageBox, TaskModalWithoutOwnerDisablesEveryTopLevelWindow) {
     EXPECT_EQ(msgbox::journal().back().text, "bad owner") << "recorded all the same";
 }
 
+TEST_F(MessageBox, AnErrorUnwindingThroughTheBoxLeavesTheOwnerUsable) {
+    HWND owner = test::top_window("Owner");
+    test::pump();
+    struct LanguageError {};
+    HWND box = 0;
+    msgbox::set_responder([&](const msgbox::Record& r) -> int {
+        box = r.box;
+        throw LanguageError{};
+    });
+    EXPECT_THROW(MessageBoxA(owner, "x", "c", MB_OK), LanguageError);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(msgbox::open_box(), 0u);
+    msgbox::set_responder(nullptr);
+    EXPECT_EQ(MessageBoxA(owner, "again", "c", MB_OK), IDOK) << "boxes still work";
+}
+
 TEST_F(MessageBox, NestedBoxesAndQuit) {
     HWND owner = test::top_window("Owner");
     test::pump();

@@ -23,3 +23,22 @@ function(qx_test name)
     target_compile_definitions(${name} PRIVATE QX_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# qx_resources(TARGET file.qrc...): compiles resource files (docs/resources.md)
+# with qxrc into C++ sources built into the target, whose module then answers
+# LoadStringA, FindResourceA, LoadCursorA, GetFileVersionInfoA... from them.
+function(qx_resources target)
+    foreach(qrc IN LISTS ARGN)
+        get_filename_component(abs ${qrc} ABSOLUTE)
+        get_filename_component(stem ${qrc} NAME_WE)
+        set(out ${CMAKE_CURRENT_BINARY_DIR}/qxrc/${target}_${stem}.cpp)
+        add_custom_command(OUTPUT ${out}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/qxrc
+            COMMAND qxrc ${abs} -o ${out} --depfile ${out}.d
+            DEPENDS qxrc ${abs}
+            DEPFILE ${out}.d
+            COMMENT "Compiling resources ${qrc}"
+            VERBATIM)
+        target_sources(${target} PRIVATE ${out})
+    endforeach()
+endfunction()

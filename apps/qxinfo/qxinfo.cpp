@@ -1,10 +1,22 @@
 // qxinfo: shows, by running them, what the platform layer and the runtime can
 // do on this machine. It is the main job until the host program runs an
 // example application.
+#include "win/arena.h"
+#include "win/codepage.h"
 #include "win/handle_table.h"
+#include "win/last_error.h"
+#include "win/memory.h"
+#include "win/module.h"
 #include "win/process.h"
+#include "win/resource.h"
+#include "win/time.h"
+#include "win/wsprintf.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -12,8 +24,7 @@ int failures = 0;
 
 void line(const char* what, bool ok, const char* detail) {
     std::printf("  %-28s %s  %s\n", what, ok ? "ok  " : "FAIL", detail);
-    if (!ok)
-        ++failures;
+    if (!ok) ++failures;
 }
 
 void exit_routine() {
@@ -37,12 +48,56 @@ void handle_ids() {
          "32-bit handles, a closed handle is not reused at once");
 }
 
+void low_arena() {
+    win::HGLOBAL h = win::GlobalAlloc(win::GHND, 1000);
+    void* p = win::GlobalLock(h);
+    auto a = reinterpret_cast<std::uintptr_t>(p);
+    bool ok = p && a + 1000 <= (std::uintptr_t(1) << 32) && win::GlobalHandle(p) == h &&
+              win::arena::ptr_of(win::arena::slot_of(p)) == p;
+    char detail[120];
+    std::snprintf(detail, sizeof detail, "a global block at 0x%08lx, below 4 GiB (%zu MiB reserved)",
+                  static_cast<unsigned long>(a), win::arena::stats().reserved_bytes >> 20);
+    win::GlobalUnlock(h);
+    win::GlobalFree(h);
+    line("low arena", ok, detail);
+}
+
+void modules() {
+    win::HMODULE kernel = win::LoadLibraryA("kernel32");
+    bool ok = kernel && win::GetProcAddress(kernel, "GetTickCount") ==
+                            reinterpret_cast<void*>(&win::GetTickCount);
+    ok =
+        ok && !win::LoadLibraryA("QX553ZZZ.DLL") && win::GetLastError() == win::ERROR_MOD_NOT_FOUND;
+    line("modules", ok, "KERNEL32 answers the platform's own functions; a missing module fails");
+}
+
+void resources() {
+    char fr[64] = "", en[64] = "", detail[200];
+    win::LoadStringA(0, 1, fr, sizeof fr);
+    win::LoadStringA(0, 10001, en, sizeof en);
+    char path[win::MAX_PATH];
+    win::GetModuleFileNameA(0, path, sizeof path);
+    std::vector<unsigned char> block(win::GetFileVersionInfoSizeA(path, nullptr));
+    void* version = nullptr;
+    bool ok =
+        !block.empty() &&
+        win::GetFileVersionInfoA(path, 0, static_cast<win::DWORD>(block.size()), block.data()) &&
+        win::VerQueryValueA(block.data(), "\\StringFileInfo\\040C04E4\\FileVersion", &version,
+                            nullptr);
+    win::wsprintfA(detail, "strings \"%s\" / \"%s\", version %s", fr, en,
+                   ok ? static_cast<char*>(version) : "?");
+    line("resources", ok && *fr && *en, win::cp1252_to_utf8(detail).c_str());
+}
+
 } // namespace
 
 int main() {
     std::printf("Quilex runtime for Linux: platform layer self-description\n");
     exit_routine();
     handle_ids();
+    low_arena();
+    modules();
+    resources();
     std::printf("%s\n", failures ? "some checks failed" : "all checks passed");
     return failures ? 1 : 0;
 }

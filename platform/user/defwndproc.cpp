@@ -32,7 +32,7 @@ LRESULT set_cursor(Window* w, WPARAM wparam, LPARAM lparam) {
         return FALSE;
     auto hit = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lparam)));
     WORD mouse = HIWORD(static_cast<std::uintptr_t>(lparam));
-    WORD cursor = IDC_ARROW;
+    ResourceId cursor = IDC_ARROW;
     switch (hit) {
     case HTCLIENT:
         if (w->cls->cursor) {
@@ -53,7 +53,7 @@ LRESULT set_cursor(Window* w, WPARAM wparam, LPARAM lparam) {
     case HTTOPRIGHT:
     case HTBOTTOMLEFT: cursor = IDC_SIZENESW; break;
     }
-    SetCursor(LoadCursorA(0, MAKEINTRESOURCEA(cursor)));
+    SetCursor(LoadCursorA(0, cursor));
     return TRUE;
 }
 

@@ -7,7 +7,12 @@
 // only in slot_of() and ptr_of(), which check it.
 //
 // Built with QX_ARENA_CHECKED, every block is a separate mapping with guard
-// pages, so that an overrun or a use after free faults at once.
+// pages, so that an overrun or a use after free faults at once (past the
+// system's cap on mappings, some 24000 live blocks, further blocks get
+// AddressSanitizer red zones instead).
+//
+// The arena is reserved at its first use and lives until the process ends;
+// it is safe to call from several threads.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +27,15 @@ void* alloc(std::size_t n);
 // failure the old block stays valid and nullptr is answered. realloc(nullptr, n)
 // is alloc(n).
 void* realloc(void* p, std::size_t n);
+// Grows or shrinks a live block without moving it (new bytes are zero);
+// false, with the block unchanged, when it cannot stay where it is.
+bool resize_in_place(void* p, std::size_t n);
 // Frees a block; nullptr is ignored. A pointer that is not a live block's is
 // a fatal error.
 void free(void* p);
-// Usable size of a live block.
+// Size of a live block: the size last asked for (alloc or realloc), the
+// same in checked and normal builds. A pointer that is not a live block's is
+// a fatal error.
 std::size_t size_of(const void* p);
 
 // True when p lies inside the arena's reserved range.
@@ -33,7 +43,8 @@ bool contains(const void* p);
 // True when p is the start of a live block.
 bool is_block(const void* p);
 
-// The 32-bit slot value of a pointer into the arena (0 for nullptr).
+// The 32-bit slot value of a pointer into the arena (0 for nullptr): the
+// address itself, so slots into one block differ by their byte offsets.
 // A pointer outside the arena is a fatal error.
 std::uint32_t slot_of(const void* p);
 // The pointer of a slot value (nullptr for 0). A value outside the arena is a
@@ -45,6 +56,7 @@ struct Stats {
     std::size_t live_blocks;
     std::size_t live_bytes;
     std::size_t reserved_bytes;
+    std::size_t committed_bytes; // accessible memory taken from the reserve
 };
 Stats stats();
 

@@ -72,7 +72,7 @@ inline const char* log_class() {
         wc.style = win::CS_DBLCLKS;
         wc.lpfnWndProc = log_proc;
         wc.cbWndExtra = 8;
-        wc.hCursor = win::LoadCursorA(0, win::MAKEINTRESOURCEA(win::IDC_ARROW));
+        wc.hCursor = win::LoadCursorA(0, win::IDC_ARROW);
         wc.hbrBackground = 6; // COLOR_WINDOW + 1
         wc.lpszClassName = "LogWindow";
         done = win::RegisterClassA(&wc) != 0;

@@ -1,0 +1,80 @@
+// The parts of the low arena common to both allocators: the reserved range
+// and the checked conversion between 32-bit slots and pointers.
+#include "win/arena.h"
+
+#include "kernel/arena_space.h"
+
+#include <mutex>
+
+namespace win::arena {
+
+namespace detail {
+const Range& arena_range() {
+    static const Range r = reserve_low_range();
+    return r;
+}
+} // namespace detail
+
+namespace {
+std::mutex& lock() {
+    static std::mutex m;
+    return m;
+}
+} // namespace
+
+void* alloc(std::size_t n) {
+    std::lock_guard g(lock());
+    return detail::allocator().alloc(n);
+}
+
+void* realloc(void* p, std::size_t n) {
+    std::lock_guard g(lock());
+    return detail::allocator().realloc(p, n);
+}
+
+bool resize_in_place(void* p, std::size_t n) {
+    std::lock_guard g(lock());
+    return detail::allocator().resize_in_place(p, n);
+}
+
+void free(void* p) {
+    std::lock_guard g(lock());
+    detail::allocator().free(p);
+}
+
+std::size_t size_of(const void* p) {
+    std::lock_guard g(lock());
+    return detail::allocator().size_of(p);
+}
+
+bool is_block(const void* p) {
+    std::lock_guard g(lock());
+    return detail::allocator().is_block(p);
+}
+
+Stats stats() {
+    std::lock_guard g(lock());
+    return detail::allocator().stats();
+}
+
+bool contains(const void* p) {
+    return detail::arena_range().contains(detail::addr(p));
+}
+
+std::uint32_t slot_of(const void* p) {
+    if (!p)
+        return 0;
+    if (!contains(p))
+        detail::fatal("Low arena: a pointer outside the arena was given a 32-bit slot");
+    return static_cast<std::uint32_t>(detail::addr(p));
+}
+
+void* ptr_of(std::uint32_t slot) {
+    if (slot == 0)
+        return nullptr;
+    if (!detail::arena_range().contains(slot))
+        detail::fatal("Low arena: a 32-bit slot outside the arena was used as a pointer");
+    return detail::ptr(slot);
+}
+
+} // namespace win::arena

@@ -1,0 +1,83 @@
+// Internal services shared by the file calls of the kernel: path resolution
+// through the drive map, directory listings with short names, and the store
+// of DOS attributes.
+#pragma once
+
+#include "win/types.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+namespace win::fs {
+
+// A Windows path resolved to Linux.
+struct Resolved {
+    std::string windows;    // full Windows path, existing components spelt as on disk
+    std::string linux;      // the Linux path
+    std::string root_linux; // the directory of the drive or share
+    std::string name;       // last component (Windows-1252), empty at a root
+    bool is_root = false;
+    bool exists = false;        // the whole path exists
+    bool parent_exists = false; // every component but the last exists as a directory
+    DWORD error = 0;            // no resolution at all: bad name, unmapped root, escaping link
+};
+
+// Resolves a Windows path. With `wildcards`, the last component may hold '*'
+// and '?' (it is then not looked up).
+Resolved resolve(std::string_view windows_path, bool wildcards = false);
+// The error a call reports for a path that does not exist: the resolution's
+// own error, else file not found when the parent exists, else path not found.
+DWORD missing_error(const Resolved& r);
+// Resolves and sets the last error when the path is unusable or (with
+// `must_exist`) missing. Answers nullopt in that case.
+std::optional<Resolved> resolve_or_fail(std::string_view windows_path, bool must_exist);
+
+// lstat/stat wrappers answering nullopt on failure.
+std::optional<struct stat> stat_of(const std::string& linux_path);
+
+// One entry of a directory, named in Windows-1252.
+struct DirEntry {
+    std::string linux_name; // as on disk (UTF-8)
+    std::string name;       // Windows-1252
+    std::string short_name; // the generated 8.3 name; empty when `name` is one
+};
+// The entries of a directory in a stable order (names without case), leaving
+// out "." and "..", names that Windows-1252 cannot spell and the attribute
+// store. Empty when the directory cannot be read.
+std::vector<DirEntry> list_directory(const std::string& linux_dir);
+// True when a name is a valid 8.3 name (either case).
+bool is_short_name(std::string_view name);
+// Names compared as the file system does: without case, in Windows-1252.
+bool same_name(std::string_view a, std::string_view b);
+// Characters that a file name cannot hold.
+bool is_invalid_name_char(unsigned char c);
+
+// DOS attributes kept beside the file mode: hidden, system and archive live in
+// an extended attribute, or in a per-directory store file where the file
+// system refuses extended attributes.
+constexpr const char* attribute_store_name = ".qx-dosattr";
+// The stored bits (hidden 2, system 4, archive 32), or nullopt when none are
+// stored.
+std::optional<DWORD> stored_attributes(const std::string& linux_path);
+bool store_attributes(const std::string& linux_path, DWORD bits);
+// Forgets the stored bits of a path that is deleted, or moves them along.
+void forget_attributes(const std::string& linux_path);
+void move_attributes(const std::string& from, const std::string& to);
+// The Windows attribute word of an existing path (0xFFFFFFFF when missing).
+DWORD attributes_of(const std::string& linux_path);
+// Read-only is the absence of the owner's write permission.
+inline bool is_read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+// Whole-file reads and writes for the layer's own text files (profiles, the
+// registry store). A write goes to a temporary file that then replaces the
+// old one, so that a failure never leaves half a file.
+std::optional<std::string> read_whole_file(const std::string& linux_path);
+bool replace_file(const std::string& linux_path, std::string_view contents);
+
+// The Windows directory's Linux form, made on demand.
+std::string windows_directory_linux();
+
+} // namespace win::fs

@@ -1,0 +1,18 @@
+// Message texts of the runtime: French text of id N, English text of id
+// N + 10000, the edition flag choosing between them.
+#pragma once
+
+#include "win/types.h"
+
+#include <cstdint>
+
+namespace qx {
+
+// Starts the standalone loader that the interpreter and the language errors use.
+void MSG_Init(win::HMODULE module, win::BOOL english);
+// Loads the text of a message id into the buffer (English first in the English
+// edition, else or then French); without a text: "(?)" for a buffer below 12
+// bytes, else "(msg %04d)". Answers the length.
+int MSG_nChargeMessage(std::uint32_t id, char* buffer, int size);
+
+} // namespace qx

@@ -1,0 +1,118 @@
+// Language errors: the error object of an execution context (CErreurInfo),
+// raising, recording, reporting and showing an error, and composing its texts.
+//
+// Raising with a context that has a recovery point does not return: the error
+// unwinds to a handler of the running code or ends the run (see vm.h).
+#pragma once
+
+#include "win/types.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace qx {
+
+class VMCONTEXTE;
+struct CodeBlock;
+
+// Message ids of the language errors (French id N, English N + 10000).
+namespace msg {
+constexpr std::uint32_t ErreurLigne = 2577;       // "Erreur à la ligne n° %u de la procédure '%s':"
+constexpr std::uint32_t ErreurProcedure = 2578;   // "Erreur dans la procédure '%s':"
+constexpr std::uint32_t Pendant = 2579;
+constexpr std::uint32_t TitreErreur = 2581;
+constexpr std::uint32_t TropDePublics = 2594;
+constexpr std::uint32_t AppelFonctionStandard = 2601;
+constexpr std::uint32_t PasAssezDeMemoire = 2604;
+constexpr std::uint32_t UneAddition = 2616;
+constexpr std::uint32_t UneCondition = 2625;
+constexpr std::uint32_t ProcedureInconnue = 2701;
+constexpr std::uint32_t TropDImbrications = 2703;
+constexpr std::uint32_t IndiceManquant = 2707;
+constexpr std::uint32_t IdentificateurInconnu = 2710;
+constexpr std::uint32_t TypeIncorrect = 2713;
+constexpr std::uint32_t TropDeParametres = 2714;
+constexpr std::uint32_t PasAssezDeParametres = 2715;
+constexpr std::uint32_t PasDeResultat = 2717;
+constexpr std::uint32_t AbandonUtilisateur = 2778;
+constexpr std::uint32_t CodeInvalide = 2790;     // a compiled block refused at load
+constexpr std::uint32_t NonDisponible = 2791;    // an operation this engine does not have yet
+constexpr std::uint32_t LigneTirets = 4009;
+constexpr std::uint32_t ClasseNonDefinie = 4207;
+constexpr std::uint32_t VoirSource = 4010;
+constexpr std::uint32_t TailleVariable = 4228;
+constexpr std::uint32_t ChaineTropLongue = 4486;
+constexpr std::uint32_t NonRecompile = 4524;
+constexpr std::uint32_t ObjetLibere = 4528;
+constexpr std::uint32_t FonctionnaliteInterdite = 4554;
+constexpr std::uint32_t GlobaleDepuisExterieur = 4555;
+} // namespace msg
+constexpr std::uint32_t kMsgNonDisponible = msg::NonDisponible;
+
+namespace errflag {
+constexpr std::uint32_t Reported = 0x1, LocationGiven = 0x2, OwnText = 0x4, DebugCopy = 0x8;
+}
+
+class CErreurInfo {
+public:
+    std::uint32_t flags = 0;
+    std::uint32_t message_id = 0;
+    std::string own_text;               // empty: none
+    const CodeBlock* code_block = nullptr;
+    std::string procedure;
+    std::uint32_t line = 0;
+    std::string during;
+    std::string detail;
+
+    void Reinitialise();
+    void Copie(const CErreurInfo& other) { *this = other; }
+    // The message: the text of the id (or the own text) with the detail.
+    const std::string& pszMessage();
+    // The full text: the procedure and line header, the message, the "pendant" text.
+    const std::string& pszTexteComplet();
+    // Replaces the composed texts (a user abort stores its own full text).
+    void set_full_text(std::string text) { full_cache_ = std::move(text); }
+    void forget_texts() {
+        message_cache_.reset();
+        full_cache_.reset();
+    }
+
+private:
+    std::optional<std::string> message_cache_;
+    std::optional<std::string> full_cache_;
+};
+
+// Raising.
+void ERR_vDeclenche(VMCONTEXTE* ctx, std::uint32_t id, std::uint32_t detail_id, std::uint32_t during_id);
+int ERR_nSignale(VMCONTEXTE* ctx, std::uint32_t id, const char* detail, const char* during);
+int ERR_nSignaleTexte(VMCONTEXTE* ctx, std::uint32_t id, const char* own_text, const char* during,
+                      const char* detail);
+void ERR_vRemplit(VMCONTEXTE* ctx, bool has_own_text, std::uint32_t id, const char* detail,
+                  const char* during, const char* own_text);
+int ERR_nRapporte(VMCONTEXTE* ctx);
+void ERR_vCompleteInfo(VMCONTEXTE* ctx, const CodeBlock* block, std::uint32_t line);
+int ERR_nAbandonUtilisateur(VMCONTEXTE* ctx);
+
+// Reading.
+CErreurInfo* ERR_pGetInfo(VMCONTEXTE* ctx);
+const char* ERR_pszGetMessage(VMCONTEXTE* ctx);
+int ERR_nGetLigne(VMCONTEXTE* ctx);
+CErreurInfo* ERR_pCopieInfo(const CErreurInfo* info);
+void ERR_vDetruitInfo(CErreurInfo* info);
+const char* ERR_pszTexteCompletInfo(CErreurInfo* info);
+const char* ERR_pszMessageInfo(CErreurInfo* info);
+
+// Showing an error that no handler takes.
+void ERR_vAfficheErreur(VMCONTEXTE* ctx);
+
+// The text of a message id in the edition's language ("(msg %04d)" when none).
+std::string ERR_sTexteMessage(std::uint32_t id);
+
+// The box in which errors are shown: (owner, text, caption, flags) -> answer.
+// Tests install a scripted one; the previous handler is answered.
+using ErrorBox = std::function<int(win::HWND, const char*, const char*, win::UINT)>;
+ErrorBox ERR_vSetBoite(ErrorBox box);
+
+} // namespace qx

@@ -1,0 +1,38 @@
+// What other subsystems need of the external links and development tools
+// before those are built. Each entry answers as the absent case would: no test
+// mode, no debugger linked, nothing to stop at.
+
+#include "links/debugger.h"
+
+namespace qx {
+
+namespace {
+int debugger_request = 0;
+}
+
+win::BOOL EXE_bModeTest() { return win::FALSE; }
+int DBG_nDebutExecution() {
+    debugger_request = 0;
+    return 0;
+}
+win::BOOL DBG_bRazEtat() {
+    debugger_request = 0;
+    return win::TRUE;
+}
+void DBG_Termine() {}
+int DBG_nSetActif(int flag) {
+    int previous = debugger_request;
+    debugger_request = flag;
+    return previous;
+}
+// No debugger is linked, so it is never active, whatever the request flag.
+bool DBG_bDemandeActive() { return false; }
+bool DBG_bGardePointsArret() { return false; }
+void DBG_TraiteArret(VMCONTEXTE*) {}
+void DBG_ControleLigne(VMCONTEXTE*) {}
+void DBG_DemandeArret() {}
+void DBG_SignalePosition(VMCONTEXTE*, int) {}
+void DBG_RetablitPointsArret(VMCONTEXTE*, const CodeBlock*) {}
+void DBG_SupprimePointsArretDe(VMCONTEXTE*, const CodeBlock*) {}
+
+} // namespace qx

@@ -240,8 +240,8 @@ TEST(Wheel, GoesToTheFocusAndUpTheParents) {
 TEST(Cursor, SetCursorAsksTheParentFirst) {
     HWND a = test::top_window("A");
     HWND a1 = test::child_window(a, 1, 0, 0, 20, 20);
-    HCURSOR wait = LoadCursorA(0, MAKEINTRESOURCEA(IDC_WAIT));
-    EXPECT_EQ(LoadCursorA(0, MAKEINTRESOURCEA(IDC_WAIT)), wait) << "system cursors are shared";
+    HCURSOR wait = LoadCursorA(0, IDC_WAIT);
+    EXPECT_EQ(LoadCursorA(0, IDC_WAIT), wait) << "system cursors are shared";
     EXPECT_EQ(LoadCursorA(0, MAKEINTRESOURCEA(1)), 0u);
     log().hook = [&](HWND h, UINT msg, WPARAM, LPARAM, bool& handled) -> LRESULT {
         if (h == a && msg == WM_SETCURSOR) {
@@ -255,10 +255,10 @@ TEST(Cursor, SetCursorAsksTheParentFirst) {
     test::pump();
     log().hook = nullptr;
     EXPECT_EQ(GetCursor(), wait);
-    EXPECT_EQ(system_cursor_id(GetCursor()), IDC_WAIT);
+    EXPECT_EQ(system_cursor_id(GetCursor()), IDC_WAIT.id);
     be::mouse_move(test::screen_point(a1, 4, 4).x, test::screen_point(a1, 4, 4).y);
     test::pump();
-    EXPECT_EQ(system_cursor_id(GetCursor()), IDC_ARROW) << "the class cursor otherwise";
+    EXPECT_EQ(system_cursor_id(GetCursor()), IDC_ARROW.id) << "the class cursor otherwise";
 }
 
 } // namespace

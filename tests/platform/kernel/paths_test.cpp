@@ -173,6 +173,11 @@ TEST_F(Paths, ShortAndLongNames) {
     EXPECT_STREQ(buf, "C:\\DIR\\Sub\\File.txt"); // already 8.3 names
     ASSERT_GT(win::GetLongPathNameA("C:\\LONGFI~1.TEX", buf, sizeof buf), 0u);
     EXPECT_STREQ(buf, "C:\\Long File Name.text");
+    ASSERT_GT(win::GetShortPathNameA("\\\\srv\\share\\DOC.TXT", buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "\\\\srv\\share\\doc.txt");
+    ASSERT_GT(win::GetShortPathNameA("C:\\", buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "C:\\");
+    EXPECT_EQ(win::GetShortPathNameA("C:\\Long File Name.text", buf, 5), 16u); // the size needed
     EXPECT_EQ(win::GetShortPathNameA("C:\\nothing here", buf, sizeof buf), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
     // Two names sharing a stem get ~1 and ~2.

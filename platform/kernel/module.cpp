@@ -257,6 +257,7 @@ HMODULE open_shared(std::string_view name, int extra_flags, bool pinned) {
             if (!(extra_flags & RTLD_NOLOAD)) {
                 const char* why = dlerror();
                 s.load_error = why ? why : "cannot load " + path;
+                SetLastError(ERROR_BAD_EXE_FORMAT);
                 return 0;
             }
             continue;

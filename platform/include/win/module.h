@@ -17,7 +17,8 @@
 // A name with an absolute Windows path ("C:\LIBS\X.DLL") is looked for in
 // that directory only; a relative name with a directory, or a Linux path, is
 // refused.
-// A missing module fails with ERROR_MOD_NOT_FOUND, a missing export with
+// A missing module fails with ERROR_MOD_NOT_FOUND, a file that is not a
+// loadable shared object with ERROR_BAD_EXE_FORMAT, a missing export with
 // ERROR_PROC_NOT_FOUND. GetProcAddress answers only the module's own exports,
 // never a symbol of a library it depends on.
 #pragma once
@@ -33,6 +34,7 @@ namespace win {
 using FARPROC = void*;
 
 // Not in last_error.h yet.
+constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
 
 // Reasons given to a library entry.

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -134,6 +135,23 @@ TEST(Modules, OutsideLibrariesComeFromConfiguredDirectoriesOnly) {
     EXPECT_EQ(win::GetLastError(), win::ERROR_PROC_NOT_FOUND);
     EXPECT_TRUE(win::FreeLibrary(h));
     win::modules::set_search_directories({});
+}
+
+TEST(Modules, AFileThatIsNotASharedObjectIsRefused) {
+    auto dir = std::filesystem::temp_directory_path() / ("qx_modules_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Junk.so") << "MZ this is no shared object";
+    win::modules::set_search_directories({dir.string()});
+    win::SetLastError(0);
+    EXPECT_EQ(win::LoadLibraryA("JUNK.DLL"), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_BAD_EXE_FORMAT);
+    EXPECT_NE(win::modules::last_load_error().find("Junk.so"), std::string::npos)
+        << win::modules::last_load_error();
+    EXPECT_EQ(win::GetModuleHandleA("JUNK"), 0u);
+    EXPECT_EQ(win::GetFileVersionInfoSizeA("JUNK.DLL", nullptr), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_RESOURCE_TYPE_NOT_FOUND);
+    win::modules::set_search_directories({});
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Modules, ReferenceCountsDecideWhenALibraryIsUnloaded) {

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,17 @@ bool sharing_allows(dev_t dev, ino_t ino, DWORD access, DWORD share) {
     return ok;
 }
 
+// A kernel record lock over [start, start + len); a range past the largest
+// offset runs to the end of every file.
+struct flock range_lock(short type, std::uint64_t start, std::uint64_t len) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(std::min<std::uint64_t>(start, LLONG_MAX));
+    fl.l_len = start + len > std::uint64_t(LLONG_MAX) || start + len < start ? 0 : off_t(len);
+    return fl;
+}
+
 // True when a range of the file is locked by another handle (of this process
 // or, through the kernel, of another one).
 bool locked_by_others(const fs::OpenFile& self, std::uint64_t start, std::uint64_t len,
@@ -77,14 +89,27 @@ bool locked_by_others(const fs::OpenFile& self, std::uint64_t start, std::uint64
     });
     if (hit)
         return true;
-    struct flock fl {};
-    fl.l_type = writing ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = off_t(std::min<std::uint64_t>(start, LLONG_MAX));
-    fl.l_len = start + len > std::uint64_t(LLONG_MAX) ? 0 : off_t(len);
+    struct flock fl = range_lock(writing ? F_WRLCK : F_RDLCK, start, len);
     // The kernel reports the locks of every other open file description,
     // those of other processes included.
     return ::fcntl(self.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+// open(2), raising the soft limit on descriptors to the hard one the first
+// time it runs out: the runtime keeps a thousand numbered files open.
+int open_descriptor(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags, 0666);
+    static bool raised = false;
+    if (fd < 0 && errno == EMFILE && !raised) {
+        raised = true;
+        struct rlimit rl;
+        if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+            rl.rlim_cur = rl.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &rl);
+            fd = ::open(path.c_str(), flags, 0666);
+        }
+    }
+    return fd;
 }
 
 fs::OpenFile* file_of(HANDLE h) {
@@ -101,10 +126,6 @@ void mark_archive(fs::OpenFile& f) {
     auto bits = fs::stored_attributes(f.linux);
     if (bits && !(*bits & FILE_ATTRIBUTE_ARCHIVE))
         fs::store_attributes(f.linux, *bits | FILE_ATTRIBUTE_ARCHIVE);
-}
-
-std::uint64_t ns_of(const struct timespec& ts) {
-    return filetime_from_unix_ns(std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec);
 }
 
 } // namespace
@@ -189,10 +210,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     // The descriptor is opened for reading and writing whenever the file
     // allows it, so that its locks can be exclusive; the handle's access is
     // enforced here.
-    int fd = ::open(r.linux.c_str(), O_RDWR | oflags, 0666);
+    int fd = open_descriptor(r.linux, O_RDWR | oflags);
     bool writable_fd = fd >= 0;
     if (fd < 0 && !(acc & GENERIC_WRITE) && (errno == EACCES || errno == EROFS))
-        fd = ::open(r.linux.c_str(), O_RDONLY | oflags, 0666);
+        fd = open_descriptor(r.linux, O_RDONLY | oflags);
     if (fd < 0) {
         SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : error_from_errno(errno));
         return INVALID_HANDLE_VALUE;
@@ -405,11 +426,11 @@ BOOL GetFileTime(HANDLE h, FILETIME* creation, FILETIME* access, FILETIME* write
         return FALSE;
     }
     if (creation)
-        *creation = make_filetime(ns_of(st.st_mtim));
+        *creation = fs::creation_time(f->fd, f->linux, st);
     if (access)
-        *access = make_filetime(ns_of(st.st_atim));
+        *access = fs::filetime_of(st.st_atim);
     if (write)
-        *write = make_filetime(ns_of(st.st_mtim));
+        *write = fs::filetime_of(st.st_mtim);
     return TRUE;
 }
 
@@ -459,11 +480,7 @@ BOOL LockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low,
         SetLastError(ERROR_LOCK_VIOLATION);
         return FALSE;
     }
-    struct flock fl {};
-    fl.l_type = f->writable_fd ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = off_t(std::min<std::uint64_t>(start, LLONG_MAX));
-    fl.l_len = start + len > std::uint64_t(LLONG_MAX) || start + len < start ? 0 : off_t(len);
+    struct flock fl = range_lock(f->writable_fd ? F_WRLCK : F_RDLCK, start, len);
     if (::fcntl(f->fd, F_OFD_SETLK, &fl) != 0) {
         SetLastError(errno == EAGAIN || errno == EACCES ? ERROR_LOCK_VIOLATION
                                                         : error_from_errno(errno));
@@ -486,21 +503,9 @@ BOOL UnlockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low,
         if (it->start != start || it->length != len)
             continue;
         f->locks.erase(it);
-        struct flock fl {};
-        fl.l_type = F_UNLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = off_t(std::min<std::uint64_t>(start, LLONG_MAX));
-        fl.l_len = start + len > std::uint64_t(LLONG_MAX) || start + len < start ? 0 : off_t(len);
+        struct flock fl = range_lock(F_UNLCK, start, len);
+        // The handle's ranges never overlap, so this frees exactly this one.
         ::fcntl(f->fd, F_OFD_SETLK, &fl);
-        // Ranges of this handle that the kernel merged stay locked.
-        for (auto& l : f->locks) {
-            struct flock again {};
-            again.l_type = f->writable_fd ? F_WRLCK : F_RDLCK;
-            again.l_whence = SEEK_SET;
-            again.l_start = off_t(std::min<std::uint64_t>(l.start, LLONG_MAX));
-            again.l_len = l.start + l.length > std::uint64_t(LLONG_MAX) ? 0 : off_t(l.length);
-            ::fcntl(f->fd, F_OFD_SETLK, &again);
-        }
         return TRUE;
     }
     SetLastError(ERROR_NOT_LOCKED);

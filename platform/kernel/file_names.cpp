@@ -253,4 +253,22 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
     return finish(h == INVALID_HANDLE_VALUE ? HFILE_ERROR : HFILE(h));
 }
 
+UINT _lread(HFILE file, LPVOID buffer, UINT count) {
+    DWORD n = 0;
+    return ReadFile(HANDLE(file), buffer, count, &n, nullptr) ? n : UINT(HFILE_ERROR);
+}
+
+UINT _lwrite(HFILE file, LPCSTR buffer, UINT count) {
+    DWORD n = 0;
+    return WriteFile(HANDLE(file), buffer, count, &n, nullptr) ? n : UINT(HFILE_ERROR);
+}
+
+LONG _llseek(HFILE file, LONG offset, INT origin) {
+    DWORD pos = SetFilePointer(HANDLE(file), offset, nullptr, DWORD(origin));
+    return pos == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS ? HFILE_ERROR
+                                                                              : LONG(pos);
+}
+
+HFILE _lclose(HFILE file) { return CloseHandle(HANDLE(file)) ? 0 : HFILE_ERROR; }
+
 } // namespace win

@@ -52,12 +52,9 @@ void fill(WIN32_FIND_DATAA* data, const std::string& linux_path, const fs::DirEn
     struct stat st {};
     ::stat(linux_path.c_str(), &st);
     data->dwFileAttributes = fs::attributes_of(linux_path);
-    auto ft = [](const struct timespec& ts) {
-        return make_filetime(filetime_from_unix_ns(std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec));
-    };
-    data->ftCreationTime = ft(st.st_mtim);
-    data->ftLastAccessTime = ft(st.st_atim);
-    data->ftLastWriteTime = ft(st.st_mtim);
+    data->ftCreationTime = fs::creation_time(-1, linux_path, st);
+    data->ftLastAccessTime = fs::filetime_of(st.st_atim);
+    data->ftLastWriteTime = fs::filetime_of(st.st_mtim);
     if (!S_ISDIR(st.st_mode)) {
         data->nFileSizeHigh = DWORD(std::uint64_t(st.st_size) >> 32);
         data->nFileSizeLow = DWORD(std::uint64_t(st.st_size));

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,8 +27,12 @@ std::string default_data_directory() {
         return d;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
         return std::string(x) + "/quilex";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.local/share/quilex";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h)
+        home = h;
+    else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        home = pw->pw_dir;
+    return home + "/.local/share/quilex";
 }
 
 // The real path of a directory, or its lexical form when it does not exist yet.
@@ -36,6 +41,17 @@ std::string real_dir(const std::string& dir) {
     if (::realpath(dir.c_str(), buf))
         return buf;
     return std::filesystem::path(dir).lexically_normal().string();
+}
+
+// True when `path` is `dir` or lies below it (both absolute, normalised).
+bool is_inside(const std::string& path, const std::string& dir) {
+    return path == dir || dir == "/" ||
+           (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+            path[dir.size()] == '/');
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 std::string strip_trailing_slashes(std::string s) {
@@ -110,6 +126,18 @@ void DriveMap::reset(const std::string& dir) {
     c.make_on_demand = true;
     c.cwd = "C:\\";
     drives['C' - 'A'] = c;
+    // The program's own directory is drive P:, so that the program, the
+    // modules beside it and the files it ships have a Windows name.
+    char exe[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        Drive p;
+        p.dir = std::filesystem::path(std::string(exe, std::size_t(n))).parent_path().string();
+        p.real = real_dir(p.dir);
+        p.type = DRIVE_FIXED;
+        p.cwd = "P:\\";
+        drives['P' - 'A'] = p;
+    }
     cur_drive = 'C';
     current = "C:\\";
     windows_dir = "C:\\WINDOWS";
@@ -187,7 +215,9 @@ void set_data_directory(const std::string& linux_dir) {
 }
 
 bool map_drive(char letter, const std::string& linux_dir, UINT type) {
-    if (!is_letter(letter) || linux_dir.empty())
+    struct stat st;
+    if (!is_letter(letter) || linux_dir.empty() || ::stat(linux_dir.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode))
         return false;
     Drive d;
     d.dir = strip_trailing_slashes(linux_dir);
@@ -232,7 +262,10 @@ std::string volume_label(char letter) {
 }
 
 bool map_unc(std::string_view server, std::string_view share, const std::string& linux_dir) {
-    if (server.empty() || share.empty() || linux_dir.empty())
+    struct stat st;
+    if (server.empty() || share.empty() || linux_dir.empty() ||
+        ::stat(linux_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        server.find('\\') != std::string_view::npos || share.find('\\') != std::string_view::npos)
         return false;
     Drive d;
     d.dir = strip_trailing_slashes(linux_dir);
@@ -309,17 +342,13 @@ std::string windows_path_of(const std::string& linux_path) {
     std::size_t best_len = 0;
     auto consider = [&](const std::string& root_name, const Drive& d) {
         for (const std::string* dir : {&d.dir, &d.real}) {
+            std::string base = strip_trailing_slashes(sfs::path(*dir).lexically_normal().string());
             for (const std::string* p : {&lexical, &real}) {
-                std::string base = sfs::path(*dir).lexically_normal().string();
-                base = strip_trailing_slashes(base);
-                bool inside = *p == base || (p->size() > base.size() &&
-                                             p->compare(0, base.size(), base) == 0 &&
-                                             ((*p)[base.size()] == '/' || base == "/"));
-                if (inside && base.size() + 1 > best_len) {
-                    best_len = base.size() + 1;
-                    best_root = root_name;
-                    best_rest = p->substr(base.size());
-                }
+                if (!is_inside(*p, base) || base.size() + 1 <= best_len)
+                    continue;
+                best_len = base.size() + 1;
+                best_root = root_name;
+                best_rest = base == "/" ? *p : p->substr(base.size());
             }
         }
     };
@@ -331,13 +360,10 @@ std::string windows_path_of(const std::string& linux_path) {
     if (!best_len)
         return {};
     std::string out = best_root;
-    std::string rest = utf8_to_cp1252(best_rest);
-    for (char c : rest)
+    for (char c : utf8_to_cp1252(best_rest))
         out += c == '/' ? '\\' : c;
-    if (out.size() == best_root.size() || out.back() != '\\') {
-        if (out.size() == best_root.size())
-            out += '\\';
-    }
+    if (out.size() == best_root.size())
+        out += '\\';
     return out;
 }
 
@@ -363,12 +389,6 @@ std::optional<std::string> find_entry(const std::string& dir, const std::string&
         if (!e.short_name.empty() && same_name(e.short_name, name))
             return e.linux_name;
     return std::nullopt;
-}
-
-bool inside(const std::string& real, const std::string& root_real) {
-    return real == root_real || root_real == "/" ||
-           (real.size() > root_real.size() && real.compare(0, root_real.size(), root_real) == 0 &&
-            real[root_real.size()] == '/');
 }
 
 } // namespace
@@ -419,13 +439,14 @@ Resolved resolve(std::string_view windows_path, bool wildcards) {
         if (all_exist && !(wildcards && last && comp.find_first_of("*?") != std::string::npos))
             found = find_entry(cur, comp);
         if (found) {
-            std::string next = cur + "/" + *found;
+            std::string next = join(cur, *found);
             struct stat st;
             if (::lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+                // A link must lead to something inside the drive; a dangling
+                // one is refused too, since creating through it would make a
+                // file wherever it points.
                 char buf[PATH_MAX];
-                if (!::realpath(next.c_str(), buf)) {
-                    found.reset(); // a dangling link is a missing name
-                } else if (!inside(buf, root_real)) {
+                if (!::realpath(next.c_str(), buf) || !is_inside(buf, root_real)) {
                     r.error = ERROR_ACCESS_DENIED;
                     return r;
                 }
@@ -434,12 +455,12 @@ Resolved resolve(std::string_view windows_path, bool wildcards) {
                 found.reset();
         }
         if (found) {
-            cur += "/" + *found;
+            cur = join(cur, *found);
             win += "\\" + utf8_to_cp1252(*found);
         } else {
             if (!last)
                 all_exist = false;
-            cur += "/" + cp1252_to_utf8(comp);
+            cur = join(cur, cp1252_to_utf8(comp));
             win += "\\" + comp;
             if (last)
                 r.parent_exists = all_exist;

@@ -108,6 +108,18 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT default_value, LPCSTR
     return negative ? UINT(0u - n) : n;
 }
 
+namespace {
+
+// A line break in a name or value would write further lines (another key, a
+// new section) into the file; the text stops at the first one, which is all
+// that reading the key back would give anyway.
+std::string one_line(LPCSTR text) {
+    std::string s = text;
+    return s.substr(0, s.find_first_of("\r\n"));
+}
+
+} // namespace
+
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     if (!section) {
         // Flushing the cache: every write already went to the file.
@@ -132,14 +144,15 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         }
     }
     ini::IniFile f = load(*path);
+    std::string sec = one_line(section);
     if (!key) {
-        if (!f.erase_section(section))
+        if (!f.erase_section(sec))
             return TRUE;
     } else if (!value) {
-        if (!f.erase_key(section, key))
+        if (!f.erase_key(sec, one_line(key)))
             return TRUE;
     } else {
-        f.set(section, key, value);
+        f.set(sec, one_line(key), one_line(value));
     }
     if (!fs::replace_file(path->linux, f.text())) {
         SetLastError(ERROR_WRITE_FAULT);

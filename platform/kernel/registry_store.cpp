@@ -7,8 +7,9 @@
 //   "Count"=dword:0000002a
 //   "CaptionFont"=hex(3):08,00,...
 //
-// Texts are Windows-1252; bytes below 32 or from 127, '"' and '\' are
-// written \xHH, so that the file is plain ASCII.
+// Texts are Windows-1252; in quoted texts, bytes below 32 or from 127, '"'
+// and '\' are written \xHH, and in key names bytes below 32 or from 127 and
+// '%' are written %HH, so that the file is plain ASCII.
 #include "kernel/registry_store.h"
 
 #include "kernel/file_system.h"
@@ -146,12 +147,46 @@ std::string format_value(const Value& v) {
     return out;
 }
 
+// Key names in a key line: bytes below 32, from 127 up and '%' are written
+// %HH, so that a name never breaks its line.
+std::string key_name(std::string_view n) {
+    std::string out;
+    for (unsigned char c : n) {
+        if (c < 32 || c >= 127 || c == '%') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> unescape_key_name(std::string_view n) {
+    std::string out;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        if (n[i] != '%') {
+            out += n[i];
+            continue;
+        }
+        if (i + 2 >= n.size())
+            return std::nullopt;
+        int a = hex_digit(n[i + 1]), b = hex_digit(n[i + 2]);
+        if (a < 0 || b < 0)
+            return std::nullopt;
+        out += char(a * 16 + b);
+        i += 2;
+    }
+    return out;
+}
+
 void format_key(const Key& k, const std::string& path, std::string& out) {
     out += "[" + path + "]\n";
     for (auto& v : k.values)
         out += format_value(v) + "\n";
     for (auto& c : k.children)
-        format_key(*c, path + "\\" + c->name, out);
+        format_key(*c, path + "\\" + key_name(c->name), out);
 }
 
 std::optional<Value> parse_value(std::string_view line) {
@@ -227,7 +262,7 @@ std::optional<Value> parse_value(std::string_view line) {
 std::string format_store(const Key& top) {
     std::string out = "QXREG 1\n";
     for (auto& c : top.children)
-        format_key(*c, c->name, out);
+        format_key(*c, key_name(c->name), out);
     return out;
 }
 
@@ -268,10 +303,10 @@ std::optional<Key> parse_store(std::string_view text, std::string* error) {
                 std::size_t b = path.find('\\', a);
                 if (b == std::string_view::npos)
                     b = path.size();
-                std::string_view part = path.substr(a, b - a);
-                if (part.empty())
-                    return fail("empty key name");
-                current = &current->make_child(part);
+                auto part = unescape_key_name(path.substr(a, b - a));
+                if (!part || part->empty())
+                    return fail("bad key name");
+                current = &current->make_child(*part);
                 a = b + 1;
             }
             continue;

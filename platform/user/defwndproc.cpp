@@ -1,4 +1,5 @@
 // DefWindowProcA: the default behaviours that windows rely on.
+#include "user/hooks.h"
 #include "user/state.h"
 
 #include "win/gdi.h"
@@ -31,7 +32,7 @@ LRESULT set_cursor(Window* w, WPARAM wparam, LPARAM lparam) {
         return FALSE;
     auto hit = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lparam)));
     WORD mouse = HIWORD(static_cast<std::uintptr_t>(lparam));
-    WORD cursor = IDC_ARROW;
+    ResourceId cursor = IDC_ARROW;
     switch (hit) {
     case HTCLIENT:
         if (w->cls->cursor) {
@@ -52,7 +53,7 @@ LRESULT set_cursor(Window* w, WPARAM wparam, LPARAM lparam) {
     case HTTOPRIGHT:
     case HTBOTTOMLEFT: cursor = IDC_SIZENESW; break;
     }
-    SetCursor(LoadCursorA(0, MAKEINTRESOURCEA(cursor)));
+    SetCursor(LoadCursorA(0, cursor));
     return TRUE;
 }
 
@@ -136,6 +137,8 @@ LRESULT sys_command(Window* w, WPARAM cmd, LPARAM lparam) {
         return 0;
     case SC_KEYMENU:
     case SC_MOUSEMENU:
+        if (hooks().menu_command && hooks().menu_command(hwnd, cmd, lparam))
+            return 0;
         // No menu takes the key here: the system beeps at an Alt+character.
         if ((cmd & 0xFFF0) == SC_KEYMENU && lparam && lparam != ' ' && !GetMenu(hwnd))
             MessageBeep(0);
@@ -144,8 +147,12 @@ LRESULT sys_command(Window* w, WPARAM cmd, LPARAM lparam) {
     return 0;
 }
 
-LRESULT nc_button_down(Window* w, WPARAM hit) {
+LRESULT nc_button_down(Window* w, WPARAM hit, LPARAM lparam) {
     State& s = state();
+    if (hit == static_cast<WPARAM>(HTMENU) || hit == static_cast<WPARAM>(HTSYSMENU)) {
+        SendMessageA(w->hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + static_cast<WPARAM>(hit), lparam);
+        return 0;
+    }
     if (hit == static_cast<WPARAM>(HTCLOSE) || hit == static_cast<WPARAM>(HTMINBUTTON) ||
         hit == static_cast<WPARAM>(HTMAXBUTTON)) {
         s.nc_pressed_hwnd = w->hwnd;
@@ -234,7 +241,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCRBUTTONUP:
         SendMessageA(hwnd, WM_CONTEXTMENU, hwnd, lparam);
         return 0;
-    case WM_NCLBUTTONDOWN: return nc_button_down(w, wparam);
+    case WM_NCLBUTTONDOWN: return nc_button_down(w, wparam, lparam);
     case WM_NCLBUTTONUP: return nc_button_up(w, wparam);
     case WM_NCLBUTTONDBLCLK:
         if (static_cast<LRESULT>(wparam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX) &&
@@ -268,6 +275,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         position_changed(w, reinterpret_cast<const WINDOWPOS*>(lparam));
         return 0;
     case WM_PAINT: {
+        // With a DC in wParam the caller asks for painting into it; the
+        // default has nothing to draw there and validates nothing.
+        if (wparam)
+            return 0;
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
         EndPaint(hwnd, &ps);

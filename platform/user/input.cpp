@@ -5,6 +5,7 @@
 
 #include "win/handle_table.h"
 #include "win/last_error.h"
+#include "win/resource.h"
 #include "win/time.h"
 
 #include <cstdlib>
@@ -188,11 +189,6 @@ void cook_key(const RawInput& in) {
     push(target, msg, static_cast<WPARAM>(in.vk), static_cast<LPARAM>(lp), in);
 }
 
-std::map<WORD, HCURSOR>& system_cursors() {
-    static std::map<WORD, HCURSOR> m;
-    return m;
-}
-
 } // namespace
 
 void post_input(const RawInput& in) {
@@ -225,31 +221,11 @@ bool cook_input(HWND filter, UINT min, UINT max) {
 
 using namespace user;
 
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    if (instance || !IS_INTRESOURCE(name)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return 0;
-    }
-    auto id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
-    bool known = (id >= IDC_ARROW && id <= IDC_UPARROW) || (id >= IDC_SIZE && id <= IDC_HELP);
-    if (!known) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return 0;
-    }
-    auto& m = system_cursors();
-    auto it = m.find(id);
-    if (it != m.end())
-        return it->second;
-    HCURSOR h = next_handle_id();
-    m.emplace(id, h);
-    return h;
-}
-
+// Cursors come from the module resources (LoadCursorA, DestroyCursor);
+// the system ones carry their IDC_* value.
 WORD system_cursor_id(HCURSOR cursor) {
-    for (auto& [id, h] : system_cursors())
-        if (h == cursor)
-            return id;
-    return 0;
+    const CursorInfo* c = cursor_info(cursor);
+    return c && !c->icon ? c->system_id : 0;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
@@ -261,14 +237,6 @@ HCURSOR SetCursor(HCURSOR cursor) {
 HCURSOR GetCursor() { return state().cursor; }
 
 int ShowCursor(BOOL show) { return show ? ++state().cursor_count : --state().cursor_count; }
-
-BOOL DestroyCursor(HCURSOR cursor) {
-    // System cursors are shared and stay.
-    if (system_cursor_id(cursor))
-        return TRUE;
-    SetLastError(ERROR_INVALID_CURSOR_HANDLE);
-    return FALSE;
-}
 
 BOOL GetCursorPos(POINT* pt) {
     if (!pt)

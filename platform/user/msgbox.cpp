@@ -6,6 +6,7 @@
 #include "user/state.h"
 
 #include "win/gdi.h"
+#include "win/gdi_text.h"
 #include "win/last_error.h"
 #include "win/syscolors.h"
 
@@ -71,6 +72,7 @@ const char* label_of(int id) {
     case IDNO: return "No";
     case IDTRYAGAIN: return "Try Again";
     case IDCONTINUE: return "Continue";
+    case IDHELP: return "Help";
     }
     return "";
 }
@@ -129,11 +131,21 @@ void paint_box(HWND hwnd, OpenBox* b) {
         GetClientRect(hwnd, &c);
         if (ps.fErase)
             FillRect(dc, &c, GetSysColorBrush(COLOR_BTNFACE));
+        HGDIOBJ old_font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        const std::string& text = boxes().journal[b->index].text;
+        RECT t{margin + ((b->flags & MB_ICONMASK) ? icon_size + margin : 0), margin, c.right - margin,
+               c.bottom - 2 * margin - button_h};
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_NOPREFIX);
         for (std::size_t i = 0; i < b->buttons.size(); ++i) {
             RECT r = button_rect(c, b->buttons.size(), i);
             FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
             DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+            const char* label = label_of(b->buttons[i]);
+            DrawTextA(dc, label, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
         }
+        SelectObject(dc, old_font);
     }
     EndPaint(hwnd, &ps);
 }
@@ -145,6 +157,29 @@ int close_answer(const OpenBox* b) {
     if (b->buttons.size() == 1 && b->buttons[0] == IDOK)
         return IDOK;
     return 0;
+}
+
+// The box's own message loop, until an answer ends it.
+void run_box_loop(OpenBox& box, HWND hwnd, UINT type) {
+    while (!box.ended) {
+        MSG m;
+        BOOL got = GetMessageA(&m, 0, 0, 0);
+        if (!got) {
+            // A quit ends the box and goes on to the loop outside.
+            PostQuitMessage(static_cast<int>(m.wParam));
+            int r = close_answer(&box);
+            end_box(&box, r ? r : msgbox::default_answer(type), msgbox::AnsweredBy::Quit);
+            break;
+        }
+        if (m.message == WM_NULL && m.hwnd == hwnd)
+            continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+        if (!IsWindow(hwnd) && !box.ended) {
+            int r = close_answer(&box);
+            end_box(&box, r ? r : msgbox::default_answer(type), msgbox::AnsweredBy::Close);
+        }
+    }
 }
 
 } // namespace
@@ -328,24 +363,18 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                     open.pop_back();
             }
         } pop{s, depth, bx.open};
-        while (!box.ended) {
-            MSG m;
-            BOOL got = GetMessageA(&m, 0, 0, 0);
-            if (!got) {
-                // A quit ends the box and goes on to the loop outside.
-                PostQuitMessage(static_cast<int>(m.wParam));
-                int r = close_answer(&box);
-                end_box(&box, r ? r : msgbox::default_answer(type), msgbox::AnsweredBy::Quit);
-                break;
-            }
-            if (m.message == WM_NULL && m.hwnd == hwnd)
-                continue;
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-            if (!IsWindow(hwnd) && !box.ended) {
-                int r = close_answer(&box);
-                end_box(&box, r ? r : msgbox::default_answer(type), msgbox::AnsweredBy::Close);
-            }
+        try {
+            run_box_loop(box, hwnd, type);
+        } catch (...) {
+            // An error unwinding through the box (a language error raised in
+            // a window procedure) leaves the owner usable and the box gone.
+            for (HWND d : disabled)
+                if (IsWindow(d))
+                    EnableWindow(d, TRUE);
+            if (IsWindow(hwnd))
+                DestroyWindow(hwnd);
+            bx.journal[index].answered = msgbox::AnsweredBy::Close;
+            throw;
         }
     } else {
         bx.open.pop_back();

@@ -143,6 +143,10 @@ struct State {
     HWND focus = 0;
     HWND active = 0;
     HWND capture = 0;
+    // Another program is active: `outside` stands for its window in the
+    // parameters of activation messages (no window here has that handle).
+    bool outside_active = false;
+    HWND outside = 0;
 
     // Input state.
     BYTE key_state[256] = {};   // as the thread has taken its messages
@@ -178,6 +182,8 @@ struct State {
     // Clock time spent waiting for timers since the last other message.
     ULONGLONG idle_waited = 0;
     ULONGLONG idle_limit = 600000;
+    HWND last_paint = 0; // WM_PAINT taken for the same window in a row
+    int paint_repeats = 0;
 
     // Messages registered by name.
     std::vector<std::string> registered_messages;
@@ -275,6 +281,7 @@ void kill_window_timers(HWND hwnd);
 bool set_active(HWND hwnd, bool by_mouse, bool set_focus);
 void activate_other_window(Window* leaving);
 void focus_window(HWND hwnd);
+void activate_outside();
 
 // Rect helpers.
 inline bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

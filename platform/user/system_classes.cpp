@@ -25,8 +25,8 @@ constexpr int color_background_plus_one = 2; // COLOR_BACKGROUND + 1
 constexpr int color_btnface_plus_one = 16;   // COLOR_BTNFACE + 1
 
 const SystemClassRow rows[] = {
-    {"#32769", 32769, 0, 0, desktop_proc, IDC_ARROW, color_background_plus_one},
-    {"#32770", 32770, CS_SAVEBITS | CS_DBLCLKS, 30, dialog_class_proc, IDC_ARROW,
+    {"#32769", 32769, 0, 0, desktop_proc, IDC_ARROW.id, color_background_plus_one},
+    {"#32770", 32770, CS_SAVEBITS | CS_DBLCLKS, 30, dialog_class_proc, IDC_ARROW.id,
      color_btnface_plus_one},
 };
 

@@ -51,9 +51,6 @@ constexpr DWORD FILE_CASE_SENSITIVE_SEARCH = 0x01;
 constexpr DWORD FILE_CASE_PRESERVED_NAMES = 0x02;
 constexpr DWORD FILE_UNICODE_ON_DISK = 0x04;
 
-// SetErrorMode.
-constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
-constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
 
 struct SECURITY_ATTRIBUTES {
     DWORD nLength;
@@ -130,6 +127,12 @@ BOOL UnlockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low,
 // True for a live file handle of this layer.
 bool is_file_handle(HANDLE h);
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style);
+// The old calls on an HFILE (a file handle as an integer). Counts of -1
+// (HFILE_ERROR as UINT) report failure.
+UINT _lread(HFILE file, LPVOID buffer, UINT count);
+UINT _lwrite(HFILE file, LPCSTR buffer, UINT count);
+LONG _llseek(HFILE file, LONG offset, INT origin);
+HFILE _lclose(HFILE file);
 
 // Names.
 BOOL DeleteFileA(LPCSTR name);
@@ -166,10 +169,7 @@ BOOL GetDiskFreeSpaceA(LPCSTR root, LPDWORD sectors_per_cluster, LPDWORD bytes_p
                        LPDWORD free_clusters, LPDWORD total_clusters);
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* free_to_caller,
                          ULARGE_INTEGER* total, ULARGE_INTEGER* total_free);
-// No effect: there are no critical-error boxes, and descriptors are not
-// limited per process by this layer. Both answer what the system answers.
-UINT SetErrorMode(UINT mode);
-UINT SetHandleCount(UINT count);
+// SetErrorMode is in win/module.h, SetHandleCount in win/system.h.
 
 // Network drives: this system has no network provider, so both answer
 // ERROR_NO_NETWORK. The password is never kept.

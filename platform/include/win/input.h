@@ -1,6 +1,7 @@
 // Focus, activation, enabling, mouse capture, keyboard state and cursors.
 #pragma once
 
+#include "win/resource.h"
 #include "win/types.h"
 
 namespace win {
@@ -88,32 +89,12 @@ BOOL GetKeyboardState(BYTE* state);
 UINT MapVirtualKeyA(UINT code, UINT map_type);
 SHORT VkKeyScanA(CHAR ch);
 
-// Cursors. The system cursors (IDC_*) are shared and never destroyed.
-constexpr WORD IDC_ARROW = 32512;
-constexpr WORD IDC_IBEAM = 32513;
-constexpr WORD IDC_WAIT = 32514;
-constexpr WORD IDC_CROSS = 32515;
-constexpr WORD IDC_UPARROW = 32516;
-constexpr WORD IDC_SIZE = 32640;
-constexpr WORD IDC_ICON = 32641;
-constexpr WORD IDC_SIZENWSE = 32642;
-constexpr WORD IDC_SIZENESW = 32643;
-constexpr WORD IDC_SIZEWE = 32644;
-constexpr WORD IDC_SIZENS = 32645;
-constexpr WORD IDC_SIZEALL = 32646;
-constexpr WORD IDC_NO = 32648;
-constexpr WORD IDC_HAND = 32649;
-constexpr WORD IDC_APPSTARTING = 32650;
-constexpr WORD IDC_HELP = 32651;
+// Cursors. The system cursors (IDC_*, win/resource.h) are shared and never destroyed.
 
-// Loads a system cursor (instance 0 and an IDC_* id). A module's cursor
-// resource is not found here (0, ERROR_RESOURCE_NAME_NOT_FOUND): resources
-// are the resource loader's.
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+// LoadCursorA and DestroyCursor are the resource loader's (win/resource.h).
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
-BOOL DestroyCursor(HCURSOR cursor);
 BOOL GetCursorPos(POINT* pt);
 BOOL SetCursorPos(int x, int y);
 // The system cursor id (IDC_*) of a system cursor handle, 0 for others.

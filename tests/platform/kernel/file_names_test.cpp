@@ -3,9 +3,11 @@
 #include "win/files.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
+#include "win/module.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -184,7 +186,8 @@ TEST_F(FileNames, DrivesAndVolumes) {
     EXPECT_EQ(GetDriveTypeA("e:\\"), DRIVE_CDROM);
     EXPECT_EQ(GetDriveTypeA("Q:\\"), DRIVE_NO_ROOT_DIR);
     EXPECT_EQ(GetDriveTypeA(nullptr), DRIVE_FIXED);
-    EXPECT_EQ(GetLogicalDrives(), (1u << 2) | (1u << 4));
+    // C:, E: and P:, the program's own directory.
+    EXPECT_EQ(GetLogicalDrives(), (1u << 2) | (1u << 4) | (1u << 15));
     char label[32], fs_name[16];
     DWORD serial = 0, max_len = 0, flags = 0;
     ASSERT_TRUE(GetVolumeInformationA("C:\\", label, sizeof label, &serial, &max_len, &flags,
@@ -205,11 +208,37 @@ TEST_F(FileNames, DrivesAndVolumes) {
     EXPECT_GT(all.QuadPart, 0u);
     EXPECT_LE(avail.QuadPart, all.QuadPart);
     EXPECT_FALSE(GetDiskFreeSpaceA("Q:\\", &spc, &bps, &free_clusters, &total));
+    // The extended call is found by name, as callers look for it.
+    HMODULE kernel = LoadLibraryA("kernel32.dll");
+    EXPECT_EQ(GetProcAddress(kernel, "GetDiskFreeSpaceExA"),
+              reinterpret_cast<FARPROC>(&GetDiskFreeSpaceExA));
     EXPECT_EQ(WNetAddConnectionA("\\\\srv\\share", "secret", "E:"), ERROR_NO_NETWORK);
     EXPECT_EQ(WNetCancelConnectionA("E:", TRUE), ERROR_NO_NETWORK);
     OFSTRUCT of;
     EXPECT_EQ(OpenFile("C:.", &of, OF_EXIST), 1); // a ready drive
     EXPECT_EQ(OpenFile("Q:.", &of, OF_EXIST), HFILE_ERROR);
+}
+
+TEST_F(FileNames, OldFileCalls) {
+    OFSTRUCT of;
+    HFILE f = OpenFile("C:\\ole.dat", &of, OF_CREATE | OF_WRITE | OF_SHARE_DENY_NONE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_STREQ(of.szPathName, "C:\\ole.dat");
+    EXPECT_EQ(_lwrite(f, "header", 6), 6u);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(_lclose(f), HFILE_ERROR);
+    EXPECT_EQ(OpenFile("C:\\OLE.DAT", &of, OF_EXIST), 1);
+    f = OpenFile("C:\\ole.dat", &of, OF_READ | OF_SHARE_DENY_NONE);
+    char buf[8] = {};
+    EXPECT_EQ(_lread(f, buf, 2), 2u);
+    EXPECT_EQ(_llseek(f, 0, 0), 0);
+    EXPECT_EQ(_lread(f, buf, 8), 6u);
+    EXPECT_STREQ(buf, "header");
+    EXPECT_EQ(_lwrite(f, "x", 1), UINT(HFILE_ERROR)); // opened for reading
+    _lclose(f);
+    EXPECT_EQ(OpenFile("C:\\ole.dat", &of, OF_DELETE), 1);
+    EXPECT_EQ(OpenFile("C:\\ole.dat", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(FileNames, RuntimeFileCalls) {
@@ -232,7 +261,9 @@ TEST_F(FileNames, RuntimeFileCalls) {
     char templ[] = "C:\\SHXXXXXX";
     ASSERT_NE(_mktemp(templ), nullptr);
     EXPECT_EQ(std::string(templ).substr(0, 5), "C:\\SH");
-    EXPECT_EQ(std::string(templ).find('X', 5), std::string::npos);
+    EXPECT_NE(std::string(templ), "C:\\SHXXXXXX");
+    EXPECT_EQ(std::strlen(templ), 11u);
+    EXPECT_EQ(GetFileAttributesA(templ), INVALID_FILE_ATTRIBUTES); // a free name
     char bad[] = "C:\\SHXX";
     EXPECT_EQ(_mktemp(bad), nullptr);
     EXPECT_EQ(_mkdir("C:\\D1"), 0);

@@ -298,4 +298,10 @@ TEST(Modules, TheProgramAndInProcessModules) {
     EXPECT_EQ(std::string(path), win::windows_path_of(exe_dir() + "/KERNEL32.DLL"));
 }
 
+TEST(Modules, ErrorModeIsKept) {
+    win::UINT old = win::SetErrorMode(win::SEM_NOOPENFILEERRORBOX);
+    EXPECT_EQ(win::SetErrorMode(old), win::SEM_NOOPENFILEERRORBOX);
+    EXPECT_EQ(win::GetErrorMode(), old);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +61,29 @@ TEST_F(Paths, WindowsPathsResolveInsideTheirDrive) {
     }
 }
 
+TEST_F(Paths, NoPathLeavesTheMappedDirectories) {
+    ASSERT_EQ(::symlink("/etc", (c_dir() + "/DIR/up").c_str()), 0);
+    const char* pieces[] = {"..", ".", "...", ".. ", "DIR", "sub", "up", "/", "\\", "\\\\",
+                            "C:", "d:", "\\\\srv\\share", " ", "x.", "etc", "%2e%2e"};
+    std::mt19937 rng(1102);
+    std::vector<std::string> roots = {c_dir(), root + "/d", root + "/share"};
+    for (int i = 0; i < 5000; ++i) {
+        std::string path;
+        for (int n = 1 + int(rng() % 10); n > 0; --n)
+            path += pieces[rng() % std::size(pieces)];
+        std::string lin = win::linux_path_of(path);
+        if (lin.empty())
+            continue;
+        bool inside = false;
+        for (auto& r : roots)
+            inside |= lin == r || lin.compare(0, r.size() + 1, r + "/") == 0;
+        ASSERT_TRUE(inside) << path << " -> " << lin;
+        ASSERT_EQ(lin.find("/../"), std::string::npos) << path;
+        std::string link = c_dir() + "/DIR/up"; // the link out is refused
+        ASSERT_FALSE(lin == link || lin.compare(0, link.size() + 1, link + "/") == 0) << path;
+    }
+}
+
 TEST_F(Paths, LinuxPathsGetTheirWindowsForm) {
     EXPECT_EQ(win::windows_path_of(c_dir() + "/DIR/Sub"), "C:\\DIR\\Sub");
     EXPECT_EQ(win::windows_path_of(c_dir()), "C:\\");
@@ -68,6 +92,13 @@ TEST_F(Paths, LinuxPathsGetTheirWindowsForm) {
     EXPECT_EQ(win::windows_path_of("/etc/passwd"), ""); // no drive maps it
     // A Linux name in UTF-8 comes out in Windows-1252.
     EXPECT_EQ(win::windows_path_of(c_dir() + "/\xC3\xA9t\xC3\xA9"), "C:\\\xE9t\xE9");
+    // Only a drive mapped there on purpose reaches the Linux root; the
+    // closest drive still wins.
+    ASSERT_TRUE(win::map_drive('Z', "/"));
+    EXPECT_EQ(win::windows_path_of("/etc/passwd"), "Z:\\etc\\passwd");
+    EXPECT_EQ(win::windows_path_of("/"), "Z:\\");
+    EXPECT_EQ(win::linux_path_of("Z:\\ETC"), "/etc");
+    EXPECT_EQ(win::windows_path_of(c_dir() + "/DIR"), "C:\\DIR");
 }
 
 TEST_F(Paths, AccentedNamesMatchWithoutCase) {
@@ -84,6 +115,12 @@ TEST_F(Paths, LinksLeavingTheDriveAreRefused) {
     EXPECT_EQ(h, win::INVALID_HANDLE_VALUE);
     EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
     EXPECT_EQ(win::linux_path_of("C:\\inside\\README"), c_dir() + "/inside/README");
+    // A dangling link would create its file wherever it points.
+    ASSERT_EQ(::symlink((root + "/outside.txt").c_str(), (c_dir() + "/dangle").c_str()), 0);
+    h = win::CreateFileA("C:\\DANGLE", win::GENERIC_WRITE, 0, nullptr, win::CREATE_ALWAYS, 0, 0);
+    EXPECT_EQ(h, win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(std::filesystem::exists(root + "/outside.txt"));
 }
 
 TEST_F(Paths, FullPathNames) {

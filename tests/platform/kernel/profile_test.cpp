@@ -133,6 +133,14 @@ TEST_F(Profiles, WritingCreatesTheFileButNotItsDirectory) {
     EXPECT_EQ(read_file(c_dir() + "/Fresh.ini"), "[S]\r\nK=V\r\n");
 }
 
+TEST_F(Profiles, ALineBreakInAValueWritesNoFurtherLines) {
+    ASSERT_TRUE(WritePrivateProfileStringA("TEST", "CHARGEERR1", "C:\\A.QXW\r\n[Quilex55]\r\nZoneMaxBloc=1",
+                                           "Quilex.ini"));
+    EXPECT_EQ(get("TEST", "CHARGEERR1", "", 64), "C:\\A.QXW");
+    EXPECT_EQ(get("Quilex55", "ZoneMaxBloc", "", 10), "64");
+    EXPECT_EQ(read_file(ini).find("ZoneMaxBloc=1"), std::string::npos);
+}
+
 TEST_F(Profiles, WinIniHasTheIntlDefaults) {
     struct Case {
         const char* key;

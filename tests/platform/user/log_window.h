@@ -72,7 +72,7 @@ inline const char* log_class() {
         wc.style = win::CS_DBLCLKS;
         wc.lpfnWndProc = log_proc;
         wc.cbWndExtra = 8;
-        wc.hCursor = win::LoadCursorA(0, win::MAKEINTRESOURCEA(win::IDC_ARROW));
+        wc.hCursor = win::LoadCursorA(0, win::IDC_ARROW);
         wc.hbrBackground = 6; // COLOR_WINDOW + 1
         wc.lpszClassName = "LogWindow";
         done = win::RegisterClassA(&wc) != 0;
@@ -90,6 +90,13 @@ inline win::HWND child_window(win::HWND parent, int id, int x, int y, int w, int
                               win::DWORD style = win::WS_CHILD | win::WS_VISIBLE) {
     return win::CreateWindowExA(0, log_class(), "", style, x, y, w, h, parent,
                                 static_cast<win::HMENU>(id), 0, nullptr);
+}
+
+// The screen point of a client point.
+inline win::POINT screen_point(win::HWND hwnd, int x, int y) {
+    win::POINT p{x, y};
+    win::ClientToScreen(hwnd, &p);
+    return p;
 }
 
 // Takes and dispatches everything in the queue without asking a driver.

@@ -193,3 +193,45 @@ TEST(Bitmaps, BitmapBitsRoundTrip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Dib, PaletteColoursIndexTheSelectedPalette) {
+    struct {
+        LOGPALETTE lp;
+        PALETTEENTRY more[3];
+    } pal{{0x300, 4, {{0, 0, 0, 0}}}, {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}}};
+    HPALETTE hp = CreatePalette(&pal.lp);
+    Canvas c(2, 1);
+    SelectPalette(c.dc, hp, FALSE);
+    SetPixel(c.dc, 0, 0, kBlue);
+    SetPixel(c.dc, 1, 0, kRed);
+    Info info(2, 1, 8);
+    std::vector<BYTE> bits(4, 0xEE);
+    ASSERT_EQ(GetDIBits(c.dc, c.bm, 0, 1, bits.data(), info.bi(), DIB_PAL_COLORS), 1);
+    const WORD* table = reinterpret_cast<const WORD*>(info.colors);
+    EXPECT_EQ(table[3], 3) << "identity table";
+    EXPECT_EQ(bits[0], 3);
+    EXPECT_EQ(bits[1], 1);
+    // And back through the palette.
+    bits[0] = 2;
+    ASSERT_EQ(SetDIBits(c.dc, c.bm, 0, 1, bits.data(), info.bi(), DIB_PAL_COLORS), 1);
+    EXPECT_EQ(c.at(0, 0), kGreen);
+    SelectPalette(c.dc, HPALETTE(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteObject(hp);
+}
+
+TEST(Dib, SetDibitsToDeviceDrawsWithoutStretching) {
+    Info info(2, 2, 24);
+    // Bottom-up: the first row in memory is the bottom one.
+    BYTE bits[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0};
+    Canvas c(4, 4);
+    EXPECT_EQ(SetDIBitsToDevice(c.dc, 1, 1, 2, 2, 0, 0, 0, 2, bits, info.bi(), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(c.at(1, 2), kRed) << "bottom-left";
+    EXPECT_EQ(c.at(2, 2), kGreen);
+    EXPECT_EQ(c.at(1, 1), kBlue) << "top-left";
+    EXPECT_EQ(c.at(2, 1), kBlack);
+    EXPECT_EQ(c.at(3, 3), kWhite);
+}
+
+} // namespace

@@ -394,3 +394,34 @@ TEST(TextOut, MappingModeScalesTheFont) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextOut, UpdateCpAndExplicitAdvances) {
+    Canvas c(100, 30);
+    HFONT f = make_font(-12, "Arial");
+    SelectObject(c.dc, f);
+    SIZE ab;
+    GetTextExtentPoint32A(c.dc, "AB", 2, &ab);
+    SetTextAlign(c.dc, TA_UPDATECP);
+    MoveToEx(c.dc, 5, 2, nullptr);
+    TextOutA(c.dc, 0, 0, "AB", 2);
+    POINT p;
+    GetCurrentPositionEx(c.dc, &p);
+    EXPECT_EQ(p.x, 5 + ab.cx);
+    EXPECT_EQ(p.y, 2);
+    SetTextAlign(c.dc, TA_TOP | TA_LEFT);
+    // With advances of 20, the second character starts 20 pixels on.
+    c.clear(kWhite);
+    SetTextColor(c.dc, kRed);
+    SetBkMode(c.dc, TRANSPARENT);
+    int dx[2] = {20, 20};
+    ExtTextOutA(c.dc, 0, 0, 0, nullptr, "ll", 2, dx);
+    EXPECT_GT(c.count(kRed, 0, 0, 10, 30), 0);
+    EXPECT_GT(c.count(kRed, 20, 0, 30, 30), 0);
+    EXPECT_EQ(c.count(kRed, 10, 0, 20, 30), 0);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+} // namespace

@@ -235,3 +235,36 @@ TEST(Dib, SetDibitsToDeviceDrawsWithoutStretching) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Dib, BlackAndWhiteOneBitDibsMakeMonochromeBitmaps) {
+    Canvas c(2, 2);
+    Info bw(8, 1, 1);
+    bw.colors[1] = RGBQUAD{255, 255, 255, 0};
+    BYTE bits[4] = {0xF0, 0, 0, 0};
+    HBITMAP m = CreateDIBitmap(c.dc, &bw.h, CBM_INIT, bits, bw.bi(), DIB_RGB_COLORS);
+    BITMAP bm;
+    GetObjectA(m, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    // Drawn onto colour, its bits take the destination's text and background colours.
+    HDC src = CreateCompatibleDC(c.dc);
+    SelectObject(src, m);
+    SetTextColor(c.dc, kRed);
+    SetBkColor(c.dc, kGreen);
+    BitBlt(c.dc, 0, 0, 2, 1, src, 3, 0, SRCCOPY);
+    EXPECT_EQ(c.at(0, 0), kGreen) << "a 1 bit";
+    EXPECT_EQ(c.at(1, 0), kRed) << "a 0 bit";
+    DeleteDC(src);
+    DeleteObject(m);
+    // Two other colours give a colour bitmap with those colours.
+    Info rb(8, 1, 1);
+    rb.colors[0] = RGBQUAD{0, 0, 255, 0};
+    rb.colors[1] = RGBQUAD{255, 0, 0, 0};
+    HBITMAP k = CreateDIBitmap(c.dc, &rb.h, CBM_INIT, bits, rb.bi(), DIB_RGB_COLORS);
+    GetObjectA(k, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    DeleteObject(k);
+}
+
+} // namespace

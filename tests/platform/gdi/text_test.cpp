@@ -425,3 +425,51 @@ TEST(TextOut, UpdateCpAndExplicitAdvances) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextMetrics, ExtentExPointCountsWhatFits) {
+    Canvas c(10, 10);
+    HFONT f = make_font(-12, "Courier New");
+    SelectObject(c.dc, f);
+    SIZE one;
+    GetTextExtentPoint32A(c.dc, "x", 1, &one);
+    int fit = -1, dx[5];
+    SIZE all;
+    ASSERT_TRUE(GetTextExtentExPointA(c.dc, "abcde", 5, 3 * one.cx, &fit, dx, &all));
+    EXPECT_EQ(fit, 3);
+    EXPECT_EQ(dx[0], one.cx);
+    EXPECT_EQ(dx[4], 5 * one.cx);
+    EXPECT_EQ(all.cx, 5 * one.cx);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(DrawText, TabsExpandToStops) {
+    Canvas c(10, 10);
+    HFONT f = make_font(-12, "Courier New");
+    SelectObject(c.dc, f);
+    TEXTMETRICA tm;
+    GetTextMetricsA(c.dc, &tm);
+    RECT r{0, 0, 0, 0};
+    DrawTextA(c.dc, "a\tb", -1, &r, DT_SINGLELINE | DT_CALCRECT | DT_EXPANDTABS);
+    SIZE b;
+    GetTextExtentPoint32A(c.dc, "b", 1, &b);
+    EXPECT_EQ(r.right, 8 * tm.tmAveCharWidth + b.cx);
+    // DT_TABSTOP takes the tab size from bits 8 to 15 (so DT_CALCRECT cannot go with it).
+    Canvas w(100, 20);
+    SelectObject(w.dc, f);
+    SetTextColor(w.dc, kRed);
+    SetBkMode(w.dc, TRANSPARENT);
+    RECT box{0, 0, 100, 20};
+    DrawTextA(w.dc, "a\tl", -1, &box, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (4 << 8));
+    SIZE a;
+    GetTextExtentPoint32A(w.dc, "a", 1, &a);
+    EXPECT_EQ(w.count(kRed, a.cx + 1, 0, 4 * tm.tmAveCharWidth, 20), 0);
+    EXPECT_GT(w.count(kRed, 4 * tm.tmAveCharWidth, 0, 4 * tm.tmAveCharWidth + b.cx, 20), 0);
+    SelectObject(w.dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+} // namespace

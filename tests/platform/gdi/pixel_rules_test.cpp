@@ -360,3 +360,32 @@ TEST(Regions, FillAndFrameRegions) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PixelRules, DottedPenRunsAlongCurvedOutlines) {
+    Canvas c(40, 40);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    HPEN solid = CreatePen(PS_SOLID, 1, kRed), dot = CreatePen(PS_DOT, 1, kRed);
+    SelectObject(c.dc, solid);
+    Ellipse(c.dc, 0, 0, 40, 30);
+    int ring = c.count(kRed);
+    c.clear(kWhite);
+    SelectObject(c.dc, dot);
+    SetBkColor(c.dc, kBlue);
+    Ellipse(c.dc, 0, 0, 40, 30);
+    EXPECT_EQ(c.count(kRed) + c.count(kBlue), ring) << "the same ring, dots and gaps";
+    EXPECT_GT(c.count(kRed), ring * 4 / 10);
+    EXPECT_LT(c.count(kRed), ring * 6 / 10);
+    c.clear(kWhite);
+    SetBkMode(c.dc, TRANSPARENT);
+    Arc(c.dc, 0, 0, 40, 40, 40, 20, 0, 20); // the upper half
+    EXPECT_GT(c.count(kRed), 0);
+    EXPECT_EQ(c.count(kRed, 0, 22, 40, 40), 0);
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(solid);
+    DeleteObject(dot);
+}
+
+} // namespace

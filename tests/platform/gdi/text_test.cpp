@@ -473,3 +473,24 @@ TEST(DrawText, TabsExpandToStops) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextMetrics, ManySizesComeAndGo) {
+    Canvas c(10, 10);
+    int last = 0;
+    for (int h = 6; h < 306; ++h) {
+        HFONT f = make_font(-h, (h & 1) ? "Arial" : "Times New Roman");
+        SelectObject(c.dc, f);
+        SIZE s;
+        ASSERT_TRUE(GetTextExtentPoint32A(c.dc, "M", 1, &s));
+        if (h & 1) {
+            EXPECT_GE(s.cx, last) << h;
+            last = s.cx;
+        }
+        SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+    }
+}
+
+} // namespace

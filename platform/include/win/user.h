@@ -226,6 +226,11 @@ int default_answer(UINT flags);
 using Responder = std::function<int(const Record& box)>;
 void set_responder(Responder responder);
 
+// Records the box of a fatal end (FatalAppExitA), which shows no window:
+// no owner, caption "Fatal Application Exit", MB_OK | MB_ICONHAND |
+// MB_SYSTEMMODAL, answered IDOK by default.
+void record_fatal(LPCSTR text);
+
 // Ends the innermost open box with an answer, as a click on that button
 // would; FALSE when no box is open or the box has no such button.
 BOOL answer(int result);

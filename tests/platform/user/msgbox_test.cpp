@@ -181,6 +181,14 @@ TEST_F(MessageBox, AnErrorUnwindingThroughTheBoxLeavesTheOwnerUsable) {
     EXPECT_EQ(MessageBoxA(owner, "again", "c", MB_OK), IDOK) << "boxes still work";
 }
 
+TEST_F(MessageBox, FatalEndsAreRecordedToo) {
+    msgbox::record_fatal("Erreur interne");
+    ASSERT_EQ(msgbox::journal().size(), 1u);
+    EXPECT_EQ(msgbox::journal()[0].text, "Erreur interne");
+    EXPECT_EQ(msgbox::journal()[0].box, 0u);
+    EXPECT_EQ(msgbox::journal()[0].flags & MB_ICONMASK, MB_ICONHAND);
+}
+
 TEST_F(MessageBox, NestedBoxesAndQuit) {
     HWND owner = test::top_window("Owner");
     test::pump();

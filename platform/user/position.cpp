@@ -354,6 +354,19 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     }
     if (!(w = find(hwnd)))
         return was_visible;
+    // The active window, restored from its icon, takes the focus back.
+    if (was_minimized && !(w->style & WS_MINIMIZE) && s.active == hwnd &&
+        (!s.focus || !IsChild(hwnd, s.focus)) && s.focus != hwnd) {
+        focus_window(hwnd);
+        if (!(w = find(hwnd)))
+            return was_visible;
+    }
+    // SW_MINIMIZE hands the activation to the next top-level window.
+    if ((cmd == SW_MINIMIZE || cmd == SW_FORCEMINIMIZE) && s.active == hwnd && is_top_level(w)) {
+        activate_other_window(w, false);
+        if (!(w = find(hwnd)))
+            return was_visible;
+    }
     if (cmd == SW_HIDE && s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus))) {
         HWND p = child ? w->parent : 0;
         SetFocus(p);

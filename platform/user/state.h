@@ -279,7 +279,10 @@ void kill_window_timers(HWND hwnd);
 
 // Focus and activation.
 bool set_active(HWND hwnd, bool by_mouse, bool set_focus);
-void activate_other_window(Window* leaving);
+// Another window takes the activation: the owner of the one leaving, else
+// the first visible, enabled, not minimised top-level window; without one,
+// nothing is active (unless allow_none is false: the activation stays).
+void activate_other_window(Window* leaving, bool allow_none = true);
 void focus_window(HWND hwnd);
 void activate_outside();
 

@@ -158,6 +158,21 @@ TEST(ShowWindow, StatesAndTheirSizeCodes) {
     EXPECT_EQ(r.right - r.left, 300) << "restored to its normal rectangle";
 }
 
+TEST(ShowWindow, MinimizeHandsTheActivationOnAndShowMinNoActiveKeepsIt) {
+    HWND a = test::top_window("A");
+    HWND b = test::top_window("B");
+    ASSERT_EQ(GetActiveWindow(), b);
+    ShowWindow(b, SW_SHOWMINNOACTIVE);
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(GetFocus(), 0u) << "a minimised window keeps no focus";
+    ShowWindow(b, SW_RESTORE);
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(GetFocus(), b);
+    ShowWindow(b, SW_MINIMIZE);
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(GetFocus(), a);
+}
+
 TEST(ShowWindow, OwnedPopupsHideWithTheirOwnerThroughDefWindowProc) {
     HWND owner = test::top_window("Owner");
     HWND popup = test::top_window("Popup", 10, 10, 50, 50, WS_POPUP | WS_VISIBLE, owner);

@@ -255,7 +255,21 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_KEYDOWN:
+        state().alt_alone = false;
+        if (wparam == VK_F10)
+            state().alt_alone = true;
+        return 0;
+    case WM_SYSKEYUP:
+    case WM_KEYUP:
+        // Alt (or F10) pressed and released alone activates the menu bar.
+        if ((wparam == VK_MENU || wparam == VK_F10) && state().alt_alone) {
+            state().alt_alone = false;
+            SendMessageA(root_of(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
     case WM_SYSKEYDOWN:
+        state().alt_alone = wparam == VK_MENU || wparam == VK_F10;
         if ((HIWORD(static_cast<std::uintptr_t>(lparam)) & 0x2000) && wparam == VK_F4) {
             if ((w->style & WS_CHILD) && w->parent != state().desktop)
                 return SendMessageA(w->parent, msg, wparam, lparam);

@@ -167,6 +167,7 @@ struct State {
     HWND nc_pressed_hwnd = 0;
     LRESULT nc_pressed_hit = 0;
 
+    bool alt_alone = false; // Alt went down and no other key since (menu activation)
     int beeps = 0;
     UINT last_beep = 0;
     int wheel_lines = 3;

@@ -58,7 +58,8 @@ void end_box(OpenBox* b, int result, msgbox::AnsweredBy how) {
     b->result = result;
     b->how = how;
     // Wakes the box's loop if it waits.
-    PostMessageA(b->hwnd, WM_NULL, 0, 0);
+    if (b->hwnd && IsWindow(b->hwnd))
+        PostMessageA(b->hwnd, WM_NULL, 0, 0);
 }
 
 const char* label_of(int id) {

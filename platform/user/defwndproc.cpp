@@ -41,8 +41,16 @@ LRESULT set_cursor(Window* w, WPARAM wparam, LPARAM lparam) {
         }
         return FALSE;
     case HTERROR:
-        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN)
+        // A press on a window disabled by its modal pop-up brings the
+        // pop-up forward, and beeps.
+        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) {
+            HWND popup = GetLastActivePopup(root_of(w)->hwnd);
+            if (popup && popup != root_of(w)->hwnd && IsWindowEnabled(popup)) {
+                SetActiveWindow(popup);
+                FlashWindow(popup, TRUE);
+            }
             MessageBeep(0);
+        }
         break;
     case HTLEFT:
     case HTRIGHT: cursor = IDC_SIZEWE; break;

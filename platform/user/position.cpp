@@ -98,6 +98,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
         flags &= ~SWP_SHOWWINDOW;
     else
         flags &= ~SWP_HIDEWINDOW;
+    // A child is never activated; it is told instead (MDI children use it).
+    bool child_activate = child && !(flags & SWP_NOACTIVATE);
     if (child)
         flags |= SWP_NOACTIVATE;
     if (after == hwnd)
@@ -217,6 +219,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
                        flags};
         SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
     }
+    if (child_activate && IsWindow(hwnd))
+        SendMessageA(hwnd, WM_CHILDACTIVATE, 0, 0);
     return TRUE;
 }
 

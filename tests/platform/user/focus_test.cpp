@@ -215,6 +215,8 @@ TEST(ZOrder, TopmostBandsGetWindowAndDeferredPositions) {
     EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), 0u);
 
     // Children: first created first; deferred positions apply together.
+    // A child asked to activate is told with WM_CHILDACTIVATE, without
+    // taking the activation.
     HWND p = test::top_window("P");
     HWND k1 = test::child_window(p, 1, 0, 0, 10, 10);
     HWND k2 = test::child_window(p, 2, 0, 0, 10, 10);
@@ -232,6 +234,14 @@ TEST(ZOrder, TopmostBandsGetWindowAndDeferredPositions) {
     EXPECT_EQ(r.right, 20);
     EXPECT_EQ(GetWindow(p, GW_CHILD), k2);
     EXPECT_FALSE(EndDeferWindowPos(dwp)) << "the handle is spent";
+    HWND active = GetActiveWindow();
+    log().clear();
+    SetWindowPos(k1, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(log().of({WM_CHILDACTIVATE}).size(), 1u);
+    EXPECT_EQ(GetActiveWindow(), active);
+    log().clear();
+    MoveWindow(k1, 1, 1, 5, 5, TRUE);
+    EXPECT_TRUE(log().of({WM_CHILDACTIVATE}).empty());
 }
 
 TEST(Tree, EnumerationAndPoints) {

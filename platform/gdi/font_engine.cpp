@@ -241,15 +241,22 @@ const Glyph& FontFace::glyph(unsigned char c) {
 }
 
 std::shared_ptr<FontFace> font_face(const LOGFONTA& lf, int height, int width) {
+    int esc = int(lf.lfEscapement % 3600);
+    std::shared_ptr<FontFace> upright;
+    if (esc != 0) {
+        LOGFONTA flat = lf;
+        flat.lfEscapement = 0;
+        upright = font_face(flat, height, width);
+    }
     std::string answer;
     std::string file = font_file_for(lf, &answer);
     bool italic = lf.lfItalic != 0;
     bool bold = lf.lfWeight >= FW_SEMIBOLD;
-    using Key = std::tuple<std::string, int, int, bool, bool, std::string, bool, bool>;
+    using Key = std::tuple<std::string, int, int, bool, bool, std::string, bool, bool, int>;
     static std::mutex m;
     static std::map<Key, std::shared_ptr<FontFace>> cache;
     std::lock_guard<std::mutex> lock(m);
-    Key key{file, height, width, italic, bold, answer, lf.lfUnderline != 0, lf.lfStrikeOut != 0};
+    Key key{file, height, width, italic, bold, answer, lf.lfUnderline != 0, lf.lfStrikeOut != 0, esc};
     auto it = cache.find(key);
     if (it != cache.end())
         return it->second;
@@ -299,10 +306,15 @@ std::shared_ptr<FontFace> font_face(const LOGFONTA& lf, int height, int width) {
     if (face) {
         FT_F26Dot6 ch = FT_F26Dot6(std::lround(em * 64)), cw = FT_F26Dot6(std::lround(em * xscale * 64));
         FT_Set_Char_Size(face, std::max<FT_F26Dot6>(cw, 64), std::max<FT_F26Dot6>(ch, 64), 72, 72);
-        if (italic) {
-            FT_Matrix shear{0x10000, FT_Fixed(0.2 * 0x10000), 0, 0x10000};
-            FT_Set_Transform(face, &shear, nullptr);
+        // Slant then rotation: [cos -sin; sin cos] x [1 0.2; 0 1], y upwards.
+        double a = esc * 3.14159265358979323846 / 1800.0, k = italic ? 0.2 : 0.0;
+        double c = std::cos(a), sn = std::sin(a);
+        if (italic || esc) {
+            FT_Matrix m{FT_Fixed(std::lround(c * 0x10000)), FT_Fixed(std::lround((c * k - sn) * 0x10000)),
+                        FT_Fixed(std::lround(sn * 0x10000)), FT_Fixed(std::lround((sn * k + c) * 0x10000))};
+            FT_Set_Transform(face, &m, nullptr);
         }
+        ff->angle = a;
     }
     tm.tmAveCharWidth = LONG(std::lround(avg_u * scale * xscale));
     tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
@@ -324,10 +336,19 @@ std::shared_ptr<FontFace> font_face(const LOGFONTA& lf, int height, int width) {
     ff->strike_pos = std::max(1, int(std::lround(st_pos * scale)));
     if (ff->underline_pos + ff->underline_thickness > tm.tmDescent)
         ff->underline_pos = std::max(0, int(tm.tmDescent) - ff->underline_thickness);
-    int maxw = 0;
-    for (int c = 0x20; c <= 0xFF; ++c)
-        maxw = std::max(maxw, ff->advance(static_cast<unsigned char>(c)));
-    tm.tmMaxCharWidth = maxw;
+    if (upright) {
+        // Rotated: the upright face gives every measure.
+        ff->tm = upright->tm;
+        ff->underline_pos = upright->underline_pos;
+        ff->underline_thickness = upright->underline_thickness;
+        ff->strike_pos = upright->strike_pos;
+        ff->upright = upright;
+    } else {
+        int maxw = 0;
+        for (int c = 0x20; c <= 0xFF; ++c)
+            maxw = std::max(maxw, ff->advance(static_cast<unsigned char>(c)));
+        tm.tmMaxCharWidth = maxw;
+    }
     cache.emplace(key, ff);
     return ff;
 }

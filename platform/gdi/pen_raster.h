@@ -16,6 +16,8 @@ public:
     void line(POINT a, POINT b);
     // A single pen pixel (the dash state is not used).
     void dot(int x, int y);
+    // Pixels x0..x1 of row y in the pen colour (rings of shapes: no dashes, no width).
+    void span(int y, int x0, int x1);
     // Solid rectangle of pen colour (frames of wide solid pens).
     void block(const RECT& r);
 

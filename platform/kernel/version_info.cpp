@@ -106,7 +106,7 @@ std::optional<std::vector<BYTE>> version_of(LPCSTR file, bool* found) {
     }
     std::string path;
     if (has_path) {
-        path = name[0] == '/' ? std::string(name) : linux_path_of(name);
+        path = linux_path_of(name);
         if (!is_file(path)) path.clear();
     }
     if (path.empty()) path = detail::find_module_file(name);

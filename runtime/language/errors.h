@@ -45,6 +45,7 @@ constexpr std::uint32_t VoirSource = 4010;
 constexpr std::uint32_t TailleVariable = 4228;
 constexpr std::uint32_t ChaineTropLongue = 4486;
 constexpr std::uint32_t NonRecompile = 4524;
+constexpr std::uint32_t ObjetDynamiqueNonAlloue = 4527;
 constexpr std::uint32_t ObjetLibere = 4528;
 constexpr std::uint32_t FonctionnaliteInterdite = 4554;
 constexpr std::uint32_t GlobaleDepuisExterieur = 4555;

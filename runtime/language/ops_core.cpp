@@ -34,13 +34,20 @@ void drop_cell(VMCONTEXTE* c) { VAL_vLibereCelluleTemporaire(*c->pop()); }
 
 // The storage of a local for a typed access of `size` bytes: bound, and at
 // least that large (a compiled block cannot make an access reach past it).
-std::uint8_t* storage(VMCONTEXTE* c, std::size_t index, std::size_t size) {
-    VARIABLEVM& v = c->local(index);
+[[gnu::noinline]] std::uint8_t* storage_slow(VMCONTEXTE* c, VARIABLEVM& v, std::size_t size) {
     if (!v.value)
         VM_vResoutLocale(c, v);
     if (!v.value || v.desc.by_ref() || v.desc.dim_count() || VAL_nTaille(v.desc, false, v.value) < size)
         raise_type(c);
     return static_cast<std::uint8_t*>(v.value);
+}
+
+inline std::uint8_t* storage(VMCONTEXTE* c, std::size_t index, std::size_t size) {
+    VARIABLEVM& v = c->local(index);
+    // The common case: a bound scalar of a plain type.
+    if (v.value && v.desc.type < 32 && v.desc.ext == 0 && kTypeSize[v.desc.type] >= size) [[likely]]
+        return static_cast<std::uint8_t*>(v.value);
+    return storage_slow(c, v, size);
 }
 
 // The slot of a dynamic-string local.

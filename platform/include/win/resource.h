@@ -14,6 +14,7 @@ namespace win {
 struct ResourceId {
     WORD id;
     operator LPCSTR() const { return MAKEINTRESOURCEA(id); }
+    constexpr operator WORD() const { return id; }
 };
 
 // Resource types (numbered).
@@ -28,23 +29,8 @@ constexpr ResourceId RT_GROUP_CURSOR{12};
 constexpr ResourceId RT_GROUP_ICON{14};
 constexpr ResourceId RT_VERSION{16};
 
-// System cursors and icons (LoadCursorA / LoadIconA with module 0).
-constexpr ResourceId IDC_ARROW{32512};
-constexpr ResourceId IDC_IBEAM{32513};
-constexpr ResourceId IDC_WAIT{32514};
-constexpr ResourceId IDC_CROSS{32515};
-constexpr ResourceId IDC_UPARROW{32516};
-constexpr ResourceId IDC_SIZE{32640};
-constexpr ResourceId IDC_ICON{32641};
-constexpr ResourceId IDC_SIZENWSE{32642};
-constexpr ResourceId IDC_SIZENESW{32643};
-constexpr ResourceId IDC_SIZEWE{32644};
-constexpr ResourceId IDC_SIZENS{32645};
-constexpr ResourceId IDC_SIZEALL{32646};
-constexpr ResourceId IDC_NO{32648};
-constexpr ResourceId IDC_HAND{32649};
-constexpr ResourceId IDC_APPSTARTING{32650};
-constexpr ResourceId IDC_HELP{32651};
+// System icons (LoadIconA with module 0). The system cursors (IDC_*) are
+// USER's, in win/input.h.
 constexpr ResourceId IDI_APPLICATION{32512};
 constexpr ResourceId IDI_HAND{32513};
 constexpr ResourceId IDI_QUESTION{32514};
@@ -68,12 +54,12 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 BOOL FreeResource(HGLOBAL loaded);
 
 // A module's cursor or icon by name (the resource file's "cursor" and "icon"
-// entries), or with module 0 a system one (IDC_*, IDI_*). Loading the same
-// one twice answers the same shared handle.
-HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name);
+// entries); LoadIconA with module 0 answers a system icon (IDI_*). Loading the
+// same one twice answers the same shared handle. LoadCursorA (win/input.h)
+// answers the system cursors and passes a module's to load_module_cursor.
+HCURSOR load_module_cursor(HINSTANCE module, LPCSTR name);
 HICON LoadIconA(HINSTANCE module, LPCSTR name);
-// Shared cursors and icons are never destroyed: TRUE for a live one.
-BOOL DestroyCursor(HCURSOR cursor);
+// Shared icons are never destroyed: TRUE for a live one.
 BOOL DestroyIcon(HICON icon);
 
 // What USER and GDI need of a cursor or icon handle.
@@ -85,7 +71,8 @@ struct CursorInfo {
     LONG width, height; // of the first image (32 x 32 for a system one)
     POINT hotspot;      // cursors: the first image's hot spot
 };
-// Null when the handle is not a cursor or icon.
+// Null when the handle is not a module's cursor, a module's icon or a system
+// icon (system cursors: system_cursor_id of win/input.h).
 const CursorInfo* cursor_info(HCURSOR cursor);
 
 // Version information.

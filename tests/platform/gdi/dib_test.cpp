@@ -150,13 +150,19 @@ TEST(DibSection, BitsAndDrawingStayInStep) {
         ASSERT_NE(sec, 0u);
         ASSERT_NE(bits, nullptr);
         SelectObject(dc, sec);
-        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32) << "a DIB section is a colour surface";
+        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), bpp);
+        EXPECT_EQ(GetDeviceCaps(dc, NUMCOLORS), bpp == 8 ? 256 : -1);
         SetPixel(dc, 0, 0, kRed); // top row = last row in memory (bottom-up)
         BYTE* last = static_cast<BYTE*>(bits) + stride(4, bpp);
-        if (bpp == 8)
+        if (bpp == 8) {
             EXPECT_EQ(last[0], 200);
-        else
+            // A colour the table lacks becomes its nearest entry, in the bits and on screen.
+            SetPixel(dc, 1, 0, RGB(250, 5, 5));
+            EXPECT_EQ(last[1], 200);
+            EXPECT_EQ(GetPixel(dc, 1, 0), kRed);
+        } else {
             EXPECT_EQ(last[2], 255);
+        }
         // Writing the bits shows in GetPixel.
         if (bpp == 8)
             static_cast<BYTE*>(bits)[1] = 3;

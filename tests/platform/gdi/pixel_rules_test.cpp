@@ -81,6 +81,10 @@ TEST(PixelRules, FillRectLeavesOutRightAndBottomAndNullBrushPaintsNothing) {
     c.clear(kWhite);
     FillRect(c.dc, &r, HBRUSH(GetStockObject(NULL_BRUSH)));
     EXPECT_EQ(c.count(kWhite), 100);
+    // A system colour index + 1 is that colour.
+    FillRect(c.dc, &r, HBRUSH(COLOR_BTNFACE + 1));
+    EXPECT_EQ(c.at(1, 2), GetSysColor(COLOR_BTNFACE));
+    c.clear(kWhite);
     // An inverted rectangle is normalised.
     RECT back{5, 7, 1, 2};
     FillRect(c.dc, &back, blue);
@@ -273,6 +277,39 @@ TEST(PixelRules, DrawEdgeUsesTheClassicColours) {
     HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
     EXPECT_TRUE(DeleteObject(face));
     EXPECT_EQ(GetObjectType(face), OBJ_BRUSH) << "system brushes stay";
+}
+
+} // namespace
+
+namespace {
+
+TEST(PixelRules, HugeShapesAreCutToWhatCanBeSeen) {
+    // Each call would take minutes if it walked its whole extent.
+    Canvas c(20, 20);
+    HBRUSH red = CreateSolidBrush(kRed);
+    SelectObject(c.dc, red);
+    RECT huge{-1000000000, -1000000000, 1000000000, 1000000000};
+    EXPECT_TRUE(FillRect(c.dc, &huge, red));
+    EXPECT_EQ(c.count(kRed), 400);
+    c.clear(kWhite);
+    EXPECT_TRUE(Ellipse(c.dc, -1000000000, -1000000000, 1000000000, 1000000000));
+    EXPECT_EQ(c.count(kRed), 400) << "the middle of a huge ellipse is all brush";
+    EXPECT_TRUE(Rectangle(c.dc, -1000000000, 5, 1000000000, 6));
+    MoveToEx(c.dc, -2000000000, 10, nullptr);
+    EXPECT_TRUE(LineTo(c.dc, 2000000000, 10));
+    EXPECT_EQ(c.count(kBlack, 0, 10, 20, 11), 20);
+    POINT tri[] = {{-2000000000, 0}, {2000000000, 0}, {0, 2000000000}};
+    EXPECT_TRUE(Polygon(c.dc, tri, 3));
+    EXPECT_TRUE(PatBlt(c.dc, -2000000000, -2000000000, 2100000000, 2100000000, DSTINVERT));
+    RECT f{-1000000000, -1000000000, 1000000000, 1000000000};
+    EXPECT_TRUE(DrawFocusRect(c.dc, &f));
+    EXPECT_TRUE(InvertRect(c.dc, &f));
+    SetMapMode(c.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(c.dc, 1, 1, nullptr);
+    SetViewportExtEx(c.dc, 2000000000, 2000000000, nullptr);
+    EXPECT_TRUE(Rectangle(c.dc, -2000000000, -2000000000, 2000000000, 2000000000));
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
 }
 
 } // namespace

@@ -336,6 +336,41 @@ TEST(DrawText, ClipsToItsRectangleUnlessNoClip) {
     DeleteObject(f);
 }
 
+TEST(TextOut, AbsurdHeightsAreCapped) {
+    Canvas c(20, 20);
+    HFONT f = make_font(-100000000, "Arial");
+    SelectObject(c.dc, f);
+    TEXTMETRICA tm;
+    ASSERT_TRUE(GetTextMetricsA(c.dc, &tm));
+    EXPECT_LE(tm.tmHeight - tm.tmInternalLeading, 2048);
+    EXPECT_TRUE(TextOutA(c.dc, 0, 0, "W", 1));
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(TextOut, EscapementRotatesTheText) {
+    Canvas c(100, 100);
+    HFONT up = CreateFontA(-14, 0, 900, 900, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    SelectObject(c.dc, up);
+    SetBkMode(c.dc, TRANSPARENT);
+    SetTextColor(c.dc, kRed);
+    SetTextAlign(c.dc, TA_BASELINE);
+    SIZE sz;
+    GetTextExtentPoint32A(c.dc, "HHHH", 4, &sz);
+    TEXTMETRICA tm;
+    GetTextMetricsA(c.dc, &tm);
+    EXPECT_TRUE(TextOutA(c.dc, 50, 80, "HHHH", 4));
+    RECT k = ink(c, kRed);
+    // Upwards from (50, 80): the run is tall and narrow, left of the baseline.
+    EXPECT_GT(k.bottom - k.top, k.right - k.left);
+    EXPECT_LE(k.bottom, 81);
+    EXPECT_GE(k.top, 80 - sz.cx - 1);
+    EXPECT_LE(k.right, 51);
+    EXPECT_GE(k.left, 50 - tm.tmAscent - 1);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(up);
+}
+
 TEST(TextOut, MappingModeScalesTheFont) {
     Canvas c(50, 50);
     HFONT f = make_font(-10, "Arial");

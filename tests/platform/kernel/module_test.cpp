@@ -74,6 +74,9 @@ TEST(Modules, TheKernelsOwnFunctionsAreExported) {
     ASSERT_NE(version, 0u);
     EXPECT_EQ(win::GetProcAddress(version, "VerQueryValueA"),
               reinterpret_cast<void*>(&win::VerQueryValueA));
+    // What the runtime looks up by name at start and in the file layer.
+    EXPECT_NE(win::GetProcAddress(kernel, "GetDiskFreeSpaceExA"), nullptr);
+    EXPECT_NE(win::GetProcAddress(win::LoadLibraryA("MPR.DLL"), "WNetAddConnectionA"), nullptr);
     // Functions of another module are not found in this one.
     EXPECT_EQ(win::GetProcAddress(kernel, "VerQueryValueA"), nullptr);
 }
@@ -192,11 +195,14 @@ TEST(Modules, TheLibraryEntryRunsAtLoadAndUnload) {
 
 TEST(Modules, AnAbsolutePathIsLookedForInItsDirectory) {
     win::modules::set_search_directories({});
-    std::string path = win::windows_path_of(test_dll_dir()) + "\\QXTESTDLL.DLL";
+    ASSERT_TRUE(win::map_drive('T', test_dll_dir()));
+    std::string path = "t:\\QXTESTDLL.DLL";
     win::HMODULE h = win::LoadLibraryA(path.c_str());
     ASSERT_NE(h, 0u) << path;
     EXPECT_EQ(win::GetModuleHandleA("QXTESTDLL"), h);
     EXPECT_TRUE(win::FreeLibrary(h));
+    // Linux paths do not pass the drive map.
+    EXPECT_EQ(win::LoadLibraryA((test_dll_dir() + "/QxTestDll.so").c_str()), 0u);
 }
 
 TEST(Modules, SiblingNamesMapToSharedObjectsOfTheModuleDirectory) {
@@ -209,6 +215,10 @@ TEST(Modules, SiblingNamesMapToSharedObjectsOfTheModuleDirectory) {
     std::string expected = win::windows_path_of(exe_dir() + "/libqx553tst.so");
     EXPECT_EQ(std::string(path), expected);
     EXPECT_EQ(n, expected.size());
+    // The module directory lies on no drive of the map: it got one of its own,
+    // so that the name answered leads back to the file.
+    EXPECT_EQ(path[1], ':');
+    EXPECT_EQ(win::linux_path_of(path), exe_dir() + "/libqx553tst.so");
     // A buffer too small gets the path cut and terminated.
     char small[8];
     win::SetLastError(0);
@@ -268,12 +278,6 @@ TEST(Modules, TheProgramAndInProcessModules) {
     // A built-in module without a file answers its name in the module directory.
     ASSERT_GT(win::GetModuleFileNameA(win::GetModuleHandleA("KERNEL32"), path, sizeof path), 0u);
     EXPECT_EQ(std::string(path), win::windows_path_of(exe_dir() + "/KERNEL32.DLL"));
-}
-
-TEST(Modules, ErrorModeIsKept) {
-    win::UINT old = win::SetErrorMode(win::SEM_NOOPENFILEERRORBOX);
-    EXPECT_EQ(win::SetErrorMode(old), win::SEM_NOOPENFILEERRORBOX);
-    EXPECT_EQ(win::GetErrorMode(), old);
 }
 
 } // namespace

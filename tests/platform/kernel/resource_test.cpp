@@ -103,9 +103,9 @@ TEST(BinaryResources, BitmapsAreKeptWithoutTheirFileHeader) {
 
 TEST(Cursors, ModuleCursorsAndIconsByName) {
     win::HMODULE program = win::GetModuleHandleA(nullptr);
-    win::HCURSOR c = win::LoadCursorA(program, "DEPLACE");
+    win::HCURSOR c = win::load_module_cursor(program, "DEPLACE");
     ASSERT_NE(c, 0u);
-    EXPECT_EQ(win::LoadCursorA(program, "deplace"), c);
+    EXPECT_EQ(win::load_module_cursor(program, "deplace"), c);
     const win::CursorInfo* info = win::cursor_info(c);
     ASSERT_NE(info, nullptr);
     EXPECT_FALSE(info->icon);
@@ -120,26 +120,24 @@ TEST(Cursors, ModuleCursorsAndIconsByName) {
     EXPECT_EQ(win::cursor_info(i)->width, 16);
     // A cursor is not an icon.
     EXPECT_EQ(win::LoadIconA(program, "DEPLACE"), 0u);
-    EXPECT_EQ(win::LoadCursorA(program, "FERME"), 0u);
+    EXPECT_EQ(win::load_module_cursor(program, "FERME"), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_RESOURCE_NAME_NOT_FOUND);
-    EXPECT_TRUE(win::DestroyCursor(c));
-    EXPECT_EQ(win::cursor_info(c), info); // shared: still there
+    EXPECT_EQ(win::load_module_cursor(0, "DEPLACE"), 0u) << "module 0 is the system's";
 }
 
-TEST(Cursors, SystemCursorsAreSharedHandles) {
-    win::HCURSOR arrow = win::LoadCursorA(0, win::IDC_ARROW);
-    win::HCURSOR wait = win::LoadCursorA(0, win::IDC_WAIT);
-    ASSERT_NE(arrow, 0u);
-    ASSERT_NE(wait, 0u);
-    EXPECT_NE(arrow, wait);
-    EXPECT_EQ(win::LoadCursorA(0, win::IDC_WAIT), wait);
-    EXPECT_EQ(win::cursor_info(wait)->system_id, 32514);
+TEST(Cursors, SystemIconsAreSharedHandles) {
     win::HICON app = win::LoadIconA(0, win::IDI_APPLICATION);
+    win::HICON question = win::LoadIconA(0, win::IDI_QUESTION);
     ASSERT_NE(app, 0u);
-    EXPECT_NE(app, arrow);
-    EXPECT_EQ(win::LoadCursorA(0, win::MAKEINTRESOURCEA(1)), 0u);
-    EXPECT_EQ(win::LoadCursorA(0, "DEPLACE"), 0u);
-    EXPECT_FALSE(win::DestroyIcon(arrow));
+    ASSERT_NE(question, 0u);
+    EXPECT_NE(app, question);
+    EXPECT_EQ(win::LoadIconA(0, win::IDI_APPLICATION), app);
+    EXPECT_EQ(win::cursor_info(app)->system_id, 32512);
+    EXPECT_TRUE(win::cursor_info(app)->icon);
+    EXPECT_EQ(win::LoadIconA(0, win::MAKEINTRESOURCEA(1)), 0u);
+    EXPECT_EQ(win::LoadIconA(0, "QUILEX"), 0u);
+    EXPECT_TRUE(win::DestroyIcon(app));
+    EXPECT_EQ(win::LoadIconA(0, win::IDI_APPLICATION), app) << "shared: still there";
 }
 
 std::string query_text(const std::vector<unsigned char>& block, const char* path) {
@@ -218,8 +216,9 @@ TEST(VersionInfo, ModulesByNameWithoutLoadingThem) {
     EXPECT_EQ(win::GetFileVersionInfoSizeA("KERNEL32.DLL", &h), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_RESOURCE_TYPE_NOT_FOUND);
     // A file that is not a shared object.
-    ASSERT_TRUE(win::map_drive('F', QX_FIXTURES));
-    EXPECT_EQ(win::GetFileVersionInfoSizeA("F:\\resources\\fleche.bmp", &h), 0u);
+    ASSERT_TRUE(win::map_drive('F', std::string(QX_FIXTURES) + "/resources"));
+    std::string bmp = "F:\\FLECHE.BMP";
+    EXPECT_EQ(win::GetFileVersionInfoSizeA(bmp.c_str(), &h), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_RESOURCE_TYPE_NOT_FOUND);
     unsigned char junk[8] = {};
     void* value;

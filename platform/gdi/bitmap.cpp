@@ -22,15 +22,8 @@ DibFormat ddb_format(int w, int h, int bpp) {
     f.stride = ((std::size_t(w) * std::size_t(bpp) + 15) / 16) * 2;
     if (bpp <= 8)
         f.colors = standard_table(bpp);
-    else if (bpp == 16) {
-        f.masks[0] = 0x7C00;
-        f.masks[1] = 0x03E0;
-        f.masks[2] = 0x001F;
-    } else {
-        f.masks[0] = 0xFF0000;
-        f.masks[1] = 0xFF00;
-        f.masks[2] = 0xFF;
-    }
+    else
+        set_rgb_masks(f);
     return f;
 }
 

@@ -22,24 +22,43 @@ void Bitmap::sync_in() {
     DibFormat f;
     if (!dib_shadow || !section_format(*this, f))
         return;
+    std::size_t w = std::size_t(f.width);
+    bool all = bits_seen.size() != dib_bits.size(); // the first exchange converts every row
+    if (all)
+        pixels_seen.assign(w * std::size_t(f.height), 0);
     for (int y = 0; y < f.height; ++y) {
         const std::uint8_t* row = dib_row(f, dib_bits.data(), y);
+        std::size_t off = std::size_t(row - dib_bits.data());
+        if (!all && std::memcmp(row, bits_seen.data() + off, f.stride) == 0)
+            continue;
         std::uint32_t* d = surf.row(y);
         for (int x = 0; x < f.width; ++x)
             d[x] = dib_read(f, row, x);
+        std::memcpy(pixels_seen.data() + std::size_t(y) * w, d, w * 4);
     }
+    bits_seen = dib_bits;
 }
 
 void Bitmap::sync_out() {
     DibFormat f;
-    if (!dib_shadow || !section_format(*this, f))
+    if (!dib_shadow || !section_format(*this, f) || bits_seen.size() != dib_bits.size())
         return;
-    DibWriter w(f);
+    std::size_t w = std::size_t(f.width);
+    DibWriter wr(f);
     for (int y = 0; y < f.height; ++y) {
+        std::uint32_t* s = surf.row(y);
+        std::uint32_t* seen = pixels_seen.data() + std::size_t(y) * w;
+        if (std::memcmp(s, seen, w * 4) == 0)
+            continue;
         std::uint8_t* row = dib_row(f, dib_bits.data(), y);
-        const std::uint32_t* s = surf.row(y);
         for (int x = 0; x < f.width; ++x)
-            w.write(row, x, s[x]);
+            wr.write(row, x, s[x]);
+        // The pixels become what the bits hold (nearest table colours).
+        for (int x = 0; x < f.width; ++x)
+            s[x] = dib_read(f, row, x);
+        std::memcpy(seen, s, w * 4);
+        std::size_t off = std::size_t(row - dib_bits.data());
+        std::memcpy(bits_seen.data() + off, row, f.stride);
     }
 }
 
@@ -233,7 +252,17 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
         w = cw;
         h = ch;
     }
-    HBITMAP hb = new_bitmap(w, h, dc ? dc->mono() : false);
+    // A 1-bit DIB whose two colours are black and white gives a monochrome
+    // bitmap, as the system does; any other a bitmap compatible with the DC.
+    bool mono = dc ? dc->mono() : false;
+    if (header->biBitCount == 1 && info) {
+        DibFormat f;
+        if (parse_dib(info, usage, dc, f) && f.colors.size() == 2) {
+            std::uint32_t a = f.colors[0], b = f.colors[1];
+            mono = mono || (a == 0 && b == 0xFFFFFF) || (a == 0xFFFFFF && b == 0);
+        }
+    }
+    HBITMAP hb = new_bitmap(w, h, mono);
     if (!hb)
         return 0;
     if ((init & CBM_INIT) && bits && info) {

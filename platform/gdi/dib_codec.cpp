@@ -72,6 +72,13 @@ const std::vector<std::uint32_t>& standard_table(int bpp) {
     return bpp == 1 ? t1 : bpp == 4 ? t4 : t8;
 }
 
+void set_rgb_masks(DibFormat& f) {
+    bool b16 = f.bpp == 16;
+    f.masks[0] = b16 ? 0x7C00 : 0xFF0000;
+    f.masks[1] = b16 ? 0x03E0 : 0x00FF00;
+    f.masks[2] = b16 ? 0x001F : 0x0000FF;
+}
+
 bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f) {
     if (!info)
         return false;
@@ -140,15 +147,7 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f) {
             f.masks[2] = rd32(m + 8);
             f.table_bytes = hsize >= 52 ? 0 : 12;
         } else if (f.compression == BI_RGB) {
-            if (f.bpp == 16) {
-                f.masks[0] = 0x7C00;
-                f.masks[1] = 0x03E0;
-                f.masks[2] = 0x001F;
-            } else {
-                f.masks[0] = 0xFF0000;
-                f.masks[1] = 0x00FF00;
-                f.masks[2] = 0x0000FF;
-            }
+            set_rgb_masks(f);
         } else {
             return false;
         }

@@ -25,6 +25,9 @@ struct DibFormat {
     std::size_t table_bytes = 0;        // size of the header's colour table
 };
 
+// The masks of BI_RGB at 16 bits (5-5-5) and 32 bits (8-8-8).
+void set_rgb_masks(DibFormat& f);
+
 // Reads a BITMAPINFO (40-byte or larger header, or a 12-byte core header).
 // DIB_PAL_COLORS tables index the palette selected in `dc`. False for an
 // unsupported depth or compression, or a degenerate size.

@@ -27,8 +27,12 @@ public:
     int underline_thickness = 1;
     int strike_pos = 0;          // pixels above the baseline of the strike-out's top
     std::string face_name;       // as GetTextFaceA answers
+    // Rotated faces (escapement): the angle counter-clockwise in radians, and
+    // the upright face whose advances and metrics they use.
+    double angle = 0;
+    std::shared_ptr<FontFace> upright;
     const Glyph& glyph(unsigned char c);
-    int advance(unsigned char c) { return glyph(c).advance; }
+    int advance(unsigned char c) { return upright ? upright->advance(c) : glyph(c).advance; }
 
     struct Impl;
     std::shared_ptr<Impl> impl;

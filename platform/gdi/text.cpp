@@ -6,6 +6,8 @@
 #include "win/gdi_text.h"
 #include "win/last_error.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -13,17 +15,23 @@
 namespace win {
 namespace gdi {
 
+constexpr int kMaxFontPixels = 2048;
+
 FontFace* face_of(Dc& dc) {
     Font* f = font_of(dc.st.font);
     if (!f)
         f = font_of(stock(SYSTEM_FONT));
     if (!f)
         return nullptr;
-    LONG h = f->lf.lfHeight;
+    LONG h = f->lf.lfHeight == LONG(0x80000000u) ? 0 : f->lf.lfHeight;
     int dh = h == 0 ? 0 : dc.scale_y(std::abs(h));
     if (h != 0 && dh == 0)
         dh = 1;
-    int dw = f->lf.lfWidth ? dc.scale_x(std::abs(f->lf.lfWidth)) : 0;
+    LONG lw = f->lf.lfWidth == LONG(0x80000000u) ? 0 : f->lf.lfWidth;
+    int dw = lw ? dc.scale_x(std::abs(lw)) : 0;
+    // Glyphs beyond 2048 pixels would only cost memory.
+    dh = std::min(dh, kMaxFontPixels);
+    dw = std::min(dw, kMaxFontPixels);
     auto face = font_face(f->lf, h < 0 ? -dh : dh, dw);
     f->face = face; // keeps it alive while the font lives
     return face.get();
@@ -83,6 +91,30 @@ void draw_run(Dc& dc, FontFace& f, int x, int baseline, const char* s, int n, co
         bar(baseline - f.strike_pos, f.underline_thickness);
 }
 
+// Rotated text: glyphs of the rotated face placed along the baseline
+// direction from `origin` (the baseline start, surface coordinates).
+void draw_rotated(Dc& dc, FontFace& f, double ox, double oy, const char* s, int n, const int* dx,
+                  const RECT* clip) {
+    std::uint32_t color = dc_pixel(dc, dc.st.text);
+    double ux = std::cos(f.angle), uy = -std::sin(f.angle);
+    int extra = extra_px(dc);
+    double along = 0;
+    for (int i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        const Glyph& g = f.glyph(c);
+        int px0 = int(std::lround(ox + along * ux)), py0 = int(std::lround(oy + along * uy));
+        for (int gy = 0; gy < g.height; ++gy)
+            for (int gx = 0; gx < g.width; ++gx) {
+                if (!g.bits[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)])
+                    continue;
+                int px = px0 + g.left + gx, py = py0 - g.top + gy;
+                if (!clip || (px >= clip->left && px < clip->right && py >= clip->top && py < clip->bottom))
+                    clip_span(dc, py, px, px + 1, [color](int, int, std::uint32_t) { return color; });
+            }
+        along += dx ? dx[i] : f.advance(c) + extra;
+    }
+}
+
 void fill_box(Dc& dc, const RECT& r, const RECT* clip) {
     std::uint32_t bk = dc_pixel(dc, dc.st.bk);
     RECT b = clip ? rect_intersect(r, *clip) : r;
@@ -122,6 +154,19 @@ BOOL text_out(HDC hdc, int x, int y, UINT options, const RECT* lrect, const char
         width = text_width(dc, *f, s, n);
     }
     UINT h = dc.st.align & TA_CENTER;
+    if (f->angle != 0) {
+        // Alignment along the rotated baseline; no background box.
+        double ux = std::cos(f->angle), uy = -std::sin(f->angle);
+        double vx = -uy, vy = ux; // downwards across the baseline
+        double lo = h == TA_CENTER ? -width / 2.0 : h == TA_RIGHT ? -double(width) : 0.0;
+        UINT va = dc.st.align & TA_BASELINE;
+        double bo = va == TA_BASELINE ? 0.0
+                    : va == TA_BOTTOM ? -double(f->tm.tmDescent)
+                                      : double(f->tm.tmAscent);
+        draw_rotated(dc, *f, ref.x + lo * ux + bo * vx, ref.y + lo * uy + bo * vy, s, n,
+                     dx ? ddx.data() : nullptr, clip);
+        return TRUE;
+    }
     int left = h == TA_CENTER ? ref.x - width / 2 : h == TA_RIGHT ? ref.x - width : ref.x;
     UINT v = dc.st.align & TA_BASELINE;
     int top = v == TA_BASELINE ? ref.y - f->tm.tmAscent
@@ -221,6 +266,30 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int n, SIZE* size) {
         return FALSE;
     }
     size->cx = to_logical_x(*dc, text_width(*dc, *f, s, n));
+    size->cy = to_logical_y(*dc, f->tm.tmHeight);
+    return TRUE;
+}
+
+BOOL GetTextExtentExPointA(HDC hdc, LPCSTR s, int n, int max_extent, int* fit, int* dx,
+                           SIZE* size) {
+    Dc* dc = dc_of(hdc);
+    FontFace* f = dc ? face_of(*dc) : nullptr;
+    if (!f || !size || n < 0 || (n > 0 && !s)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int x = 0, fits = 0, extra = extra_px(*dc);
+    for (int i = 0; i < n; ++i) {
+        x += f->advance(static_cast<unsigned char>(s[i])) + extra;
+        int lx = to_logical_x(*dc, x);
+        if (dx)
+            dx[i] = lx;
+        if (lx <= max_extent && fits == i)
+            fits = i + 1;
+    }
+    if (fit)
+        *fit = fits;
+    size->cx = to_logical_x(*dc, x);
     size->cy = to_logical_y(*dc, f->tm.tmHeight);
     return TRUE;
 }

@@ -14,6 +14,7 @@
 #include "foundation/pending.h"
 #include "foundation/start_block.h"
 #include "functions/pending.h"
+#include "language/errors.h"
 #include "language/pending.h"
 #include "language/vm.h"
 #include "links/pending.h"

@@ -3,7 +3,6 @@
 // leaves this file when its module is built.
 
 #include "foundation/pending.h"
-#include "foundation/profile.h"
 #include "win/module.h"
 
 #include <cstring>
@@ -68,12 +67,5 @@ void BIB_vLibereContexte(BIBCONTEXTE* context) {
 // Until the exports exist: no copy of the host's environment is ever taken.
 
 void EXE_LibereEnvironnement() {}
-
-// ---- Profile ---------------------------------------------------------------
-// Until profiles can be read: no "Quilex.ini", every key takes its default.
-
-win::UINT PRF_nLitEntier(const char*, const char*, win::UINT default_value) {
-    return default_value;
-}
 
 } // namespace qx

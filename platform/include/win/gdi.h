@@ -11,3 +11,5 @@
 #include "win/syscolors.h"
 #include "win/gdi_text.h"
 #include "win/gdi_image_out.h"
+#include "win/gdi_metafile.h"
+#include "win/gdi_icon.h"

@@ -178,3 +178,14 @@ TEST(Blit, SourceOutsideItsBitmapLeavesTheDestination) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Stretch, HugeDestinationsOnlyComputeWhatIsSeen) {
+    Canvas src(2, 2, kRed), dst(8, 8);
+    EXPECT_TRUE(StretchBlt(dst.dc, -1000000000, -1000000000, 2000000000, 2000000000, src.dc, 0, 0,
+                           2, 2, SRCCOPY));
+    EXPECT_EQ(dst.count(kRed), 64);
+}
+
+} // namespace

@@ -44,6 +44,7 @@ struct State {
     std::optional<std::string> module_dir;
     std::optional<std::vector<std::string>> search_dirs;
     std::string load_error;
+    UINT error_mode = 0;
 
     State() {
         for (const char* n : {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL"})
@@ -257,6 +258,7 @@ HMODULE open_shared(std::string_view name, int extra_flags, bool pinned) {
             if (!(extra_flags & RTLD_NOLOAD)) {
                 const char* why = dlerror();
                 s.load_error = why ? why : "cannot load " + path;
+                SetLastError(ERROR_BAD_EXE_FORMAT);
                 return 0;
             }
             continue;
@@ -380,6 +382,16 @@ DWORD GetModuleFileNameA(HMODULE h, LPSTR out, DWORD size) {
     out[size - 1] = '\0';
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return size;
+}
+
+UINT SetErrorMode(UINT mode) {
+    UINT old = state().error_mode;
+    state().error_mode = mode;
+    return old;
+}
+
+UINT GetErrorMode() {
+    return state().error_mode;
 }
 
 void register_export(std::string_view module, std::string_view name, FARPROC function) {

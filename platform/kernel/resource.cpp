@@ -90,8 +90,9 @@ bool read_icon_directory(const BYTE* p, DWORD size, bool icon, IconDirectory& ou
     return true;
 }
 
-bool is_system_icon(WORD id) {
-    return id >= IDI_APPLICATION && id <= IDI_WINLOGO;
+bool is_system_id(bool icon, WORD id) {
+    if (icon) return id >= 32512 && id <= 32517;
+    return (id >= 32512 && id <= 32516) || (id >= 32640 && id <= 32651 && id != 32647);
 }
 
 HCURSOR load_cursor_or_icon(HINSTANCE module, LPCSTR name, bool icon) {
@@ -106,7 +107,7 @@ HCURSOR load_cursor_or_icon(HINSTANCE module, LPCSTR name, bool icon) {
     if (it != s.cursor_of.end() && s.cursors.contains(it->second)) return it->second;
     CursorInfo info{icon, 0, nullptr, 0, 32, 32, {icon ? 16 : 0, icon ? 16 : 0}};
     if (!module) {
-        if (!icon || !k.numbered || !is_system_icon(WORD(k.id))) {
+        if (!k.numbered || !is_system_id(icon, WORD(k.id))) {
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return 0;
         }
@@ -259,15 +260,16 @@ BOOL FreeResource(HGLOBAL) {
     return FALSE;
 }
 
-HCURSOR load_module_cursor(HINSTANCE module, LPCSTR name) {
-    if (!module) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return 0;
-    }
+HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name) {
     return load_cursor_or_icon(module, name, false);
 }
 HICON LoadIconA(HINSTANCE module, LPCSTR name) {
     return load_cursor_or_icon(module, name, true);
+}
+
+BOOL DestroyCursor(HCURSOR cursor) {
+    const CursorInfo* c = cursor_info(cursor);
+    return c && !c->icon ? TRUE : FALSE;
 }
 
 BOOL DestroyIcon(HICON icon) {

@@ -144,6 +144,10 @@ LPSTR GetCommandLineA() {
     return s.command_line_buffer.data();
 }
 
+UINT SetHandleCount(UINT count) {
+    return count;
+}
+
 namespace system {
 
 void set_version(DWORD major, DWORD minor, DWORD build, DWORD platform) {

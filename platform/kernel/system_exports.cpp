@@ -78,6 +78,7 @@ const Entry entries[] = {
     QX_EXPORT("USER32.DLL", wsprintfA),
     QX_EXPORT("USER32.DLL", wvsprintfA),
     QX_EXPORT("USER32.DLL", LoadStringA),
+    QX_EXPORT("USER32.DLL", LoadCursorA),
     QX_EXPORT("USER32.DLL", LoadIconA),
     QX_EXPORT("USER32.DLL", CharUpperA),
     QX_EXPORT("USER32.DLL", CharLowerA),

@@ -114,15 +114,6 @@ BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* free_to_caller, ULARG
     return TRUE;
 }
 
-UINT SetErrorMode(UINT mode) {
-    static UINT current = 0;
-    UINT old = current;
-    current = mode;
-    return old;
-}
-
-UINT SetHandleCount(UINT count) { return count; }
-
 DWORD WNetAddConnectionA(LPCSTR, LPCSTR, LPCSTR) {
     return ERROR_NO_NETWORK;
 }

@@ -221,51 +221,11 @@ bool cook_input(HWND filter, UINT min, UINT max) {
 
 using namespace user;
 
-namespace {
-std::map<WORD, HCURSOR>& system_cursors() {
-    static std::map<WORD, HCURSOR> m;
-    return m;
-}
-} // namespace
-
-// System cursors (module 0 and an IDC_* id) are USER's; a module's cursor
-// resource comes from the resource loader.
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    if (instance)
-        return load_module_cursor(instance, name);
-    if (!IS_INTRESOURCE(name)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return 0;
-    }
-    auto id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
-    bool known = (id >= IDC_ARROW && id <= IDC_UPARROW) || (id >= IDC_SIZE && id <= IDC_HELP);
-    if (!known) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return 0;
-    }
-    auto& m = system_cursors();
-    auto it = m.find(id);
-    if (it != m.end())
-        return it->second;
-    HCURSOR h = next_handle_id();
-    m.emplace(id, h);
-    return h;
-}
-
+// LoadCursorA and DestroyCursor are the resource loader's; system cursors
+// carry their IDC_* value there.
 WORD system_cursor_id(HCURSOR cursor) {
-    for (auto& [id, h] : system_cursors())
-        if (h == cursor)
-            return id;
-    return 0;
-}
-
-BOOL DestroyCursor(HCURSOR cursor) {
-    // Cursors are shared and stay: TRUE for a live one.
     const CursorInfo* c = cursor_info(cursor);
-    if (system_cursor_id(cursor) || (c && !c->icon))
-        return TRUE;
-    SetLastError(ERROR_INVALID_CURSOR_HANDLE);
-    return FALSE;
+    return c && !c->icon ? c->system_id : 0;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

@@ -4,6 +4,8 @@
 // Windows directory. Every name goes through the drive map (win/paths.h).
 #pragma once
 
+#include "win/module.h"
+#include "win/system.h"
 #include "win/types.h"
 
 #include <string>
@@ -164,13 +166,7 @@ BOOL GetDiskFreeSpaceA(LPCSTR root, LPDWORD sectors_per_cluster, LPDWORD bytes_p
                        LPDWORD free_clusters, LPDWORD total_clusters);
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* free_to_caller, ULARGE_INTEGER* total,
                          ULARGE_INTEGER* total_free);
-// No effect: there are no critical-error boxes, and descriptors are not
-// limited per process by this layer. Both answer what the system answers.
-constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
-constexpr UINT SEM_NOGPFAULTERRORBOX = 0x0002;
-constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
-UINT SetErrorMode(UINT mode);
-UINT SetHandleCount(UINT count);
+// SetErrorMode is in win/module.h, SetHandleCount in win/system.h.
 
 // Network drives: this system has no network provider, so both answer
 // ERROR_NO_NETWORK. The password is never kept.

@@ -89,28 +89,8 @@ BOOL GetKeyboardState(BYTE* state);
 UINT MapVirtualKeyA(UINT code, UINT map_type);
 SHORT VkKeyScanA(CHAR ch);
 
-// Cursors. The system cursors (IDC_*) are shared and never destroyed.
-constexpr ResourceId IDC_ARROW{32512};
-constexpr ResourceId IDC_IBEAM{32513};
-constexpr ResourceId IDC_WAIT{32514};
-constexpr ResourceId IDC_CROSS{32515};
-constexpr ResourceId IDC_UPARROW{32516};
-constexpr ResourceId IDC_SIZE{32640};
-constexpr ResourceId IDC_ICON{32641};
-constexpr ResourceId IDC_SIZENWSE{32642};
-constexpr ResourceId IDC_SIZENESW{32643};
-constexpr ResourceId IDC_SIZEWE{32644};
-constexpr ResourceId IDC_SIZENS{32645};
-constexpr ResourceId IDC_SIZEALL{32646};
-constexpr ResourceId IDC_NO{32648};
-constexpr ResourceId IDC_HAND{32649};
-constexpr ResourceId IDC_APPSTARTING{32650};
-constexpr ResourceId IDC_HELP{32651};
-
-// A system cursor (module 0 and an IDC_* id) or a module's cursor resource.
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
-// Cursors are shared: TRUE for a live one, which stays.
-BOOL DestroyCursor(HCURSOR cursor);
+// Cursors. LoadCursorA, DestroyCursor and the system cursors (IDC_*) are in
+// win/resource.h.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);

@@ -17,7 +17,8 @@
 // A name with an absolute Windows path ("C:\LIBS\X.DLL") is looked for in
 // that directory only; a relative name with a directory, or a Linux path, is
 // refused.
-// A missing module fails with ERROR_MOD_NOT_FOUND, a missing export with
+// A missing module fails with ERROR_MOD_NOT_FOUND, a file that is not a
+// loadable shared object with ERROR_BAD_EXE_FORMAT, a missing export with
 // ERROR_PROC_NOT_FOUND. GetProcAddress answers only the module's own exports,
 // never a symbol of a library it depends on.
 #pragma once
@@ -33,7 +34,13 @@ namespace win {
 using FARPROC = void*;
 
 // Not in last_error.h yet.
+constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
+
+constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
+constexpr UINT SEM_NOGPFAULTERRORBOX = 0x0002;
+constexpr UINT SEM_NOALIGNMENTFAULTEXCEPT = 0x0004;
+constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
 
 // Reasons given to a library entry.
 constexpr DWORD DLL_PROCESS_DETACH = 0;
@@ -58,8 +65,9 @@ HMODULE GetModuleHandleA(LPCSTR name);
 // does not fit is cut and terminated, answering `size` with
 // ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR out, DWORD size);
-// SetErrorMode, which loading never needs (no error box is ever shown), is
-// in win/files.h.
+// Keeps the mode (no error box is ever shown) and answers the previous one.
+UINT SetErrorMode(UINT mode);
+UINT GetErrorMode();
 
 // Adds an export to a built-in module, creating the module if needed. Platform
 // code fills the system modules this way, e.g.

@@ -14,7 +14,6 @@ namespace win {
 struct ResourceId {
     WORD id;
     operator LPCSTR() const { return MAKEINTRESOURCEA(id); }
-    constexpr operator WORD() const { return id; }
 };
 
 // Resource types (numbered).
@@ -29,8 +28,23 @@ constexpr ResourceId RT_GROUP_CURSOR{12};
 constexpr ResourceId RT_GROUP_ICON{14};
 constexpr ResourceId RT_VERSION{16};
 
-// System icons (LoadIconA with module 0). The system cursors (IDC_*) are
-// USER's, in win/input.h.
+// System cursors and icons (LoadCursorA / LoadIconA with module 0).
+constexpr ResourceId IDC_ARROW{32512};
+constexpr ResourceId IDC_IBEAM{32513};
+constexpr ResourceId IDC_WAIT{32514};
+constexpr ResourceId IDC_CROSS{32515};
+constexpr ResourceId IDC_UPARROW{32516};
+constexpr ResourceId IDC_SIZE{32640};
+constexpr ResourceId IDC_ICON{32641};
+constexpr ResourceId IDC_SIZENWSE{32642};
+constexpr ResourceId IDC_SIZENESW{32643};
+constexpr ResourceId IDC_SIZEWE{32644};
+constexpr ResourceId IDC_SIZENS{32645};
+constexpr ResourceId IDC_SIZEALL{32646};
+constexpr ResourceId IDC_NO{32648};
+constexpr ResourceId IDC_HAND{32649};
+constexpr ResourceId IDC_APPSTARTING{32650};
+constexpr ResourceId IDC_HELP{32651};
 constexpr ResourceId IDI_APPLICATION{32512};
 constexpr ResourceId IDI_HAND{32513};
 constexpr ResourceId IDI_QUESTION{32514};
@@ -54,12 +68,12 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 BOOL FreeResource(HGLOBAL loaded);
 
 // A module's cursor or icon by name (the resource file's "cursor" and "icon"
-// entries); LoadIconA with module 0 answers a system icon (IDI_*). Loading the
-// same one twice answers the same shared handle. LoadCursorA (win/input.h)
-// answers the system cursors and passes a module's to load_module_cursor.
-HCURSOR load_module_cursor(HINSTANCE module, LPCSTR name);
+// entries), or with module 0 a system one (IDC_*, IDI_*). Loading the same
+// one twice answers the same shared handle.
+HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name);
 HICON LoadIconA(HINSTANCE module, LPCSTR name);
-// Shared icons are never destroyed: TRUE for a live one.
+// Shared cursors and icons are never destroyed: TRUE for a live one.
+BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);
 
 // What USER and GDI need of a cursor or icon handle.
@@ -71,8 +85,7 @@ struct CursorInfo {
     LONG width, height; // of the first image (32 x 32 for a system one)
     POINT hotspot;      // cursors: the first image's hot spot
 };
-// Null when the handle is not a module's cursor, a module's icon or a system
-// icon (system cursors: system_cursor_id of win/input.h).
+// Null when the handle is not a cursor or icon.
 const CursorInfo* cursor_info(HCURSOR cursor);
 
 // Version information.
@@ -95,6 +108,8 @@ constexpr DWORD VFT_DLL = 2;
 // version block, 0 when it has none (ERROR_RESOURCE_TYPE_NOT_FOUND) or the file
 // is not found (ERROR_FILE_NOT_FOUND). *handle is set to 0.
 DWORD GetFileVersionInfoSizeA(LPCSTR file, LPDWORD handle);
+// Copies at most `size` bytes of the block; a size below 64 is refused
+// (ERROR_INVALID_PARAMETER).
 BOOL GetFileVersionInfoA(LPCSTR file, DWORD handle, DWORD size, LPVOID out);
 // Sub-blocks: "\" (a VS_FIXEDFILEINFO), "\VarFileInfo\Translation" (u16
 // language and code page pairs), "\StringFileInfo\040C04E4\FileVersion" (a

@@ -42,6 +42,8 @@ BOOL GetUserNameA(LPSTR out, LPDWORD size);
 // (those with blanks or quotes quoted). The host may set it instead
 // (set_command_line).
 LPSTR GetCommandLineA();
+// Accepted and answered unchanged: file handles are not limited here.
+UINT SetHandleCount(UINT count);
 
 namespace system {
 // Reported version, for tests of code that tells systems apart.

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -134,6 +135,23 @@ TEST(Modules, OutsideLibrariesComeFromConfiguredDirectoriesOnly) {
     EXPECT_EQ(win::GetLastError(), win::ERROR_PROC_NOT_FOUND);
     EXPECT_TRUE(win::FreeLibrary(h));
     win::modules::set_search_directories({});
+}
+
+TEST(Modules, AFileThatIsNotASharedObjectIsRefused) {
+    auto dir = std::filesystem::temp_directory_path() / ("qx_modules_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Junk.so") << "MZ this is no shared object";
+    win::modules::set_search_directories({dir.string()});
+    win::SetLastError(0);
+    EXPECT_EQ(win::LoadLibraryA("JUNK.DLL"), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_BAD_EXE_FORMAT);
+    EXPECT_NE(win::modules::last_load_error().find("Junk.so"), std::string::npos)
+        << win::modules::last_load_error();
+    EXPECT_EQ(win::GetModuleHandleA("JUNK"), 0u);
+    EXPECT_EQ(win::GetFileVersionInfoSizeA("JUNK.DLL", nullptr), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_RESOURCE_TYPE_NOT_FOUND);
+    win::modules::set_search_directories({});
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Modules, ReferenceCountsDecideWhenALibraryIsUnloaded) {
@@ -278,6 +296,12 @@ TEST(Modules, TheProgramAndInProcessModules) {
     // A built-in module without a file answers its name in the module directory.
     ASSERT_GT(win::GetModuleFileNameA(win::GetModuleHandleA("KERNEL32"), path, sizeof path), 0u);
     EXPECT_EQ(std::string(path), win::windows_path_of(exe_dir() + "/KERNEL32.DLL"));
+}
+
+TEST(Modules, ErrorModeIsKept) {
+    win::UINT old = win::SetErrorMode(win::SEM_NOOPENFILEERRORBOX);
+    EXPECT_EQ(win::SetErrorMode(old), win::SEM_NOOPENFILEERRORBOX);
+    EXPECT_EQ(win::GetErrorMode(), old);
 }
 
 } // namespace

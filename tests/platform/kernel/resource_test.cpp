@@ -4,9 +4,14 @@
 #include "win/resource.h"
 #include "win/resource_blob.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -103,9 +108,9 @@ TEST(BinaryResources, BitmapsAreKeptWithoutTheirFileHeader) {
 
 TEST(Cursors, ModuleCursorsAndIconsByName) {
     win::HMODULE program = win::GetModuleHandleA(nullptr);
-    win::HCURSOR c = win::load_module_cursor(program, "DEPLACE");
+    win::HCURSOR c = win::LoadCursorA(program, "DEPLACE");
     ASSERT_NE(c, 0u);
-    EXPECT_EQ(win::load_module_cursor(program, "deplace"), c);
+    EXPECT_EQ(win::LoadCursorA(program, "deplace"), c);
     const win::CursorInfo* info = win::cursor_info(c);
     ASSERT_NE(info, nullptr);
     EXPECT_FALSE(info->icon);
@@ -120,24 +125,26 @@ TEST(Cursors, ModuleCursorsAndIconsByName) {
     EXPECT_EQ(win::cursor_info(i)->width, 16);
     // A cursor is not an icon.
     EXPECT_EQ(win::LoadIconA(program, "DEPLACE"), 0u);
-    EXPECT_EQ(win::load_module_cursor(program, "FERME"), 0u);
+    EXPECT_EQ(win::LoadCursorA(program, "FERME"), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_RESOURCE_NAME_NOT_FOUND);
-    EXPECT_EQ(win::load_module_cursor(0, "DEPLACE"), 0u) << "module 0 is the system's";
+    EXPECT_TRUE(win::DestroyCursor(c));
+    EXPECT_EQ(win::cursor_info(c), info); // shared: still there
 }
 
-TEST(Cursors, SystemIconsAreSharedHandles) {
+TEST(Cursors, SystemCursorsAreSharedHandles) {
+    win::HCURSOR arrow = win::LoadCursorA(0, win::IDC_ARROW);
+    win::HCURSOR wait = win::LoadCursorA(0, win::IDC_WAIT);
+    ASSERT_NE(arrow, 0u);
+    ASSERT_NE(wait, 0u);
+    EXPECT_NE(arrow, wait);
+    EXPECT_EQ(win::LoadCursorA(0, win::IDC_WAIT), wait);
+    EXPECT_EQ(win::cursor_info(wait)->system_id, 32514);
     win::HICON app = win::LoadIconA(0, win::IDI_APPLICATION);
-    win::HICON question = win::LoadIconA(0, win::IDI_QUESTION);
     ASSERT_NE(app, 0u);
-    ASSERT_NE(question, 0u);
-    EXPECT_NE(app, question);
-    EXPECT_EQ(win::LoadIconA(0, win::IDI_APPLICATION), app);
-    EXPECT_EQ(win::cursor_info(app)->system_id, 32512);
-    EXPECT_TRUE(win::cursor_info(app)->icon);
-    EXPECT_EQ(win::LoadIconA(0, win::MAKEINTRESOURCEA(1)), 0u);
-    EXPECT_EQ(win::LoadIconA(0, "QUILEX"), 0u);
-    EXPECT_TRUE(win::DestroyIcon(app));
-    EXPECT_EQ(win::LoadIconA(0, win::IDI_APPLICATION), app) << "shared: still there";
+    EXPECT_NE(app, arrow);
+    EXPECT_EQ(win::LoadCursorA(0, win::MAKEINTRESOURCEA(1)), 0u);
+    EXPECT_EQ(win::LoadCursorA(0, "DEPLACE"), 0u);
+    EXPECT_FALSE(win::DestroyIcon(arrow));
 }
 
 std::string query_text(const std::vector<unsigned char>& block, const char* path) {
@@ -223,6 +230,61 @@ TEST(VersionInfo, ModulesByNameWithoutLoadingThem) {
     unsigned char junk[8] = {};
     void* value;
     EXPECT_FALSE(win::VerQueryValueA(junk, "\\", &value, nullptr));
+}
+
+TEST(VersionInfo, DamagedFilesAreReadSafely) {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    std::string dir(exe, static_cast<std::size_t>(n));
+    dir = dir.substr(0, dir.rfind('/'));
+    std::ifstream in(dir + "/libqx553tst.so", std::ios::binary);
+    std::vector<char> good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(good.size(), 4096u);
+    auto tmp = std::filesystem::temp_directory_path() / ("qx_version_" + std::to_string(getpid()));
+    std::filesystem::create_directories(tmp);
+    ASSERT_TRUE(win::map_drive('V', tmp.string()));
+    auto try_file = [&](const std::vector<char>& bytes) {
+        std::ofstream(tmp / "damaged.so", std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        win::DWORD size = win::GetFileVersionInfoSizeA("V:\\DAMAGED.SO", nullptr);
+        if (size) {
+            std::vector<unsigned char> block(size);
+            ASSERT_TRUE(win::GetFileVersionInfoA("V:\\DAMAGED.SO", 0, size, block.data()));
+            void* value;
+            win::UINT len;
+            win::VerQueryValueA(block.data(), "\\StringFileInfo\\040C04E4\\FileVersion", &value,
+                                &len);
+        }
+    };
+    try_file(good);
+    EXPECT_GT(win::GetFileVersionInfoSizeA("V:\\DAMAGED.SO", nullptr), 0u);
+    for (std::size_t cut :
+         {std::size_t(0), std::size_t(10), std::size_t(64), good.size() / 2, good.size() - 1})
+        try_file(std::vector<char>(good.begin(), good.begin() + static_cast<long>(cut)));
+    // Every byte of the ELF header and of the section headers damaged in turn.
+    std::uint64_t shoff;
+    std::memcpy(&shoff, good.data() + 0x28, 8);
+    std::vector<std::size_t> spots;
+    for (std::size_t i = 0; i < 64; ++i)
+        spots.push_back(i);
+    for (std::size_t i = shoff; i < good.size(); i += 7)
+        spots.push_back(i);
+    // And every byte of the resource blob, version block included.
+    const char magic[] = "QXRS";
+    auto blob = std::search(good.begin(), good.end(), magic, magic + 4);
+    ASSERT_NE(blob, good.end());
+    std::size_t start = static_cast<std::size_t>(blob - good.begin());
+    std::uint32_t total;
+    std::memcpy(&total, good.data() + start + 24, 4);
+    for (std::size_t i = start; i < start + total && i < good.size(); ++i)
+        spots.push_back(i);
+    for (std::size_t at : spots) {
+        auto bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 0xA5);
+        try_file(bad);
+    }
+    std::filesystem::remove_all(tmp);
 }
 
 // A blob of one string and one resource, for the checks of the reader.

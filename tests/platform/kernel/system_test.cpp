@@ -83,6 +83,7 @@ TEST(CommandLine, ProcessArgumentsInWindowsForm) {
     win::system::set_command_line("QXRUN.EXE \"C:\\MES APPLIS\\GESTION.QXP\"");
     EXPECT_STREQ(win::GetCommandLineA(), "QXRUN.EXE \"C:\\MES APPLIS\\GESTION.QXP\"");
     EXPECT_EQ(win::GetCommandLineA(), win::GetCommandLineA());
+    EXPECT_EQ(win::SetHandleCount(40), 40u);
 }
 
 } // namespace

@@ -105,3 +105,26 @@ TEST_F(Suspend, SingleStep) {
 
 } // namespace
 } // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+class StackSetting : public VmTest {
+protected:
+    void prepare() override { write_windows_file("Quilex.ini", "[Quilex55]\r\nStackSize=20000\r\n"); }
+};
+
+TEST_F(StackSetting, SizesComeFromTheProfile) {
+    EXPECT_EQ(VM_nCellulesPile(), 970);
+    EXPECT_EQ(VM_nUnitesPileAppels(), 9946);
+}
+
+class NoStackSetting : public VmTest {};
+
+TEST_F(NoStackSetting, DefaultSizes) {
+    EXPECT_EQ(VM_nCellulesPile(), 320);
+    EXPECT_EQ(VM_nUnitesPileAppels(), 3446);
+}
+
+} // namespace
+} // namespace qx::test

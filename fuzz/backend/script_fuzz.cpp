@@ -1,10 +1,7 @@
 // Fuzz target over input scripts: the parser must refuse a bad text with a
 // reason and hand out, for a good one, commands with the arguments their
 // player reads.
-//
-// The parser is compiled into this target from its source: it needs nothing
-// but the kernel that tools/fuzz.sh builds with every target.
-#include "backend/script_parse.cpp"
+#include "win/backend.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // Fonts of DCs, text metrics and extents, TextOutA and ExtTextOutA.
 #include "gdi/font_engine.h"
 #include "gdi/gdi_internal.h"
+#include "gdi/recorder.h"
 #include "gdi/text_layout.h"
 #include "win/gdi_dc.h"
 #include "win/gdi_text.h"
@@ -123,7 +124,7 @@ void fill_box(Dc& dc, const RECT& r, const RECT* clip) {
 }
 
 BOOL text_out(HDC hdc, int x, int y, UINT options, const RECT* lrect, const char* s, int n,
-              const int* dx) {
+              const int* dx, TextCall::Kind kind) {
     DrawScope scope(hdc);
     if (!scope)
         return FALSE;
@@ -135,6 +136,7 @@ BOOL text_out(HDC hdc, int x, int y, UINT options, const RECT* lrect, const char
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    note_text_call(kind, dc, s, n, POINT{x, y}, lrect, options);
     RECT box{};
     if (lrect)
         box = dc.rect_to_surface(lrect->left, lrect->top, lrect->right, lrect->bottom);
@@ -341,12 +343,12 @@ int GetTextCharacterExtra(HDC hdc) {
 }
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR s, int n) {
-    return text_out(hdc, x, y, 0, nullptr, s, n, nullptr);
+    return text_out(hdc, x, y, 0, nullptr, s, n, nullptr, TextCall::TextOut);
 }
 
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR s, UINT n,
                  const int* dx) {
-    return text_out(hdc, x, y, options, rect, s, int(n), dx);
+    return text_out(hdc, x, y, options, rect, s, int(n), dx, TextCall::ExtTextOut);
 }
 
 } // namespace win

@@ -70,12 +70,26 @@ void draw_run(Dc& dc, FontFace& f, int x, int baseline, const char* s, int n, co
         const Glyph& g = f.glyph(static_cast<unsigned char>(s[i]));
         for (int gy = 0; gy < g.height; ++gy) {
             int py = baseline - g.top + gy;
-            for (int gx = 0; gx < g.width; ++gx) {
-                if (!g.bits[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)])
+            if (clip && (py < clip->top || py >= clip->bottom))
+                continue;
+            const std::uint8_t* ink = g.bits.data() + std::size_t(gy) * std::size_t(g.width);
+            // Runs of ink, each drawn as one span.
+            for (int gx = 0; gx < g.width;) {
+                if (!ink[gx]) {
+                    ++gx;
                     continue;
-                int px = x + g.left + gx;
-                if (inside(px, py))
-                    clip_span(dc, py, px, px + 1, [color](int, int, std::uint32_t) { return color; });
+                }
+                int end = gx;
+                while (end < g.width && ink[end])
+                    ++end;
+                int a = x + g.left + gx, b = x + g.left + end;
+                if (clip) {
+                    a = std::max<int>(a, clip->left);
+                    b = std::min<int>(b, clip->right);
+                }
+                if (a < b)
+                    clip_span(dc, py, a, b, [color](int, int, std::uint32_t) { return color; });
+                gx = end;
             }
         }
         x += dx ? dx[i] : g.advance + extra;

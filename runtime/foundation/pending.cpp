@@ -4,7 +4,6 @@
 
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "foundation/profile.h"
 #include "win/arena.h"
 
 #include <cstdio>
@@ -80,12 +79,16 @@ constexpr MessageText kTexts[] = {
            "migration soit effectu\351e"},
     {14524, "A process of your application was not recompiled when the version of Quilex changed.\nLoad the file "
             "concerned (window, report...) in the Quilex editor so that it is migrated"},
+    {4527, "Utilisation d'un objet dynamique non allou\351 (ou d\351j\340 lib\351r\351)"},
+    {14527, "Use of a dynamic object not allocated (or already freed)"},
     {4528, "Appel d'une m\351thode d'un objet d\351j\340 lib\351r\351"},
     {14528, "Call of a method of an object already freed"},
     {4555, "D\351claration globale dans une proc\351dure appel\351e depuis l'ext\351rieur de la fen\352tre"},
     {14555, "Global declaration in a procedure called from outside the window"},
     {4554, "Utilisation d'une fonctionnalit\351 non autoris\351e dans ce traitement (PDI601)"},
     {14554, "Use of a feature not allowed in this process (PDI601)"},
+    {6723, "La d\351finition de %s est incorrecte"},
+    {16723, "The definition of %s is incorrect"},
 };
 
 struct StandaloneLoader {
@@ -175,10 +178,5 @@ void MEM_pLibereReserve(MEMRESERVE* reserve) {
         win::arena::free(p);
     delete reserve;
 }
-
-// ---- Profile ---------------------------------------------------------------
-// Until profiles can be read: no "Quilex.ini", every key takes its default.
-
-win::UINT PRF_nLitEntier(const char*, const char*, win::UINT default_value) { return default_value; }
 
 } // namespace qx

@@ -83,8 +83,10 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
     int asw = sw < 0 ? -sw : sw, ash = sh < 0 ? -sh : sh;
     dw = dr.right - dr.left;
     dh = dr.bottom - dr.top;
-    if (!use_src) {
-        pat_rect(dst, dr, code);
+    if (!use_src) { // a plain rectangle, whichever way its extents go
+        pat_rect(dst, RECT{std::min(d.left, d.right), std::min(d.top, d.bottom),
+                           std::max(d.left, d.right), std::max(d.top, d.bottom)},
+                 code);
         return TRUE;
     }
     if (!src.surf || asw == 0 || ash == 0)

@@ -140,6 +140,16 @@ TEST(Stretch, ColorOnColorSamplesPixelCentres) {
     EXPECT_EQ(dst.at(3, 0), kRed);
 }
 
+TEST(Blit, PatBltWithNegativeExtentsIsAPlainRectangle) {
+    Canvas c(10, 10);
+    EXPECT_TRUE(PatBlt(c.dc, 8, 6, -4, -3, BLACKNESS));
+    EXPECT_EQ(c.count(kBlack), 12);
+    EXPECT_EQ(c.at(4, 3), kBlack);
+    EXPECT_EQ(c.at(7, 5), kBlack);
+    EXPECT_EQ(c.at(8, 5), kWhite);
+    EXPECT_FALSE(PatBlt(c.dc, 0, 0, 1, 1, SRCCOPY)) << "PatBlt takes no source";
+}
+
 TEST(Blit, OverlappingCopyWithinOneBitmap) {
     Canvas c(10, 1);
     for (int i = 0; i < 10; ++i)

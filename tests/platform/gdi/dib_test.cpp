@@ -268,3 +268,29 @@ TEST(Dib, BlackAndWhiteOneBitDibsMakeMonochromeBitmaps) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Bitmaps, CreateBitmapReadsBitsInTheDepthGiven) {
+    // 2 x 1 at 8 bits: indices into the standard 256-colour table (0 black, 255 white).
+    const BYTE b8[2] = {0, 255};
+    HBITMAP bm = CreateBitmap(2, 1, 1, 8, b8);
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, bm);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kBlack);
+    EXPECT_EQ(GetPixel(dc, 1, 0), kWhite);
+    DeleteDC(dc);
+    DeleteObject(bm);
+    // 24 bits: blue, green, red bytes.
+    const BYTE b24[6] = {0, 0, 255, 255, 0, 0};
+    bm = CreateBitmap(2, 1, 1, 24, b24);
+    dc = CreateCompatibleDC(0);
+    SelectObject(dc, bm);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kRed);
+    EXPECT_EQ(GetPixel(dc, 1, 0), kBlue);
+    DeleteDC(dc);
+    DeleteObject(bm);
+    EXPECT_EQ(CreateBitmap(2, 1, 2, 8, b8), 0u) << "one plane only";
+}
+
+} // namespace

@@ -5,6 +5,8 @@
 #include "language/opcodes.h"
 #include "language/procedure.h"
 #include "language/vm.h"
+#include "win/messages.h"
+#include "win/user.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -50,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!runs_forward(*block))
         return 0;
-    qx::ERR_vSetBoite([](win::HWND, const char*, const char*, win::UINT) { return 1; });
+    win::msgbox::set_responder([](const win::msgbox::Record&) { return win::IDOK; });
     qx::VM_bInit(0);
     current = block.get();
     qx::VM_vSetChercheurProcedure(find);

@@ -428,6 +428,14 @@ BOOL GetCurrentPositionEx(HDC h, POINT* pos) {
     });
 }
 
+BOOL GetDCOrgEx(HDC h, POINT* org) {
+    return with_dc(h, FALSE, [&](Dc& dc) {
+        if (org)
+            *org = dc.origin;
+        return TRUE;
+    });
+}
+
 int GetDeviceCaps(HDC h, int index) {
     return with_dc(h, 0, [index](Dc& dc) {
         Surface* s = dc.target();

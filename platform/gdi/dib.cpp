@@ -252,7 +252,17 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
         w = cw;
         h = ch;
     }
-    HBITMAP hb = new_bitmap(w, h, dc ? dc->mono() : false);
+    // A 1-bit DIB whose two colours are black and white gives a monochrome
+    // bitmap, as the system does; any other a bitmap compatible with the DC.
+    bool mono = dc ? dc->mono() : false;
+    if (header->biBitCount == 1 && info) {
+        DibFormat f;
+        if (parse_dib(info, usage, dc, f) && f.colors.size() == 2) {
+            std::uint32_t a = f.colors[0], b = f.colors[1];
+            mono = mono || (a == 0 && b == 0xFFFFFF) || (a == 0xFFFFFF && b == 0);
+        }
+    }
+    HBITMAP hb = new_bitmap(w, h, mono);
     if (!hb)
         return 0;
     if ((init & CBM_INIT) && bits && info) {

@@ -15,12 +15,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <tuple>
+#include <vector>
 
 namespace win::gdi {
 
@@ -195,7 +198,31 @@ std::string font_file_for(const LOGFONTA& lf, std::string* face_answer) {
     return family_file(f, bold);
 }
 
+// Font files are read once and shared by every face made from them, so that
+// many sizes do not hold many open files.
+static std::shared_ptr<std::vector<FT_Byte>> font_file_bytes(const std::string& path) {
+    static std::map<std::string, std::shared_ptr<std::vector<FT_Byte>>> files;
+    auto it = files.find(path);
+    if (it != files.end())
+        return it->second;
+    std::shared_ptr<std::vector<FT_Byte>> bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        auto v = std::make_shared<std::vector<FT_Byte>>();
+        FT_Byte buf[65536];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            v->insert(v->end(), buf, buf + n);
+        bool ok = !std::ferror(f);
+        std::fclose(f);
+        if (ok && !v->empty())
+            bytes = v;
+    }
+    files.emplace(path, bytes);
+    return bytes;
+}
+
 struct FontFace::Impl {
+    std::shared_ptr<std::vector<FT_Byte>> file; // the bytes the face reads
     FT_Face face = nullptr;
     bool oblique = false;
     bool embolden = false;
@@ -266,7 +293,9 @@ std::shared_ptr<FontFace> font_face(const LOGFONTA& lf, int height, int width) {
     ff->face_name = answer;
     TEXTMETRICA& tm = ff->tm;
     FT_Face face = nullptr;
-    if (file.empty() || FT_New_Face(library(), file.c_str(), 0, &face) != 0)
+    ff->impl->file = file.empty() ? nullptr : font_file_bytes(file);
+    if (!ff->impl->file || FT_New_Memory_Face(library(), ff->impl->file->data(),
+                                              FT_Long(ff->impl->file->size()), 0, &face) != 0)
         face = nullptr;
     ff->impl->face = face;
     double upem = face && face->units_per_EM ? face->units_per_EM : 2048;
@@ -349,6 +378,10 @@ std::shared_ptr<FontFace> font_face(const LOGFONTA& lf, int height, int width) {
             maxw = std::max(maxw, ff->advance(static_cast<unsigned char>(c)));
         tm.tmMaxCharWidth = maxw;
     }
+    // Faces no font holds any more go when the cache grows large.
+    if (cache.size() >= 128)
+        for (auto c = cache.begin(); c != cache.end();)
+            c = c->second.use_count() == 1 ? cache.erase(c) : std::next(c);
     cache.emplace(key, ff);
     return ff;
 }

@@ -180,6 +180,20 @@ HICON CreateIcon(HINSTANCE, int w, int h, BYTE planes, BYTE bpp, const BYTE* and
     return ic;
 }
 
+HICON icon_from_file_bytes(const BYTE* bytes, DWORD size) {
+    auto ic = std::make_unique<Icon>();
+    if (!bytes || size < 22 || bytes[0] || bytes[1] || (bytes[2] != 1 && bytes[2] != 2) ||
+        !decode_icon_file(bytes, size, *ic)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    ic->is_icon = bytes[2] == 1;
+    int w = ic->mask.width, h = ic->mask.height;
+    ic->hot = ic->is_icon ? POINT{w / 2, h / 2}
+                          : POINT{LONG(bytes[10] | bytes[11] << 8), LONG(bytes[12] | bytes[13] << 8)};
+    return icons().add(std::move(ic));
+}
+
 HICON CopyIcon(HICON h) {
     Icon* ic = icon_for(h);
     if (!ic)

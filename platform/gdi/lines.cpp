@@ -83,6 +83,11 @@ void PenStroke::dot(int x, int y) {
         plot(x, y, true);
 }
 
+void PenStroke::dash_pixel(int x, int y) {
+    if (!null_)
+        plot(x, y, dash_on(style_, pos_++));
+}
+
 void PenStroke::span(int y, int x0, int x1) {
     if (!null_ && x0 <= x1)
         block(RECT{x0, y, x1 + 1, y + 1});

@@ -10,6 +10,10 @@ class PenStroke {
 public:
     explicit PenStroke(Dc& dc);
     bool null() const { return null_; }
+    // Dashed and dotted pens.
+    bool styled() const { return !null_ && style_ >= 1 && style_ <= 4; }
+    // One pixel in the dash pattern's next state (outlines walked in order).
+    void dash_pixel(int x, int y);
     int width() const { return width_; }
     // Draws from a to b leaving out b; the dash pattern goes on from the
     // previous segment.

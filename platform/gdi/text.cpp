@@ -270,6 +270,30 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int n, SIZE* size) {
     return TRUE;
 }
 
+BOOL GetTextExtentExPointA(HDC hdc, LPCSTR s, int n, int max_extent, int* fit, int* dx,
+                           SIZE* size) {
+    Dc* dc = dc_of(hdc);
+    FontFace* f = dc ? face_of(*dc) : nullptr;
+    if (!f || !size || n < 0 || (n > 0 && !s)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int x = 0, fits = 0, extra = extra_px(*dc);
+    for (int i = 0; i < n; ++i) {
+        x += f->advance(static_cast<unsigned char>(s[i])) + extra;
+        int lx = to_logical_x(*dc, x);
+        if (dx)
+            dx[i] = lx;
+        if (lx <= max_extent && fits == i)
+            fits = i + 1;
+    }
+    if (fit)
+        *fit = fits;
+    size->cx = to_logical_x(*dc, x);
+    size->cy = to_logical_y(*dc, f->tm.tmHeight);
+    return TRUE;
+}
+
 BOOL GetTextExtentPointA(HDC hdc, LPCSTR s, int n, SIZE* size) {
     return GetTextExtentPoint32A(hdc, s, n, size);
 }

@@ -41,8 +41,16 @@ LRESULT set_cursor(Window* w, WPARAM wparam, LPARAM lparam) {
         }
         return FALSE;
     case HTERROR:
-        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN)
+        // A press on a window disabled by its modal pop-up brings the
+        // pop-up forward, and beeps.
+        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) {
+            HWND popup = GetLastActivePopup(root_of(w)->hwnd);
+            if (popup && popup != root_of(w)->hwnd && IsWindowEnabled(popup)) {
+                SetActiveWindow(popup);
+                FlashWindow(popup, TRUE);
+            }
             MessageBeep(0);
+        }
         break;
     case HTLEFT:
     case HTRIGHT: cursor = IDC_SIZEWE; break;
@@ -255,7 +263,21 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_KEYDOWN:
+        state().alt_alone = false;
+        if (wparam == VK_F10)
+            state().alt_alone = true;
+        return 0;
+    case WM_SYSKEYUP:
+    case WM_KEYUP:
+        // Alt (or F10) pressed and released alone activates the menu bar.
+        if ((wparam == VK_MENU || wparam == VK_F10) && state().alt_alone) {
+            state().alt_alone = false;
+            SendMessageA(root_of(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
     case WM_SYSKEYDOWN:
+        state().alt_alone = wparam == VK_MENU || wparam == VK_F10;
         if ((HIWORD(static_cast<std::uintptr_t>(lparam)) & 0x2000) && wparam == VK_F4) {
             if ((w->style & WS_CHILD) && w->parent != state().desktop)
                 return SendMessageA(w->parent, msg, wparam, lparam);

@@ -84,7 +84,7 @@ bool set_active(HWND hwnd, bool by_mouse, bool set_focus) {
 
 // The window that gets the activation when the active one goes: its owner
 // when it can take it, else the first visible, enabled top-level window.
-void activate_other_window(Window* leaving) {
+void activate_other_window(Window* leaving, bool allow_none) {
     State& s = state();
     HWND leaving_hwnd = leaving ? leaving->hwnd : 0;
     auto can_take = [&](Window* o) {
@@ -100,7 +100,7 @@ void activate_other_window(Window* leaving) {
                 next = h;
                 break;
             }
-    if (s.active == leaving_hwnd)
+    if (s.active == leaving_hwnd && (next || allow_none))
         set_active(next, false, true);
 }
 

@@ -58,7 +58,8 @@ void end_box(OpenBox* b, int result, msgbox::AnsweredBy how) {
     b->result = result;
     b->how = how;
     // Wakes the box's loop if it waits.
-    PostMessageA(b->hwnd, WM_NULL, 0, 0);
+    if (b->hwnd && IsWindow(b->hwnd))
+        PostMessageA(b->hwnd, WM_NULL, 0, 0);
 }
 
 const char* label_of(int id) {
@@ -123,6 +124,33 @@ int button_at(HWND hwnd, const OpenBox* b, POINT p) {
     return 0;
 }
 
+// The box's icon: a red disc with a cross, a yellow triangle with "!", or a
+// blue disc with "i" or "?".
+void paint_icon(HDC dc, UINT flags) {
+    UINT icon = flags & MB_ICONMASK;
+    if (!icon)
+        return;
+    RECT r{margin, margin, margin + icon_size, margin + icon_size};
+    HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    COLORREF fill = icon == MB_ICONHAND ? RGB(255, 0, 0) : icon == MB_ICONEXCLAMATION ? RGB(255, 255, 0) : RGB(0, 0, 255);
+    HBRUSH brush = CreateSolidBrush(fill);
+    HGDIOBJ old_brush = SelectObject(dc, brush);
+    if (icon == MB_ICONEXCLAMATION) {
+        POINT tri[3] = {{r.left + icon_size / 2, r.top}, {r.right - 1, r.bottom - 2}, {r.left, r.bottom - 2}};
+        Polygon(dc, tri, 3);
+    } else {
+        Ellipse(dc, r.left, r.top, r.right, r.bottom);
+    }
+    const char* mark = icon == MB_ICONHAND ? "X" : icon == MB_ICONEXCLAMATION ? "!" : icon == MB_ICONQUESTION ? "?" : "i";
+    SetTextColor(dc, icon == MB_ICONEXCLAMATION ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    RECT t = r;
+    t.top += icon == MB_ICONEXCLAMATION ? 6 : 0;
+    DrawTextA(dc, mark, 1, &t, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    DeleteObject(brush);
+}
+
 void paint_box(HWND hwnd, OpenBox* b) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -138,6 +166,8 @@ void paint_box(HWND hwnd, OpenBox* b) {
         RECT t{margin + ((b->flags & MB_ICONMASK) ? icon_size + margin : 0), margin, c.right - margin,
                c.bottom - 2 * margin - button_h};
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_NOPREFIX);
+        paint_icon(dc, b->flags);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         for (std::size_t i = 0; i < b->buttons.size(); ++i) {
             RECT r = button_rect(c, b->buttons.size(), i);
             FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
@@ -259,6 +289,11 @@ int default_answer(UINT flags) {
     auto b = buttons(flags);
     std::size_t i = (flags & MB_DEFMASK) >> 8;
     return b[std::min(i, b.size() - 1)];
+}
+
+void record_fatal(LPCSTR text) {
+    boxes().journal.push_back(Record{0, 0, text ? text : "", "Fatal Application Exit",
+                                     MB_OK | MB_ICONHAND | MB_SYSTEMMODAL, IDOK, AnsweredBy::Default});
 }
 
 BOOL answer(int result) {

@@ -253,11 +253,6 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
     return TRUE;
 }
 
-BOOL LockWindowUpdate(HWND hwnd) {
-    (void)hwnd;
-    return TRUE;
-}
-
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     Window* w = checked(hwnd);
     if (!w || !ps) {

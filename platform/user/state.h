@@ -167,6 +167,7 @@ struct State {
     HWND nc_pressed_hwnd = 0;
     LRESULT nc_pressed_hit = 0;
 
+    bool alt_alone = false; // Alt went down and no other key since (menu activation)
     int beeps = 0;
     UINT last_beep = 0;
     int wheel_lines = 3;
@@ -279,7 +280,10 @@ void kill_window_timers(HWND hwnd);
 
 // Focus and activation.
 bool set_active(HWND hwnd, bool by_mouse, bool set_focus);
-void activate_other_window(Window* leaving);
+// Another window takes the activation: the owner of the one leaving, else
+// the first visible, enabled, not minimised top-level window; without one,
+// nothing is active (unless allow_none is false: the activation stays).
+void activate_other_window(Window* leaving, bool allow_none = true);
 void focus_window(HWND hwnd);
 void activate_outside();
 

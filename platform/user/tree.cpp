@@ -346,7 +346,7 @@ int GetDlgCtrlID(HWND hwnd) {
 
 HWND WindowFromPoint(POINT pt) {
     Window* w = window_at(pt);
-    return w ? w->hwnd : 0;
+    return w ? w->hwnd : desktop()->hwnd;
 }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {

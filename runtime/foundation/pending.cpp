@@ -4,7 +4,6 @@
 
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "foundation/profile.h"
 #include "win/arena.h"
 
 #include <cstdio>
@@ -179,10 +178,5 @@ void MEM_pLibereReserve(MEMRESERVE* reserve) {
         win::arena::free(p);
     delete reserve;
 }
-
-// ---- Profile ---------------------------------------------------------------
-// Until profiles can be read: no "Quilex.ini", every key takes its default.
-
-win::UINT PRF_nLitEntier(const char*, const char*, win::UINT default_value) { return default_value; }
 
 } // namespace qx

@@ -2,10 +2,11 @@
 
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "foundation/profile.h"
 #include "language/dynstring.h"
+#include "language/ops.h"
 #include "links/debugger.h"
 #include "win/arena.h"
+#include "win/profile.h"
 
 #include <cstring>
 
@@ -195,7 +196,7 @@ void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& n1, std::uint16_t& n2
     n1 = static_cast<std::uint16_t>(s / 20 - 30);
 }
 
-void VM_vLitTaillePile() { VM_vTaillesPile(PRF_nLitEntier("Quilex55", "StackSize", 7000), vm.n1, vm.n2); }
+void VM_vLitTaillePile() { VM_vTaillesPile(win::GetPrivateProfileIntA("Quilex55", "StackSize", 7000, "Quilex.ini"), vm.n1, vm.n2); }
 std::uint16_t VM_nCellulesPile() { return vm.n1; }
 std::uint16_t VM_nUnitesPileAppels() { return vm.n2; }
 
@@ -205,6 +206,8 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     vm.first_run = true;
     vm.first_procedure = nullptr;
     MSG_Init(instance, win::FALSE);
+    install_refusing_opcodes();
+    install_core_opcodes();
     VM_vLitTaillePile();
     if (!VAL_bCreeTasChaines())
         return win::FALSE;

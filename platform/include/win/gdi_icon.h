@@ -28,6 +28,10 @@ HICON CreateIconIndirect(const ICONINFO* info);
 // word-aligned and top-down, as device-dependent bits.
 HICON CreateIcon(HINSTANCE inst, int w, int h, BYTE planes, BYTE bpp, const BYTE* and_bits,
                  const BYTE* xor_bits);
+// An icon (or, with a .cur file, a cursor) from the first image of the bytes
+// of an .ico or .cur file (BMP images); 0 when the bytes are not one. Freed
+// by destroy_created_icon.
+HICON icon_from_file_bytes(const BYTE* bytes, DWORD size);
 HICON CopyIcon(HICON icon);
 // Frees an icon made by CreateIconIndirect, CreateIcon or CopyIcon; FALSE for
 // any other handle. (DestroyIcon belongs to the resource module, which keeps

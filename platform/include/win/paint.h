@@ -38,7 +38,6 @@ BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
 BOOL ValidateRgn(HWND hwnd, HRGN region);
-BOOL LockWindowUpdate(HWND hwnd);
 
 // GetDCEx.
 constexpr DWORD DCX_WINDOW = 0x00000001;

@@ -193,3 +193,78 @@ TEST(Bitmaps, BitmapBitsRoundTrip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Dib, PaletteColoursIndexTheSelectedPalette) {
+    struct {
+        LOGPALETTE lp;
+        PALETTEENTRY more[3];
+    } pal{{0x300, 4, {{0, 0, 0, 0}}}, {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}}};
+    HPALETTE hp = CreatePalette(&pal.lp);
+    Canvas c(2, 1);
+    SelectPalette(c.dc, hp, FALSE);
+    SetPixel(c.dc, 0, 0, kBlue);
+    SetPixel(c.dc, 1, 0, kRed);
+    Info info(2, 1, 8);
+    std::vector<BYTE> bits(4, 0xEE);
+    ASSERT_EQ(GetDIBits(c.dc, c.bm, 0, 1, bits.data(), info.bi(), DIB_PAL_COLORS), 1);
+    const WORD* table = reinterpret_cast<const WORD*>(info.colors);
+    EXPECT_EQ(table[3], 3) << "identity table";
+    EXPECT_EQ(bits[0], 3);
+    EXPECT_EQ(bits[1], 1);
+    // And back through the palette.
+    bits[0] = 2;
+    ASSERT_EQ(SetDIBits(c.dc, c.bm, 0, 1, bits.data(), info.bi(), DIB_PAL_COLORS), 1);
+    EXPECT_EQ(c.at(0, 0), kGreen);
+    SelectPalette(c.dc, HPALETTE(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteObject(hp);
+}
+
+TEST(Dib, SetDibitsToDeviceDrawsWithoutStretching) {
+    Info info(2, 2, 24);
+    // Bottom-up: the first row in memory is the bottom one.
+    BYTE bits[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0};
+    Canvas c(4, 4);
+    EXPECT_EQ(SetDIBitsToDevice(c.dc, 1, 1, 2, 2, 0, 0, 0, 2, bits, info.bi(), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(c.at(1, 2), kRed) << "bottom-left";
+    EXPECT_EQ(c.at(2, 2), kGreen);
+    EXPECT_EQ(c.at(1, 1), kBlue) << "top-left";
+    EXPECT_EQ(c.at(2, 1), kBlack);
+    EXPECT_EQ(c.at(3, 3), kWhite);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Dib, BlackAndWhiteOneBitDibsMakeMonochromeBitmaps) {
+    Canvas c(2, 2);
+    Info bw(8, 1, 1);
+    bw.colors[1] = RGBQUAD{255, 255, 255, 0};
+    BYTE bits[4] = {0xF0, 0, 0, 0};
+    HBITMAP m = CreateDIBitmap(c.dc, &bw.h, CBM_INIT, bits, bw.bi(), DIB_RGB_COLORS);
+    BITMAP bm;
+    GetObjectA(m, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    // Drawn onto colour, its bits take the destination's text and background colours.
+    HDC src = CreateCompatibleDC(c.dc);
+    SelectObject(src, m);
+    SetTextColor(c.dc, kRed);
+    SetBkColor(c.dc, kGreen);
+    BitBlt(c.dc, 0, 0, 2, 1, src, 3, 0, SRCCOPY);
+    EXPECT_EQ(c.at(0, 0), kGreen) << "a 1 bit";
+    EXPECT_EQ(c.at(1, 0), kRed) << "a 0 bit";
+    DeleteDC(src);
+    DeleteObject(m);
+    // Two other colours give a colour bitmap with those colours.
+    Info rb(8, 1, 1);
+    rb.colors[0] = RGBQUAD{0, 0, 255, 0};
+    rb.colors[1] = RGBQUAD{255, 0, 0, 0};
+    HBITMAP k = CreateDIBitmap(c.dc, &rb.h, CBM_INIT, bits, rb.bi(), DIB_RGB_COLORS);
+    GetObjectA(k, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    DeleteObject(k);
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 
 #include "win/resource.h"
 
+#include <vector>
+
 using namespace win;
 using namespace gdi_test;
 
@@ -110,6 +112,54 @@ TEST(Icons, SystemIconsDrawTheirBuiltInPicture) {
     DeleteObject(ii.hbmColor);
     EXPECT_FALSE(destroy_created_icon(app)) << "shared: not ours to free";
     EXPECT_TRUE(DrawIcon(c.dc, 4, 4, app));
+}
+
+} // namespace
+
+namespace {
+
+// An .ico file of one 2 x 2 24-bit image: top row red, blue; bottom row
+// green, and a transparent pixel.
+std::vector<BYTE> tiny_ico() {
+    std::vector<BYTE> f = {0, 0, 1, 0, 1, 0,              // reserved, type icon, one image
+                           2, 2, 0, 0, 1, 0, 24, 0};       // 2 x 2, planes, bits
+    BITMAPINFOHEADER h{40, 2, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<BYTE> img(reinterpret_cast<BYTE*>(&h), reinterpret_cast<BYTE*>(&h) + 40);
+    // XOR rows bottom-up, 8 bytes each: green, black(transparent) / red, blue.
+    BYTE xr[16] = {0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0};
+    img.insert(img.end(), xr, xr + 16);
+    // AND rows bottom-up, 4 bytes each: bottom row 01 (right transparent), top 00.
+    BYTE an[8] = {0x40, 0, 0, 0, 0x00, 0, 0, 0};
+    img.insert(img.end(), an, an + 8);
+    DWORD size = DWORD(img.size()), offset = 22;
+    for (int i = 0; i < 4; ++i)
+        f.push_back(BYTE(size >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        f.push_back(BYTE(offset >> (8 * i)));
+    f.insert(f.end(), img.begin(), img.end());
+    return f;
+}
+
+TEST(Icons, IcoFileBytesDecode) {
+    auto f = tiny_ico();
+    HICON ic = icon_from_file_bytes(f.data(), DWORD(f.size()));
+    ASSERT_NE(ic, 0u);
+    Canvas c(4, 4, kWhite);
+    DrawIcon(c.dc, 0, 0, ic);
+    EXPECT_EQ(c.at(0, 0), kRed);
+    EXPECT_EQ(c.at(1, 0), kBlue);
+    EXPECT_EQ(c.at(0, 1), kGreen);
+    EXPECT_EQ(c.at(1, 1), kWhite) << "transparent";
+    EXPECT_TRUE(destroy_created_icon(ic));
+    // Cut files and wrong types are refused.
+    EXPECT_EQ(icon_from_file_bytes(f.data(), DWORD(f.size() - 4)), 0u);
+    auto bad = f;
+    bad[2] = 3;
+    EXPECT_EQ(icon_from_file_bytes(bad.data(), DWORD(bad.size())), 0u);
+    auto huge = f;
+    huge[14 + 3] = 0x7F; // the image claims 2 GB
+    EXPECT_EQ(icon_from_file_bytes(huge.data(), DWORD(huge.size())), 0u);
+    EXPECT_EQ(icon_from_file_bytes(nullptr, 100), 0u);
 }
 
 } // namespace

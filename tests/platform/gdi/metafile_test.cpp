@@ -166,3 +166,41 @@ TEST(Metafile, EnumerationSeesEachRecordAndCanStop) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Metafile, StretchDibRecordDrawsItsBitmap) {
+    // A 1 x 1 24-bit DIB (red) stretched onto 4 x 2.
+    std::vector<WORD> p = {0x0020, 0x00CC,            // SRCCOPY
+                           WORD(DIB_RGB_COLORS), 1, 1, 0, 0, // usage, src h, w, y, x
+                           2, 4, 1, 1};               // dest h, w, y, x
+    BITMAPINFOHEADER h{40, 1, 1, 1, 24, BI_RGB, 4, 0, 0, 0, 0};
+    const BYTE* hb = reinterpret_cast<const BYTE*>(&h);
+    for (int i = 0; i < 40; i += 2)
+        p.push_back(WORD(hb[i] | hb[i + 1] << 8));
+    p.push_back(0x0000); // blue 0, green 0
+    p.push_back(0x00FF); // red 255, padding
+    MetafileWriter w;
+    w.rec(META_STRETCHDIB, p);
+    auto bits = w.finish();
+    HMETAFILE mf = SetMetaFileBitsEx(UINT(bits.size()), bits.data());
+    ASSERT_NE(mf, 0u);
+    Canvas c(8, 8);
+    EXPECT_TRUE(PlayMetaFile(c.dc, mf));
+    EXPECT_EQ(c.count(kRed), 8);
+    EXPECT_EQ(c.at(1, 1), kRed);
+    EXPECT_EQ(c.at(4, 2), kRed);
+    DeleteMetaFile(mf);
+    // The same record with its bits cut short is refused without reading past it.
+    std::vector<WORD> cut(p.begin(), p.end() - 2);
+    MetafileWriter w2;
+    w2.rec(META_STRETCHDIB, cut);
+    auto bad = w2.finish();
+    mf = SetMetaFileBitsEx(UINT(bad.size()), bad.data());
+    c.clear(kWhite);
+    EXPECT_FALSE(PlayMetaFile(c.dc, mf));
+    EXPECT_EQ(c.count(kRed), 0);
+    DeleteMetaFile(mf);
+}
+
+} // namespace

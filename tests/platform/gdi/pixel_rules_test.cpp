@@ -313,3 +313,79 @@ TEST(PixelRules, HugeShapesAreCutToWhatCanBeSeen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PixelRules, WidePenFramesStayInsideTheBox) {
+    Canvas c(20, 20);
+    HPEN wide = CreatePen(PS_SOLID, 3, kBlue);
+    SelectObject(c.dc, wide);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    Rectangle(c.dc, 2, 2, 12, 12);
+    EXPECT_EQ(c.count(kBlue), 10 * 10 - 4 * 4);
+    EXPECT_EQ(c.count(kBlue, 0, 0, 20, 2), 0);
+    c.clear(kWhite);
+    Ellipse(c.dc, 2, 2, 12, 12);
+    EXPECT_EQ(c.count(kBlue, 0, 0, 2, 20) + c.count(kBlue, 12, 0, 20, 20), 0);
+    EXPECT_EQ(c.at(7, 7), kWhite) << "a null brush leaves the middle";
+    EXPECT_EQ(c.at(2, 7), kBlue);
+    EXPECT_EQ(c.at(4, 7), kBlue) << "three pixels of pen";
+    EXPECT_EQ(c.at(5, 7), kWhite);
+    // A wide line is wide across its direction.
+    c.clear(kWhite);
+    MoveToEx(c.dc, 2, 10, nullptr);
+    LineTo(c.dc, 18, 10);
+    EXPECT_EQ(c.count(kBlue, 5, 9, 6, 12), 3);
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(wide);
+}
+
+TEST(Regions, FillAndFrameRegions) {
+    Canvas c(20, 20);
+    HRGN a = CreateRectRgn(2, 2, 8, 8), b = CreateRectRgn(6, 6, 12, 12);
+    CombineRgn(a, a, b, RGN_OR);
+    HBRUSH red = CreateSolidBrush(kRed);
+    EXPECT_TRUE(FillRgn(c.dc, a, red));
+    EXPECT_EQ(c.count(kRed), 36 + 36 - 4);
+    c.clear(kWhite);
+    EXPECT_TRUE(FrameRgn(c.dc, a, red, 1, 1));
+    EXPECT_EQ(c.at(2, 2), kRed);
+    EXPECT_EQ(c.at(4, 4), kWhite);
+    EXPECT_EQ(c.at(11, 11), kRed);
+    EXPECT_EQ(c.at(7, 7), kWhite) << "inside the union";
+    DeleteObject(a);
+    DeleteObject(b);
+    DeleteObject(red);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PixelRules, DottedPenRunsAlongCurvedOutlines) {
+    Canvas c(40, 40);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    HPEN solid = CreatePen(PS_SOLID, 1, kRed), dot = CreatePen(PS_DOT, 1, kRed);
+    SelectObject(c.dc, solid);
+    Ellipse(c.dc, 0, 0, 40, 30);
+    int ring = c.count(kRed);
+    c.clear(kWhite);
+    SelectObject(c.dc, dot);
+    SetBkColor(c.dc, kBlue);
+    Ellipse(c.dc, 0, 0, 40, 30);
+    EXPECT_EQ(c.count(kRed) + c.count(kBlue), ring) << "the same ring, dots and gaps";
+    EXPECT_GT(c.count(kRed), ring * 4 / 10);
+    EXPECT_LT(c.count(kRed), ring * 6 / 10);
+    c.clear(kWhite);
+    SetBkMode(c.dc, TRANSPARENT);
+    Arc(c.dc, 0, 0, 40, 40, 40, 20, 0, 20); // the upper half
+    EXPECT_GT(c.count(kRed), 0);
+    EXPECT_EQ(c.count(kRed, 0, 22, 40, 40), 0);
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(solid);
+    DeleteObject(dot);
+}
+
+} // namespace

@@ -21,8 +21,7 @@ protected:
         std::vector<std::string> names;
         WIN32_FIND_DATAA fd;
         HANDLE h = FindFirstFileA(pattern, &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return names;
+        if (h == INVALID_HANDLE_VALUE) return names;
         do
             names.push_back(fd.cFileName);
         while (FindNextFileA(h, &fd));
@@ -38,11 +37,11 @@ TEST_F(FileNames, WildcardMatching) {
         const char* name;
         bool matches;
     } cases[] = {
-        {"*.*", "README", true},    {"*.*", "a.b.c", true},     {"*", ".x", true},
-        {"*.txt", "A.TXT", true},   {"*.txt", "a.txt.bak", false}, {"a?c", "ABC", true},
-        {"a?c", "ac", false},       {"abc?", "abc", true},      {"ab?.t", "ab.t", true},
-        {"*.", "name", true},  {"*.", "a.txt", false},      {"name.*", "name", true},   {"n*e", "nose", true},
-        {"\xE9*", "\xC9t\xE9", true}, {"x*", "y", false},
+        {"*.*", "README", true},  {"*.*", "a.b.c", true},        {"*", ".x", true},
+        {"*.txt", "A.TXT", true}, {"*.txt", "a.txt.bak", false}, {"a?c", "ABC", true},
+        {"a?c", "ac", false},     {"abc?", "abc", true},         {"ab?.t", "ab.t", true},
+        {"*.", "name", true},     {"*.", "a.txt", false},        {"name.*", "name", true},
+        {"n*e", "nose", true},    {"\xE9*", "\xC9t\xE9", true},  {"x*", "y", false},
     };
     for (auto& c : cases)
         EXPECT_EQ(match_wildcards(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
@@ -54,10 +53,12 @@ TEST_F(FileNames, SearchesListMatchingEntries) {
     std::filesystem::create_directories(path("dir/sub"));
     EXPECT_EQ(find_all("C:\\DIR\\*.txt"), (std::vector<std::string>{"a.txt", "B.TXT"}));
     EXPECT_EQ(find_all("c:\\dir\\*.*"),
-              (std::vector<std::string>{".", "..", ".x", "a.txt", "B.TXT", "c.doc", "Long name.text", "sub"}));
+              (std::vector<std::string>{".", "..", ".x", "a.txt", "B.TXT", "c.doc",
+                                        "Long name.text", "sub"}));
     EXPECT_EQ(find_all("C:\\DIR\\LONGNA~1.TEX"), (std::vector<std::string>{"Long name.text"}));
     EXPECT_EQ(find_all("C:\\*"), (std::vector<std::string>{"dir"})); // a root has no "." and ".."
-    EXPECT_EQ(find_all("C:\\dir\\*."), (std::vector<std::string>{".", "..", ".x", "sub"})); // .x by its short name X~1
+    EXPECT_EQ(find_all("C:\\dir\\*."),
+              (std::vector<std::string>{".", "..", ".x", "sub"})); // .x by its short name X~1
 
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA("C:\\dir\\long*", &fd);
@@ -196,8 +197,8 @@ TEST_F(FileNames, DrivesAndVolumes) {
     EXPECT_GT(max_len, 12u);
     EXPECT_EQ(flags & FILE_CASE_SENSITIVE_SEARCH, 0u); // names match without case
     EXPECT_NE(flags & FILE_CASE_PRESERVED_NAMES, 0u);
-    EXPECT_FALSE(GetVolumeInformationA("Q:\\", label, sizeof label, nullptr, nullptr, nullptr,
-                                       nullptr, 0));
+    EXPECT_FALSE(
+        GetVolumeInformationA("Q:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
     DWORD spc = 0, bps = 0, free_clusters = 0, total = 0;
     ASSERT_TRUE(GetDiskFreeSpaceA("C:\\", &spc, &bps, &free_clusters, &total));
     EXPECT_EQ(bps, 512u);

@@ -13,10 +13,10 @@ using namespace win;
 
 // Names compared as the registry does: without case, in Windows-1252.
 bool fs_same(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (cp1252_upper(static_cast<unsigned char>(a[i])) != cp1252_upper(static_cast<unsigned char>(b[i])))
+        if (cp1252_upper(static_cast<unsigned char>(a[i])) !=
+            cp1252_upper(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -60,8 +60,7 @@ TEST_F(Registry, DefaultsForTheControlPanel) {
     int seen = 0;
     for (DWORD i = 0;; ++i, name_size = sizeof name, data_size = sizeof data) {
         LONG r = RegEnumValueA(colours, i, name, &name_size, nullptr, &type, data, &data_size);
-        if (r == LONG(ERROR_NO_MORE_ITEMS))
-            break;
+        if (r == LONG(ERROR_NO_MORE_ITEMS)) break;
         ASSERT_EQ(r, LONG(ERROR_SUCCESS));
         EXPECT_EQ(name_size, std::strlen(name));
         ++seen;
@@ -79,8 +78,8 @@ TEST_F(Registry, DefaultsForTheControlPanel) {
         ASSERT_EQ(RegQueryValueExA(metrics, font, nullptr, &type, rec, &size), LONG(ERROR_SUCCESS))
             << font;
         EXPECT_EQ(type, REG_BINARY);
-        EXPECT_EQ(size, 50u); // the 16-bit font record
-        EXPECT_EQ(rec[0] | rec[1] << 8, 8);   // points
+        EXPECT_EQ(size, 50u);               // the 16-bit font record
+        EXPECT_EQ(rec[0] | rec[1] << 8, 8); // points
         EXPECT_STREQ(reinterpret_cast<char*>(rec + 18), "MS Sans Serif");
     }
     BYTE rec[50];
@@ -106,8 +105,9 @@ TEST_F(Registry, ValuesSurviveARestart) {
     const char text[] = "C:\\QUILEX \xE9t\xE9 \"x\"\\";
     DWORD number = 0x12345678;
     BYTE blob[] = {0, 1, 2, 255, '\n', '"'};
-    ASSERT_EQ(RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
-              LONG(ERROR_SUCCESS));
+    ASSERT_EQ(
+        RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+        LONG(ERROR_SUCCESS));
     ASSERT_EQ(RegSetValueExA(k, "Count", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), 4),
               LONG(ERROR_SUCCESS));
     ASSERT_EQ(RegSetValueExA(k, "Blob", 0, REG_BINARY, blob, sizeof blob), LONG(ERROR_SUCCESS));
@@ -155,11 +155,13 @@ TEST_F(Registry, ErrorsAndEdges) {
     size = 0;
     EXPECT_EQ(RegQueryValueExA(k, "v", nullptr, nullptr, nullptr, &size), LONG(ERROR_SUCCESS));
     EXPECT_EQ(size, sizeof value);
-    EXPECT_EQ(RegQueryValueExA(k, "w", nullptr, nullptr, nullptr, &size), LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(RegQueryValueExA(k, "w", nullptr, nullptr, nullptr, &size),
+              LONG(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(RegDeleteValueA(k, "V"), LONG(ERROR_SUCCESS));
     EXPECT_EQ(RegDeleteValueA(k, "v"), LONG(ERROR_FILE_NOT_FOUND));
     HKEY ro;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_READ, &ro), LONG(ERROR_SUCCESS));
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_READ, &ro),
+              LONG(ERROR_SUCCESS));
     EXPECT_EQ(RegSetValueExA(ro, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2),
               LONG(ERROR_ACCESS_DENIED));
     // Sub-keys enumerate in the order they were made.
@@ -191,8 +193,7 @@ TEST_F(Registry, AnyNameAndDataSurviveTheStoreFile) {
         std::size_t n = 1 + rng() % max_len;
         while (t.size() < n) {
             char c = char(1 + rng() % 255);
-            if (!(key && c == '\\'))
-                t += c;
+            if (!(key && c == '\\')) t += c;
         }
         return t;
     };
@@ -204,12 +205,13 @@ TEST_F(Registry, AnyNameAndDataSurviveTheStoreFile) {
     for (int i = 0; i < 200; ++i) {
         Item it{text(12, true), i % 10 ? text(12, false) : std::string(), text(40, false),
                 DWORD(rng() % 8)};
-        if (it.type == REG_SZ)
-            it.data += '\0';
+        if (it.type == REG_SZ) it.data += '\0';
         HKEY k;
-        ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, ("Fuzz\\" + it.key).c_str(), &k), LONG(ERROR_SUCCESS));
+        ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, ("Fuzz\\" + it.key).c_str(), &k),
+                  LONG(ERROR_SUCCESS));
         ASSERT_EQ(RegSetValueExA(k, it.name.c_str(), 0, it.type,
-                                 reinterpret_cast<const BYTE*>(it.data.data()), DWORD(it.data.size())),
+                                 reinterpret_cast<const BYTE*>(it.data.data()),
+                                 DWORD(it.data.size())),
                   LONG(ERROR_SUCCESS));
         RegCloseKey(k);
         items.push_back(it);
@@ -220,7 +222,8 @@ TEST_F(Registry, AnyNameAndDataSurviveTheStoreFile) {
     // The last value written under each key and name is the one read back.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         HKEY k;
-        ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, ("Fuzz\\" + it->key).c_str(), &k), LONG(ERROR_SUCCESS));
+        ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, ("Fuzz\\" + it->key).c_str(), &k),
+                  LONG(ERROR_SUCCESS));
         std::string back(64, '\0');
         DWORD size = DWORD(back.size()), type = 0;
         ASSERT_EQ(RegQueryValueExA(k, it->name.c_str(), nullptr, &type,

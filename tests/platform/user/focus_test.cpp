@@ -158,6 +158,21 @@ TEST(ShowWindow, StatesAndTheirSizeCodes) {
     EXPECT_EQ(r.right - r.left, 300) << "restored to its normal rectangle";
 }
 
+TEST(ShowWindow, MinimizeHandsTheActivationOnAndShowMinNoActiveKeepsIt) {
+    HWND a = test::top_window("A");
+    HWND b = test::top_window("B");
+    ASSERT_EQ(GetActiveWindow(), b);
+    ShowWindow(b, SW_SHOWMINNOACTIVE);
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(GetFocus(), 0u) << "a minimised window keeps no focus";
+    ShowWindow(b, SW_RESTORE);
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(GetFocus(), b);
+    ShowWindow(b, SW_MINIMIZE);
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(GetFocus(), a);
+}
+
 TEST(ShowWindow, OwnedPopupsHideWithTheirOwnerThroughDefWindowProc) {
     HWND owner = test::top_window("Owner");
     HWND popup = test::top_window("Popup", 10, 10, 50, 50, WS_POPUP | WS_VISIBLE, owner);
@@ -200,6 +215,8 @@ TEST(ZOrder, TopmostBandsGetWindowAndDeferredPositions) {
     EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), 0u);
 
     // Children: first created first; deferred positions apply together.
+    // A child asked to activate is told with WM_CHILDACTIVATE, without
+    // taking the activation.
     HWND p = test::top_window("P");
     HWND k1 = test::child_window(p, 1, 0, 0, 10, 10);
     HWND k2 = test::child_window(p, 2, 0, 0, 10, 10);
@@ -217,6 +234,14 @@ TEST(ZOrder, TopmostBandsGetWindowAndDeferredPositions) {
     EXPECT_EQ(r.right, 20);
     EXPECT_EQ(GetWindow(p, GW_CHILD), k2);
     EXPECT_FALSE(EndDeferWindowPos(dwp)) << "the handle is spent";
+    HWND active = GetActiveWindow();
+    log().clear();
+    SetWindowPos(k1, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(log().of({WM_CHILDACTIVATE}).size(), 1u);
+    EXPECT_EQ(GetActiveWindow(), active);
+    log().clear();
+    MoveWindow(k1, 1, 1, 5, 5, TRUE);
+    EXPECT_TRUE(log().of({WM_CHILDACTIVATE}).empty());
 }
 
 TEST(Tree, EnumerationAndPoints) {

@@ -106,6 +106,25 @@ TEST(Frame, SizesStayWithinMinMaxInfo) {
     EXPECT_EQ(r.right, 2950);
 }
 
+TEST(Metrics, FixedTableAndParameters) {
+    struct Case {
+        int index, value;
+    };
+    for (const Case& c : {Case{SM_CXSCREEN, 1024}, Case{SM_CYSCREEN, 768}, Case{SM_CYCAPTION, 19},
+                          Case{SM_CXFRAME, 4}, Case{SM_CXDLGFRAME, 3}, Case{SM_CXBORDER, 1},
+                          Case{SM_CYMENU, 19}, Case{SM_CXVSCROLL, 16}, Case{SM_CYHSCROLL, 16},
+                          Case{SM_CYSIZE, 18}, Case{SM_CXDOUBLECLK, 4}, Case{9999, 0}})
+        EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
+    NONCLIENTMETRICSA ncm{};
+    EXPECT_FALSE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 0, &ncm, 0)) << "cbSize must be set";
+    ncm.cbSize = sizeof ncm;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0));
+    EXPECT_STREQ(ncm.lfMessageFont.lfFaceName, "MS Sans Serif");
+    EXPECT_EQ(ncm.lfMessageFont.lfHeight, -11);
+    EXPECT_EQ(ncm.lfCaptionFont.lfWeight, 700);
+    EXPECT_FALSE(SystemParametersInfoA(0xFFFF, 0, &ncm, 0));
+}
+
 TEST(Windows, ReparentPlacementAndMessagePosition) {
     HWND a = test::top_window("A", 0, 0, 300, 200);
     HWND b = test::top_window("B", 400, 0, 300, 200);

@@ -220,6 +220,28 @@ TEST(Keys, AltF4ClosesTheTopLevelWindowFromAChild) {
     EXPECT_FALSE(IsWindow(a));
 }
 
+TEST(Keys, AltAloneAsksForTheMenuAndAltCharacterBeeps) {
+    HWND a = test::top_window("A");
+    SetFocus(a);
+    log().clear();
+    int beeps = message_beep_count();
+    be::key_press(VK_MENU);
+    test::pump();
+    auto menus = log().of({WM_SYSCOMMAND});
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0], (Logged{a, WM_SYSCOMMAND, SC_KEYMENU, 0}));
+    log().clear();
+    be::key(VK_MENU, true);
+    be::key_press('X');
+    be::key(VK_MENU, false);
+    test::pump();
+    menus = log().of({WM_SYSCHAR, WM_SYSCOMMAND});
+    ASSERT_EQ(menus.size(), 2u) << "no menu activation after Alt+X";
+    EXPECT_EQ(menus[0], (Logged{a, WM_SYSCHAR, 'x', menus[0].lparam}));
+    EXPECT_EQ(menus[1], (Logged{a, WM_SYSCOMMAND, SC_KEYMENU, 'x'}));
+    EXPECT_EQ(message_beep_count(), beeps + 1) << "no menu takes the character";
+}
+
 TEST(Wheel, GoesToTheFocusAndUpTheParents) {
     HWND a = test::top_window("A");
     HWND a1 = test::child_window(a, 1, 0, 0, 20, 20);

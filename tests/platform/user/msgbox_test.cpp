@@ -92,6 +92,32 @@ struct StepDriver : be::InputDriver {
     }
 };
 
+TEST_F(MessageBox, AClickOnTheDisabledOwnerBringsTheBoxBackAndBeeps) {
+    HWND owner = test::top_window("Owner", 0, 0, 400, 300);
+    HWND other = test::top_window("Other", 500, 0, 200, 200);
+    test::pump();
+    SetActiveWindow(owner);
+    auto d = std::make_shared<StepDriver>();
+    int beeps = message_beep_count();
+    HWND active_before = 0, active_after = 0;
+    d->steps.push_back([] { be::click(600, 100); return be::DriverStep::Produced; }); // on the other window
+    d->steps.push_back([&] {
+        active_before = GetActiveWindow();
+        be::click(50, 250); // on the disabled owner
+        return be::DriverStep::Produced;
+    });
+    d->steps.push_back([&] {
+        active_after = GetActiveWindow();
+        msgbox::answer(IDOK);
+        return be::DriverStep::Produced;
+    });
+    be::set_input_driver(d);
+    EXPECT_EQ(MessageBoxA(owner, "modal", "c", MB_OK), IDOK);
+    EXPECT_EQ(active_before, other) << "a modal box does not keep other windows from being clicked";
+    EXPECT_EQ(active_after, msgbox::journal().back().box) << "the box came back in front";
+    EXPECT_EQ(message_beep_count(), beeps + 1);
+}
+
 TEST_F(MessageBox, CloseAndKeysAnswerAsTheBoxAllows) {
     HWND owner = test::top_window("Owner");
     test::pump();
@@ -179,6 +205,14 @@ TEST_F(MessageBox, AnErrorUnwindingThroughTheBoxLeavesTheOwnerUsable) {
     EXPECT_EQ(msgbox::open_box(), 0u);
     msgbox::set_responder(nullptr);
     EXPECT_EQ(MessageBoxA(owner, "again", "c", MB_OK), IDOK) << "boxes still work";
+}
+
+TEST_F(MessageBox, FatalEndsAreRecordedToo) {
+    msgbox::record_fatal("Erreur interne");
+    ASSERT_EQ(msgbox::journal().size(), 1u);
+    EXPECT_EQ(msgbox::journal()[0].text, "Erreur interne");
+    EXPECT_EQ(msgbox::journal()[0].box, 0u);
+    EXPECT_EQ(msgbox::journal()[0].flags & MB_ICONMASK, MB_ICONHAND);
 }
 
 TEST_F(MessageBox, NestedBoxesAndQuit) {

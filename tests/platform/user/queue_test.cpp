@@ -233,6 +233,36 @@ TEST_F(Queue, TimersOnTheTestClock) {
     EXPECT_FALSE(PeekMessageA(&m, 0, WM_TIMER, WM_TIMER, PM_REMOVE));
 }
 
+TEST_F(Queue, ThreadTimersAndPostedMessagesToDeadWindows) {
+    static int calls;
+    calls = 0;
+    UINT_PTR id = SetTimer(0, 0, 50, [](HWND h, UINT, UINT_PTR, DWORD) { calls += h == 0; });
+    EXPECT_NE(id, 0u);
+    UINT_PTR id2 = SetTimer(0, 0, 70, nullptr);
+    EXPECT_NE(id2, id) << "windowless timers get ids of their own";
+    EXPECT_EQ(SetTimer(0, id, 60, [](HWND, UINT, UINT_PTR, DWORD) { calls += 100; }), id) << "an own id is kept";
+    MSG m;
+    ASSERT_TRUE(GetMessageA(&m, 0, 0, 0));
+    EXPECT_EQ(m.hwnd, 0u);
+    EXPECT_EQ(m.wParam, id);
+    DispatchMessageA(&m);
+    EXPECT_EQ(calls, 100) << "the replacement's procedure";
+    EXPECT_TRUE(KillTimer(0, id));
+    EXPECT_TRUE(KillTimer(0, id2));
+    // A WM_TIMER posted by hand goes with KillTimer too.
+    HWND h = test::top_window("K");
+    test::pump();
+    SetTimer(h, 3, 1000, nullptr);
+    PostMessageA(h, WM_TIMER, 3, 0);
+    KillTimer(h, 3);
+    EXPECT_FALSE(PeekMessageA(&m, 0, WM_TIMER, WM_TIMER, PM_REMOVE));
+    // Posting to a dead window fails; sending answers 0.
+    DestroyWindow(h);
+    EXPECT_FALSE(PostMessageA(h, WM_USER, 0, 0));
+    EXPECT_EQ(SendMessageA(h, WM_GETTEXTLENGTH, 0, 0), 0);
+    EXPECT_EQ(GetMessageA(&m, h, 0, 0), -1) << "a filter that is no window";
+}
+
 TEST_F(Queue, AnEmptyQueueWithNothingLeftReportsLoudly) {
     test::top_window("E");
     test::pump();

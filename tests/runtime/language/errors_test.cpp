@@ -149,6 +149,24 @@ TEST_F(Errors, UnreportedErrorPassesToTheParent) {
     EXPECT_EQ(ctx->error->message_id, 2713u) << "a reported error dies with its context";
 }
 
+TEST_F(Errors, LocationRecordOfTheLastError) {
+    ctx->procedure = block;
+    ctx->code_base = block->code;
+    ctx->ip = block->code + 2;
+    ERR_vRemplit(ctx, false, 2701, nullptr, nullptr, nullptr);
+    const std::string full(2000, 'x');
+    ERR_vNoteEmplacement(ctx, full.c_str());
+    EXPECT_EQ(ERR_rEmplacement().text.size(), 400u);
+    EXPECT_EQ(ERR_rEmplacement().line, 12);
+    EXPECT_EQ(ERR_rEmplacement().procedure, "PROC");
+    ctx->procedure = nullptr;
+    ERR_vNoteEmplacement(ctx, "short");
+    EXPECT_EQ(ERR_rEmplacement().procedure, "<NULL>");
+    EXPECT_EQ(ERR_rEmplacement().line, -1);
+    ERR_vRazEmplacement();
+    EXPECT_TRUE(ERR_rEmplacement().text.empty());
+}
+
 TEST_F(Errors, CopiesAreIndependent) {
     ERR_vRemplit(ctx, false, 2713, "une condition", nullptr, nullptr);
     CErreurInfo* copy = ERR_pCopieInfo(ctx->error);

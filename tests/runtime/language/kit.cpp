@@ -1,5 +1,11 @@
 #include "kit.h"
 
+#include "win/paths.h"
+#include "win/registry.h"
+#include "win/user.h"
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -30,13 +36,20 @@ CodeBlock* FakeStore::find(const std::string& name) {
 }
 
 void VmTest::SetUp() {
+    char tmpl[] = "/tmp/qx-lang-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    data_dir = tmpl;
+    win::set_data_directory(data_dir);
+    win::registry::set_store_file("");
+    prepare();
     ASSERT_TRUE(VM_bInit(0));
     current_store = &store;
     VM_vSetChercheurProcedure(find_in_store);
-    ERR_vSetBoite([this](win::HWND, const char* t, const char* c, win::UINT f) {
-        boxes.push_back({t, c, f});
+    win::msgbox::clear_journal();
+    win::msgbox::set_responder([this](const win::msgbox::Record& box) {
+        boxes.push_back({box.text, box.caption, box.flags});
         if (answers.empty())
-            return 1;
+            return win::IDOK;
         int a = answers.front();
         answers.erase(answers.begin());
         return a;
@@ -46,10 +59,19 @@ void VmTest::SetUp() {
 
 void VmTest::TearDown() {
     VM_vSetChercheurProcedure(nullptr);
-    ERR_vSetBoite(nullptr);
+    win::msgbox::set_responder(nullptr);
     current_store = nullptr;
     VM_vTermine();
     store.clear();
+    win::set_data_directory(data_dir + "/gone");
+    std::error_code ec;
+    std::filesystem::remove_all(data_dir, ec);
+}
+
+void VmTest::write_windows_file(const std::string& name, const std::string& text) {
+    const std::string dir = data_dir + "/c/WINDOWS";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/" + name, std::ios::binary) << text;
 }
 
 namespace {

@@ -44,12 +44,17 @@ struct RunResult {
     std::string error_text; // full text of the context's error, when any
 };
 
-// A started interpreter with the fake store as the procedure finder and
-// every error box recorded.
+// A started interpreter with its own data directory, the fake store as the
+// procedure finder, and every message box recorded and answered from
+// `answers` (IDOK when empty).
 class VmTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Runs before the interpreter starts (profile files, settings).
+    virtual void prepare() {}
+    // Writes a file of the Windows directory (such as Quilex.ini).
+    void write_windows_file(const std::string& name, const std::string& text);
 
     // Runs a procedure as native code that waits for its end (frame mode -1)
     // with the given argument cells; the result lands in the context's result
@@ -66,6 +71,7 @@ protected:
     std::vector<Box> boxes;
     std::vector<int> answers; // scripted answers, IDOK when empty
     std::size_t strings_at_start = 0;
+    std::string data_dir; // this test's data directory (drive C: and the Windows directory)
 };
 
 // The bytes of a listing with exactly one procedure, unvalidated.

@@ -90,11 +90,13 @@ TEST_F(RunTest, OverflowSkipsTheHandlerOfTheFrameWhoseCallOverflowed) {
     RunResult r = run("DEEPH", {i32(0)});
     EXPECT_EQ(r.state, 0);
     ASSERT_EQ(r.result.type_word(), type::I32);
-    // The deepest frame that called is k; its own handler is dropped and the
-    // handler of frame k - 1 answers k - 1, which every level hands back.
-    // The call stack of the default size holds about 130 such frames.
-    EXPECT_GT(r.result.i32(), 50);
-    EXPECT_LT(r.result.i32(), 200);
+    // Each level costs the call stack a result target and a frame (4 + 48
+    // units); the call of level d overflows once 52 (d + 1) passes 2 N2. The
+    // level that made that call (d - 1) loses its own handler, so the handler
+    // of level d - 2 takes the error and answers d - 2, which every level
+    // above hands back.
+    const int failing = 2 * VM_nUnitesPileAppels() / 52;
+    EXPECT_EQ(r.result.i32(), failing - 2);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -155,6 +157,20 @@ TEST_F(RunTest, PopOfAnEmptyStackIsAnError) {
     RunResult r = run("P", {}, false);
     EXPECT_EQ(r.error_id, 2790u);
     EXPECT_EQ(r.state, state::Failed);
+}
+
+TEST_F(RunTest, RawStoresCannotForgePointers) {
+    for (const char* target : {"S", "T", "U"}) {
+        SCOPED_TRACE(target);
+        store.clear();
+        store.add(std::string(".proc P\n .notfunc\n .local S str\n .local T struct(8)\n .local T.X str\n"
+                              " .local T.Y i32\n .local U i16\n PUSHI32 305419896\n ST.4 ") +
+                  target + "\n END\n.end\n");
+        RunResult r = run("P", {}, false);
+        EXPECT_EQ(r.error_id, 2713u);
+        EXPECT_EQ(r.state, state::Failed);
+        VM_bSetTerminaison(win::FALSE);
+    }
 }
 
 TEST_F(RunTest, VersionBelow49IsRefusedAtTheCall) {

@@ -105,3 +105,56 @@ TEST_F(Suspend, SingleStep) {
 
 } // namespace
 } // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+class StackSetting : public VmTest {
+protected:
+    void prepare() override { write_windows_file("Quilex.ini", "[Quilex55]\r\nStackSize=20000\r\n"); }
+};
+
+TEST_F(StackSetting, SizesComeFromTheProfile) {
+    EXPECT_EQ(VM_nCellulesPile(), 970);
+    EXPECT_EQ(VM_nUnitesPileAppels(), 9946);
+}
+
+class NoStackSetting : public VmTest {};
+
+TEST_F(NoStackSetting, DefaultSizes) {
+    EXPECT_EQ(VM_nCellulesPile(), 320);
+    EXPECT_EQ(VM_nUnitesPileAppels(), 3446);
+}
+
+} // namespace
+} // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+class ChildError : public VmTest {};
+
+TEST_F(ChildError, ErrorWithoutHandlerInTheChildGoesToTheParent) {
+    store.add(read_fixture("handler.qxa"));
+    VMCONTEXTE* parent = VM_pNouveauContexte(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(parent);
+    parent->handler_depth = 1; // the parent's running code has a handler
+    VMCONTEXTE* child = VM_pNouveauContexte(parent, parent, store.find("MIDDLE"));
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->handler_depth, 1) << "inherited from the parent";
+    child->frame_mode = -1;
+    child->AjouteRef();
+    VM_pExecuteContexte(child, 0);
+    EXPECT_EQ(child->state, state::NoHandler);
+    EXPECT_TRUE(boxes.empty()) << "a handler further down will see it";
+    VM_pTermineContexte(child);
+    VM_bRelacheContexte(child);
+    ASSERT_TRUE(parent->error) << "the unreported error passed to the parent";
+    EXPECT_EQ(parent->error->message_id, 2701u);
+    EXPECT_FALSE(VM_bAbandon());
+    VM_bRelacheContexte(parent);
+    EXPECT_EQ(VM_nNbContextes(), 0u);
+}
+
+} // namespace
+} // namespace qx::test

@@ -22,7 +22,9 @@ HANDLE CreateMutexA(const void* security, BOOL initial_owner, LPCSTR name);
 // A new handle to an existing named mutex; 0 with ERROR_FILE_NOT_FOUND.
 HANDLE OpenMutexA(DWORD access, BOOL inherit, LPCSTR name);
 // FALSE with ERROR_NOT_OWNER when the calling thread does not own it. A
-// thread may take a mutex it owns again; it releases it as many times.
+// thread may take a mutex it owns again; it releases it as many times. A
+// mutex whose owner thread ended without releasing it goes to the next
+// waiter with WAIT_ABANDONED.
 BOOL ReleaseMutex(HANDLE mutex);
 
 } // namespace win

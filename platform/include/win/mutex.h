@@ -4,12 +4,11 @@
 #pragma once
 
 #include "win/kernel_object.h"
+#include "win/last_error.h"
 #include "win/types.h"
 
 namespace win {
 
-// Not in last_error.h yet.
-constexpr DWORD ERROR_NOT_OWNER = 288;
 
 constexpr DWORD SYNCHRONIZE = 0x00100000;
 constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;

@@ -192,13 +192,13 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
         return FALSE;
     unsigned code = (rop >> 16) & 0xFF;
     RECT d;
-    POINT a = dst->to_surface(POINT{x, y}), b = dst->to_surface(POINT{x + w, y + h});
+    POINT a = dst->to_surface(POINT{x, y}), b = dst->to_surface(POINT{add_coord(x, w), add_coord(y, h)});
     d = RECT{a.x, a.y, b.x, b.y};
     if (!rop3_uses_source(code))
         return blit_core(*dst.dc(), d, BlitSource{}, 0, 0, 1, 1, rop);
     if (hsrc == hdst) {
         Dc* s = dst.dc();
-        POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{sx + sw, sy + sh});
+        POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{add_coord(sx, sw), add_coord(sy, sh)});
         BlitSource bs{s->target(), s->mono(), true, dc_pixel(*s, s->st.bk)};
         return blit_core(*s, d, bs, p.x, p.y, q.x - p.x, q.y - p.y, rop);
     }
@@ -206,7 +206,7 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
     if (!src)
         return FALSE;
     Dc* s = src.dc();
-    POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{sx + sw, sy + sh});
+    POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{add_coord(sx, sw), add_coord(sy, sh)});
     BlitSource bs{s->target(), s->mono(), true, dc_pixel(*s, s->st.bk)};
     return blit_core(*dst.dc(), d, bs, p.x, p.y, q.x - p.x, q.y - p.y, rop);
 }

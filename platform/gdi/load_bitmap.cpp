@@ -28,7 +28,7 @@ HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {
     std::memcpy(mem.data(), p, size);
     const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(mem.data());
     DibFormat f;
-    if (!parse_dib(info, DIB_RGB_COLORS, nullptr, f)) {
+    if (!parse_dib(info, DIB_RGB_COLORS, nullptr, f, size)) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return 0;
     }

@@ -111,6 +111,12 @@ TEST(Dib, BadHeadersAreRefused) {
     EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 4, 4, bits.data(), zero.bi(), DIB_RGB_COLORS,
                             SRCCOPY),
               0);
+    Info most_negative(4, INT32_MIN, 24);
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 4, 4, bits.data(), most_negative.bi(),
+                            DIB_RGB_COLORS, SRCCOPY),
+              0);
+    EXPECT_EQ(GetDIBits(c.dc, c.bm, 0, 4, nullptr, most_negative.bi(), DIB_RGB_COLORS), 0);
+    EXPECT_EQ(CreateDIBitmap(c.dc, &most_negative.h, 0, nullptr, nullptr, DIB_RGB_COLORS), 0u);
     Info rle(4, 4, 8);
     rle.h.biCompression = BI_RLE8;
     EXPECT_EQ(CreateDIBSection(c.dc, rle.bi(), DIB_RGB_COLORS, nullptr, 0, 0), 0u);

@@ -14,6 +14,7 @@
 #include "foundation/message_pump.h"
 #include "foundation/messages.h"
 #include "foundation/numbered_files.h"
+#include "foundation/object_pools.h"
 #include "foundation/pending.h"
 #include "foundation/start_block.h"
 #include "foundation/system_utils.h"

@@ -12,12 +12,6 @@ namespace qx {
 
 void EXE_vFinProjetAnalyse() {}
 
-// ---- Handled-object pools ----------------------------------------------------------
-// Until the pools exist: the instance has no pool.
-
-void MEM_vInitTablePools() {}
-void MEM_vTermineTablePools() {}
-
 // ---- Application library context ---------------------------------------------------
 // Until the library archive exists: a context that holds no library, only the
 // values given at its creation.

@@ -1,5 +1,5 @@
 // Members of the foundation that other modules call before they are built:
-// the end of the project's analysis, the handled-object pools, the
+// the end of the project's analysis, the
 // application library context and the environment copy. Their entries live in
 // pending.cpp and leave it when their modules land.
 #pragma once
@@ -12,10 +12,6 @@ namespace qx {
 
 // Utilities: closes the project's analysis and data files.
 void EXE_vFinProjetAnalyse();
-
-// Handled-object pools of the instance.
-void MEM_vInitTablePools();
-void MEM_vTermineTablePools();
 
 // Application library context.
 struct BIBCONTEXTE {

@@ -9,10 +9,15 @@
 #include "data/pending.h"
 #include "drawing/pending.h"
 #include "fields/pending.h"
+#include "foundation/hourglass.h"
 #include "foundation/memory.h"
+#include "foundation/message_pump.h"
 #include "foundation/messages.h"
+#include "foundation/numbered_files.h"
+#include "foundation/object_pools.h"
 #include "foundation/pending.h"
 #include "foundation/start_block.h"
+#include "foundation/system_utils.h"
 #include "functions/pending.h"
 #include "language/errors.h"
 #include "language/pending.h"
@@ -203,7 +208,8 @@ const Member kListeDemarrage[] = {
      [](bool) {
          const win::HMODULE own = win::GetModuleHandleA(EXE_pszGetNomModule(module::Runtime));
          EXE_SetContexte3(own);
-         UTIL_pszRepertoireModule(own, S.module_directory, sizeof S.module_directory);
+         UTIL_pszRepertoireModule(EXE_pszGetNomModule(module::Runtime), S.module_directory,
+                                  sizeof S.module_directory);
          return Done;
      }},
     {"EXE_vInitBibliMessages", false,
@@ -232,7 +238,7 @@ const Member kListeDemarrage[] = {
      }},
     {"RUN_vInitTaille", false, [](bool) { return RUN_vInitTaille(), Done; }},
     {"UTIL_vAutoriseVideMessages", false,
-     [](bool) { return UTIL_vAutoriseVideMessages(win::TRUE), Done; }},
+     [](bool) { return UTIL_vAutoriseVideMessages(win::FALSE), Done; }},
     {"SAISIE_bInitEtatEdition", false, [](bool) { return SAISIE_bInitEtatEdition(), Done; }},
     {"CPLX_Init", false, [](bool) { return CPLX_Init(), Done; }},
     {"TABLE_vInitCurseurs", false,

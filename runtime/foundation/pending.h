@@ -1,5 +1,5 @@
 // Members of the foundation that other modules call before they are built:
-// the numbered-file layer, the utilities, the handled-object pools, the
+// the end of the project's analysis, the
 // application library context and the environment copy. Their entries live in
 // pending.cpp and leave it when their modules land.
 #pragma once
@@ -10,24 +10,8 @@
 
 namespace qx {
 
-// Numbered files: starts the layer with the number of handles (the name of
-// the long-name module is passed along and not read).
-win::BOOL FIC_bInitFichiers(std::uint16_t handles, const char* long_name_module);
-win::BOOL FIC_bTermineFichiers();
-
-// Utilities.
-void UTIL_vSablierEmpile();
-void UTIL_vRazSablier();
-void UTIL_vFinSablierForce();
-void UTIL_vAutoriseVideMessages(win::BOOL on);
-// The directory of a module's file (up to its last backslash), at most n - 1
-// characters; answers out.
-char* UTIL_pszRepertoireModule(win::HMODULE module, char* out, int n);
+// Utilities: closes the project's analysis and data files.
 void EXE_vFinProjetAnalyse();
-
-// Handled-object pools of the instance.
-void MEM_vInitTablePools();
-void MEM_vTermineTablePools();
 
 // Application library context.
 struct BIBCONTEXTE {

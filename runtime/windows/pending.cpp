@@ -87,6 +87,14 @@ void EXE_vArreteModules() {
     FEN_vFinDescription();
 }
 
+FENCONTEXTE* FEN_pTrouveCle(TABLEFENETRES*, std::uint32_t) {
+    return nullptr;
+}
+win::BOOL TIMER_bDebutFermetureAuto(win::BOOL) {
+    return win::FALSE;
+}
+void TIMER_FinFermetureAuto() {}
+
 void ALIAS_vFermeAnalyse(CMDCONTEXTE*) {}
 win::BOOL ALIAS_bAnalyseOuverte() {
     return win::FALSE;

@@ -5,12 +5,15 @@
 
 #include "win/types.h"
 
+#include <cstdint>
+
 namespace qx {
 
 struct EXECONTEXTE;
 struct BIBCONTEXTE;
 struct CMDCONTEXTE;
 struct FENCONTEXTE;
+struct TABLEFENETRES;
 
 // Registry of window handles.
 win::BOOL FEN_bCreeRegistreHwnd();
@@ -53,6 +56,14 @@ void FEN_vSetCourante(FENCONTEXTE* window);
 // Runtime modules: the description layer started with the instance.
 win::BOOL EXE_bDemarreModules();
 void EXE_vArreteModules();
+// The object of the first live entry of the table whose key is `key`; null
+// for key 0 or none (the window engine's test of a runtime window).
+FENCONTEXTE* FEN_pTrouveCle(TABLEFENETRES* table, std::uint32_t key);
+// Automatic closing of message boxes: started before a box (`keep` for boxes
+// with only an OK button, the only ones that close by themselves), stopped
+// after it; TRUE when a closing timer runs.
+win::BOOL TIMER_bDebutFermetureAuto(win::BOOL keep);
+void TIMER_FinFermetureAuto();
 // Closes the database engine's open analysis, when one is open.
 void ALIAS_vFermeAnalyse(CMDCONTEXTE* command_context);
 win::BOOL ALIAS_bAnalyseOuverte();

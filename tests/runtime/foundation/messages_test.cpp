@@ -225,8 +225,10 @@ TEST_F(Messages, FatalMessageEndsTheRunAfterTheFullTermination) {
     } catch (const win::ProcessExit& e) {
         EXPECT_EQ(e.text, "Fin d'ex\351cution. Retour au syst\350me");
     }
-    ASSERT_EQ(win::msgbox::journal().size(), 1u); // shown whatever the switch
+    // Shown whatever the switch, then the system's box of the fatal end.
+    ASSERT_EQ(win::msgbox::journal().size(), 2u);
     EXPECT_EQ(win::msgbox::journal()[0].text, "Fatal : disque");
+    EXPECT_EQ(win::msgbox::journal()[1].caption, "Fatal Application Exit");
     int runs = 0;
     for (const auto& l : instance_test::journal())
         runs += l == "termination/EXECONTEXTE";

@@ -56,6 +56,16 @@ TEST(SurfaceDc, AClipStaysWhenTheVisiblePartChanges) {
     DeleteObject(red);
 }
 
+TEST(SurfaceDc, ASurfaceResizedInPlaceIsDrawnWhole) {
+    Surface screen(10, 10, 0);
+    HDC dc = create_surface_dc(&screen, POINT{0, 0}, {RECT{0, 0, 100, 100}}, 0);
+    PatBlt(dc, 0, 0, 100, 100, WHITENESS);
+    screen.reset(50, 50, 0);
+    PatBlt(dc, 0, 0, 100, 100, WHITENESS);
+    EXPECT_EQ(screen.pixel(49, 49), 0xFFFFFFu);
+    release_surface_dc(dc);
+}
+
 TEST(SurfaceDc, EmptyVisibleListHidesEverything) {
     Surface screen(20, 20, 0x123456);
     HDC dc = create_surface_dc(&screen, POINT{0, 0}, {}, 1);

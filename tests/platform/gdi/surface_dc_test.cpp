@@ -105,3 +105,24 @@ TEST(SurfaceDc, BitBltCopiesBetweenSurfaceAndMemory) {
 }
 
 } // namespace
+
+#include "win/module.h"
+
+namespace {
+
+TEST(Exports, GdiFunctionsAreFoundByName) {
+    HMODULE gdi = GetModuleHandleA("GDI32.DLL");
+    ASSERT_NE(gdi, 0u);
+    EXPECT_EQ(GetProcAddress(gdi, "Rectangle"), reinterpret_cast<FARPROC>(&Rectangle));
+    auto patblt = reinterpret_cast<BOOL (*)(HDC, int, int, int, int, DWORD)>(
+        GetProcAddress(gdi, "PatBlt"));
+    ASSERT_NE(patblt, nullptr);
+    Canvas c(4, 4);
+    EXPECT_TRUE(patblt(c.dc, 0, 0, 2, 2, BLACKNESS));
+    EXPECT_EQ(c.count(kBlack), 4);
+    HMODULE user = GetModuleHandleA("USER32.DLL");
+    EXPECT_EQ(GetProcAddress(user, "DrawTextA"), reinterpret_cast<FARPROC>(&DrawTextA));
+    EXPECT_EQ(GetProcAddress(gdi, "NoSuchFunction"), nullptr);
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 // calls over them: strings, binary resources, cursors and icons.
 #include "win/resource.h"
 
+#include "win/gdi_icon.h"
+
 #include "kernel/module_internal.h"
 #include "win/codepage.h"
 #include "win/handle_table.h"
@@ -273,8 +275,11 @@ BOOL DestroyCursor(HCURSOR cursor) {
 }
 
 BOOL DestroyIcon(HICON icon) {
+    // Icons of resources are shared and stay; those GDI made are freed there.
     const CursorInfo* c = cursor_info(icon);
-    return c && c->icon ? TRUE : FALSE;
+    if (c)
+        return c->icon ? TRUE : FALSE;
+    return destroy_created_icon(icon);
 }
 
 const CursorInfo* cursor_info(HCURSOR cursor) {

@@ -34,8 +34,8 @@ HICON CreateIcon(HINSTANCE inst, int w, int h, BYTE planes, BYTE bpp, const BYTE
 HICON icon_from_file_bytes(const BYTE* bytes, DWORD size);
 HICON CopyIcon(HICON icon);
 // Frees an icon made by CreateIconIndirect, CreateIcon or CopyIcon; FALSE for
-// any other handle. (DestroyIcon belongs to the resource module, which keeps
-// the shared loaded ones.)
+// any other handle. DestroyIcon (win/resource.h) keeps the shared loaded ones
+// and hands these here.
 BOOL destroy_created_icon(HICON icon);
 // New bitmaps that the caller deletes.
 BOOL GetIconInfo(HICON icon, ICONINFO* info);

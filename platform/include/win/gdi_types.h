@@ -5,7 +5,6 @@
 
 namespace win {
 
-using ULONG_PTR = UINT_PTR;
 
 inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);

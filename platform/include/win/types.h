@@ -46,6 +46,7 @@ using INT_PTR = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
 using LONG_PTR = std::intptr_t;
 using DWORD_PTR = std::uintptr_t;
+using ULONG_PTR = std::uintptr_t;
 
 // Every handle is a 32-bit id; 0 is no handle.
 using HANDLE = std::uint32_t;

@@ -53,8 +53,9 @@ TEST(Icons, MaskedDrawingLeavesTheTransparentPart) {
     EXPECT_EQ(c.count(kRed), 32);
     EXPECT_EQ(c.count(kGreen), 32);
     DeleteObject(green);
-    EXPECT_TRUE(destroy_created_icon(ic));
+    EXPECT_TRUE(DestroyIcon(ic)) << "DestroyIcon hands a made icon to GDI";
     EXPECT_FALSE(DrawIcon(c.dc, 0, 0, ic));
+    EXPECT_FALSE(DestroyIcon(ic));
 }
 
 TEST(Icons, DrawIconFollowsTheMapping) {

@@ -179,4 +179,24 @@ void MEM_pLibereReserve(MEMRESERVE* reserve) {
     delete reserve;
 }
 
+// ---- Reports of the file and library layers ---------------------------------
+// Until the message layer exists: nothing is shown, the id is recorded as the
+// last message.
+
+namespace {
+std::uint32_t last_message_id = 0;
+}
+
+int MSG_bErreur(BIBCONTEXTE*, std::uint32_t id, ...) {
+    last_message_id = id;
+    return 0;
+}
+
+int MSG_nNoteErreur(std::uint32_t id) {
+    last_message_id = id;
+    return 0;
+}
+
+std::uint32_t MSG_nGetDernierId() { return last_message_id; }
+
 } // namespace qx

@@ -167,7 +167,7 @@ int capacity(const BIBSLOT& s);
 int in_use(const BIBSLOT& s);
 void report(BIBCONTEXTE* context, std::uint32_t id, const char* text);
 void report_number(BIBCONTEXTE* context, std::uint32_t id, int number);
-// Whether a library on this name can open (used by the open's look-ups).
+// A member name upper-cased into 13 bytes; false when empty or over 12 characters.
 bool upper_member_name(const char* name, char out[13]);
 } // namespace bib
 

@@ -30,8 +30,6 @@ struct MemberLayer {
 };
 MemberLayer layer;
 
-constexpr std::uint32_t kCopyBlock = 65000;
-
 bool is_member(const char* name) { return name && name[0] == '|'; }
 
 int member_number(int slot, int index) { return 1000 + 1000 * slot + index; }
@@ -471,6 +469,20 @@ win::BOOL BIB_bFerme(BIBCONTEXTE* c, int number) {
     return close_member(c, number, *m);
 }
 
+void BIB_vAbandonne(BIBCONTEXTE* c, int number) {
+    if (!FIC_bNumeroMembre(number)) {
+        FIC_bFerme(number);
+        return;
+    }
+    BIBMEMBREOUVERT* m = open_member(c, number);
+    if (!m)
+        return;
+    if (m->ecriture)
+        c->slots[m->slot].membre_ecrit = -1;
+    c->membres.erase(number);
+    c->membre_complet = 1;
+}
+
 std::uint8_t BIB_nValeurBrouillage(std::uint16_t word, int mode) {
     switch (mode) {
     case 0:
@@ -663,50 +675,6 @@ win::BOOL BIB_bVerrouille(BIBCONTEXTE*, int number, std::uint32_t offset) {
         return win::TRUE;
     FIC_bDeverrouille(number, offset, 1);
     return win::FALSE;
-}
-
-win::BOOL BIB_bCopieFichierBib(BIBCONTEXTE* c, const char* target, const char* source, int source_number, char) {
-    if (!c || !target)
-        return win::FALSE;
-    std::uint16_t in = FIC_NUMERO_AUCUN;
-    bool opened_here = false;
-    if (source_number >= 2) {
-        in = static_cast<std::uint16_t>(source_number);
-    } else {
-        if (!source || !BIB_bOuvreFichierLecture(c, source, &in, c->courante + BIB_PREMIER_NUMERO))
-            return win::FALSE;
-        opened_here = true;
-    }
-    std::int32_t size = BIB_lPositionne(c, in, 0, 2);
-    std::uint16_t date = 0, time = 0;
-    BIB_bGetDateHeure(c, in, &date, &time);
-    std::uint16_t out = FIC_NUMERO_AUCUN;
-    bool ok = size >= 0 && BIB_lPositionne(c, in, 0, 0) == 0 &&
-              BIB_bCreeFichier(c, target, &out, c->courante + BIB_PREMIER_NUMERO);
-    std::vector<std::uint8_t> block(std::min<std::uint32_t>(kCopyBlock, std::max<std::int32_t>(size, 1)));
-    std::uint32_t left = size > 0 ? static_cast<std::uint32_t>(size) : 0;
-    while (ok && left > 0) {
-        auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(left, static_cast<std::uint32_t>(block.size())));
-        ok = BIB_bLit(c, in, block.data(), n) && BIB_bEcrit(c, out, block.data(), n);
-        left -= n;
-    }
-    if (out != FIC_NUMERO_AUCUN) {
-        if (ok) {
-            BIB_bSetDateHeure(c, date, time, 0x20);
-            ok = BIB_bFerme(c, out) != 0;
-        } else if (BIBMEMBREOUVERT* m = open_member(c, out)) {
-            // A member left incomplete is dropped; a member of that name stays.
-            c->slots[m->slot].membre_ecrit = -1;
-            c->membres.erase(out);
-            c->membre_complet = 1;
-        } else {
-            FIC_bFerme(out);
-            FIC_bSupprime(target);
-        }
-    }
-    if (opened_here)
-        BIB_bFerme(c, in);
-    return ok ? win::TRUE : win::FALSE;
 }
 
 win::BOOL BIB_bGetDateHeure(BIBCONTEXTE* c, int number, std::uint16_t* date, std::uint16_t* time) {

@@ -52,6 +52,9 @@ win::BOOL BIB_bEcritA(BIBCONTEXTE* context, int number, std::uint32_t position, 
 std::int32_t BIB_lPositionne(BIBCONTEXTE* context, int number, std::int32_t offset, int origin);
 win::BOOL BIB_bPositionne(BIBCONTEXTE* context, int number, std::uint32_t position);
 win::BOOL BIB_bFerme(BIBCONTEXTE* context, int number);
+// Closes without keeping a member being written (a member of its name stays
+// as it was); a disk file is closed.
+void BIB_vAbandonne(BIBCONTEXTE* context, int number);
 
 // The scrambling byte of a header's word by its mode (0 or 1; any other mode
 // gives 0, which leaves data unchanged), and the exclusive-or over a buffer.
@@ -72,10 +75,43 @@ win::BOOL BIB_bChercheSuivant(BIBCONTEXTE* context, FICRECHERCHE* record);
 // 1 when that byte of a disk file is locked by another holder; members answer 0.
 win::BOOL BIB_bVerrouille(BIBCONTEXTE* context, int number, std::uint32_t offset);
 
+// Block reading of a disk file or member for the copies. `number` >= 2 reads
+// an already open source, else `name` is opened read-only. A disk file whose
+// first byte is locked by another holder (a running program) is read from
+// offset 1 with `substitute` in place of that byte, but only when it is an
+// executable image (.EXE, .DLL) and a substitute is given; another file so
+// locked is not read.
+struct BIBLECTURE {
+    int number = 65535;
+    bool opened = false;  // by the block reading, closed at its end
+    std::uint32_t left = 0;
+    char substitute = 0;  // placed before the first block when not 0
+    std::uint8_t* buffer = nullptr;
+    std::uint32_t capacity = 0;
+};
+win::BOOL BIB_bDebutLecture(BIBCONTEXTE* context, const char* name, int number, char substitute, BIBLECTURE* read);
+// The next block (size 0 at the end); FALSE on a read error.
+win::BOOL BIB_bLitBloc(BIBCONTEXTE* context, BIBLECTURE* read, const std::uint8_t** block, std::uint32_t* size);
+void BIB_vFinLecture(BIBCONTEXTE* context, BIBLECTURE* read);
+
 // Copies a disk file or member to a disk file or member, block by block,
-// keeping its date and time. `source_number` >= 2 reads an already open source.
+// keeping its date and time. `source_number` >= 2 reads an already open
+// source. A failed copy leaves no partial target (a member of the target's
+// name stays as it was).
 win::BOOL BIB_bCopieFichierBib(BIBCONTEXTE* context, const char* target, const char* source, int source_number,
                                char substitute);
+// Piecewise copy of disk files from `offset` on, within the destination
+// drive's free space (capped by `limit`, minus 2048 bytes), every block read
+// back and compared: the offset reached, or -1 source not opened, -2
+// destination not created, -3 no room, -4 a block did not read back equal.
+std::int32_t FIC_bCopieFichier(BIBCONTEXTE* context, const char* source, const char* destination,
+                               std::int32_t limit, std::int32_t offset);
+
+// Drives: free bytes of drive n (1 = A), -1 when unknown; the current
+// directory; the current drive letter.
+std::int32_t FIC_lEspaceLibre(BIBCONTEXTE* context, int drive);
+win::BOOL FIC_bRepertoireCourant(BIBCONTEXTE* context, char* buffer, int size);
+char FIC_cDisqueCourant();
 
 // Date, time and size by file number (member or disk).
 win::BOOL BIB_bGetDateHeure(BIBCONTEXTE* context, int number, std::uint16_t* date, std::uint16_t* time);

@@ -1,6 +1,9 @@
 #include "library_fixture.h"
 
 #include "foundation/messages.h"
+#include "foundation/numbered_files.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -201,6 +204,60 @@ TEST(LibraryNames, PathSplitAndMemberNames) {
     char out[4];
     EXPECT_EQ(UTIL_nCopieN(out, "abcdef", 3), 3);
     EXPECT_STREQ(out, "abc");
+}
+
+} // namespace
+
+namespace {
+
+using namespace qx;
+
+TEST_F(Library, ALockedFirstByteIsReplacedOnlyInProgramImages) {
+    std::string image = "MZ" + std::string(70000, 'i') + "end";
+    write_file(c_dir() + "/RUN.EXE", image);
+    write_file(c_dir() + "/DATA.DAT", image);
+    std::uint16_t holder = 0, other = 0;
+    ASSERT_TRUE(FIC_nOuvreExistant("C:\\RUN.EXE", FIC_LECTURE | FIC_PARTAGE_TOUT, &holder));
+    ASSERT_TRUE(FIC_nOuvreExistant("C:\\DATA.DAT", FIC_LECTURE | FIC_PARTAGE_TOUT, &other));
+    ASSERT_TRUE(FIC_bVerrouille(holder, 0, 1));
+    ASSERT_TRUE(FIC_bVerrouille(other, 0, 1));
+
+    ASSERT_TRUE(BIB_bCopieFichierBib(ctx, "C:\\COPY.EXE", "C:\\RUN.EXE", -1, 'M'));
+    EXPECT_EQ(disk("COPY.EXE"), "M" + image.substr(1));
+    EXPECT_FALSE(BIB_bCopieFichierBib(ctx, "C:\\COPY.DAT", "C:\\DATA.DAT", -1, 'M'));
+    EXPECT_FALSE(std::filesystem::exists(c_dir() + "/COPY.DAT"));
+    ASSERT_TRUE(FIC_bFerme(holder));
+    ASSERT_TRUE(FIC_bFerme(other));
+    ASSERT_TRUE(BIB_bCopieFichierBib(ctx, "C:\\COPY.DAT", "C:\\DATA.DAT", -1, 'M'));
+    EXPECT_EQ(disk("COPY.DAT"), image);
+}
+
+TEST_F(Library, PiecewiseCopyStopsAtItsRoomAndGoesOnFromItsOffset) {
+    std::string data(10000, '\0');
+    for (std::size_t k = 0; k < data.size(); ++k)
+        data[k] = static_cast<char>(k * 13 + 1);
+    write_file(c_dir() + "/SRC.BIN", data);
+    EXPECT_EQ(FIC_bCopieFichier(ctx, "C:\\SRC.BIN", "C:\\ALL.BIN", -1, 0), 10000);
+    EXPECT_EQ(disk("ALL.BIN"), data);
+    EXPECT_EQ(FIC_bCopieFichier(ctx, "C:\\SRC.BIN", "C:\\P1.BIN", 4000 + 2048, 0), 4000);
+    EXPECT_EQ(disk("P1.BIN"), data.substr(0, 4000));
+    EXPECT_EQ(FIC_bCopieFichier(ctx, "C:\\SRC.BIN", "C:\\P2.BIN", -1, 4000), 10000);
+    EXPECT_EQ(disk("P2.BIN"), data.substr(4000));
+    EXPECT_EQ(FIC_bCopieFichier(ctx, "C:\\SRC.BIN", "C:\\P3.BIN", 2048, 0), -3);
+    EXPECT_EQ(FIC_bCopieFichier(ctx, "C:\\NONE.BIN", "C:\\P4.BIN", -1, 0), -1);
+    EXPECT_EQ(FIC_bCopieFichier(ctx, "C:\\SRC.BIN", "C:\\NODIR\\P5.BIN", -1, 0), -2);
+}
+
+TEST_F(Library, AFailedCopyIntoALibraryKeepsTheOldMember) {
+    int lib = -1;
+    ASSERT_TRUE(BIB_bCreeMeta(ctx, "C:\\K.LIB", &lib, 0));
+    ASSERT_TRUE(put(lib, "KEEP.TXT", "original"));
+    ASSERT_TRUE(BIB_bSelectBibli(ctx, lib));
+    EXPECT_FALSE(BIB_bCopieFichierBib(ctx, "|KEEP.TXT", "C:\\MISSING.TXT", -1, 0));
+    EXPECT_EQ(get(lib, "KEEP.TXT"), "original");
+    // The library still takes new members afterwards.
+    ASSERT_TRUE(put(lib, "NEXT.TXT", "next"));
+    EXPECT_EQ(BIB_nListeMembres(ctx, lib, nullptr), 2);
 }
 
 } // namespace

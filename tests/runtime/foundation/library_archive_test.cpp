@@ -190,6 +190,35 @@ TEST_F(Library, LibraryInsideALibrary) {
     EXPECT_EQ(disk("OUTER.LIB"), outer_bytes);
 }
 
+TEST_F(Library, RegisteredLibrariesIterateInOrderAndAnswerRanges) {
+    HandLibrary a, b;
+    a.members = {{"WIN.QXW", "window"}};
+    b.members = {{"APP.QXD", "analysis"}, {"WIN.QXW", "second"}};
+    write_file(c_dir() + "/A.LIB", a.text());
+    write_file(c_dir() + "/B.LIB", b.text());
+    int la = -1, lb = -1;
+    ASSERT_EQ(BIB_nChargeBibli(ctx, "C:\\A.LIB", &la, 0, win::FALSE), 0);
+    ASSERT_EQ(BIB_nChargeBibli(ctx, "C:\\B.LIB", &lb, 0, win::FALSE), 0);
+    EXPECT_EQ(BIB_nPremiereBibli(ctx), la);
+    EXPECT_EQ(BIB_nBibliSuivante(ctx), lb);
+    EXPECT_EQ(BIB_nBibliSuivante(ctx), -1);
+    // The first registered library that holds a name answers for it; a name
+    // without extension is tried as a window description.
+    char path[260];
+    std::uint32_t at = 0, size = 0;
+    ASSERT_TRUE(BIB_bChercheMembreFichier(ctx, "WIN", path, sizeof path, &at, &size));
+    EXPECT_STREQ(path, "C:\\A.LIB");
+    EXPECT_EQ(disk("A.LIB").substr(at, size), "window");
+    ASSERT_TRUE(BIB_bChercheAnalyse(ctx, "C:\\DATA\\APP.XYZ", path, sizeof path, &at, &size));
+    EXPECT_STREQ(path, "C:\\B.LIB");
+    EXPECT_EQ(disk("B.LIB").substr(at, size), "analysis");
+    EXPECT_FALSE(BIB_bChercheMembreFichier(ctx, "NONE.TXT", path, sizeof path, &at, &size));
+    ASSERT_TRUE(BIB_bFermeBibli(ctx, la));
+    EXPECT_EQ(BIB_nPremiereBibli(ctx), lb);
+    EXPECT_FALSE(BIB_bFermeBibli(ctx, la));
+    EXPECT_EQ(MSG_nGetDernierId(), 106u);
+}
+
 struct BadCase {
     const char* what;
     void (*spoil)(std::string&);

@@ -82,6 +82,23 @@ TEST_F(Members, TwoOpenMembersReadTheirOwnBytes) {
     ASSERT_TRUE(BIB_bFerme(ctx, b));
 }
 
+TEST_F(Members, AMemberOpenWhileTheDirectoryGrowsStillReadsItsBytes) {
+    ASSERT_TRUE(put(lib, "KEEP.TXT", "0123456789"));
+    std::uint16_t n = 0;
+    ASSERT_TRUE(BIB_bOuvreFichierLecture(ctx, "|KEEP.TXT", &n, lib));
+    char x[6] = {};
+    ASSERT_EQ(BIB_nLit(ctx, n, x, 5), 5);
+    for (int k = 0; k < 30; ++k)
+        ASSERT_TRUE(put(lib, "G" + std::to_string(k), std::string(50, 'g'))) << k;
+    ASSERT_EQ(BIB_nLit(ctx, n, x, 5), 5);
+    EXPECT_STREQ(x, "56789");
+    ASSERT_TRUE(BIB_bFerme(ctx, n));
+    // Members open while their library closes are closed with it.
+    ASSERT_TRUE(BIB_bOuvreFichierLecture(ctx, "|KEEP.TXT", &n, lib));
+    ASSERT_TRUE(BIB_bFermeBibli(ctx, lib));
+    EXPECT_EQ(BIB_nLit(ctx, n, x, 1), 0);
+}
+
 TEST_F(Members, AnExistingMemberIsNeverWrittenIntoItsNeighbour) {
     ASSERT_TRUE(put(lib, "A.TXT", "short"));
     ASSERT_TRUE(put(lib, "B.TXT", "neighbour"));

@@ -406,12 +406,19 @@ BOOL SetBrushOrgEx(HDC h, int x, int y, POINT* old) {
         return TRUE;
     });
 }
-BOOL GetBrushOrgEx(HDC h, POINT* org) {
+namespace {
+// Copies a point of the DC (when `out` is given).
+template <class F> BOOL give_point(HDC h, POINT* out, F of) {
     return with_dc(h, FALSE, [&](Dc& dc) {
-        if (org)
-            *org = dc.st.brush_org;
+        if (out)
+            *out = of(dc);
         return TRUE;
     });
+}
+} // namespace
+
+BOOL GetBrushOrgEx(HDC h, POINT* org) {
+    return give_point(h, org, [](Dc& dc) { return dc.st.brush_org; });
 }
 DWORD SetMapperFlags(HDC h, DWORD flags) {
     return with_dc(h, DWORD(GDI_ERROR), [&](Dc& dc) {
@@ -421,19 +428,10 @@ DWORD SetMapperFlags(HDC h, DWORD flags) {
     });
 }
 BOOL GetCurrentPositionEx(HDC h, POINT* pos) {
-    return with_dc(h, FALSE, [&](Dc& dc) {
-        if (pos)
-            *pos = dc.st.pos;
-        return TRUE;
-    });
+    return give_point(h, pos, [](Dc& dc) { return dc.st.pos; });
 }
-
 BOOL GetDCOrgEx(HDC h, POINT* org) {
-    return with_dc(h, FALSE, [&](Dc& dc) {
-        if (org)
-            *org = dc.origin;
-        return TRUE;
-    });
+    return give_point(h, org, [](Dc& dc) { return dc.origin; });
 }
 
 int GetDeviceCaps(HDC h, int index) {

@@ -1,9 +1,10 @@
 // The hourglass nesting.
 #include "foundation/hourglass.h"
 
+#include "foundation/instance.h"
 #include "win/input.h"
 #include "win/resource.h"
-#include "windows/window_table.h"
+#include "windows/pending.h"
 
 namespace qx {
 
@@ -28,7 +29,10 @@ void show_wait_cursor() {
         hourglass.saved_cursor = previous;
 }
 
-bool is_runtime_window(win::HWND hwnd) { return FEN_pTrouveCle(FEN_pGetTable(), hwnd) != nullptr; }
+bool is_runtime_window(win::HWND hwnd) {
+    EXECONTEXTE* context = EXE_pGetContexte();
+    return context && FEN_pTrouveCle(context->window_table, hwnd) != nullptr;
+}
 
 } // namespace
 

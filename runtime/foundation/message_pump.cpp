@@ -1,9 +1,9 @@
 // Message flush and message box.
 #include "foundation/message_pump.h"
 
+#include "foundation/instance.h"
 #include "win/user.h"
-#include "windows/timers.h"
-#include "windows/window_table.h"
+#include "windows/pending.h"
 
 #include <cstring>
 #include <string>
@@ -37,7 +37,8 @@ void UTIL_vVideMessages() {
 
 int UTIL_nMessageBox(const char* text, const char* caption, win::UINT flags) {
     win::HWND owner = win::GetActiveWindow();
-    if (owner && !FEN_pTrouveCle(FEN_pGetTable(), owner))
+    EXECONTEXTE* context = EXE_pGetContexte();
+    if (owner && !(context && FEN_pTrouveCle(context->window_table, owner)))
         owner = 0;
     if (!owner)
         flags |= win::MB_TASKMODAL;

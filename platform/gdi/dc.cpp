@@ -31,8 +31,12 @@ bool Dc::mono() const {
 }
 
 const std::vector<RECT>& Dc::clip_rects() {
-    if (clip_valid_)
+    // A surface resized in place (the screen) makes the cache stale too.
+    Surface* t = target();
+    SIZE now{t ? t->width : 0, t ? t->height : 0};
+    if (clip_valid_ && now.cx == clip_size_.cx && now.cy == clip_size_.cy)
         return clip_cache_;
+    clip_size_ = now;
     clip_valid_ = true;
     clip_cache_.clear();
     clip_box_ = RECT{0, 0, 0, 0};

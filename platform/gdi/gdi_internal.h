@@ -149,6 +149,7 @@ struct Dc {
 private:
     std::vector<RECT> clip_cache_;
     RECT clip_box_{0, 0, 0, 0};
+    SIZE clip_size_{0, 0}; // of the surface the cache was made for
     bool clip_valid_ = false;
 };
 

@@ -27,11 +27,6 @@ void BIB_vLibereContexte(BIBCONTEXTE* context) {
     delete context;
 }
 
-// ---- Environment copy ---------------------------------------------------------------
-// Until the exports exist: no copy of the host's environment is ever taken.
-
-void EXE_LibereEnvironnement() {}
-
 // ---- Profile ---------------------------------------------------------------
 // Until profiles can be read: no "Quilex.ini", every key takes its default.
 

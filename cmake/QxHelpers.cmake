@@ -21,7 +21,10 @@ function(qx_test name)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE QX_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    # Tests keep their data (drive C:, the Windows directory, the registry)
+    # inside the build tree, never in the user's home.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 120 ENVIRONMENT "QX_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
 endfunction()
 
 # qx_resources(TARGET file.qrc...): compiles resource files (docs/resources.md)

@@ -3,10 +3,13 @@
 // example application.
 #include "win/arena.h"
 #include "win/codepage.h"
+#include "win/files.h"
 #include "win/handle_table.h"
+#include "win/kernel_object.h"
 #include "win/last_error.h"
 #include "win/memory.h"
 #include "win/module.h"
+#include "win/paths.h"
 #include "win/process.h"
 #include "win/resource.h"
 #include "win/time.h"
@@ -48,6 +51,29 @@ void handle_ids() {
          "32-bit handles, a closed handle is not reused at once");
 }
 
+void drive_map() {
+    // A file written and read back through C:, by a name in another case.
+    char temp[win::MAX_PATH] = {}, name[win::MAX_PATH] = {};
+    win::GetTempPathA(sizeof temp, temp);
+    bool ok = win::GetTempFileNameA(temp, "QXI", 0, name) != 0;
+    win::HANDLE h = win::CreateFileA(name, win::GENERIC_WRITE, 0, nullptr, win::CREATE_ALWAYS, 0, 0);
+    win::DWORD n = 0;
+    ok = ok && h != win::INVALID_HANDLE_VALUE && win::WriteFile(h, "qxinfo", 6, &n, nullptr);
+    win::CloseHandle(h);
+    std::string lower = name;
+    for (auto& c : lower)
+        c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    char back[8] = {};
+    h = win::CreateFileA(lower.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ, nullptr,
+                         win::OPEN_EXISTING, 0, 0);
+    ok = ok && h != win::INVALID_HANDLE_VALUE && win::ReadFile(h, back, 6, &n, nullptr) &&
+         std::strcmp(back, "qxinfo") == 0;
+    win::CloseHandle(h);
+    win::DeleteFileA(name);
+    std::string detail = "C: is " + win::drive_directory('C') + ", " + name;
+    line("drive map", ok, detail.c_str());
+}
+
 void low_arena() {
     win::HGLOBAL h = win::GlobalAlloc(win::GHND, 1000);
     void* p = win::GlobalLock(h);
@@ -55,7 +81,8 @@ void low_arena() {
     bool ok = p && a + 1000 <= (std::uintptr_t(1) << 32) && win::GlobalHandle(p) == h &&
               win::arena::ptr_of(win::arena::slot_of(p)) == p;
     char detail[120];
-    std::snprintf(detail, sizeof detail, "a global block at 0x%08lx, below 4 GiB (%zu MiB reserved)",
+    std::snprintf(detail, sizeof detail,
+                  "a global block at 0x%08lx, below 4 GiB (%zu MiB reserved)",
                   static_cast<unsigned long>(a), win::arena::stats().reserved_bytes >> 20);
     win::GlobalUnlock(h);
     win::GlobalFree(h);
@@ -98,6 +125,7 @@ int main() {
     low_arena();
     modules();
     resources();
+    drive_map();
     std::printf("%s\n", failures ? "some checks failed" : "all checks passed");
     return failures ? 1 : 0;
 }

@@ -33,6 +33,8 @@ std::shared_ptr<InputDriver> set_input_driver(std::shared_ptr<InputDriver> drive
 
 std::shared_ptr<InputDriver> input_driver() { return driver_slot(); }
 
+void activate_outside() { user::activate_outside(); }
+
 void set_idle_limit(ULONGLONG ms) { state().idle_limit = ms; }
 
 void mouse_move(int x, int y) { post_input(make(RawInput::MouseMove, x, y)); }

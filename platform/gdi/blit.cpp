@@ -17,21 +17,31 @@ namespace {
 
 // Destination index k of n maps to source index floor((k + 1/2) * m / n),
 // mirrored when the two extents have opposite signs.
-std::vector<int> sample_map(int n, int m, bool mirror) {
-    std::vector<int> map(std::size_t(n > 0 ? n : 0));
-    for (int k = 0; k < n; ++k) {
+// Only indices k0 <= k < k1 are computed (map[0] is index k0).
+std::vector<int> sample_map(int n, int m, bool mirror, int k0, int k1) {
+    std::vector<int> map(std::size_t(k1 > k0 ? k1 - k0 : 0));
+    for (int k = k0; k < k1; ++k) {
         long long v = ((2LL * k + 1) * m) / (2LL * n);
-        map[std::size_t(k)] = mirror ? m - 1 - int(v) : int(v);
+        map[std::size_t(k - k0)] = mirror ? m - 1 - int(v) : int(v);
     }
     return map;
 }
 
+// One row of a raster operation with a fixed pattern value.
+void mix_row(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n, Rop3 op,
+             std::uint32_t p) {
+    const Rop3 o = op;
+    for (int i = 0; i < n; ++i)
+        d[i] = o(p, s[i] & 0xFFFFFFu, d[i]);
+}
+
 } // namespace
 
-void fill_rect_brush(Dc& dc, const RECT& r, HBRUSH brush, int rop2) {
+void fill_rect_brush(Dc& dc, const RECT& whole, HBRUSH brush, int rop2) {
     BrushPattern bp = brush_pattern(dc, brush, true);
     if (bp.null)
         return;
+    RECT r = dc.clamp(whole);
     for (int y = r.top; y < r.bottom; ++y) {
         if (bp.is_solid && rop2 == R2_COPYPEN) {
             std::uint32_t v = bp.solid;
@@ -45,13 +55,15 @@ void fill_rect_brush(Dc& dc, const RECT& r, HBRUSH brush, int rop2) {
     }
 }
 
-void pat_rect(Dc& dc, const RECT& r, unsigned code) {
+void pat_rect(Dc& dc, const RECT& whole, unsigned code) {
+    RECT r = dc.clamp(whole);
     BrushPattern bp = brush_pattern(dc, dc.st.brush, false);
     bool mono = dc.mono();
+    Rop3 op(code);
     for (int y = r.top; y < r.bottom; ++y)
         clip_span(dc, y, r.left, r.right, [&](int x, int yy, std::uint32_t d) {
             std::uint32_t p = bp.null ? 0 : bp.at(x, yy);
-            std::uint32_t v = rop3_apply(code, p, 0, d);
+            std::uint32_t v = op(p, 0, d);
             return mono ? mono_pixel(v) : v;
         });
 }
@@ -71,22 +83,35 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
     int asw = sw < 0 ? -sw : sw, ash = sh < 0 ? -sh : sh;
     dw = dr.right - dr.left;
     dh = dr.bottom - dr.top;
-    if (!use_src) {
-        pat_rect(dst, dr, code);
+    if (!use_src) { // a plain rectangle, whichever way its extents go
+        pat_rect(dst, RECT{std::min(d.left, d.right), std::min(d.top, d.bottom),
+                           std::max(d.left, d.right), std::max(d.top, d.bottom)},
+                 code);
         return TRUE;
     }
     if (!src.surf || asw == 0 || ash == 0)
         return FALSE;
-    // Overlapping copies within one surface read from a copy of the source.
+    // Overlapping copies within one surface read from a copy of the source
+    // rectangle (its part inside the surface); the source coordinates then
+    // count from the copy's corner.
     Surface copy;
     const Surface* s = src.surf;
     if (s == dst.target()) {
-        copy.reset(s->width, s->height);
-        for (int y = 0; y < s->height; ++y)
-            std::memcpy(copy.row(y), s->row(y), std::size_t(s->width) * 4);
+        RECT part = rect_intersect(RECT{src_x0, src_y0, add_coord(src_x0, asw), add_coord(src_y0, ash)},
+                                   RECT{0, 0, s->width, s->height});
+        copy.reset(part.right - part.left, part.bottom - part.top);
+        for (int y = 0; y < copy.height; ++y)
+            std::memcpy(copy.row(y), s->row(part.top + y) + part.left, std::size_t(copy.width) * 4);
+        // Pixels of the source outside the surface stay outside the copy.
+        src_x0 -= part.left;
+        src_y0 -= part.top;
         s = &copy;
     }
-    std::vector<int> mx = sample_map(dw, asw, mirror_x), my = sample_map(dh, ash, mirror_y);
+    RECT vis = dst.clamp(dr); // maps only for what can be drawn
+    if (rect_empty(vis))
+        return TRUE;
+    std::vector<int> mx = sample_map(dw, asw, mirror_x, vis.left - dr.left, vis.right - dr.left);
+    std::vector<int> my = sample_map(dh, ash, mirror_y, vis.top - dr.top, vis.bottom - dr.top);
     bool dmono = dst.mono();
     std::uint32_t dtext = dc_pixel(dst, dst.st.text), dbk = dc_pixel(dst, dst.st.bk);
     auto convert = [&](std::uint32_t sp) -> std::uint32_t {
@@ -100,39 +125,61 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
     BrushPattern bp = brush_pattern(dst, dst.st.brush, false);
     bool use_pat = rop3_uses_pattern(code);
     Surface* t = dst.target();
+    Rop3 op(code);
+    bool direct_x = !mirror_x && dw == asw; // source x = x + off
+    int off = src_x0 - dr.left;
+    bool convert_needed = src.mono != dmono;
+    // Same formats, no stretch and a solid (or unused) pattern: a tight loop.
+    bool fast = direct_x && !convert_needed && !dmono && (!use_pat || bp.null || bp.is_solid);
+    std::uint32_t solid_p = use_pat && !bp.null ? bp.solid : 0;
     for (const RECT& c : dst.clip_rects()) {
         RECT r = rect_intersect(c, dr);
         if (rect_empty(r))
             continue;
+        if (direct_x) { // only where the source row has pixels
+            r.left = std::max<LONG>(r.left, -off);
+            r.right = std::min<LONG>(r.right, s->width - off);
+            if (r.left >= r.right)
+                continue;
+        }
         for (int y = r.top; y < r.bottom; ++y) {
-            int syy = src_y0 + my[std::size_t(y - dr.top)];
+            int syy = src_y0 + my[std::size_t(y - vis.top)];
             if (syy < 0 || syy >= s->height)
                 continue;
             const std::uint32_t* srow = s->row(syy);
             std::uint32_t* drow = t->row(y);
             if (plain) {
-                // Straight copy of the part of the row the source covers.
-                int a = r.left, b = r.right;
-                int off = src_x0 - dr.left;
-                a = std::max(a, -off);
-                b = std::min(b, s->width - off);
-                if (a < b)
-                    std::memcpy(drow + a, srow + a + off, std::size_t(b - a) * 4);
+                std::memcpy(drow + r.left, srow + r.left + off, std::size_t(r.right - r.left) * 4);
+                continue;
+            }
+            if (fast) {
+                mix_row(drow + r.left, srow + r.left + off, r.right - r.left, op, solid_p);
+                continue;
+            }
+            if (code == 0xCC && !convert_needed && !dmono) { // stretched copy
+                const int* map = mx.data() + (r.left - vis.left);
+                for (int x = r.left; x < r.right; ++x, ++map) {
+                    int sxx = src_x0 + *map;
+                    if (sxx >= 0 && sxx < s->width)
+                        drow[x] = srow[sxx] & 0xFFFFFFu;
+                }
                 continue;
             }
             for (int x = r.left; x < r.right; ++x) {
-                int sxx = src_x0 + mx[std::size_t(x - dr.left)];
-                if (sxx < 0 || sxx >= s->width)
+                int sxx = direct_x ? x + off : src_x0 + mx[std::size_t(x - vis.left)];
+                if (!direct_x && (sxx < 0 || sxx >= s->width))
                     continue;
-                std::uint32_t sp = convert(srow[sxx] & 0xFFFFFFu);
-                std::uint32_t p = use_pat && !bp.null ? bp.at(x, y) : 0;
+                std::uint32_t sp = srow[sxx] & 0xFFFFFFu;
+                if (convert_needed)
+                    sp = convert(sp);
                 std::uint32_t v;
                 switch (code) {
                 case 0xCC: v = sp; break;
                 case 0x88: v = sp & drow[x]; break;
                 case 0xEE: v = sp | drow[x]; break;
                 case 0x66: v = sp ^ drow[x]; break;
-                default: v = rop3_apply(code, p, sp, drow[x]); break;
+                case 0x22: v = ~sp & drow[x]; break;
+                default: v = op(use_pat && !bp.null ? bp.at(x, y) : 0, sp, drow[x]); break;
                 }
                 drow[x] = (dmono ? mono_pixel(v) : v) & 0xFFFFFFu;
             }
@@ -152,13 +199,13 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
         return FALSE;
     unsigned code = (rop >> 16) & 0xFF;
     RECT d;
-    POINT a = dst->to_surface(POINT{x, y}), b = dst->to_surface(POINT{x + w, y + h});
+    POINT a = dst->to_surface(POINT{x, y}), b = dst->to_surface(POINT{add_coord(x, w), add_coord(y, h)});
     d = RECT{a.x, a.y, b.x, b.y};
     if (!rop3_uses_source(code))
         return blit_core(*dst.dc(), d, BlitSource{}, 0, 0, 1, 1, rop);
     if (hsrc == hdst) {
         Dc* s = dst.dc();
-        POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{sx + sw, sy + sh});
+        POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{add_coord(sx, sw), add_coord(sy, sh)});
         BlitSource bs{s->target(), s->mono(), true, dc_pixel(*s, s->st.bk)};
         return blit_core(*s, d, bs, p.x, p.y, q.x - p.x, q.y - p.y, rop);
     }
@@ -166,7 +213,7 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
     if (!src)
         return FALSE;
     Dc* s = src.dc();
-    POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{sx + sw, sy + sh});
+    POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{add_coord(sx, sw), add_coord(sy, sh)});
     BlitSource bs{s->target(), s->mono(), true, dc_pixel(*s, s->st.bk)};
     return blit_core(*dst.dc(), d, bs, p.x, p.y, q.x - p.x, q.y - p.y, rop);
 }

@@ -35,6 +35,7 @@ const std::vector<RECT>& Dc::clip_rects() {
         return clip_cache_;
     clip_valid_ = true;
     clip_cache_.clear();
+    clip_box_ = RECT{0, 0, 0, 0};
     Surface* s = target();
     if (!s)
         return clip_cache_;
@@ -54,48 +55,58 @@ const std::vector<RECT>& Dc::clip_rects() {
         base = RectSet::combine(base, c, RectSet::Op::And);
     }
     clip_cache_ = base.rects();
+    clip_box_ = base.bounds();
     return clip_cache_;
 }
 
 namespace {
-// a * b / c rounded half away from zero, in 64 bits.
+// a * b / c rounded half away from zero, in 128 bits, kept within +-2^40.
 long long scale(long long a, long long b, long long c) {
     if (c == 0)
         return 0;
-    long long n = a * b;
+    __int128 n = (__int128)a * b;
     bool neg = (n < 0) != (c < 0);
-    long long an = n < 0 ? -n : n, ac = c < 0 ? -c : c;
-    long long q = (2 * an + ac) / (2 * ac);
-    return neg ? -q : q;
+    __int128 an = n < 0 ? -n : n, ac = c < 0 ? -(__int128)c : c;
+    __int128 q = (2 * an + ac) / (2 * ac);
+    constexpr __int128 lim = (__int128)1 << 40;
+    if (q > lim)
+        q = lim;
+    return (long long)(neg ? -q : q);
+}
+} // namespace
+
+namespace {
+// Coordinates stay within +-2^29 so that later sums and differences cannot overflow.
+LONG clamp_coord(long long v) {
+    constexpr long long lim = 1LL << 29;
+    return LONG(v < -lim ? -lim : v > lim ? lim : v);
 }
 } // namespace
 
 POINT Dc::to_device(POINT p) const {
     if (st.map_mode == MM_TEXT)
-        return POINT{p.x - st.win_org.x + st.vp_org.x, p.y - st.win_org.y + st.vp_org.y};
-    return POINT{LONG(scale(p.x - st.win_org.x, st.vp_ext.cx, st.win_ext.cx) + st.vp_org.x),
-                 LONG(scale(p.y - st.win_org.y, st.vp_ext.cy, st.win_ext.cy) + st.vp_org.y)};
+        return POINT{clamp_coord((long long)p.x - st.win_org.x + st.vp_org.x),
+                     clamp_coord((long long)p.y - st.win_org.y + st.vp_org.y)};
+    return POINT{clamp_coord(scale((long long)p.x - st.win_org.x, st.vp_ext.cx, st.win_ext.cx) + st.vp_org.x),
+                 clamp_coord(scale((long long)p.y - st.win_org.y, st.vp_ext.cy, st.win_ext.cy) + st.vp_org.y)};
 }
 
 POINT Dc::to_logical(POINT p) const {
     if (st.map_mode == MM_TEXT)
-        return POINT{p.x - st.vp_org.x + st.win_org.x, p.y - st.vp_org.y + st.win_org.y};
-    return POINT{LONG(scale(p.x - st.vp_org.x, st.win_ext.cx, st.vp_ext.cx) + st.win_org.x),
-                 LONG(scale(p.y - st.vp_org.y, st.win_ext.cy, st.vp_ext.cy) + st.win_org.y)};
+        return POINT{clamp_coord((long long)p.x - st.vp_org.x + st.win_org.x),
+                     clamp_coord((long long)p.y - st.vp_org.y + st.win_org.y)};
+    return POINT{clamp_coord(scale((long long)p.x - st.vp_org.x, st.win_ext.cx, st.vp_ext.cx) + st.win_org.x),
+                 clamp_coord(scale((long long)p.y - st.vp_org.y, st.win_ext.cy, st.vp_ext.cy) + st.win_org.y)};
 }
 
 int Dc::scale_x(int v) const {
-    if (st.map_mode == MM_TEXT)
-        return v;
-    long long r = scale(v, st.vp_ext.cx, st.win_ext.cx);
-    return int(r < 0 ? -r : r);
+    long long r = st.map_mode == MM_TEXT ? v : scale(v, st.vp_ext.cx, st.win_ext.cx);
+    return int(clamp_coord(r < 0 ? -r : r));
 }
 
 int Dc::scale_y(int v) const {
-    if (st.map_mode == MM_TEXT)
-        return v;
-    long long r = scale(v, st.vp_ext.cy, st.win_ext.cy);
-    return int(r < 0 ? -r : r);
+    long long r = st.map_mode == MM_TEXT ? v : scale(v, st.vp_ext.cy, st.win_ext.cy);
+    return int(clamp_coord(r < 0 ? -r : r));
 }
 
 RECT Dc::rect_to_surface(int l, int t, int r, int b) const {
@@ -395,12 +406,19 @@ BOOL SetBrushOrgEx(HDC h, int x, int y, POINT* old) {
         return TRUE;
     });
 }
-BOOL GetBrushOrgEx(HDC h, POINT* org) {
+namespace {
+// Copies a point of the DC (when `out` is given).
+template <class F> BOOL give_point(HDC h, POINT* out, F of) {
     return with_dc(h, FALSE, [&](Dc& dc) {
-        if (org)
-            *org = dc.st.brush_org;
+        if (out)
+            *out = of(dc);
         return TRUE;
     });
+}
+} // namespace
+
+BOOL GetBrushOrgEx(HDC h, POINT* org) {
+    return give_point(h, org, [](Dc& dc) { return dc.st.brush_org; });
 }
 DWORD SetMapperFlags(HDC h, DWORD flags) {
     return with_dc(h, DWORD(GDI_ERROR), [&](Dc& dc) {
@@ -410,17 +428,18 @@ DWORD SetMapperFlags(HDC h, DWORD flags) {
     });
 }
 BOOL GetCurrentPositionEx(HDC h, POINT* pos) {
-    return with_dc(h, FALSE, [&](Dc& dc) {
-        if (pos)
-            *pos = dc.st.pos;
-        return TRUE;
-    });
+    return give_point(h, pos, [](Dc& dc) { return dc.st.pos; });
+}
+BOOL GetDCOrgEx(HDC h, POINT* org) {
+    return give_point(h, org, [](Dc& dc) { return dc.origin; });
 }
 
 int GetDeviceCaps(HDC h, int index) {
     return with_dc(h, 0, [index](Dc& dc) {
         Surface* s = dc.target();
-        bool mono = dc.mono();
+        // A memory DC answers for its bitmap: 1 bit, a DIB section's depth, or 32.
+        Bitmap* bm = dc.bitmap();
+        int bpp = bm ? bm->bpp : 32;
         switch (index) {
         case DRIVERVERSION: return 0x400;
         case TECHNOLOGY: return DT_RASDISPLAY;
@@ -428,12 +447,12 @@ int GetDeviceCaps(HDC h, int index) {
         case VERTRES: return s ? s->height : 0;
         case HORZSIZE: return s ? MulDiv(s->width, 254, 960) : 0;
         case VERTSIZE: return s ? MulDiv(s->height, 254, 960) : 0;
-        case BITSPIXEL: return mono ? 1 : 32;
+        case BITSPIXEL: return bpp;
         case PLANES: return 1;
         case NUMBRUSHES:
         case NUMPENS: return -1;
         case NUMFONTS: return 0;
-        case NUMCOLORS: return mono ? 2 : -1;
+        case NUMCOLORS: return bpp <= 8 ? 1 << bpp : -1;
         case RASTERCAPS:
             return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
                    RC_FLOODFILL | RC_STRETCHDIB;

@@ -22,24 +22,43 @@ void Bitmap::sync_in() {
     DibFormat f;
     if (!dib_shadow || !section_format(*this, f))
         return;
+    std::size_t w = std::size_t(f.width);
+    bool all = bits_seen.size() != dib_bits.size(); // the first exchange converts every row
+    if (all)
+        pixels_seen.assign(w * std::size_t(f.height), 0);
     for (int y = 0; y < f.height; ++y) {
         const std::uint8_t* row = dib_row(f, dib_bits.data(), y);
+        std::size_t off = std::size_t(row - dib_bits.data());
+        if (!all && std::memcmp(row, bits_seen.data() + off, f.stride) == 0)
+            continue;
         std::uint32_t* d = surf.row(y);
         for (int x = 0; x < f.width; ++x)
             d[x] = dib_read(f, row, x);
+        std::memcpy(pixels_seen.data() + std::size_t(y) * w, d, w * 4);
     }
+    bits_seen = dib_bits;
 }
 
 void Bitmap::sync_out() {
     DibFormat f;
-    if (!dib_shadow || !section_format(*this, f))
+    if (!dib_shadow || !section_format(*this, f) || bits_seen.size() != dib_bits.size())
         return;
-    DibWriter w(f);
+    std::size_t w = std::size_t(f.width);
+    DibWriter wr(f);
     for (int y = 0; y < f.height; ++y) {
+        std::uint32_t* s = surf.row(y);
+        std::uint32_t* seen = pixels_seen.data() + std::size_t(y) * w;
+        if (std::memcmp(s, seen, w * 4) == 0)
+            continue;
         std::uint8_t* row = dib_row(f, dib_bits.data(), y);
-        const std::uint32_t* s = surf.row(y);
         for (int x = 0; x < f.width; ++x)
-            w.write(row, x, s[x]);
+            wr.write(row, x, s[x]);
+        // The pixels become what the bits hold (nearest table colours).
+        for (int x = 0; x < f.width; ++x)
+            s[x] = dib_read(f, row, x);
+        std::memcpy(seen, s, w * 4);
+        std::size_t off = std::size_t(row - dib_bits.data());
+        std::memcpy(bits_seen.data() + off, row, f.stride);
     }
 }
 
@@ -150,6 +169,10 @@ int GetDIBits(HDC hdc, HBITMAP hb, UINT start, UINT lines, LPVOID bits, BITMAPIN
     if (h.biCompression != BI_BITFIELDS || (bpp != 16 && bpp != 32))
         h.biCompression = BI_RGB;
     h.biPlanes = 1;
+    if (h.biHeight == INT32_MIN || h.biWidth > 65536 || h.biHeight > 65536 || h.biHeight < -65536) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     int rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     std::size_t stride = ((std::size_t(h.biWidth) * std::size_t(bpp) + 31) / 32) * 4;
     h.biSizeImage = DWORD(stride * std::size_t(rows));
@@ -225,7 +248,7 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
         return 0;
     }
     Dc* dc = dc_of(hdc);
-    int w = header->biWidth, h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    int w = header->biWidth, h = int(abs_ll(header->biHeight) > 65536 ? 65537 : abs_ll(header->biHeight));
     if (header->biSize == 12) {
         WORD cw, ch;
         std::memcpy(&cw, reinterpret_cast<const std::uint8_t*>(header) + 4, 2);
@@ -233,7 +256,17 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
         w = cw;
         h = ch;
     }
-    HBITMAP hb = new_bitmap(w, h, dc ? dc->mono() : false);
+    // A 1-bit DIB whose two colours are black and white gives a monochrome
+    // bitmap, as the system does; any other a bitmap compatible with the DC.
+    bool mono = dc ? dc->mono() : false;
+    if (header->biBitCount == 1 && info) {
+        DibFormat f;
+        if (parse_dib(info, usage, dc, f) && f.colors.size() == 2) {
+            std::uint32_t a = f.colors[0], b = f.colors[1];
+            mono = mono || (a == 0 && b == 0xFFFFFF) || (a == 0xFFFFFF && b == 0);
+        }
+    }
+    HBITMAP hb = new_bitmap(w, h, mono);
     if (!hb)
         return 0;
     if ((init & CBM_INIT) && bits && info) {
@@ -303,15 +336,18 @@ int draw_dib(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh
     }
     Surface s;
     dib_decode(f, bits, s);
+    // Source values far outside any DIB are cut so that the sums cannot overflow.
+    auto cut = [](int v) { return v < -(1 << 28) ? -(1 << 28) : v > (1 << 28) ? (1 << 28) : v; };
+    sx = cut(sx), sy = cut(sy), sw = cut(sw), sh = cut(sh);
     int top = f.top_down ? sy : f.height - sy - sh; // top row of the source in image order
-    POINT a = dc->to_surface(POINT{x, y}), b = dc->to_surface(POINT{x + w, y + h});
+    POINT a = dc->to_surface(POINT{x, y}), b = dc->to_surface(POINT{add_coord(x, w), add_coord(y, h)});
     if (!stretch) {
-        b = POINT{a.x + sw, a.y + sh};
+        b = POINT{add_coord(a.x, sw), add_coord(a.y, sh)};
     }
     BlitSource src{&s, false, false, 0};
     if (!blit_core(*dc.dc(), RECT{a.x, a.y, b.x, b.y}, src, sx, top, sw, sh, rop))
         return 0;
-    return sh < 0 ? -sh : sh;
+    return int(abs_ll(sh));
 }
 } // namespace
 

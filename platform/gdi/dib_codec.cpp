@@ -72,11 +72,20 @@ const std::vector<std::uint32_t>& standard_table(int bpp) {
     return bpp == 1 ? t1 : bpp == 4 ? t4 : t8;
 }
 
-bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f) {
-    if (!info)
+void set_rgb_masks(DibFormat& f) {
+    bool b16 = f.bpp == 16;
+    f.masks[0] = b16 ? 0x7C00 : 0xFF0000;
+    f.masks[1] = b16 ? 0x03E0 : 0x00FF00;
+    f.masks[2] = b16 ? 0x001F : 0x0000FF;
+}
+
+bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f, std::size_t avail) {
+    if (!info || avail < 12)
         return false;
     const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(info);
     std::uint32_t hsize = rd32(p);
+    if (hsize > avail)
+        return false;
     std::size_t entry = 4;
     std::uint32_t used = 0;
     if (hsize == 12) {
@@ -89,6 +98,8 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f) {
     } else if (hsize >= 40 && hsize <= 124) {
         std::int32_t w = std::int32_t(rd32(p + 4)), h = std::int32_t(rd32(p + 8));
         f.width = w;
+        if (h == INT32_MIN)
+            return false;
         f.top_down = h < 0;
         f.height = h < 0 ? -h : h;
         f.bpp = rd16(p + 14);
@@ -112,6 +123,8 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f) {
         std::uint32_t n = used ? used : (1u << f.bpp);
         if (n > (1u << f.bpp))
             n = 1u << f.bpp;
+        if (entry * n > avail - hsize)
+            return false;
         f.colors.resize(n);
         const Palette* pal = dc ? palette_of(dc->st.palette) : nullptr;
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -134,21 +147,15 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f) {
     case 16:
     case 32:
         if (f.compression == BI_BITFIELDS) {
+            if (hsize < 52 && avail - hsize < 12)
+                return false;
             const std::uint8_t* m = hsize >= 52 ? p + 40 : table;
             f.masks[0] = rd32(m);
             f.masks[1] = rd32(m + 4);
             f.masks[2] = rd32(m + 8);
             f.table_bytes = hsize >= 52 ? 0 : 12;
         } else if (f.compression == BI_RGB) {
-            if (f.bpp == 16) {
-                f.masks[0] = 0x7C00;
-                f.masks[1] = 0x03E0;
-                f.masks[2] = 0x001F;
-            } else {
-                f.masks[0] = 0xFF0000;
-                f.masks[1] = 0x00FF00;
-                f.masks[2] = 0x0000FF;
-            }
+            set_rgb_masks(f);
         } else {
             return false;
         }

@@ -1,5 +1,6 @@
 // DrawTextA: lines, word breaks, alignment, "&" prefixes, end ellipsis,
 // expanded tabs and the calculated rectangle.
+#include "gdi/recorder.h"
 #include "gdi/text_layout.h"
 #include "win/gdi_dc.h"
 #include "win/gdi_text.h"
@@ -41,8 +42,8 @@ Line strip_prefix(const std::string& s, UINT fmt) {
 
 class Layout {
 public:
-    Layout(Dc& dc, FontFace& f, UINT fmt) : dc_(dc), f_(f), fmt_(fmt) {
-        tab_ = 8 * std::max<int>(1, int(f.tm.tmAveCharWidth));
+    Layout(Dc& dc, FontFace& f, UINT fmt, int tab_chars) : dc_(dc), f_(f), fmt_(fmt) {
+        tab_ = std::max(1, tab_chars) * std::max<int>(1, int(f.tm.tmAveCharWidth));
     }
     // Advances of each character of a line, in pixels.
     std::vector<int> advances(const std::string& s) const {
@@ -135,9 +136,16 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* lrect, UINT fmt) {
     if (!f)
         return 0;
     std::string s = count < 0 ? std::string(text) : std::string(text, std::size_t(count));
+    note_text_call(TextCall::DrawText, dc, s.data(), int(s.size()), POINT{0, 0}, lrect, fmt);
     RECT box = dc.rect_to_surface(lrect->left, lrect->top, lrect->right, lrect->bottom);
     POINT tl = dc.to_surface(POINT{lrect->left, lrect->top});
-    Layout lay(dc, *f, fmt);
+    int tab_chars = 8;
+    if (fmt & DT_TABSTOP) {
+        tab_chars = int((fmt >> 8) & 0xFF);
+        fmt &= ~UINT(0xFF00);
+        fmt |= DT_TABSTOP;
+    }
+    Layout lay(dc, *f, fmt, tab_chars);
     int limit = box.right - box.left;
 
     // Paragraphs, then lines.

@@ -15,12 +15,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <tuple>
+#include <vector>
 
 namespace win::gdi {
 
@@ -195,7 +198,31 @@ std::string font_file_for(const LOGFONTA& lf, std::string* face_answer) {
     return family_file(f, bold);
 }
 
+// Font files are read once and shared by every face made from them, so that
+// many sizes do not hold many open files.
+static std::shared_ptr<std::vector<FT_Byte>> font_file_bytes(const std::string& path) {
+    static std::map<std::string, std::shared_ptr<std::vector<FT_Byte>>> files;
+    auto it = files.find(path);
+    if (it != files.end())
+        return it->second;
+    std::shared_ptr<std::vector<FT_Byte>> bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        auto v = std::make_shared<std::vector<FT_Byte>>();
+        FT_Byte buf[65536];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            v->insert(v->end(), buf, buf + n);
+        bool ok = !std::ferror(f);
+        std::fclose(f);
+        if (ok && !v->empty())
+            bytes = v;
+    }
+    files.emplace(path, bytes);
+    return bytes;
+}
+
 struct FontFace::Impl {
+    std::shared_ptr<std::vector<FT_Byte>> file; // the bytes the face reads
     FT_Face face = nullptr;
     bool oblique = false;
     bool embolden = false;
@@ -205,22 +232,51 @@ struct FontFace::Impl {
     }
 };
 
+namespace {
+// Loads glyph c into the face's slot (outline, hinted for monochrome); the
+// advance in pixels, or -1 when there is no glyph.
+int load_glyph(FontFace::Impl& impl, unsigned char c);
+} // namespace
+
+int FontFace::advance(unsigned char c) {
+    if (upright)
+        return upright->advance(c);
+    if (glyphs_[c])
+        return glyphs_[c]->advance;
+    if (!have_advance_[c]) {
+        int a = impl ? load_glyph(*impl, c) : -1;
+        advances_[c] = a < 0 ? 0 : a;
+        have_advance_[c] = true;
+    }
+    return advances_[c];
+}
+
+namespace {
+int load_glyph(FontFace::Impl& impl, unsigned char c) {
+    FT_Face f = impl.face;
+    if (!f)
+        return -1;
+    FT_UInt index = FT_Get_Char_Index(f, FT_ULong(cp1252_to_unicode(c)));
+    if (FT_Load_Glyph(f, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0)
+        return -1;
+    FT_GlyphSlot gs = f->glyph;
+    if (impl.embolden && gs->format == FT_GLYPH_FORMAT_OUTLINE)
+        FT_Outline_Embolden(&gs->outline, 64);
+    return int((gs->advance.x + 32) >> 6) + (impl.embolden ? 1 : 0);
+}
+} // namespace
+
 const Glyph& FontFace::glyph(unsigned char c) {
     auto& slot = glyphs_[c];
     if (slot)
         return *slot;
     slot = std::make_unique<Glyph>();
     Glyph& g = *slot;
-    FT_Face f = impl ? impl->face : nullptr;
-    if (!f)
+    int a = impl ? load_glyph(*impl, c) : -1;
+    if (a < 0)
         return g;
-    FT_UInt index = FT_Get_Char_Index(f, FT_ULong(cp1252_to_unicode(c)));
-    if (FT_Load_Glyph(f, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0)
-        return g;
-    FT_GlyphSlot gs = f->glyph;
-    if (impl->embolden && gs->format == FT_GLYPH_FORMAT_OUTLINE)
-        FT_Outline_Embolden(&gs->outline, 64);
-    g.advance = int((gs->advance.x + 32) >> 6) + (impl->embolden ? 1 : 0);
+    g.advance = a;
+    FT_GlyphSlot gs = impl->face->glyph;
     if (c < 0x20 || c == 0x7F) // control characters draw nothing
         return g;
     if (FT_Render_Glyph(gs, FT_RENDER_MODE_MONO) != 0)
@@ -241,15 +297,22 @@ const Glyph& FontFace::glyph(unsigned char c) {
 }
 
 std::shared_ptr<FontFace> font_face(const LOGFONTA& lf, int height, int width) {
+    int esc = int(lf.lfEscapement % 3600);
+    std::shared_ptr<FontFace> upright;
+    if (esc != 0) {
+        LOGFONTA flat = lf;
+        flat.lfEscapement = 0;
+        upright = font_face(flat, height, width);
+    }
     std::string answer;
     std::string file = font_file_for(lf, &answer);
     bool italic = lf.lfItalic != 0;
     bool bold = lf.lfWeight >= FW_SEMIBOLD;
-    using Key = std::tuple<std::string, int, int, bool, bool, std::string, bool, bool>;
+    using Key = std::tuple<std::string, int, int, bool, bool, std::string, bool, bool, int>;
     static std::mutex m;
     static std::map<Key, std::shared_ptr<FontFace>> cache;
     std::lock_guard<std::mutex> lock(m);
-    Key key{file, height, width, italic, bold, answer, lf.lfUnderline != 0, lf.lfStrikeOut != 0};
+    Key key{file, height, width, italic, bold, answer, lf.lfUnderline != 0, lf.lfStrikeOut != 0, esc};
     auto it = cache.find(key);
     if (it != cache.end())
         return it->second;
@@ -259,7 +322,9 @@ std::shared_ptr<FontFace> font_face(const LOGFONTA& lf, int height, int width) {
     ff->face_name = answer;
     TEXTMETRICA& tm = ff->tm;
     FT_Face face = nullptr;
-    if (file.empty() || FT_New_Face(library(), file.c_str(), 0, &face) != 0)
+    ff->impl->file = file.empty() ? nullptr : font_file_bytes(file);
+    if (!ff->impl->file || FT_New_Memory_Face(library(), ff->impl->file->data(),
+                                              FT_Long(ff->impl->file->size()), 0, &face) != 0)
         face = nullptr;
     ff->impl->face = face;
     double upem = face && face->units_per_EM ? face->units_per_EM : 2048;
@@ -299,10 +364,15 @@ std::shared_ptr<FontFace> font_face(const LOGFONTA& lf, int height, int width) {
     if (face) {
         FT_F26Dot6 ch = FT_F26Dot6(std::lround(em * 64)), cw = FT_F26Dot6(std::lround(em * xscale * 64));
         FT_Set_Char_Size(face, std::max<FT_F26Dot6>(cw, 64), std::max<FT_F26Dot6>(ch, 64), 72, 72);
-        if (italic) {
-            FT_Matrix shear{0x10000, FT_Fixed(0.2 * 0x10000), 0, 0x10000};
-            FT_Set_Transform(face, &shear, nullptr);
+        // Slant then rotation: [cos -sin; sin cos] x [1 0.2; 0 1], y upwards.
+        double a = esc * 3.14159265358979323846 / 1800.0, k = italic ? 0.2 : 0.0;
+        double c = std::cos(a), sn = std::sin(a);
+        if (italic || esc) {
+            FT_Matrix m{FT_Fixed(std::lround(c * 0x10000)), FT_Fixed(std::lround((c * k - sn) * 0x10000)),
+                        FT_Fixed(std::lround(sn * 0x10000)), FT_Fixed(std::lround((sn * k + c) * 0x10000))};
+            FT_Set_Transform(face, &m, nullptr);
         }
+        ff->angle = a;
     }
     tm.tmAveCharWidth = LONG(std::lround(avg_u * scale * xscale));
     tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
@@ -324,10 +394,23 @@ std::shared_ptr<FontFace> font_face(const LOGFONTA& lf, int height, int width) {
     ff->strike_pos = std::max(1, int(std::lround(st_pos * scale)));
     if (ff->underline_pos + ff->underline_thickness > tm.tmDescent)
         ff->underline_pos = std::max(0, int(tm.tmDescent) - ff->underline_thickness);
-    int maxw = 0;
-    for (int c = 0x20; c <= 0xFF; ++c)
-        maxw = std::max(maxw, ff->advance(static_cast<unsigned char>(c)));
-    tm.tmMaxCharWidth = maxw;
+    if (upright) {
+        // Rotated: the upright face gives every measure.
+        ff->tm = upright->tm;
+        ff->underline_pos = upright->underline_pos;
+        ff->underline_thickness = upright->underline_thickness;
+        ff->strike_pos = upright->strike_pos;
+        ff->upright = upright;
+    } else {
+        int maxw = 0;
+        for (int c = 0x20; c <= 0xFF; ++c)
+            maxw = std::max(maxw, ff->advance(static_cast<unsigned char>(c)));
+        tm.tmMaxCharWidth = maxw;
+    }
+    // Faces no font holds any more go when the cache grows large.
+    if (cache.size() >= 128)
+        for (auto c = cache.begin(); c != cache.end();)
+            c = c->second.use_count() == 1 ? cache.erase(c) : std::next(c);
     cache.emplace(key, ff);
     return ff;
 }

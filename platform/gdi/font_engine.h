@@ -27,14 +27,21 @@ public:
     int underline_thickness = 1;
     int strike_pos = 0;          // pixels above the baseline of the strike-out's top
     std::string face_name;       // as GetTextFaceA answers
+    // Rotated faces (escapement): the angle counter-clockwise in radians, and
+    // the upright face whose advances and metrics they use.
+    double angle = 0;
+    std::shared_ptr<FontFace> upright;
     const Glyph& glyph(unsigned char c);
-    int advance(unsigned char c) { return glyph(c).advance; }
+    // Advances are loaded without rendering the glyph.
+    int advance(unsigned char c);
 
     struct Impl;
     std::shared_ptr<Impl> impl;
 
 private:
     std::array<std::unique_ptr<Glyph>, 256> glyphs_;
+    std::array<int, 256> advances_{};
+    std::array<bool, 256> have_advance_{};
 };
 
 // The face for a LOGFONT at a device height (the LOGFONT's height already

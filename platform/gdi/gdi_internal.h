@@ -55,6 +55,10 @@ struct Bitmap : Object {
     std::vector<std::uint8_t> dib_bits;
     std::vector<std::uint8_t> dib_info; // BITMAPINFOHEADER + masks + colour table
     bool dib_shadow = false;            // surf is a 32-bit copy of dib_bits
+    // Only rows that changed since the last exchange are converted: the
+    // bits and pixels as they were then are kept for the comparison.
+    std::vector<std::uint8_t> bits_seen;
+    std::vector<std::uint32_t> pixels_seen;
     void sync_in();                     // dib_bits -> surf
     void sync_out();                    // surf -> dib_bits
 };
@@ -121,6 +125,13 @@ struct Dc {
     // The clip in surface coordinates (cached until the state changes).
     const std::vector<RECT>& clip_rects();
     void clip_changed() { clip_valid_ = false; }
+    // The smallest rectangle around the clip, and r limited to it: loops
+    // over what is drawn never run past what can be seen.
+    RECT clip_box() {
+        clip_rects();
+        return clip_box_;
+    }
+    RECT clamp(const RECT& r) { return rect_intersect(r, clip_box()); }
 
     // Logical -> device (relative to the DC origin) and back.
     POINT to_device(POINT p) const;
@@ -129,7 +140,7 @@ struct Dc {
     int scale_y(int v) const;
     // Logical -> surface coordinates.
     POINT to_surface(POINT p) const {
-        POINT d = to_device(p);
+        POINT d = to_device(p); // within +-2^29
         return POINT{d.x + origin.x, d.y + origin.y};
     }
     // A logical rectangle in surface coordinates, normalised.
@@ -137,8 +148,17 @@ struct Dc {
 
 private:
     std::vector<RECT> clip_cache_;
+    RECT clip_box_{0, 0, 0, 0};
     bool clip_valid_ = false;
 };
+
+// a + b for coordinates from callers, without overflow (kept within +-2^30).
+inline LONG add_coord(long long a, long long b) {
+    long long v = a + b, lim = 1LL << 30;
+    return LONG(v < -lim ? -lim : v > lim ? lim : v);
+}
+// |v| without the overflow of the most negative value.
+inline long long abs_ll(long long v) { return v < 0 ? -v : v; }
 
 HandleTable<Dc>& dcs();
 Dc* dc_of(HDC h);
@@ -187,12 +207,23 @@ inline std::uint32_t rop2_apply(int rop2, std::uint32_t p, std::uint32_t d) {
         r |= p & d;
     return r & 0xFFFFFFu;
 }
+// A ternary raster operation prepared for repeated use: the result is
+// P ? F1(S, D) : F0(S, D) bit by bit, F1 and F0 the two halves of the table.
+struct Rop3 {
+    std::uint32_t m[8];
+    explicit Rop3(unsigned code) {
+        for (unsigned i = 0; i < 8; ++i)
+            m[i] = (code >> i) & 1 ? 0xFFFFFFFFu : 0u;
+    }
+    std::uint32_t operator()(std::uint32_t p, std::uint32_t s, std::uint32_t d) const {
+        std::uint32_t ns = ~s, nd = ~d;
+        std::uint32_t f0 = (m[0] & ns & nd) | (m[1] & ns & d) | (m[2] & s & nd) | (m[3] & s & d);
+        std::uint32_t f1 = (m[4] & ns & nd) | (m[5] & ns & d) | (m[6] & s & nd) | (m[7] & s & d);
+        return ((p & f1) | (~p & f0)) & 0xFFFFFFu;
+    }
+};
 inline std::uint32_t rop3_apply(unsigned code, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
-    std::uint32_t r = 0;
-    for (unsigned i = 0; i < 8; ++i)
-        if (code & (1u << i))
-            r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
-    return r & 0xFFFFFFu;
+    return Rop3(code)(p, s, d);
 }
 inline bool rop3_uses_source(unsigned code) { return ((code >> 2) & 0x33) != (code & 0x33); }
 inline bool rop3_uses_pattern(unsigned code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }

@@ -4,6 +4,8 @@
 #include "win/gdi_dc.h"
 #include "win/gdi_draw.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace win {
@@ -81,9 +83,20 @@ void PenStroke::dot(int x, int y) {
         plot(x, y, true);
 }
 
-void PenStroke::block(const RECT& r) {
+void PenStroke::dash_pixel(int x, int y) {
+    if (!null_)
+        plot(x, y, dash_on(style_, pos_++));
+}
+
+void PenStroke::span(int y, int x0, int x1) {
+    if (!null_ && x0 <= x1)
+        block(RECT{x0, y, x1 + 1, y + 1});
+}
+
+void PenStroke::block(const RECT& whole) {
     if (null_)
         return;
+    RECT r = dc_.clamp(whole);
     int rop2 = dc_.st.rop2;
     std::uint32_t c = color_;
     for (int y = r.top; y < r.bottom; ++y)
@@ -94,6 +107,44 @@ void PenStroke::block(const RECT& r) {
 void PenStroke::line(POINT a, POINT b) {
     if (null_)
         return;
+    // Very long lines are first cut to the visible part (plus the pen's
+    // width); shorter ones are walked whole so that their pixels do not
+    // depend on the clip.
+    long long len = std::max(std::llabs((long long)b.x - a.x), std::llabs((long long)b.y - a.y));
+    if (len > 65536) {
+        RECT v = dc_.clip_box();
+        double x0 = v.left - width_ - 1, x1 = v.right + width_ + 1;
+        double y0 = v.top - width_ - 1, y1 = v.bottom + width_ + 1;
+        double dxl = double(b.x) - a.x, dyl = double(b.y) - a.y, t0 = 0, t1 = 1;
+        auto edge = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            double r = q / p;
+            if (p < 0) {
+                if (r > t1)
+                    return false;
+                t0 = std::max(t0, r);
+            } else {
+                if (r < t0)
+                    return false;
+                t1 = std::min(t1, r);
+            }
+            return true;
+        };
+        if (!edge(-dxl, a.x - x0) || !edge(dxl, x1 - a.x) || !edge(-dyl, a.y - y0) ||
+            !edge(dyl, y1 - a.y)) {
+            pos_ += int(len % 1000000);
+            return;
+        }
+        POINT na{LONG(std::lround(a.x + t0 * dxl)), LONG(std::lround(a.y + t0 * dyl))};
+        POINT nb{LONG(std::lround(a.x + t1 * dxl)), LONG(std::lround(a.y + t1 * dyl))};
+        pos_ += int(std::llround(t0 * double(len)) % 1000000);
+        bool keep_end = t1 < 1;
+        line(na, nb);
+        if (keep_end)
+            plot(nb.x, nb.y, dash_on(style_, pos_));
+        return;
+    }
     int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
     int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     int err = dx + dy;

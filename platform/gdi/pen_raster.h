@@ -10,12 +10,18 @@ class PenStroke {
 public:
     explicit PenStroke(Dc& dc);
     bool null() const { return null_; }
+    // Dashed and dotted pens.
+    bool styled() const { return !null_ && style_ >= 1 && style_ <= 4; }
+    // One pixel in the dash pattern's next state (outlines walked in order).
+    void dash_pixel(int x, int y);
     int width() const { return width_; }
     // Draws from a to b leaving out b; the dash pattern goes on from the
     // previous segment.
     void line(POINT a, POINT b);
     // A single pen pixel (the dash state is not used).
     void dot(int x, int y);
+    // Pixels x0..x1 of row y in the pen colour (rings of shapes: no dashes, no width).
+    void span(int y, int x0, int x1);
     // Solid rectangle of pen colour (frames of wide solid pens).
     void block(const RECT& r);
 

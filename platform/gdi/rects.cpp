@@ -1,8 +1,12 @@
 // Rectangle fills and frames, pixels.
 #include "gdi/gdi_internal.h"
+
+#include <algorithm>
+
 #include "win/gdi_dc.h"
 #include "win/gdi_draw.h"
 #include "win/last_error.h"
+#include "win/syscolors.h"
 
 namespace win {
 
@@ -12,6 +16,9 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DrawScope dc(hdc);
     if (!dc || !rect)
         return FALSE;
+    // A system colour index + 1 stands for that colour's brush.
+    if (brush >= 1 && brush <= HBRUSH(SYS_COLOR_COUNT) && !brush_of(brush))
+        brush = GetSysColorBrush(int(brush) - 1);
     if (!brush_of(brush)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -40,7 +47,7 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
     DrawScope dc(hdc);
     if (!dc || !rect)
         return FALSE;
-    RECT r = dc->rect_to_surface(rect->left, rect->top, rect->right, rect->bottom);
+    RECT r = dc->clamp(dc->rect_to_surface(rect->left, rect->top, rect->right, rect->bottom));
     for (int y = r.top; y < r.bottom; ++y)
         clip_span(*dc.dc(), y, r.left, r.right, [](int, int, std::uint32_t d) { return ~d; });
     return TRUE;
@@ -59,12 +66,13 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
         if (((x + y) & 1) == 0)
             clip_span(*dc.dc(), y, x, x + 1, [](int, int, std::uint32_t d) { return ~d; });
     };
-    for (int x = r.left; x < r.right; ++x) {
+    RECT vis = dc->clip_box();
+    for (int x = std::max(r.left, vis.left); x < std::min(r.right, vis.right); ++x) {
         dot(x, r.top);
         if (r.bottom - 1 > r.top)
             dot(x, r.bottom - 1);
     }
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    for (int y = std::max(r.top + 1, vis.top); y < std::min(r.bottom - 1, vis.bottom); ++y) {
         dot(r.left, y);
         if (r.right - 1 > r.left)
             dot(r.right - 1, y);

@@ -20,14 +20,14 @@ RECT norm(int l, int t, int r, int b) {
     return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
 }
 
-// What the DC can draw on, in device coordinates, when no clip is set.
+// The DC's whole surface in device coordinates: the clip a DC has before one
+// is set. The visible part of a window DC is applied apart from it, so that a
+// clip survives the window's moves.
 RectSet dc_extent(Dc& dc) {
     Surface* s = dc.target();
     if (!s)
         return RectSet();
     RectSet all(RECT{0, 0, s->width, s->height});
-    if (dc.type == OBJ_DC)
-        all = RectSet::combine(all, RectSet::from_rects(dc.visible), RectSet::Op::And);
     all.offset(-dc.origin.x, -dc.origin.y);
     return all;
 }

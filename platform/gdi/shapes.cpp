@@ -57,30 +57,71 @@ RECT normalised(const Dc& dc, int l, int t, int r, int b) { return dc.rect_to_su
 // `keep` limits the pixels of the shape (arcs, chords and pies).
 template <class Keep>
 void draw_rounded(Dc& dc, const RECT& box, double rx, double ry, bool fill, Keep keep_fill,
-                  bool ring_all) {
+                  bool ring_all, double start_angle = 0) {
     PenStroke pen(dc);
     BrushPattern bp = brush_pattern(dc, dc.st.brush, true);
     Rounded outer{double(box.left), double(box.top), double(box.right), double(box.bottom), rx, ry};
     if (pen.null())
         outer = Rounded{outer.l, outer.t, outer.r - 1, outer.b - 1, rx, ry};
     Rounded inner = pen.null() ? outer : outer.shrink(pen.width());
-    for (int y = box.top; y < box.bottom; ++y) {
+    RECT vis = dc.clamp(box);
+    // Styled pens: the ring's pixels are gathered, then drawn counter-clockwise
+    // from `start_angle` so that the dashes run along the outline.
+    bool styled = pen.styled();
+    struct RingPixel {
+        double angle;
+        int x, y;
+    };
+    std::vector<RingPixel> ring;
+    double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+    auto ring_pixel = [&](int x, int y) {
+        double a = std::atan2(-(y + 0.5 - cy), x + 0.5 - cx) - start_angle;
+        ring.push_back(RingPixel{std::fmod(a + 4 * kPi, 2 * kPi), x, y});
+    };
+    for (int y = vis.top; y < vis.bottom; ++y) {
         auto o = outer.span(y);
         if (!o)
             continue;
+        int x0 = std::max<int>(o->first, vis.left), x1 = std::min<int>(o->second, vis.right - 1);
         auto in = inner.span(y);
-        for (int x = o->first; x <= o->second; ++x) {
+        if (styled) {
+            for (int x = x0; x <= x1; ++x) {
+                bool is_inner = in && x >= in->first && x <= in->second;
+                if (!is_inner && (ring_all || keep_fill(x, y, true)))
+                    ring_pixel(x, y);
+                else if (is_inner && fill && keep_fill(x, y, false))
+                    brush_span(dc, bp, y, x, x);
+            }
+            continue;
+        }
+        if (ring_all) { // whole shapes: ring and interior as spans
+            if (!in) {
+                pen.span(y, x0, x1);
+                continue;
+            }
+            pen.span(y, x0, std::min<int>(x1, in->first - 1));
+            pen.span(y, std::max<int>(x0, in->second + 1), x1);
+            if (fill)
+                brush_span(dc, bp, y, std::max<int>(x0, in->first), std::min<int>(x1, in->second));
+            continue;
+        }
+        for (int x = x0; x <= x1; ++x) {
             bool is_inner = in && x >= in->first && x <= in->second;
             if (!is_inner) {
-                if (!pen.null() && (ring_all || keep_fill(x, y, true)))
-                    pen.dot(x, y);
+                if (keep_fill(x, y, true))
+                    pen.span(y, x, x);
                 continue;
             }
             if (fill && keep_fill(x, y, false))
                 brush_span(dc, bp, y, x, x);
         }
     }
-    (void)bp;
+    if (styled) {
+        std::stable_sort(ring.begin(), ring.end(),
+                         [](const RingPixel& a, const RingPixel& b) { return a.angle < b.angle; });
+        for (const RingPixel& p : ring)
+            pen.dash_pixel(p.x, p.y);
+    }
 }
 
 // The box as a square-pixel ellipse pen: width 1 in the ring test.
@@ -139,7 +180,7 @@ BOOL arc_shape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int 
         double sd = side(x, y);
         return (sd > 0) == (mid_side > 0) || sd == 0;
     };
-    draw_rounded(*dc.dc(), box, rx, ry, kind != ArcKind::Arc, keep, false);
+    draw_rounded(*dc.dc(), box, rx, ry, kind != ArcKind::Arc, keep, false, g.a0);
     PenStroke pen(*dc.dc());
     if (kind == ArcKind::Chord) {
         pen.line(ps, pe);
@@ -171,7 +212,8 @@ void fill_polygons(Dc& dc, const std::vector<std::vector<POINT>>& polys, int rul
         int dir;
     };
     std::vector<Cross> xs;
-    for (int y = ymin; y < ymax; ++y) {
+    RECT vis = dc.clip_box();
+    for (int y = std::max<int>(ymin, vis.top); y < std::min<int>(ymax, vis.bottom); ++y) {
         double yc = y + 0.5;
         xs.clear();
         for (auto& p : polys) {
@@ -215,8 +257,9 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
     PenStroke pen(d);
     BrushPattern bp = brush_pattern(d, d.st.brush, true);
     if (pen.null()) {
-        for (int y = box.top; y < box.bottom - 1; ++y)
-            brush_span(d, bp, y, box.left, box.right - 2);
+        RECT f = d.clamp(RECT{box.left, box.top, box.right - 1, box.bottom - 1});
+        for (int y = f.top; y < f.bottom; ++y)
+            brush_span(d, bp, y, f.left, f.right - 1);
         return TRUE;
     }
     if (rect_empty(box))
@@ -237,8 +280,9 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
         pen.block(RECT{box.left, box.top + w, box.left + w, box.bottom - w});
         pen.block(RECT{std::max(box.right - w, box.left + w), box.top + w, box.right, box.bottom - w});
     }
-    for (int y = box.top + w; y < box.bottom - w; ++y)
-        brush_span(d, bp, y, box.left + w, box.right - w - 1);
+    RECT f = d.clamp(RECT{box.left + w, box.top + w, box.right - w, box.bottom - w});
+    for (int y = f.top; y < f.bottom; ++y)
+        brush_span(d, bp, y, f.left, f.right - 1);
     return TRUE;
 }
 

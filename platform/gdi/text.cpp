@@ -1,11 +1,14 @@
 // Fonts of DCs, text metrics and extents, TextOutA and ExtTextOutA.
 #include "gdi/font_engine.h"
 #include "gdi/gdi_internal.h"
+#include "gdi/recorder.h"
 #include "gdi/text_layout.h"
 #include "win/gdi_dc.h"
 #include "win/gdi_text.h"
 #include "win/last_error.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -13,17 +16,23 @@
 namespace win {
 namespace gdi {
 
+constexpr int kMaxFontPixels = 2048;
+
 FontFace* face_of(Dc& dc) {
     Font* f = font_of(dc.st.font);
     if (!f)
         f = font_of(stock(SYSTEM_FONT));
     if (!f)
         return nullptr;
-    LONG h = f->lf.lfHeight;
+    LONG h = f->lf.lfHeight == LONG(0x80000000u) ? 0 : f->lf.lfHeight;
     int dh = h == 0 ? 0 : dc.scale_y(std::abs(h));
     if (h != 0 && dh == 0)
         dh = 1;
-    int dw = f->lf.lfWidth ? dc.scale_x(std::abs(f->lf.lfWidth)) : 0;
+    LONG lw = f->lf.lfWidth == LONG(0x80000000u) ? 0 : f->lf.lfWidth;
+    int dw = lw ? dc.scale_x(std::abs(lw)) : 0;
+    // Glyphs beyond 2048 pixels would only cost memory.
+    dh = std::min(dh, kMaxFontPixels);
+    dw = std::min(dw, kMaxFontPixels);
     auto face = font_face(f->lf, h < 0 ? -dh : dh, dw);
     f->face = face; // keeps it alive while the font lives
     return face.get();
@@ -61,12 +70,26 @@ void draw_run(Dc& dc, FontFace& f, int x, int baseline, const char* s, int n, co
         const Glyph& g = f.glyph(static_cast<unsigned char>(s[i]));
         for (int gy = 0; gy < g.height; ++gy) {
             int py = baseline - g.top + gy;
-            for (int gx = 0; gx < g.width; ++gx) {
-                if (!g.bits[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)])
+            if (clip && (py < clip->top || py >= clip->bottom))
+                continue;
+            const std::uint8_t* ink = g.bits.data() + std::size_t(gy) * std::size_t(g.width);
+            // Runs of ink, each drawn as one span.
+            for (int gx = 0; gx < g.width;) {
+                if (!ink[gx]) {
+                    ++gx;
                     continue;
-                int px = x + g.left + gx;
-                if (inside(px, py))
-                    clip_span(dc, py, px, px + 1, [color](int, int, std::uint32_t) { return color; });
+                }
+                int end = gx;
+                while (end < g.width && ink[end])
+                    ++end;
+                int a = x + g.left + gx, b = x + g.left + end;
+                if (clip) {
+                    a = std::max<int>(a, clip->left);
+                    b = std::min<int>(b, clip->right);
+                }
+                if (a < b)
+                    clip_span(dc, py, a, b, [color](int, int, std::uint32_t) { return color; });
+                gx = end;
             }
         }
         x += dx ? dx[i] : g.advance + extra;
@@ -83,6 +106,30 @@ void draw_run(Dc& dc, FontFace& f, int x, int baseline, const char* s, int n, co
         bar(baseline - f.strike_pos, f.underline_thickness);
 }
 
+// Rotated text: glyphs of the rotated face placed along the baseline
+// direction from `origin` (the baseline start, surface coordinates).
+void draw_rotated(Dc& dc, FontFace& f, double ox, double oy, const char* s, int n, const int* dx,
+                  const RECT* clip) {
+    std::uint32_t color = dc_pixel(dc, dc.st.text);
+    double ux = std::cos(f.angle), uy = -std::sin(f.angle);
+    int extra = extra_px(dc);
+    double along = 0;
+    for (int i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        const Glyph& g = f.glyph(c);
+        int px0 = int(std::lround(ox + along * ux)), py0 = int(std::lround(oy + along * uy));
+        for (int gy = 0; gy < g.height; ++gy)
+            for (int gx = 0; gx < g.width; ++gx) {
+                if (!g.bits[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)])
+                    continue;
+                int px = px0 + g.left + gx, py = py0 - g.top + gy;
+                if (!clip || (px >= clip->left && px < clip->right && py >= clip->top && py < clip->bottom))
+                    clip_span(dc, py, px, px + 1, [color](int, int, std::uint32_t) { return color; });
+            }
+        along += dx ? dx[i] : f.advance(c) + extra;
+    }
+}
+
 void fill_box(Dc& dc, const RECT& r, const RECT* clip) {
     std::uint32_t bk = dc_pixel(dc, dc.st.bk);
     RECT b = clip ? rect_intersect(r, *clip) : r;
@@ -91,7 +138,7 @@ void fill_box(Dc& dc, const RECT& r, const RECT* clip) {
 }
 
 BOOL text_out(HDC hdc, int x, int y, UINT options, const RECT* lrect, const char* s, int n,
-              const int* dx) {
+              const int* dx, TextCall::Kind kind) {
     DrawScope scope(hdc);
     if (!scope)
         return FALSE;
@@ -103,6 +150,7 @@ BOOL text_out(HDC hdc, int x, int y, UINT options, const RECT* lrect, const char
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    note_text_call(kind, dc, s, n, POINT{x, y}, lrect, options);
     RECT box{};
     if (lrect)
         box = dc.rect_to_surface(lrect->left, lrect->top, lrect->right, lrect->bottom);
@@ -122,6 +170,19 @@ BOOL text_out(HDC hdc, int x, int y, UINT options, const RECT* lrect, const char
         width = text_width(dc, *f, s, n);
     }
     UINT h = dc.st.align & TA_CENTER;
+    if (f->angle != 0) {
+        // Alignment along the rotated baseline; no background box.
+        double ux = std::cos(f->angle), uy = -std::sin(f->angle);
+        double vx = -uy, vy = ux; // downwards across the baseline
+        double lo = h == TA_CENTER ? -width / 2.0 : h == TA_RIGHT ? -double(width) : 0.0;
+        UINT va = dc.st.align & TA_BASELINE;
+        double bo = va == TA_BASELINE ? 0.0
+                    : va == TA_BOTTOM ? -double(f->tm.tmDescent)
+                                      : double(f->tm.tmAscent);
+        draw_rotated(dc, *f, ref.x + lo * ux + bo * vx, ref.y + lo * uy + bo * vy, s, n,
+                     dx ? ddx.data() : nullptr, clip);
+        return TRUE;
+    }
     int left = h == TA_CENTER ? ref.x - width / 2 : h == TA_RIGHT ? ref.x - width : ref.x;
     UINT v = dc.st.align & TA_BASELINE;
     int top = v == TA_BASELINE ? ref.y - f->tm.tmAscent
@@ -225,6 +286,30 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int n, SIZE* size) {
     return TRUE;
 }
 
+BOOL GetTextExtentExPointA(HDC hdc, LPCSTR s, int n, int max_extent, int* fit, int* dx,
+                           SIZE* size) {
+    Dc* dc = dc_of(hdc);
+    FontFace* f = dc ? face_of(*dc) : nullptr;
+    if (!f || !size || n < 0 || (n > 0 && !s)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int x = 0, fits = 0, extra = extra_px(*dc);
+    for (int i = 0; i < n; ++i) {
+        x += f->advance(static_cast<unsigned char>(s[i])) + extra;
+        int lx = to_logical_x(*dc, x);
+        if (dx)
+            dx[i] = lx;
+        if (lx <= max_extent && fits == i)
+            fits = i + 1;
+    }
+    if (fit)
+        *fit = fits;
+    size->cx = to_logical_x(*dc, x);
+    size->cy = to_logical_y(*dc, f->tm.tmHeight);
+    return TRUE;
+}
+
 BOOL GetTextExtentPointA(HDC hdc, LPCSTR s, int n, SIZE* size) {
     return GetTextExtentPoint32A(hdc, s, n, size);
 }
@@ -272,12 +357,12 @@ int GetTextCharacterExtra(HDC hdc) {
 }
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR s, int n) {
-    return text_out(hdc, x, y, 0, nullptr, s, n, nullptr);
+    return text_out(hdc, x, y, 0, nullptr, s, n, nullptr, TextCall::TextOut);
 }
 
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR s, UINT n,
                  const int* dx) {
-    return text_out(hdc, x, y, options, rect, s, int(n), dx);
+    return text_out(hdc, x, y, options, rect, s, int(n), dx, TextCall::ExtTextOut);
 }
 
 } // namespace win

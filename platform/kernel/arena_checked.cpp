@@ -67,7 +67,7 @@ public:
         // No swap is reserved: pages come into being when touched.
         if (::mprotect(ptr(overflow_base_), range_.end - overflow_base_, PROT_READ | PROT_WRITE) != 0)
             fatal("Low arena: the overflow zone cannot be made accessible");
-        QX_POISON(ptr(overflow_base_), range_.end - overflow_base_);
+        spare_poisoned_ = overflow_base_;
         quarantine_limit_ = size / 8;
     }
 
@@ -186,6 +186,13 @@ private:
         auto start = take(spare_, kRedZone + want + kRedZone);
         if (!start)
             return false;
+        // The zone is poisoned as it comes into use, a megabyte at a time.
+        std::uint64_t end = *start + kRedZone + want + kRedZone;
+        if (end > spare_poisoned_) {
+            std::uint64_t to = std::min(round_up(end, 1 << 20), range_.end);
+            QX_POISON(ptr(spare_poisoned_), to - spare_poisoned_);
+            spare_poisoned_ = to;
+        }
         if (!warned_) {
             std::fprintf(stderr, "checked arena: %zu guarded blocks live, further blocks have red zones only\n",
                          guarded_live_);
@@ -209,6 +216,7 @@ private:
     std::uint64_t overflow_base_ = 0;
     FreeRanges pages_; // below the overflow zone, by pages
     FreeRanges spare_; // the overflow zone, by 16 bytes
+    std::uint64_t spare_poisoned_ = 0;
     std::unordered_map<std::uint64_t, Block> blocks_;
     std::deque<Block> quarantine_;
     std::uint64_t quarantined_ = 0;

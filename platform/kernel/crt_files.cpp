@@ -21,15 +21,20 @@ int errno_of(DWORD error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_NETPATH:
-    case ERROR_INVALID_DRIVE: return ENOENT;
+    case ERROR_INVALID_DRIVE:
+        return ENOENT;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_DIR_NOT_EMPTY: return EACCES;
+    case ERROR_DIR_NOT_EMPTY:
+        return EACCES;
     case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS: return EEXIST;
+    case ERROR_FILE_EXISTS:
+        return EEXIST;
     case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME: return EINVAL;
-    default: return EINVAL;
+    case ERROR_BAD_PATHNAME:
+        return EINVAL;
+    default:
+        return EINVAL;
     }
 }
 
@@ -40,7 +45,9 @@ int fail_from_last_error() {
 
 } // namespace
 
-int _getdrive() { return current_drive() - 'A' + 1; }
+int _getdrive() {
+    return current_drive() - 'A' + 1;
+}
 
 int _chdrive(int drive) {
     if (drive < 1 || drive > 26 || !select_drive(char('A' + drive - 1))) {
@@ -71,17 +78,26 @@ char* _getdcwd(int drive, char* buffer, int size) {
     return buffer;
 }
 
-char* _getcwd(char* buffer, int size) { return _getdcwd(0, buffer, size); }
+char* _getcwd(char* buffer, int size) {
+    return _getdcwd(0, buffer, size);
+}
 
-int _chdir(const char* path) { return SetCurrentDirectoryA(path) ? 0 : fail_from_last_error(); }
-int _mkdir(const char* path) { return CreateDirectoryA(path, nullptr) ? 0 : fail_from_last_error(); }
-int _rmdir(const char* path) { return RemoveDirectoryA(path) ? 0 : fail_from_last_error(); }
-int _unlink(const char* path) { return DeleteFileA(path) ? 0 : fail_from_last_error(); }
+int _chdir(const char* path) {
+    return SetCurrentDirectoryA(path) ? 0 : fail_from_last_error();
+}
+int _mkdir(const char* path) {
+    return CreateDirectoryA(path, nullptr) ? 0 : fail_from_last_error();
+}
+int _rmdir(const char* path) {
+    return RemoveDirectoryA(path) ? 0 : fail_from_last_error();
+}
+int _unlink(const char* path) {
+    return DeleteFileA(path) ? 0 : fail_from_last_error();
+}
 
 int _access(const char* path, int mode) {
     DWORD a = GetFileAttributesA(path);
-    if (a == INVALID_FILE_ATTRIBUTES)
-        return fail_from_last_error();
+    if (a == INVALID_FILE_ATTRIBUTES) return fail_from_last_error();
     if ((mode & 2) && (a & FILE_ATTRIBUTE_READONLY)) {
         errno = EACCES;
         return -1;
@@ -91,8 +107,7 @@ int _access(const char* path, int mode) {
 
 int _stat(const char* path, struct _stat* out) {
     auto r = fs::resolve_or_fail(path ? path : std::string_view(), true);
-    if (!r)
-        return fail_from_last_error();
+    if (!r) return fail_from_last_error();
     auto st = fs::stat_of(r->linux);
     if (!st) {
         errno = ENOENT;
@@ -102,10 +117,10 @@ int _stat(const char* path, struct _stat* out) {
     bool dir = S_ISDIR(st->st_mode);
     out->st_mode = static_cast<unsigned short>((dir ? _S_IFDIR : _S_IFREG) | _S_IREAD |
                                                (fs::is_read_only(*st) ? 0 : _S_IWRITE));
-    if (dir)
-        out->st_mode |= 0x0040; // searchable, as the run-time reports directories
+    if (dir) out->st_mode |= 0x0040; // searchable, as the run-time reports directories
     out->st_nlink = short(st->st_nlink);
-    out->st_dev = out->st_rdev = unsigned(r->windows[0] >= 'A' && r->windows[0] <= 'Z' ? r->windows[0] - 'A' : 0);
+    out->st_dev = out->st_rdev =
+        unsigned(r->windows[0] >= 'A' && r->windows[0] <= 'Z' ? r->windows[0] - 'A' : 0);
     out->st_size = dir ? 0 : std::int64_t(st->st_size);
     out->st_atime = st->st_atime;
     out->st_mtime = st->st_mtime;
@@ -129,10 +144,8 @@ char* _mktemp(char* templ) {
         for (std::size_t i = n - 6; i < n; ++i)
             templ[i] = digits[rng() % 36];
         auto r = fs::resolve(templ);
-        if (r.error)
-            break;
-        if (!r.exists)
-            return templ;
+        if (r.error) break;
+        if (!r.exists) return templ;
     }
     std::memset(templ + n - 6, 'X', 6);
     errno = EEXIST;

@@ -11,8 +11,7 @@
 namespace win {
 
 DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file_part) {
-    if (file_part)
-        *file_part = nullptr;
+    if (file_part) *file_part = nullptr;
     if (!name || !*name) {
         SetLastError(ERROR_INVALID_NAME);
         return 0;
@@ -22,26 +21,22 @@ DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file_part) 
         SetLastError(ERROR_BAD_PATHNAME);
         return 0;
     }
-    if (!buffer || size < full.size() + 1)
-        return DWORD(full.size() + 1);
+    if (!buffer || size < full.size() + 1) return DWORD(full.size() + 1);
     std::memcpy(buffer, full.c_str(), full.size() + 1);
-    if (file_part && full.back() != '\\')
-        *file_part = buffer + full.rfind('\\') + 1;
+    if (file_part && full.back() != '\\') *file_part = buffer + full.rfind('\\') + 1;
     return DWORD(full.size());
 }
 
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
     std::string cur = current_directory_of(0);
-    if (!buffer || size < cur.size() + 1)
-        return DWORD(cur.size() + 1);
+    if (!buffer || size < cur.size() + 1) return DWORD(cur.size() + 1);
     std::memcpy(buffer, cur.c_str(), cur.size() + 1);
     return DWORD(cur.size());
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR path) {
     auto r = fs::resolve_or_fail(path ? path : std::string_view(), true);
-    if (!r)
-        return FALSE;
+    if (!r) return FALSE;
     auto st = fs::stat_of(r->linux);
     if (!st || !S_ISDIR(st->st_mode)) {
         SetLastError(ERROR_DIRECTORY);

@@ -20,8 +20,7 @@ bool is_invalid_name_char(unsigned char c) {
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (cp1252_upper(static_cast<unsigned char>(a[i])) !=
             cp1252_upper(static_cast<unsigned char>(b[i])))
@@ -32,10 +31,8 @@ bool same_name(std::string_view a, std::string_view b) {
 namespace {
 
 bool short_char(unsigned char c) {
-    if (c >= 128)
-        return true;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-        return true;
+    if (c >= 128) return true;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
     return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }
 
@@ -49,8 +46,7 @@ std::string upper(std::string_view s) {
 std::string clean(std::string_view s) {
     std::string out;
     for (unsigned char c : s) {
-        if (c == ' ' || c == '.')
-            continue;
+        if (c == ' ' || c == '.') continue;
         out += short_char(c) ? char(cp1252_upper(c)) : '_';
     }
     return out;
@@ -64,16 +60,14 @@ std::string make_short(std::string_view name, const std::set<std::string>& taken
         ext = name.substr(dot + 1);
     }
     std::string b = clean(base), e = clean(ext).substr(0, 3);
-    if (b.empty())
-        b = "_";
+    if (b.empty()) b = "_";
     for (int n = 1; n < 1000000; ++n) {
         std::string tail = "~" + std::to_string(n);
-        std::string cand = b.substr(0, std::min<std::size_t>(n < 10 ? 6 : 8 - tail.size(), b.size()));
+        std::string cand =
+            b.substr(0, std::min<std::size_t>(n < 10 ? 6 : 8 - tail.size(), b.size()));
         cand += tail;
-        if (!e.empty())
-            cand += "." + e;
-        if (!taken.count(cand))
-            return cand;
+        if (!e.empty()) cand += "." + e;
+        if (!taken.count(cand)) return cand;
     }
     return {};
 }
@@ -81,38 +75,30 @@ std::string make_short(std::string_view name, const std::set<std::string>& taken
 } // namespace
 
 bool is_short_name(std::string_view name) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
+    if (name.empty() || name == "." || name == "..") return false;
     std::size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot), ext;
     if (dot != std::string_view::npos) {
         ext = name.substr(dot + 1);
-        if (ext.find('.') != std::string_view::npos || ext.empty())
-            return false;
+        if (ext.find('.') != std::string_view::npos || ext.empty()) return false;
     }
-    if (base.empty() || base.size() > 8 || ext.size() > 3)
-        return false;
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
     for (unsigned char c : base)
-        if (!short_char(c))
-            return false;
+        if (!short_char(c)) return false;
     for (unsigned char c : ext)
-        if (!short_char(c))
-            return false;
+        if (!short_char(c)) return false;
     return true;
 }
 
 std::vector<DirEntry> list_directory(const std::string& linux_dir) {
     std::vector<DirEntry> out;
     DIR* d = ::opendir(linux_dir.c_str());
-    if (!d)
-        return out;
+    if (!d) return out;
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
-        if (n == "." || n == ".." || n == attribute_store_name)
-            continue;
+        if (n == "." || n == ".." || n == attribute_store_name) continue;
         std::string w = utf8_to_cp1252(n);
-        if (cp1252_to_utf8(w) != n)
-            continue; // a name Windows-1252 cannot spell stays out of sight
+        if (cp1252_to_utf8(w) != n) continue; // a name Windows-1252 cannot spell stays out of sight
         out.push_back({n, w, {}});
     }
     ::closedir(d);
@@ -122,8 +108,7 @@ std::vector<DirEntry> list_directory(const std::string& linux_dir) {
     });
     std::set<std::string> taken;
     for (auto& e : out)
-        if (is_short_name(e.name))
-            taken.insert(upper(e.name));
+        if (is_short_name(e.name)) taken.insert(upper(e.name));
     for (auto& e : out)
         if (!is_short_name(e.name)) {
             e.short_name = make_short(e.name, taken);

@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <sys/xattr.h>
 
 namespace win::fs {
@@ -21,13 +21,11 @@ namespace win::fs {
 namespace {
 
 constexpr const char* xattr_name = "user.qx.dosattrib";
-constexpr DWORD kept_bits =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+constexpr DWORD kept_bits = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
 std::pair<std::string, std::string> split(const std::string& path) {
     auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {".", path};
+    if (slash == std::string::npos) return {".", path};
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
@@ -37,8 +35,7 @@ std::map<std::string, DWORD> read_store(const std::string& dir) {
     std::string line;
     while (std::getline(in, line)) {
         auto sp = line.find(' ');
-        if (sp == std::string::npos || sp == 0)
-            continue;
+        if (sp == std::string::npos || sp == 0) continue;
         try {
             out[line.substr(sp + 1)] = DWORD(std::stoul(line.substr(0, sp))) & kept_bits;
         } catch (...) {
@@ -50,20 +47,20 @@ std::map<std::string, DWORD> read_store(const std::string& dir) {
 
 bool write_store(const std::string& dir, const std::map<std::string, DWORD>& m) {
     std::string path = dir + "/" + attribute_store_name;
-    if (m.empty())
-        return std::remove(path.c_str()) == 0 || errno == ENOENT;
+    if (m.empty()) return std::remove(path.c_str()) == 0 || errno == ENOENT;
     std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
         for (auto& [name, bits] : m)
             out << bits << ' ' << name << '\n';
-        if (!out)
-            return false;
+        if (!out) return false;
     }
     return std::rename(tmp.c_str(), path.c_str()) == 0;
 }
 
-bool refuses_xattr(int err) { return err == ENOTSUP || err == EPERM || err == EACCES; }
+bool refuses_xattr(int err) {
+    return err == ENOTSUP || err == EPERM || err == EACCES;
+}
 
 // QX_ATTRIBUTE_STORE=file keeps every attribute in the store files, as on a
 // file system without extended attributes.
@@ -76,7 +73,8 @@ bool store_files_only() {
 
 std::optional<DWORD> stored_attributes(const std::string& linux_path) {
     char buf[16];
-    ssize_t n = store_files_only() ? -1 : ::getxattr(linux_path.c_str(), xattr_name, buf, sizeof buf - 1);
+    ssize_t n =
+        store_files_only() ? -1 : ::getxattr(linux_path.c_str(), xattr_name, buf, sizeof buf - 1);
     if (n > 0) {
         buf[n] = 0;
         return DWORD(std::strtoul(buf, nullptr, 10)) & kept_bits;
@@ -84,8 +82,7 @@ std::optional<DWORD> stored_attributes(const std::string& linux_path) {
     auto [dir, name] = split(linux_path);
     auto m = read_store(dir);
     auto it = m.find(name);
-    if (it != m.end())
-        return it->second;
+    if (it != m.end()) return it->second;
     return std::nullopt;
 }
 
@@ -95,8 +92,7 @@ bool store_attributes(const std::string& linux_path, DWORD bits) {
     if (!store_files_only()) {
         if (::setxattr(linux_path.c_str(), xattr_name, text.data(), text.size(), 0) == 0)
             return true;
-        if (!refuses_xattr(errno))
-            return false;
+        if (!refuses_xattr(errno)) return false;
     }
     auto [dir, name] = split(linux_path);
     auto m = read_store(dir);
@@ -107,8 +103,7 @@ bool store_attributes(const std::string& linux_path, DWORD bits) {
 void forget_attributes(const std::string& linux_path) {
     auto [dir, name] = split(linux_path);
     auto m = read_store(dir);
-    if (m.erase(name))
-        write_store(dir, m);
+    if (m.erase(name)) write_store(dir, m);
 }
 
 void move_attributes(const std::string& from, const std::string& to) {
@@ -116,8 +111,7 @@ void move_attributes(const std::string& from, const std::string& to) {
     auto [fdir, fname] = split(from);
     auto m = read_store(fdir);
     auto it = m.find(fname);
-    if (it == m.end())
-        return;
+    if (it == m.end()) return;
     DWORD bits = it->second;
     m.erase(it);
     write_store(fdir, m);
@@ -126,13 +120,10 @@ void move_attributes(const std::string& from, const std::string& to) {
 
 DWORD attributes_of(const std::string& linux_path) {
     auto st = stat_of(linux_path);
-    if (!st)
-        return INVALID_FILE_ATTRIBUTES;
+    if (!st) return INVALID_FILE_ATTRIBUTES;
     DWORD a = 0;
-    if (S_ISDIR(st->st_mode))
-        a |= FILE_ATTRIBUTE_DIRECTORY;
-    if (is_read_only(*st))
-        a |= FILE_ATTRIBUTE_READONLY;
+    if (S_ISDIR(st->st_mode)) a |= FILE_ATTRIBUTE_DIRECTORY;
+    if (is_read_only(*st)) a |= FILE_ATTRIBUTE_READONLY;
     if (auto s = stored_attributes(linux_path))
         a |= *s;
     else if (!S_ISDIR(st->st_mode))

@@ -18,12 +18,21 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace win {
 
 namespace {
+
+// Calls from several threads take turns: a share-mode check and the open
+// it allows happen as one step.
+std::recursive_mutex& layer_lock() {
+    static std::recursive_mutex m;
+    return m;
+}
 
 HandleTable<fs::OpenFile>& files() {
     static HandleTable<fs::OpenFile> t;
@@ -36,10 +45,8 @@ bool overlaps(const fs::LockRange& a, std::uint64_t start, std::uint64_t len) {
 
 DWORD normalise_access(DWORD access) {
     DWORD out = 0;
-    if (access & (GENERIC_READ | GENERIC_ALL | GENERIC_EXECUTE | 0x0001))
-        out |= GENERIC_READ;
-    if (access & (GENERIC_WRITE | GENERIC_ALL | 0x0002 | 0x0004))
-        out |= GENERIC_WRITE;
+    if (access & (GENERIC_READ | GENERIC_ALL | GENERIC_EXECUTE | 0x0001)) out |= GENERIC_READ;
+    if (access & (GENERIC_WRITE | GENERIC_ALL | 0x0002 | 0x0004)) out |= GENERIC_WRITE;
     return out;
 }
 
@@ -47,64 +54,73 @@ DWORD normalise_access(DWORD access) {
 bool sharing_allows(dev_t dev, ino_t ino, DWORD access, DWORD share) {
     bool ok = true;
     files().for_each([&](HANDLE, const fs::OpenFile& f) {
-        if (f.dev != dev || f.ino != ino)
-            return;
-        if ((access & GENERIC_READ) && !(f.share & FILE_SHARE_READ))
-            ok = false;
-        if ((access & GENERIC_WRITE) && !(f.share & FILE_SHARE_WRITE))
-            ok = false;
-        if ((f.access & GENERIC_READ) && !(share & FILE_SHARE_READ))
-            ok = false;
-        if ((f.access & GENERIC_WRITE) && !(share & FILE_SHARE_WRITE))
-            ok = false;
+        if (f.dev != dev || f.ino != ino) return;
+        if ((access & GENERIC_READ) && !(f.share & FILE_SHARE_READ)) ok = false;
+        if ((access & GENERIC_WRITE) && !(f.share & FILE_SHARE_WRITE)) ok = false;
+        if ((f.access & GENERIC_READ) && !(share & FILE_SHARE_READ)) ok = false;
+        if ((f.access & GENERIC_WRITE) && !(share & FILE_SHARE_WRITE)) ok = false;
     });
     return ok;
+}
+
+// A kernel record lock over [start, start + len); a range past the largest
+// offset runs to the end of every file.
+struct flock range_lock(short type, std::uint64_t start, std::uint64_t len) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(std::min<std::uint64_t>(start, LLONG_MAX));
+    fl.l_len = start + len > std::uint64_t(LLONG_MAX) || start + len < start ? 0 : off_t(len);
+    return fl;
 }
 
 // True when a range of the file is locked by another handle (of this process
 // or, through the kernel, of another one).
 bool locked_by_others(const fs::OpenFile& self, std::uint64_t start, std::uint64_t len,
                       bool writing) {
-    if (len == 0)
-        return false;
+    if (len == 0) return false;
     bool hit = false;
     files().for_each([&](HANDLE, const fs::OpenFile& f) {
-        if (&f == &self || f.dev != self.dev || f.ino != self.ino)
-            return;
+        if (&f == &self || f.dev != self.dev || f.ino != self.ino) return;
         for (auto& l : f.locks)
-            if (overlaps(l, start, len))
-                hit = true;
+            if (overlaps(l, start, len)) hit = true;
     });
-    if (hit)
-        return true;
-    struct flock fl {};
-    fl.l_type = writing ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = off_t(std::min<std::uint64_t>(start, LLONG_MAX));
-    fl.l_len = start + len > std::uint64_t(LLONG_MAX) ? 0 : off_t(len);
+    if (hit) return true;
+    struct flock fl = range_lock(writing ? F_WRLCK : F_RDLCK, start, len);
     // The kernel reports the locks of every other open file description,
     // those of other processes included.
     return ::fcntl(self.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
+// open(2), raising the soft limit on descriptors to the hard one the first
+// time it runs out: the runtime keeps a thousand numbered files open.
+int open_descriptor(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags, 0666);
+    static bool raised = false;
+    if (fd < 0 && errno == EMFILE && !raised) {
+        raised = true;
+        struct rlimit rl;
+        if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+            rl.rlim_cur = rl.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &rl);
+            fd = ::open(path.c_str(), flags, 0666);
+        }
+    }
+    return fd;
+}
+
 fs::OpenFile* file_of(HANDLE h) {
     auto* f = files().get(h);
-    if (!f)
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!f) SetLastError(ERROR_INVALID_HANDLE);
     return f;
 }
 
 void mark_archive(fs::OpenFile& f) {
-    if (f.archive_marked)
-        return;
+    if (f.archive_marked) return;
     f.archive_marked = true;
     auto bits = fs::stored_attributes(f.linux);
     if (bits && !(*bits & FILE_ATTRIBUTE_ARCHIVE))
         fs::store_attributes(f.linux, *bits | FILE_ATTRIBUTE_ARCHIVE);
-}
-
-std::uint64_t ns_of(const struct timespec& ts) {
-    return filetime_from_unix_ns(std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec);
 }
 
 } // namespace
@@ -112,17 +128,21 @@ std::uint64_t ns_of(const struct timespec& ts) {
 namespace fs {
 
 bool delete_blocked_by_open(dev_t dev, ino_t ino) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     bool blocked = false;
     files().for_each([&](HANDLE, const OpenFile& f) {
-        if (f.dev == dev && f.ino == ino && !(f.share & FILE_SHARE_DELETE))
-            blocked = true;
+        if (f.dev == dev && f.ino == ino && !(f.share & FILE_SHARE_DELETE)) blocked = true;
     });
     return blocked;
 }
 
-OpenFile* open_file(HANDLE h) { return files().get(h); }
+OpenFile* open_file(HANDLE h) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    return files().get(h);
+}
 
 BOOL close_file_handle(HANDLE h) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     auto f = files().take(h);
     if (!f) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -138,10 +158,14 @@ BOOL close_file_handle(HANDLE h) {
 
 } // namespace fs
 
-bool is_file_handle(HANDLE h) { return files().contains(h); }
+bool is_file_handle(HANDLE h) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    return files().contains(h);
+}
 
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES,
-                   DWORD disposition, DWORD flags, HANDLE) {
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                   DWORD flags, HANDLE) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     if (!name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -189,10 +213,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     // The descriptor is opened for reading and writing whenever the file
     // allows it, so that its locks can be exclusive; the handle's access is
     // enforced here.
-    int fd = ::open(r.linux.c_str(), O_RDWR | oflags, 0666);
+    int fd = open_descriptor(r.linux, O_RDWR | oflags);
     bool writable_fd = fd >= 0;
     if (fd < 0 && !(acc & GENERIC_WRITE) && (errno == EACCES || errno == EROFS))
-        fd = ::open(r.linux.c_str(), O_RDONLY | oflags, 0666);
+        fd = open_descriptor(r.linux, O_RDONLY | oflags);
     if (fd < 0) {
         SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : error_from_errno(errno));
         return INVALID_HANDLE_VALUE;
@@ -236,11 +260,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
 }
 
 BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD count, LPDWORD read, LPVOID overlapped) {
-    if (read)
-        *read = 0;
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    if (read) *read = 0;
     auto* f = file_of(h);
-    if (!f)
-        return FALSE;
+    if (!f) return FALSE;
     if (overlapped || (!buffer && count)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -258,29 +281,24 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD count, LPDWORD read, LPVOID overlap
     auto* p = static_cast<char*>(buffer);
     while (total < count) {
         ssize_t n = ::read(f->fd, p + total, count - total);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            if (read)
-                *read = total;
+            if (read) *read = total;
             SetLastError(error_from_errno(errno));
             return FALSE;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         total += DWORD(n);
     }
-    if (read)
-        *read = total;
+    if (read) *read = total;
     return TRUE;
 }
 
 BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD count, LPDWORD written, LPVOID overlapped) {
-    if (written)
-        *written = 0;
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    if (written) *written = 0;
     auto* f = file_of(h);
-    if (!f)
-        return FALSE;
+    if (!f) return FALSE;
     if (overlapped || (!buffer && count)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -298,40 +316,43 @@ BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD count, LPDWORD written, LPVOID ov
     auto* p = static_cast<const char*>(buffer);
     while (total < count) {
         ssize_t n = ::write(f->fd, p + total, count - total);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (written)
-                *written = total;
+            if (written) *written = total;
             SetLastError(n < 0 ? error_from_errno(errno) : ERROR_DISK_FULL);
             return FALSE;
         }
         total += DWORD(n);
     }
-    if (written)
-        *written = total;
+    if (written) *written = total;
     mark_archive(*f);
     return TRUE;
 }
 
 DWORD SetFilePointer(HANDLE h, LONG distance, LPLONG distance_high, DWORD method) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     auto* f = file_of(h);
-    if (!f)
-        return INVALID_SET_FILE_POINTER;
-    std::int64_t d = distance_high
-                         ? std::int64_t((std::uint64_t(DWORD(*distance_high)) << 32) | DWORD(distance))
-                         : std::int64_t(distance);
+    if (!f) return INVALID_SET_FILE_POINTER;
+    std::int64_t d =
+        distance_high ? std::int64_t((std::uint64_t(DWORD(*distance_high)) << 32) | DWORD(distance))
+                      : std::int64_t(distance);
     std::int64_t base;
     switch (method) {
-    case FILE_BEGIN: base = 0; break;
-    case FILE_CURRENT: base = ::lseek(f->fd, 0, SEEK_CUR); break;
+    case FILE_BEGIN:
+        base = 0;
+        break;
+    case FILE_CURRENT:
+        base = ::lseek(f->fd, 0, SEEK_CUR);
+        break;
     case FILE_END: {
         struct stat st;
         ::fstat(f->fd, &st);
         base = st.st_size;
         break;
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_SET_FILE_POINTER;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
     }
     std::int64_t target = base + d;
     if (target < 0) {
@@ -342,16 +363,15 @@ DWORD SetFilePointer(HANDLE h, LONG distance, LPLONG distance_high, DWORD method
         SetLastError(error_from_errno(errno));
         return INVALID_SET_FILE_POINTER;
     }
-    if (distance_high)
-        *distance_high = LONG(std::uint64_t(target) >> 32);
+    if (distance_high) *distance_high = LONG(std::uint64_t(target) >> 32);
     SetLastError(ERROR_SUCCESS);
     return DWORD(std::uint64_t(target));
 }
 
 BOOL SetEndOfFile(HANDLE h) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     auto* f = file_of(h);
-    if (!f)
-        return FALSE;
+    if (!f) return FALSE;
     if (!(f->access & GENERIC_WRITE) || !f->writable_fd) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -366,9 +386,9 @@ BOOL SetEndOfFile(HANDLE h) {
 }
 
 BOOL FlushFileBuffers(HANDLE h) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     auto* f = file_of(h);
-    if (!f)
-        return FALSE;
+    if (!f) return FALSE;
     if (!(f->access & GENERIC_WRITE)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -381,42 +401,38 @@ BOOL FlushFileBuffers(HANDLE h) {
 }
 
 DWORD GetFileSize(HANDLE h, LPDWORD size_high) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     auto* f = file_of(h);
-    if (!f)
-        return INVALID_FILE_SIZE;
+    if (!f) return INVALID_FILE_SIZE;
     struct stat st;
     if (::fstat(f->fd, &st) != 0) {
         SetLastError(error_from_errno(errno));
         return INVALID_FILE_SIZE;
     }
-    if (size_high)
-        *size_high = DWORD(std::uint64_t(st.st_size) >> 32);
+    if (size_high) *size_high = DWORD(std::uint64_t(st.st_size) >> 32);
     SetLastError(ERROR_SUCCESS);
     return DWORD(std::uint64_t(st.st_size));
 }
 
 BOOL GetFileTime(HANDLE h, FILETIME* creation, FILETIME* access, FILETIME* write) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     auto* f = file_of(h);
-    if (!f)
-        return FALSE;
+    if (!f) return FALSE;
     struct stat st;
     if (::fstat(f->fd, &st) != 0) {
         SetLastError(error_from_errno(errno));
         return FALSE;
     }
-    if (creation)
-        *creation = make_filetime(ns_of(st.st_mtim));
-    if (access)
-        *access = make_filetime(ns_of(st.st_atim));
-    if (write)
-        *write = make_filetime(ns_of(st.st_mtim));
+    if (creation) *creation = fs::creation_time(f->fd, f->linux, st);
+    if (access) *access = fs::filetime_of(st.st_atim);
+    if (write) *write = fs::filetime_of(st.st_mtim);
     return TRUE;
 }
 
 BOOL SetFileTime(HANDLE h, const FILETIME*, const FILETIME* access, const FILETIME* write) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     auto* f = file_of(h);
-    if (!f)
-        return FALSE;
+    if (!f) return FALSE;
     struct timespec ts[2];
     auto set = [](struct timespec& t, const FILETIME* ft) {
         if (!ft) {
@@ -441,15 +457,13 @@ BOOL SetFileTime(HANDLE h, const FILETIME*, const FILETIME* access, const FILETI
     return TRUE;
 }
 
-BOOL LockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low,
-              DWORD length_high) {
+BOOL LockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low, DWORD length_high) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     auto* f = file_of(h);
-    if (!f)
-        return FALSE;
+    if (!f) return FALSE;
     std::uint64_t start = (std::uint64_t(offset_high) << 32) | offset_low;
     std::uint64_t len = (std::uint64_t(length_high) << 32) | length_low;
-    if (len == 0)
-        return TRUE;
+    if (len == 0) return TRUE;
     for (auto& l : f->locks)
         if (overlaps(l, start, len)) {
             SetLastError(ERROR_LOCK_VIOLATION);
@@ -459,11 +473,7 @@ BOOL LockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low,
         SetLastError(ERROR_LOCK_VIOLATION);
         return FALSE;
     }
-    struct flock fl {};
-    fl.l_type = f->writable_fd ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = off_t(std::min<std::uint64_t>(start, LLONG_MAX));
-    fl.l_len = start + len > std::uint64_t(LLONG_MAX) || start + len < start ? 0 : off_t(len);
+    struct flock fl = range_lock(f->writable_fd ? F_WRLCK : F_RDLCK, start, len);
     if (::fcntl(f->fd, F_OFD_SETLK, &fl) != 0) {
         SetLastError(errno == EAGAIN || errno == EACCES ? ERROR_LOCK_VIOLATION
                                                         : error_from_errno(errno));
@@ -475,32 +485,18 @@ BOOL LockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low,
 
 BOOL UnlockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low,
                 DWORD length_high) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     auto* f = file_of(h);
-    if (!f)
-        return FALSE;
+    if (!f) return FALSE;
     std::uint64_t start = (std::uint64_t(offset_high) << 32) | offset_low;
     std::uint64_t len = (std::uint64_t(length_high) << 32) | length_low;
-    if (len == 0)
-        return TRUE;
+    if (len == 0) return TRUE;
     for (auto it = f->locks.begin(); it != f->locks.end(); ++it) {
-        if (it->start != start || it->length != len)
-            continue;
+        if (it->start != start || it->length != len) continue;
         f->locks.erase(it);
-        struct flock fl {};
-        fl.l_type = F_UNLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = off_t(std::min<std::uint64_t>(start, LLONG_MAX));
-        fl.l_len = start + len > std::uint64_t(LLONG_MAX) || start + len < start ? 0 : off_t(len);
+        struct flock fl = range_lock(F_UNLCK, start, len);
+        // The handle's ranges never overlap, so this frees exactly this one.
         ::fcntl(f->fd, F_OFD_SETLK, &fl);
-        // Ranges of this handle that the kernel merged stay locked.
-        for (auto& l : f->locks) {
-            struct flock again {};
-            again.l_type = f->writable_fd ? F_WRLCK : F_RDLCK;
-            again.l_whence = SEEK_SET;
-            again.l_start = off_t(std::min<std::uint64_t>(l.start, LLONG_MAX));
-            again.l_len = l.start + l.length > std::uint64_t(LLONG_MAX) ? 0 : off_t(l.length);
-            ::fcntl(f->fd, F_OFD_SETLK, &again);
-        }
         return TRUE;
     }
     SetLastError(ERROR_NOT_LOCKED);

@@ -21,7 +21,7 @@ struct OpenFile {
     DWORD share = 0;
     dev_t dev = 0;
     ino_t ino = 0;
-    bool writable_fd = false;   // the descriptor itself can write
+    bool writable_fd = false; // the descriptor itself can write
     bool delete_on_close = false;
     bool archive_marked = false; // the archive bit was set since the open
     std::vector<LockRange> locks;

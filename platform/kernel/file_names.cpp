@@ -2,9 +2,9 @@
 // attributes, and the old OpenFile.
 #include "kernel/file_handles.h"
 #include "kernel/file_system.h"
+#include "win/codepage.h"
 #include "win/files.h"
 #include "win/kernel_object.h"
-#include "win/codepage.h"
 #include "win/last_error.h"
 
 #include <cerrno>
@@ -25,24 +25,21 @@ bool fail(DWORD code) {
 
 // Refuses the deletion or move of a file that a handle holds without
 // FILE_SHARE_DELETE.
-bool held_open(const struct stat& st) { return fs::delete_blocked_by_open(st.st_dev, st.st_ino); }
+bool held_open(const struct stat& st) {
+    return fs::delete_blocked_by_open(st.st_dev, st.st_ino);
+}
 
 bool copy_bytes(int in, int out) {
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
         for (ssize_t done = 0; done < n;) {
             ssize_t w = ::write(out, buf + done, std::size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return false;
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
             done += w;
         }
     }
@@ -52,41 +49,30 @@ bool copy_bytes(int in, int out) {
 
 BOOL DeleteFileA(LPCSTR name) {
     auto r = fs::resolve_or_fail(name ? name : std::string_view(), true);
-    if (!r)
-        return FALSE;
+    if (!r) return FALSE;
     auto st = fs::stat_of(r->linux);
-    if (!st || S_ISDIR(st->st_mode) || fs::is_read_only(*st))
-        return fail(ERROR_ACCESS_DENIED);
-    if (held_open(*st))
-        return fail(ERROR_SHARING_VIOLATION);
-    if (::unlink(r->linux.c_str()) != 0)
-        return fail(error_from_errno(errno));
+    if (!st || S_ISDIR(st->st_mode) || fs::is_read_only(*st)) return fail(ERROR_ACCESS_DENIED);
+    if (held_open(*st)) return fail(ERROR_SHARING_VIOLATION);
+    if (::unlink(r->linux.c_str()) != 0) return fail(error_from_errno(errno));
     fs::forget_attributes(r->linux);
     return TRUE;
 }
 
 BOOL MoveFileA(LPCSTR from, LPCSTR to) {
-    if (!from || !to)
-        return fail(ERROR_INVALID_PARAMETER);
+    if (!from || !to) return fail(ERROR_INVALID_PARAMETER);
     auto src = fs::resolve_or_fail(from, true);
-    if (!src)
-        return FALSE;
+    if (!src) return FALSE;
     auto dst = fs::resolve_or_fail(to, false);
-    if (!dst)
-        return FALSE;
-    if (src->is_root || dst->is_root)
-        return fail(ERROR_ACCESS_DENIED);
+    if (!dst) return FALSE;
+    if (src->is_root || dst->is_root) return fail(ERROR_ACCESS_DENIED);
     // A name that differs only by case is the same file being renamed.
     auto st = fs::stat_of(src->linux);
     auto dst_st = dst->exists ? fs::stat_of(dst->linux) : std::nullopt;
     bool same = src->linux == dst->linux ||
                 (st && dst_st && st->st_ino == dst_st->st_ino && st->st_dev == dst_st->st_dev);
-    if (dst->exists && !same)
-        return fail(ERROR_ALREADY_EXISTS);
-    if (!dst->parent_exists)
-        return fail(ERROR_PATH_NOT_FOUND);
-    if (st && held_open(*st))
-        return fail(ERROR_SHARING_VIOLATION);
+    if (dst->exists && !same) return fail(ERROR_ALREADY_EXISTS);
+    if (!dst->parent_exists) return fail(ERROR_PATH_NOT_FOUND);
+    if (st && held_open(*st)) return fail(ERROR_SHARING_VIOLATION);
     std::string target = dst->linux;
     if (same) {
         // Keep the new spelling of the last component.
@@ -97,24 +83,19 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to) {
         fs::move_attributes(src->linux, target);
         return TRUE;
     }
-    if (errno != EXDEV)
-        return fail(error_from_errno(errno));
+    if (errno != EXDEV) return fail(error_from_errno(errno));
     // Another file system: copy, then delete.
-    if (!st || S_ISDIR(st->st_mode))
-        return fail(ERROR_NOT_SAME_DEVICE);
-    if (!CopyFileA(from, to, TRUE))
-        return FALSE;
+    if (!st || S_ISDIR(st->st_mode)) return fail(ERROR_NOT_SAME_DEVICE);
+    if (!CopyFileA(from, to, TRUE)) return FALSE;
     ::unlink(src->linux.c_str());
     fs::forget_attributes(src->linux);
     return TRUE;
 }
 
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists) {
-    if (!from || !to)
-        return fail(ERROR_INVALID_PARAMETER);
+    if (!from || !to) return fail(ERROR_INVALID_PARAMETER);
     HANDLE in = CreateFileA(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, 0);
-    if (in == INVALID_HANDLE_VALUE)
-        return FALSE;
+    if (in == INVALID_HANDLE_VALUE) return FALSE;
     DWORD attrs = GetFileAttributesA(from);
     auto dst = fs::resolve(to);
     if (!dst.error && dst.exists) {
@@ -139,12 +120,10 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists) {
     ::lseek(fs::open_file(out)->fd, 0, SEEK_SET);
     bool ok = copy_bytes(fs::open_file(in)->fd, fs::open_file(out)->fd);
     DWORD e = ok ? 0 : error_from_errno(errno);
-    if (ok)
-        SetFileTime(out, nullptr, nullptr, &write);
+    if (ok) SetFileTime(out, nullptr, nullptr, &write);
     CloseHandle(out);
     CloseHandle(in);
-    if (!ok)
-        return fail(e ? e : ERROR_WRITE_FAULT);
+    if (!ok) return fail(e ? e : ERROR_WRITE_FAULT);
     if (attrs != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(to, (attrs & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_ARCHIVE);
     return TRUE;
@@ -152,12 +131,9 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists) {
 
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
     auto r = fs::resolve_or_fail(path ? path : std::string_view(), false);
-    if (!r)
-        return FALSE;
-    if (r->exists)
-        return fail(ERROR_ALREADY_EXISTS);
-    if (!r->parent_exists)
-        return fail(ERROR_PATH_NOT_FOUND);
+    if (!r) return FALSE;
+    if (r->exists) return fail(ERROR_ALREADY_EXISTS);
+    if (!r->parent_exists) return fail(ERROR_PATH_NOT_FOUND);
     if (::mkdir(r->linux.c_str(), 0777) != 0)
         return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : error_from_errno(errno));
     return TRUE;
@@ -165,41 +141,33 @@ BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
 
 BOOL RemoveDirectoryA(LPCSTR path) {
     auto r = fs::resolve_or_fail(path ? path : std::string_view(), true);
-    if (!r)
-        return FALSE;
+    if (!r) return FALSE;
     auto st = fs::stat_of(r->linux);
-    if (!st || !S_ISDIR(st->st_mode))
-        return fail(ERROR_DIRECTORY);
-    if (r->is_root)
-        return fail(ERROR_ACCESS_DENIED);
+    if (!st || !S_ISDIR(st->st_mode)) return fail(ERROR_DIRECTORY);
+    if (r->is_root) return fail(ERROR_ACCESS_DENIED);
     // The attribute store of the directory goes with it.
     std::string store = r->linux + "/" + fs::attribute_store_name;
-    if (fs::list_directory(r->linux).empty())
-        ::unlink(store.c_str());
+    if (fs::list_directory(r->linux).empty()) ::unlink(store.c_str());
     if (::rmdir(r->linux.c_str()) != 0)
         return fail(errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY
-                                                           : error_from_errno(errno));
+                                                          : error_from_errno(errno));
     fs::forget_attributes(r->linux);
     return TRUE;
 }
 
 DWORD GetFileAttributesA(LPCSTR name) {
     auto r = fs::resolve_or_fail(name ? name : std::string_view(), true);
-    if (!r)
-        return INVALID_FILE_ATTRIBUTES;
+    if (!r) return INVALID_FILE_ATTRIBUTES;
     DWORD a = fs::attributes_of(r->linux);
-    if (a == INVALID_FILE_ATTRIBUTES)
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    if (a == INVALID_FILE_ATTRIBUTES) SetLastError(ERROR_FILE_NOT_FOUND);
     return a;
 }
 
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
     auto r = fs::resolve_or_fail(name ? name : std::string_view(), true);
-    if (!r)
-        return FALSE;
+    if (!r) return FALSE;
     auto st = fs::stat_of(r->linux);
-    if (!st)
-        return fail(ERROR_FILE_NOT_FOUND);
+    if (!st) return fail(ERROR_FILE_NOT_FOUND);
     mode_t mode = st->st_mode & 07777;
     if (attributes & FILE_ATTRIBUTE_READONLY)
         mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
@@ -207,9 +175,9 @@ BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
         mode |= S_IWUSR;
     if (mode != (st->st_mode & 07777) && ::chmod(r->linux.c_str(), mode) != 0)
         return fail(error_from_errno(errno));
-    DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-    if (!fs::store_attributes(r->linux, kept))
-        return fail(ERROR_ACCESS_DENIED);
+    DWORD kept =
+        attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+    if (!fs::store_attributes(r->linux, kept)) return fail(ERROR_ACCESS_DENIED);
     return TRUE;
 }
 
@@ -219,23 +187,19 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
         info->cBytes = sizeof *info;
     }
     auto finish = [&](HFILE result) {
-        if (info)
-            info->nErrCode = result == HFILE_ERROR ? WORD(GetLastError()) : 0;
+        if (info) info->nErrCode = result == HFILE_ERROR ? WORD(GetLastError()) : 0;
         return result;
     };
-    if (!name)
-        return finish((SetLastError(ERROR_INVALID_PARAMETER), HFILE_ERROR));
+    if (!name) return finish((SetLastError(ERROR_INVALID_PARAMETER), HFILE_ERROR));
     auto r = fs::resolve(name);
     if (info && !r.error) {
         std::strncpy(info->szPathName, r.windows.c_str(), sizeof info->szPathName - 1);
         info->fFixedDisk = 1;
     }
-    if (style & OF_DELETE)
-        return finish(DeleteFileA(name) ? 1 : HFILE_ERROR);
+    if (style & OF_DELETE) return finish(DeleteFileA(name) ? 1 : HFILE_ERROR);
     if (style & OF_EXIST) {
         // A probe: true for any existing name, a directory or a drive root too.
-        if (r.error || !r.exists)
-            return finish((SetLastError(fs::missing_error(r)), HFILE_ERROR));
+        if (r.error || !r.exists) return finish((SetLastError(fs::missing_error(r)), HFILE_ERROR));
         return finish(1);
     }
     DWORD access = (style & 3) == OF_WRITE       ? GENERIC_WRITE
@@ -243,14 +207,41 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
                                                  : GENERIC_READ;
     DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     switch (style & 0x70) {
-    case OF_SHARE_EXCLUSIVE: share = 0; break;
-    case OF_SHARE_DENY_WRITE: share = FILE_SHARE_READ; break;
-    case OF_SHARE_DENY_READ: share = FILE_SHARE_WRITE; break;
-    default: break;
+    case OF_SHARE_EXCLUSIVE:
+        share = 0;
+        break;
+    case OF_SHARE_DENY_WRITE:
+        share = FILE_SHARE_READ;
+        break;
+    case OF_SHARE_DENY_READ:
+        share = FILE_SHARE_WRITE;
+        break;
+    default:
+        break;
     }
     HANDLE h = CreateFileA(name, access, share, nullptr,
                            (style & OF_CREATE) ? CREATE_ALWAYS : OPEN_EXISTING, 0, 0);
     return finish(h == INVALID_HANDLE_VALUE ? HFILE_ERROR : HFILE(h));
+}
+
+UINT _lread(HFILE file, LPVOID buffer, UINT count) {
+    DWORD n = 0;
+    return ReadFile(HANDLE(file), buffer, count, &n, nullptr) ? n : UINT(HFILE_ERROR);
+}
+
+UINT _lwrite(HFILE file, LPCSTR buffer, UINT count) {
+    DWORD n = 0;
+    return WriteFile(HANDLE(file), buffer, count, &n, nullptr) ? n : UINT(HFILE_ERROR);
+}
+
+LONG _llseek(HFILE file, LONG offset, INT origin) {
+    DWORD pos = SetFilePointer(HANDLE(file), offset, nullptr, DWORD(origin));
+    return pos == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS ? HFILE_ERROR
+                                                                              : LONG(pos);
+}
+
+HFILE _lclose(HFILE file) {
+    return CloseHandle(HANDLE(file)) ? 0 : HFILE_ERROR;
 }
 
 } // namespace win

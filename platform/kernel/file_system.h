@@ -69,7 +69,14 @@ void move_attributes(const std::string& from, const std::string& to);
 // The Windows attribute word of an existing path (0xFFFFFFFF when missing).
 DWORD attributes_of(const std::string& linux_path);
 // Read-only is the absence of the owner's write permission.
-inline bool is_read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+inline bool is_read_only(const struct stat& st) {
+    return (st.st_mode & S_IWUSR) == 0;
+}
+
+// File times: a Linux time as a FILETIME, and the creation (birth) time of
+// a file where the file system records one, else its last write.
+FILETIME filetime_of(const struct timespec& ts);
+FILETIME creation_time(int fd, const std::string& linux_path, const struct stat& st);
 
 // Whole-file reads and writes for the layer's own text files (profiles, the
 // registry store). A write goes to a temporary file that then replaces the

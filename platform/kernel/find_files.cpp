@@ -8,6 +8,7 @@
 #include "win/time.h"
 
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace win {
@@ -20,28 +21,32 @@ struct Search {
     std::size_t next = 0;
 };
 
+// Searches from several threads take turns on the table.
+std::mutex& searches_lock() {
+    static std::mutex m;
+    return m;
+}
+
 HandleTable<Search>& searches() {
     static HandleTable<Search> t;
     return t;
 }
 
 bool same_char(char a, char b) {
-    return cp1252_upper(static_cast<unsigned char>(a)) == cp1252_upper(static_cast<unsigned char>(b));
+    return cp1252_upper(static_cast<unsigned char>(a)) ==
+           cp1252_upper(static_cast<unsigned char>(b));
 }
 
 bool glob(std::string_view p, std::string_view n) {
-    if (p.empty())
-        return n.empty();
+    if (p.empty()) return n.empty();
     if (p[0] == '*') {
         for (std::size_t k = 0; k <= n.size(); ++k)
-            if (glob(p.substr(1), n.substr(k)))
-                return true;
+            if (glob(p.substr(1), n.substr(k))) return true;
         return false;
     }
     if (p[0] == '?') {
         // '?' takes one character, or none at the end of a name or before its dot.
-        if (!n.empty() && glob(p.substr(1), n.substr(1)))
-            return true;
+        if (!n.empty() && glob(p.substr(1), n.substr(1))) return true;
         return (n.empty() || n[0] == '.') && glob(p.substr(1), n);
     }
     return !n.empty() && same_char(p[0], n[0]) && glob(p.substr(1), n.substr(1));
@@ -52,12 +57,9 @@ void fill(WIN32_FIND_DATAA* data, const std::string& linux_path, const fs::DirEn
     struct stat st {};
     ::stat(linux_path.c_str(), &st);
     data->dwFileAttributes = fs::attributes_of(linux_path);
-    auto ft = [](const struct timespec& ts) {
-        return make_filetime(filetime_from_unix_ns(std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec));
-    };
-    data->ftCreationTime = ft(st.st_mtim);
-    data->ftLastAccessTime = ft(st.st_atim);
-    data->ftLastWriteTime = ft(st.st_mtim);
+    data->ftCreationTime = fs::creation_time(-1, linux_path, st);
+    data->ftLastAccessTime = fs::filetime_of(st.st_atim);
+    data->ftLastWriteTime = fs::filetime_of(st.st_mtim);
     if (!S_ISDIR(st.st_mode)) {
         data->nFileSizeHigh = DWORD(std::uint64_t(st.st_size) >> 32);
         data->nFileSizeLow = DWORD(std::uint64_t(st.st_size));
@@ -67,8 +69,7 @@ void fill(WIN32_FIND_DATAA* data, const std::string& linux_path, const fs::DirEn
 }
 
 bool step(Search& s, WIN32_FIND_DATAA* data) {
-    if (s.next >= s.matches.size())
-        return false;
+    if (s.next >= s.matches.size()) return false;
     auto& e = s.matches[s.next++];
     fill(data, e.linux_name == "." ? s.dir : s.dir + "/" + e.linux_name, e);
     return true;
@@ -77,8 +78,7 @@ bool step(Search& s, WIN32_FIND_DATAA* data) {
 } // namespace
 
 bool match_wildcards(std::string_view pattern, std::string_view name) {
-    if (pattern == "*" || pattern == "*.*")
-        return true;
+    if (pattern == "*" || pattern == "*.*") return true;
     // "." and ".." answer every pattern made only of wildcards and dots.
     if (name == "." || name == "..")
         return !pattern.empty() && pattern.find_first_not_of("*?.") == std::string_view::npos;
@@ -87,7 +87,8 @@ bool match_wildcards(std::string_view pattern, std::string_view name) {
         return name.find('.') == std::string_view::npos &&
                glob(pattern.substr(0, pattern.size() - 1), name);
     if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-        name.find('.') == std::string_view::npos && glob(pattern.substr(0, pattern.size() - 2), name))
+        name.find('.') == std::string_view::npos &&
+        glob(pattern.substr(0, pattern.size() - 2), name))
         return true;
     return glob(pattern, name);
 }
@@ -114,8 +115,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     std::string_view raw = pattern;
     std::size_t cut = raw.find_last_of("\\/:");
     std::string wanted(cut == std::string_view::npos ? raw : raw.substr(cut + 1));
-    if (wanted.find_first_of("*?") == std::string::npos)
-        wanted = r.name;
+    if (wanted.find_first_of("*?") == std::string::npos) wanted = r.name;
     auto s = std::make_unique<Search>();
     s->dir = r.linux.substr(0, r.linux.rfind('/'));
     std::vector<fs::DirEntry> entries;
@@ -135,10 +135,12 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     }
     step(*s, data);
     SetLastError(ERROR_SUCCESS);
+    const std::lock_guard<std::mutex> guard(searches_lock());
     return searches().add(std::move(s));
 }
 
 BOOL FindNextFileA(HANDLE h, WIN32_FIND_DATAA* data) {
+    const std::lock_guard<std::mutex> guard(searches_lock());
     auto* s = searches().get(h);
     if (!s || !data) {
         SetLastError(s ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
@@ -152,6 +154,7 @@ BOOL FindNextFileA(HANDLE h, WIN32_FIND_DATAA* data) {
 }
 
 BOOL FindClose(HANDLE h) {
+    const std::lock_guard<std::mutex> guard(searches_lock());
     if (!searches().erase(h)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -164,8 +167,7 @@ namespace {
 // Copies `text` into a caller's buffer: its length when it fits, else the
 // size needed (terminator included).
 DWORD give(const std::string& text, LPSTR buffer, DWORD size) {
-    if (!buffer || size < text.size() + 1)
-        return DWORD(text.size() + 1);
+    if (!buffer || size < text.size() + 1) return DWORD(text.size() + 1);
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return DWORD(text.size());
 }
@@ -179,15 +181,13 @@ std::string respell(const fs::Resolved& r, bool short_form) {
         std::size_t at = r.windows.find('\\', r.windows.find('\\', 2) + 1);
         out = r.windows.substr(0, at == std::string::npos ? r.windows.size() : at);
     }
-    if (r.is_root)
-        return out + "\\";
+    if (r.is_root) return out + "\\";
     std::string rest = r.windows.substr(out.size() + 1);
     std::string dir = r.root_linux;
     std::size_t i = 0;
     while (i <= rest.size()) {
         std::size_t j = rest.find('\\', i);
-        if (j == std::string::npos)
-            j = rest.size();
+        if (j == std::string::npos) j = rest.size();
         std::string comp = rest.substr(i, j - i);
         i = j + 1;
         std::string spelt = comp, linux_name = cp1252_to_utf8(comp);
@@ -207,15 +207,13 @@ std::string respell(const fs::Resolved& r, bool short_form) {
 
 DWORD GetShortPathNameA(LPCSTR long_path, LPSTR buffer, DWORD size) {
     auto r = fs::resolve_or_fail(long_path ? long_path : std::string_view(), true);
-    if (!r)
-        return 0;
+    if (!r) return 0;
     return give(respell(*r, true), buffer, size);
 }
 
 DWORD GetLongPathNameA(LPCSTR short_path, LPSTR buffer, DWORD size) {
     auto r = fs::resolve_or_fail(short_path ? short_path : std::string_view(), true);
-    if (!r)
-        return 0;
+    if (!r) return 0;
     return give(respell(*r, false), buffer, size);
 }
 

@@ -102,6 +102,23 @@ std::vector<std::string> default_search_dirs() {
     return dirs;
 }
 
+// The Windows form of a module's file. A module directory that lies on no
+// mapped drive gets one of its own (the first free letter from Y: down), so
+// that the name answered can be opened again through the file layer.
+std::string windows_file_name(const std::string& linux_path) {
+    std::string w = windows_path_of(linux_path);
+    if (!w.empty()) return w;
+    auto slash = linux_path.rfind('/');
+    if (slash == std::string::npos) return {};
+    std::string dir = slash ? linux_path.substr(0, slash) : "/";
+    for (char letter = 'Y'; letter >= 'D'; --letter)
+        if (drive_directory(letter).empty()) {
+            if (map_drive(letter, dir)) return windows_path_of(linux_path);
+            break;
+        }
+    return {};
+}
+
 // The file of `dir` whose name, without case, is one of `forms`.
 std::string find_in_dir(const std::string& dir, const std::vector<std::string>& forms) {
     DIR* d = opendir(dir.c_str());
@@ -140,12 +157,10 @@ std::vector<std::pair<std::string, std::vector<std::string>>> search_plan(std::s
     if (slash != std::string_view::npos) {
         std::string_view dir = name.substr(0, slash + 1);
         std::string linux_dir;
-        if (dir[0] == '/')
-            linux_dir = std::string(dir);
-        else if (dir.size() >= 2 && dir[1] == ':')
+        // Only absolute Windows paths, through the drive map: a relative name
+        // with a directory would depend on the current directory.
+        if ((dir.size() >= 2 && dir[1] == ':') || dir.starts_with("\\\\"))
             linux_dir = linux_path_of(dir);
-        // Relative names with a directory are refused: they would depend on
-        // the current directory.
         if (!linux_dir.empty()) plan.emplace_back(linux_dir, any_form);
         return plan;
     }
@@ -243,6 +258,7 @@ HMODULE open_shared(std::string_view name, int extra_flags, bool pinned) {
             if (!(extra_flags & RTLD_NOLOAD)) {
                 const char* why = dlerror();
                 s.load_error = why ? why : "cannot load " + path;
+                SetLastError(ERROR_BAD_EXE_FORMAT);
                 return 0;
             }
             continue;
@@ -353,7 +369,7 @@ DWORD GetModuleFileNameA(HMODULE h, LPSTR out, DWORD size) {
     }
     std::string linux_path =
         m->path.empty() ? modules::module_directory() + "/" + m->name : m->path;
-    std::string path = linux_path.empty() ? m->name : windows_path_of(linux_path);
+    std::string path = windows_file_name(linux_path);
     if (!out || size == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;

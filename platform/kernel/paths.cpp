@@ -11,32 +11,48 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unistd.h>
 
 namespace win {
 
 namespace {
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upper_letter(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+bool is_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char upper_letter(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 32) : c;
+}
 
 std::string default_data_directory() {
-    if (const char* d = std::getenv("QX_DATA_DIR"); d && *d)
-        return d;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
-        return std::string(x) + "/quilex";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.local/share/quilex";
+    if (const char* d = std::getenv("QX_DATA_DIR"); d && *d) return d;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/quilex";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h)
+        home = h;
+    else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        home = pw->pw_dir;
+    return home + "/.local/share/quilex";
 }
 
 // The real path of a directory, or its lexical form when it does not exist yet.
 std::string real_dir(const std::string& dir) {
     char buf[PATH_MAX];
-    if (::realpath(dir.c_str(), buf))
-        return buf;
+    if (::realpath(dir.c_str(), buf)) return buf;
     return std::filesystem::path(dir).lexically_normal().string();
+}
+
+// True when `path` is `dir` or lies below it (both absolute, normalised).
+bool is_inside(const std::string& path, const std::string& dir) {
+    return path == dir || dir == "/" ||
+           (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+            path[dir.size()] == '/');
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 std::string strip_trailing_slashes(std::string s) {
@@ -57,24 +73,20 @@ void apply_components(std::vector<std::string>& comps, std::string_view rest) {
     std::size_t i = 0;
     while (i <= rest.size()) {
         std::size_t j = rest.find('\\', i);
-        if (j == std::string_view::npos)
-            j = rest.size();
+        if (j == std::string_view::npos) j = rest.size();
         std::string piece(rest.substr(i, j - i));
         i = j + 1;
         while (!piece.empty() && piece.back() == ' ')
             piece.pop_back();
-        if (piece.empty() || piece == ".")
-            continue;
+        if (piece.empty() || piece == ".") continue;
         if (piece == "..") {
-            if (!comps.empty())
-                comps.pop_back();
+            if (!comps.empty()) comps.pop_back();
             continue;
         }
         // The system drops trailing dots and blanks of a name.
         while (!piece.empty() && (piece.back() == '.' || piece.back() == ' '))
             piece.pop_back();
-        if (!piece.empty())
-            comps.push_back(std::move(piece));
+        if (!piece.empty()) comps.push_back(std::move(piece));
     }
 }
 
@@ -82,8 +94,7 @@ std::string format_path(const fs_internal::Parsed& p, bool keep_trailing) {
     std::string out = p.root;
     for (auto& c : p.comps)
         out += '\\' + c;
-    if (p.comps.empty() || (keep_trailing && p.trailing_separator))
-        out += '\\';
+    if (p.comps.empty() || (keep_trailing && p.trailing_separator)) out += '\\';
     return out;
 }
 
@@ -93,8 +104,7 @@ namespace fs_internal {
 
 DriveMap& drive_map() {
     static DriveMap m;
-    if (!m.configured)
-        m.reset(default_data_directory());
+    if (!m.configured) m.reset(default_data_directory());
     return m;
 }
 
@@ -129,8 +139,7 @@ void DriveMap::reset(const std::string& dir) {
 }
 
 const Drive* DriveMap::drive(char letter) const {
-    if (!is_letter(letter))
-        return nullptr;
+    if (!is_letter(letter)) return nullptr;
     auto& d = drives[upper_letter(letter) - 'A'];
     return d ? &*d : nullptr;
 }
@@ -138,23 +147,18 @@ const Drive* DriveMap::drive(char letter) const {
 std::optional<Parsed> parse_full(std::string_view path) {
     std::string s(path);
     for (auto& c : s)
-        if (c == '/')
-            c = '\\';
-    if (s.empty())
-        return std::nullopt;
+        if (c == '/') c = '\\';
+    if (s.empty()) return std::nullopt;
     auto& m = drive_map();
     Parsed p;
     std::string_view rest;
     std::string sv = s;
     if (s.size() >= 2 && s[0] == '\\' && s[1] == '\\') {
         std::size_t a = s.find('\\', 2);
-        if (a == std::string::npos || a == 2)
-            return std::nullopt;
+        if (a == std::string::npos || a == 2) return std::nullopt;
         std::size_t b = s.find('\\', a + 1);
-        if (b == std::string::npos)
-            b = s.size();
-        if (b == a + 1)
-            return std::nullopt;
+        if (b == std::string::npos) b = s.size();
+        if (b == a + 1) return std::nullopt;
         p.root = s.substr(0, b);
         p.unc_server = s.substr(2, a - 2);
         p.unc_share = s.substr(a + 1, b - a - 1);
@@ -167,15 +171,13 @@ std::optional<Parsed> parse_full(std::string_view path) {
             rest = std::string_view(sv).substr(3);
         } else {
             auto base = parse_full(current_directory_of(letter));
-            if (!base)
-                return std::nullopt;
+            if (!base) return std::nullopt;
             p = *base;
             rest = std::string_view(sv).substr(2);
         }
     } else {
         auto base = parse_full(m.current);
-        if (!base)
-            return std::nullopt;
+        if (!base) return std::nullopt;
         p = *base;
         if (s[0] == '\\') {
             p.comps.clear();
@@ -193,14 +195,18 @@ std::optional<Parsed> parse_full(std::string_view path) {
 
 using namespace fs_internal;
 
-std::string data_directory() { return drive_map().data_dir; }
+std::string data_directory() {
+    return drive_map().data_dir;
+}
 
 void set_data_directory(const std::string& linux_dir) {
     drive_map().reset(linux_dir.empty() ? default_data_directory() : linux_dir);
 }
 
 bool map_drive(char letter, const std::string& linux_dir, UINT type) {
-    if (!is_letter(letter) || linux_dir.empty())
+    struct stat st;
+    if (!is_letter(letter) || linux_dir.empty() || ::stat(linux_dir.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode))
         return false;
     Drive d;
     d.dir = strip_trailing_slashes(linux_dir);
@@ -209,17 +215,14 @@ bool map_drive(char letter, const std::string& linux_dir, UINT type) {
     char up = upper_letter(letter);
     d.cwd = std::string(1, up) + ":\\";
     auto& m = drive_map();
-    if (auto* old = m.drive(up))
-        d.label = old->label;
+    if (auto* old = m.drive(up)) d.label = old->label;
     m.drives[up - 'A'] = d;
-    if (m.cur_drive == up && m.current.size() >= 2 && m.current[1] == ':')
-        m.current = d.cwd;
+    if (m.cur_drive == up && m.current.size() >= 2 && m.current[1] == ':') m.current = d.cwd;
     return true;
 }
 
 void unmap_drive(char letter) {
-    if (is_letter(letter))
-        drive_map().drives[upper_letter(letter) - 'A'].reset();
+    if (is_letter(letter)) drive_map().drives[upper_letter(letter) - 'A'].reset();
 }
 
 std::string drive_directory(char letter) {
@@ -233,10 +236,8 @@ UINT drive_type(char letter) {
 }
 
 void set_volume_label(char letter, const std::string& label) {
-    if (!is_letter(letter))
-        return;
-    if (auto& d = drive_map().drives[upper_letter(letter) - 'A'])
-        d->label = label;
+    if (!is_letter(letter)) return;
+    if (auto& d = drive_map().drives[upper_letter(letter) - 'A']) d->label = label;
 }
 
 std::string volume_label(char letter) {
@@ -245,7 +246,10 @@ std::string volume_label(char letter) {
 }
 
 bool map_unc(std::string_view server, std::string_view share, const std::string& linux_dir) {
-    if (server.empty() || share.empty() || linux_dir.empty())
+    struct stat st;
+    if (server.empty() || share.empty() || linux_dir.empty() ||
+        ::stat(linux_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        server.find('\\') != std::string_view::npos || share.find('\\') != std::string_view::npos)
         return false;
     Drive d;
     d.dir = strip_trailing_slashes(linux_dir);
@@ -261,8 +265,7 @@ void unmap_unc(std::string_view server, std::string_view share) {
 
 const Drive* fs_internal::root_drive(const Parsed& p) {
     auto& m = drive_map();
-    if (p.letter)
-        return m.drive(p.letter);
+    if (p.letter) return m.drive(p.letter);
     auto it = m.shares.find(fold(p.unc_server) + "\\" + fold(p.unc_share));
     return it == m.shares.end() ? nullptr : &it->second;
 }
@@ -272,23 +275,22 @@ std::string full_windows_path(std::string_view path) {
     return p ? format_path(*p, true) : std::string();
 }
 
-char current_drive() { return drive_map().cur_drive; }
+char current_drive() {
+    return drive_map().cur_drive;
+}
 
 std::string current_directory_of(char letter) {
     auto& m = drive_map();
-    if (letter == 0)
-        return m.current;
+    if (letter == 0) return m.current;
     auto* d = m.drive(letter);
-    if (!d)
-        return std::string(1, upper_letter(letter)) + ":\\";
+    if (!d) return std::string(1, upper_letter(letter)) + ":\\";
     return d->cwd;
 }
 
 bool select_drive(char letter) {
     auto& m = drive_map();
     auto* d = m.drive(letter);
-    if (!d)
-        return false;
+    if (!d) return false;
     m.cur_drive = upper_letter(letter);
     m.current = d->cwd;
     return true;
@@ -299,20 +301,17 @@ void fs_internal::set_current(const std::string& full) {
     m.current = full;
     if (full.size() >= 2 && full[1] == ':') {
         m.cur_drive = full[0];
-        if (auto& d = m.drives[full[0] - 'A'])
-            d->cwd = full;
+        if (auto& d = m.drives[full[0] - 'A']) d->cwd = full;
     }
 }
 
 std::string windows_path_of(const std::string& linux_path) {
     namespace sfs = std::filesystem;
     std::string lin = linux_path;
-    if (lin.empty())
-        return {};
+    if (lin.empty()) return {};
     if (lin[0] != '/') {
         char buf[PATH_MAX];
-        if (!::getcwd(buf, sizeof buf))
-            return {};
+        if (!::getcwd(buf, sizeof buf)) return {};
         lin = std::string(buf) + "/" + lin;
     }
     std::string lexical = strip_trailing_slashes(sfs::path(lin).lexically_normal().string());
@@ -322,35 +321,24 @@ std::string windows_path_of(const std::string& linux_path) {
     std::size_t best_len = 0;
     auto consider = [&](const std::string& root_name, const Drive& d) {
         for (const std::string* dir : {&d.dir, &d.real}) {
+            std::string base = strip_trailing_slashes(sfs::path(*dir).lexically_normal().string());
             for (const std::string* p : {&lexical, &real}) {
-                std::string base = sfs::path(*dir).lexically_normal().string();
-                base = strip_trailing_slashes(base);
-                bool inside = *p == base || (p->size() > base.size() &&
-                                             p->compare(0, base.size(), base) == 0 &&
-                                             ((*p)[base.size()] == '/' || base == "/"));
-                if (inside && base.size() + 1 > best_len) {
-                    best_len = base.size() + 1;
-                    best_root = root_name;
-                    best_rest = p->substr(base.size());
-                }
+                if (!is_inside(*p, base) || base.size() + 1 <= best_len) continue;
+                best_len = base.size() + 1;
+                best_root = root_name;
+                best_rest = base == "/" ? *p : p->substr(base.size());
             }
         }
     };
     for (int i = 0; i < 26; ++i)
-        if (m.drives[i])
-            consider(std::string(1, char('A' + i)) + ":", *m.drives[i]);
+        if (m.drives[i]) consider(std::string(1, char('A' + i)) + ":", *m.drives[i]);
     for (auto& [key, d] : m.shares)
         consider("\\\\" + key, d);
-    if (!best_len)
-        return {};
+    if (!best_len) return {};
     std::string out = best_root;
-    std::string rest = utf8_to_cp1252(best_rest);
-    for (char c : rest)
+    for (char c : utf8_to_cp1252(best_rest))
         out += c == '/' ? '\\' : c;
-    if (out.size() == best_root.size() || out.back() != '\\') {
-        if (out.size() == best_root.size())
-            out += '\\';
-    }
+    if (out.size() == best_root.size()) out += '\\';
     return out;
 }
 
@@ -366,22 +354,13 @@ namespace {
 std::optional<std::string> find_entry(const std::string& dir, const std::string& name) {
     std::string exact = dir + "/" + cp1252_to_utf8(name);
     struct stat st;
-    if (::lstat(exact.c_str(), &st) == 0)
-        return cp1252_to_utf8(name);
+    if (::lstat(exact.c_str(), &st) == 0) return cp1252_to_utf8(name);
     auto entries = list_directory(dir);
     for (auto& e : entries)
-        if (same_name(e.name, name))
-            return e.linux_name;
+        if (same_name(e.name, name)) return e.linux_name;
     for (auto& e : entries)
-        if (!e.short_name.empty() && same_name(e.short_name, name))
-            return e.linux_name;
+        if (!e.short_name.empty() && same_name(e.short_name, name)) return e.linux_name;
     return std::nullopt;
-}
-
-bool inside(const std::string& real, const std::string& root_real) {
-    return real == root_real || root_real == "/" ||
-           (real.size() > root_real.size() && real.compare(0, root_real.size(), root_real) == 0 &&
-            real[root_real.size()] == '/');
 }
 
 } // namespace
@@ -432,13 +411,14 @@ Resolved resolve(std::string_view windows_path, bool wildcards) {
         if (all_exist && !(wildcards && last && comp.find_first_of("*?") != std::string::npos))
             found = find_entry(cur, comp);
         if (found) {
-            std::string next = cur + "/" + *found;
+            std::string next = join(cur, *found);
             struct stat st;
             if (::lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+                // A link must lead to something inside the drive; a dangling
+                // one is refused too, since creating through it would make a
+                // file wherever it points.
                 char buf[PATH_MAX];
-                if (!::realpath(next.c_str(), buf)) {
-                    found.reset(); // a dangling link is a missing name
-                } else if (!inside(buf, root_real)) {
+                if (!::realpath(next.c_str(), buf) || !is_inside(buf, root_real)) {
                     r.error = ERROR_ACCESS_DENIED;
                     return r;
                 }
@@ -447,22 +427,18 @@ Resolved resolve(std::string_view windows_path, bool wildcards) {
                 found.reset();
         }
         if (found) {
-            cur += "/" + *found;
+            cur = join(cur, *found);
             win += "\\" + utf8_to_cp1252(*found);
         } else {
-            if (!last)
-                all_exist = false;
-            cur += "/" + cp1252_to_utf8(comp);
+            if (!last) all_exist = false;
+            cur = join(cur, cp1252_to_utf8(comp));
             win += "\\" + comp;
-            if (last)
-                r.parent_exists = all_exist;
+            if (last) r.parent_exists = all_exist;
             all_exist = false;
         }
     }
-    if (r.is_root)
-        win += "\\";
-    if (all_exist)
-        r.parent_exists = true;
+    if (r.is_root) win += "\\";
+    if (all_exist) r.parent_exists = true;
     r.exists = all_exist;
     r.linux = cur;
     r.windows = win;
@@ -471,8 +447,7 @@ Resolved resolve(std::string_view windows_path, bool wildcards) {
 }
 
 DWORD missing_error(const Resolved& r) {
-    if (r.error)
-        return r.error;
+    if (r.error) return r.error;
     return r.parent_exists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
@@ -491,8 +466,7 @@ std::optional<Resolved> resolve_or_fail(std::string_view windows_path, bool must
 
 std::optional<struct stat> stat_of(const std::string& linux_path) {
     struct stat st;
-    if (::stat(linux_path.c_str(), &st) != 0)
-        return std::nullopt;
+    if (::stat(linux_path.c_str(), &st) != 0) return std::nullopt;
     return st;
 }
 

@@ -34,8 +34,7 @@ ini::IniFile load(const fs::Resolved& r) {
 // a list that does not fit is cut and answers size - 2.
 DWORD give_list(const std::vector<std::string>& names, LPSTR buffer, DWORD size) {
     if (size < 2) {
-        if (size)
-            buffer[0] = 0;
+        if (size) buffer[0] = 0;
         return 0;
     }
     DWORD at = 0;
@@ -65,48 +64,53 @@ DWORD give_text(std::string_view text, LPSTR buffer, DWORD size) {
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR buffer,
                                DWORD size, LPCSTR file) {
-    if (!buffer || size == 0)
-        return 0;
+    if (!buffer || size == 0) return 0;
     std::string def = default_value ? default_value : "";
     while (!def.empty() && def.back() == ' ')
         def.pop_back();
     auto path = profile_path(file);
-    if (!path)
-        return give_text(def, buffer, size);
+    if (!path) return give_text(def, buffer, size);
     ini::IniFile f = load(*path);
-    if (!section)
-        return give_list(f.sections(), buffer, size);
-    if (!key)
-        return give_list(f.keys(section), buffer, size);
+    if (!section) return give_list(f.sections(), buffer, size);
+    if (!key) return give_list(f.keys(section), buffer, size);
     auto v = f.get(section, key);
     SetLastError(v ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
     return give_text(v ? *v : def, buffer, size);
 }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT default_value, LPCSTR file) {
-    if (!section || !key)
-        return UINT(default_value);
+    if (!section || !key) return UINT(default_value);
     auto path = profile_path(file);
-    if (!path)
-        return UINT(default_value);
+    if (!path) return UINT(default_value);
     auto v = load(*path).get(section, key);
-    if (!v)
-        return UINT(default_value);
+    if (!v) return UINT(default_value);
     const char* p = v->c_str();
     bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
     std::uint32_t n = 0;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         for (p += 2; std::isxdigit(static_cast<unsigned char>(*p)); ++p)
-            n = n * 16 + UINT(std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0'
-                                                                           : (*p | 0x20) - 'a' + 10);
+            n = n * 16 + UINT(std::isdigit(static_cast<unsigned char>(*p))
+                                  ? *p - '0'
+                                  : (*p | 0x20) - 'a' + 10);
     } else {
         for (; *p >= '0' && *p <= '9'; ++p)
             n = n * 10 + UINT(*p - '0');
     }
     return negative ? UINT(0u - n) : n;
 }
+
+namespace {
+
+// A line break in a name or value would write further lines (another key, a
+// new section) into the file; the text stops at the first one, which is all
+// that reading the key back would give anyway.
+std::string one_line(LPCSTR text) {
+    std::string s = text;
+    return s.substr(0, s.find_first_of("\r\n"));
+}
+
+} // namespace
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     if (!section) {
@@ -118,8 +122,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         return TRUE;
     }
     auto path = profile_path(file);
-    if (!path)
-        return FALSE;
+    if (!path) return FALSE;
     if (!path->parent_exists) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
@@ -132,14 +135,13 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         }
     }
     ini::IniFile f = load(*path);
+    std::string sec = one_line(section);
     if (!key) {
-        if (!f.erase_section(section))
-            return TRUE;
+        if (!f.erase_section(sec)) return TRUE;
     } else if (!value) {
-        if (!f.erase_key(section, key))
-            return TRUE;
+        if (!f.erase_key(sec, one_line(key))) return TRUE;
     } else {
-        f.set(section, key, value);
+        f.set(sec, one_line(key), one_line(value));
     }
     if (!fs::replace_file(path->linux, f.text())) {
         SetLastError(ERROR_WRITE_FAULT);

@@ -11,10 +11,17 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 namespace win {
 
 namespace {
+
+// Calls from several threads take turns on the tree and its store file.
+std::recursive_mutex& layer_lock() {
+    static std::recursive_mutex m;
+    return m;
+}
 
 struct Store {
     std::string path; // the file loaded, empty before the first load
@@ -52,8 +59,7 @@ void seed(Store& s) {
 Store& store() {
     static Store s;
     std::string want = wanted_path();
-    if (s.path == want)
-        return s;
+    if (s.path == want) return s;
     s.path = want;
     auto text = fs::read_whole_file(want);
     if (!text) {
@@ -77,20 +83,26 @@ Store& store() {
 
 std::optional<std::vector<std::string>> path_of(HKEY key) {
     switch (key) {
-    case HKEY_LOCAL_MACHINE: return std::vector<std::string>{"HKEY_LOCAL_MACHINE"};
-    case HKEY_USERS: return std::vector<std::string>{"HKEY_USERS"};
-    case HKEY_CURRENT_USER: return std::vector<std::string>{"HKEY_USERS", ".Default"};
+    case HKEY_LOCAL_MACHINE:
+        return std::vector<std::string>{"HKEY_LOCAL_MACHINE"};
+    case HKEY_USERS:
+        return std::vector<std::string>{"HKEY_USERS"};
+    case HKEY_CURRENT_USER:
+        return std::vector<std::string>{"HKEY_USERS", ".Default"};
     case HKEY_CLASSES_ROOT:
         return std::vector<std::string>{"HKEY_LOCAL_MACHINE", "SOFTWARE", "Classes"};
-    case HKEY_CURRENT_CONFIG: return std::vector<std::string>{"HKEY_CURRENT_CONFIG"};
-    default: break;
+    case HKEY_CURRENT_CONFIG:
+        return std::vector<std::string>{"HKEY_CURRENT_CONFIG"};
+    default:
+        break;
     }
-    if (auto* k = open_keys().get(key))
-        return k->path;
+    if (auto* k = open_keys().get(key)) return k->path;
     return std::nullopt;
 }
 
-bool predefined(HKEY key) { return key >= HKEY_CLASSES_ROOT && key <= HKEY_CURRENT_CONFIG; }
+bool predefined(HKEY key) {
+    return key >= HKEY_CLASSES_ROOT && key <= HKEY_CURRENT_CONFIG;
+}
 
 // The key a handle names; roots are made when missing. Sets `error`.
 reg::Key* key_of(HKEY key, LONG& error) {
@@ -117,16 +129,13 @@ reg::Key* key_of(HKEY key, LONG& error) {
 
 std::vector<std::string> split(LPCSTR sub_key) {
     std::vector<std::string> out;
-    if (!sub_key)
-        return out;
+    if (!sub_key) return out;
     std::string_view s = sub_key;
     std::size_t i = 0;
     while (i <= s.size()) {
         std::size_t j = s.find('\\', i);
-        if (j == std::string_view::npos)
-            j = s.size();
-        if (j > i)
-            out.emplace_back(s.substr(i, j - i));
+        if (j == std::string_view::npos) j = s.size();
+        if (j > i) out.emplace_back(s.substr(i, j - i));
         i = j + 1;
     }
     return out;
@@ -153,28 +162,25 @@ bool may_write(HKEY key) {
     return !k || (k->access & KEY_SET_VALUE);
 }
 
-LONG saved() { return save(store()) ? LONG(ERROR_SUCCESS) : LONG(ERROR_CANTWRITE); }
+LONG saved() {
+    return save(store()) ? LONG(ERROR_SUCCESS) : LONG(ERROR_CANTWRITE);
+}
 
 LONG copy_name(const std::string& name, LPSTR out, LPDWORD size) {
-    if (!out || !size)
-        return LONG(ERROR_INVALID_PARAMETER);
-    if (name.size() + 1 > *size)
-        return LONG(ERROR_MORE_DATA);
+    if (!out || !size) return LONG(ERROR_INVALID_PARAMETER);
+    if (name.size() + 1 > *size) return LONG(ERROR_MORE_DATA);
     std::memcpy(out, name.c_str(), name.size() + 1);
     *size = DWORD(name.size());
     return LONG(ERROR_SUCCESS);
 }
 
 LONG copy_data(const reg::Value& v, LPDWORD type, LPBYTE data, LPDWORD size) {
-    if (type)
-        *type = v.type;
+    if (type) *type = v.type;
     if (!data) {
-        if (size)
-            *size = DWORD(v.data.size());
+        if (size) *size = DWORD(v.data.size());
         return LONG(ERROR_SUCCESS);
     }
-    if (!size)
-        return LONG(ERROR_INVALID_PARAMETER);
+    if (!size) return LONG(ERROR_INVALID_PARAMETER);
     if (*size < v.data.size()) {
         *size = DWORD(v.data.size());
         return LONG(ERROR_MORE_DATA);
@@ -187,17 +193,15 @@ LONG copy_data(const reg::Value& v, LPDWORD type, LPBYTE data, LPDWORD size) {
 } // namespace
 
 LONG RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM access, HKEY* result) {
-    if (!result)
-        return LONG(ERROR_INVALID_PARAMETER);
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    if (!result) return LONG(ERROR_INVALID_PARAMETER);
     *result = 0;
     LONG err;
     reg::Key* k = key_of(key, err);
-    if (!k)
-        return err;
+    if (!k) return err;
     auto names = split(sub_key);
     for (auto& n : names)
-        if (!(k = k->child(n)))
-            return LONG(ERROR_FILE_NOT_FOUND);
+        if (!(k = k->child(n))) return LONG(ERROR_FILE_NOT_FOUND);
     *result = give_handle(key, names, access);
     return LONG(ERROR_SUCCESS);
 }
@@ -208,29 +212,25 @@ LONG RegOpenKeyA(HKEY key, LPCSTR sub_key, HKEY* result) {
 
 LONG RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM access,
                      LPSECURITY_ATTRIBUTES, HKEY* result, LPDWORD disposition) {
-    if (!result)
-        return LONG(ERROR_INVALID_PARAMETER);
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    if (!result) return LONG(ERROR_INVALID_PARAMETER);
     *result = 0;
     LONG err;
     reg::Key* k = key_of(key, err);
-    if (!k)
-        return err;
+    if (!k) return err;
     auto names = split(sub_key);
     bool created = false;
     for (auto& n : names) {
         reg::Key* c = k->child(n);
         if (!c) {
-            if (n.size() > 255)
-                return LONG(ERROR_INVALID_PARAMETER);
+            if (n.size() > 255) return LONG(ERROR_INVALID_PARAMETER);
             c = &k->make_child(n);
             created = true;
         }
         k = c;
     }
-    if (created && (err = saved()) != LONG(ERROR_SUCCESS))
-        return err;
-    if (disposition)
-        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    if (created && (err = saved()) != LONG(ERROR_SUCCESS)) return err;
+    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *result = give_handle(key, names, access);
     return LONG(ERROR_SUCCESS);
 }
@@ -240,56 +240,48 @@ LONG RegCreateKeyA(HKEY key, LPCSTR sub_key, HKEY* result) {
 }
 
 LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     LONG err;
     reg::Key* k = key_of(key, err);
-    if (!k)
-        return err;
+    if (!k) return err;
     reg::Value* v = k->value(name ? name : "");
-    if (!v)
-        return LONG(ERROR_FILE_NOT_FOUND);
+    if (!v) return LONG(ERROR_FILE_NOT_FOUND);
     return copy_data(*v, type, data, size);
 }
 
 LONG RegQueryValueA(HKEY key, LPCSTR sub_key, LPSTR data, LPLONG size) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     LONG err;
     reg::Key* k = key_of(key, err);
-    if (!k)
-        return err;
+    if (!k) return err;
     for (auto& n : split(sub_key))
-        if (!(k = k->child(n)))
-            return LONG(ERROR_FILE_NOT_FOUND);
+        if (!(k = k->child(n))) return LONG(ERROR_FILE_NOT_FOUND);
     reg::Value* v = k->value("");
     reg::Value empty{"", REG_SZ, std::string(1, '\0')};
-    if (!v || (v->type != REG_SZ && v->type != REG_EXPAND_SZ))
-        v = &empty;
+    if (!v || (v->type != REG_SZ && v->type != REG_EXPAND_SZ)) v = &empty;
     DWORD n = size ? DWORD(*size) : 0;
     LONG r = copy_data(*v, nullptr, reinterpret_cast<LPBYTE>(data), size ? &n : nullptr);
-    if (size)
-        *size = LONG(n);
+    if (size) *size = LONG(n);
     return r;
 }
 
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     LONG err;
     reg::Key* k = key_of(key, err);
-    if (!k)
-        return err;
-    if (!may_write(key))
-        return LONG(ERROR_ACCESS_DENIED);
-    if (!data && size)
-        return LONG(ERROR_INVALID_PARAMETER);
+    if (!k) return err;
+    if (!may_write(key)) return LONG(ERROR_ACCESS_DENIED);
+    if (!data && size) return LONG(ERROR_INVALID_PARAMETER);
     std::string bytes(reinterpret_cast<const char*>(data), data ? size : 0);
     k->set_value(name ? name : "", type, std::move(bytes));
     return saved();
 }
 
 LONG RegSetValueA(HKEY key, LPCSTR sub_key, DWORD type, LPCSTR data, DWORD) {
-    if (type != REG_SZ || !data)
-        return LONG(ERROR_INVALID_PARAMETER);
+    if (type != REG_SZ || !data) return LONG(ERROR_INVALID_PARAMETER);
     HKEY sub;
     LONG err = RegCreateKeyA(key, sub_key, &sub);
-    if (err != LONG(ERROR_SUCCESS))
-        return err;
+    if (err != LONG(ERROR_SUCCESS)) return err;
     err = RegSetValueExA(sub, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
                          DWORD(std::strlen(data) + 1));
     RegCloseKey(sub);
@@ -298,18 +290,14 @@ LONG RegSetValueA(HKEY key, LPCSTR sub_key, DWORD type, LPCSTR data, DWORD) {
 
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD name_size, LPDWORD, LPSTR class_name,
                    LPDWORD class_size, FILETIME* last_write) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     LONG err;
     reg::Key* k = key_of(key, err);
-    if (!k)
-        return err;
-    if (index >= k->children.size())
-        return LONG(ERROR_NO_MORE_ITEMS);
-    if (class_name && class_size && *class_size)
-        class_name[0] = 0;
-    if (class_size)
-        *class_size = 0;
-    if (last_write)
-        *last_write = FILETIME{0, 0};
+    if (!k) return err;
+    if (index >= k->children.size()) return LONG(ERROR_NO_MORE_ITEMS);
+    if (class_name && class_size && *class_size) class_name[0] = 0;
+    if (class_size) *class_size = 0;
+    if (last_write) *last_write = FILETIME{0, 0};
     return copy_name(k->children[index]->name, name, name_size);
 }
 
@@ -319,80 +307,85 @@ LONG RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD name_size) {
 
 LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD name_size, LPDWORD, LPDWORD type,
                    LPBYTE data, LPDWORD data_size) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     LONG err;
     reg::Key* k = key_of(key, err);
-    if (!k)
-        return err;
-    if (index >= k->values.size())
-        return LONG(ERROR_NO_MORE_ITEMS);
+    if (!k) return err;
+    if (index >= k->values.size()) return LONG(ERROR_NO_MORE_ITEMS);
     const reg::Value& v = k->values[index];
-    if ((err = copy_name(v.name, name, name_size)) != LONG(ERROR_SUCCESS))
-        return err;
+    if ((err = copy_name(v.name, name, name_size)) != LONG(ERROR_SUCCESS)) return err;
     return copy_data(v, type, data, data_size);
 }
 
 LONG RegDeleteValueA(HKEY key, LPCSTR name) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     LONG err;
     reg::Key* k = key_of(key, err);
-    if (!k)
-        return err;
-    if (!may_write(key))
-        return LONG(ERROR_ACCESS_DENIED);
-    if (!k->remove_value(name ? name : ""))
-        return LONG(ERROR_FILE_NOT_FOUND);
+    if (!k) return err;
+    if (!may_write(key)) return LONG(ERROR_ACCESS_DENIED);
+    if (!k->remove_value(name ? name : "")) return LONG(ERROR_FILE_NOT_FOUND);
     return saved();
 }
 
 LONG RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     LONG err;
     reg::Key* k = key_of(key, err);
-    if (!k)
-        return err;
+    if (!k) return err;
     auto names = split(sub_key);
-    if (names.empty())
-        return LONG(ERROR_INVALID_PARAMETER);
+    if (names.empty()) return LONG(ERROR_INVALID_PARAMETER);
     reg::Key* parent = k;
     for (std::size_t i = 0; i + 1 < names.size(); ++i)
-        if (!(parent = parent->child(names[i])))
-            return LONG(ERROR_FILE_NOT_FOUND);
+        if (!(parent = parent->child(names[i]))) return LONG(ERROR_FILE_NOT_FOUND);
     reg::Key* target = parent->child(names.back());
-    if (!target)
-        return LONG(ERROR_FILE_NOT_FOUND);
-    if (!target->children.empty())
-        return LONG(ERROR_ACCESS_DENIED);
+    if (!target) return LONG(ERROR_FILE_NOT_FOUND);
+    if (!target->children.empty()) return LONG(ERROR_ACCESS_DENIED);
     parent->remove_child(names.back());
     return saved();
 }
 
 LONG RegCloseKey(HKEY key) {
-    if (predefined(key))
-        return LONG(ERROR_SUCCESS);
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    if (predefined(key)) return LONG(ERROR_SUCCESS);
     return open_keys().erase(key) ? LONG(ERROR_SUCCESS) : LONG(ERROR_INVALID_HANDLE);
 }
 
 LONG RegFlushKey(HKEY key) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     LONG err;
     return key_of(key, err) ? LONG(ERROR_SUCCESS) : err;
 }
 
 namespace registry {
 
-void set_store_file(const std::string& linux_path) { override_path = linux_path; }
+void set_store_file(const std::string& linux_path) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    override_path = linux_path;
+}
 
-std::string store_file() { return wanted_path(); }
+std::string store_file() {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    return wanted_path();
+}
 
 bool load_text(std::string_view text) {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     auto parsed = reg::parse_store(text, nullptr);
-    if (!parsed)
-        return false;
+    if (!parsed) return false;
     Store& s = store();
     s.top = std::move(*parsed);
     return save(s);
 }
 
-std::string save_text() { return reg::format_store(store().top); }
+std::string save_text() {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    return reg::format_store(store().top);
+}
 
-void reset_to_defaults() { seed(store()); }
+void reset_to_defaults() {
+    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    seed(store());
+}
 
 } // namespace registry
 

@@ -35,16 +35,14 @@ State& state() {
 
 // One argument, quoted when it holds blanks or quotes.
 void append_argument(std::string& line, const std::string& arg) {
-    if (!line.empty())
-        line += ' ';
+    if (!line.empty()) line += ' ';
     if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
         line += arg;
         return;
     }
     line += '"';
     for (char c : arg) {
-        if (c == '"')
-            line += '\\';
+        if (c == '"') line += '\\';
         line += c;
     }
     line += '"';

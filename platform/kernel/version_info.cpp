@@ -23,10 +23,20 @@ namespace {
 constexpr DWORD VERSION_TYPE = 16;
 constexpr std::size_t MAX_SECTION = 64u << 20;
 
+// A version block that records its own size: anything else (a damaged file)
+// counts as no version information.
+constexpr std::size_t VERSION_MIN_SIZE = rsrc::VERSION_TRANSLATIONS_OFFSET + 4;
+
+bool is_version_block(const BYTE* p, DWORD size) {
+    return size >= VERSION_MIN_SIZE && std::memcmp(p, rsrc::VERSION_MAGIC, 4) == 0 &&
+           rsrc::get_u32(p + 4) == size;
+}
+
 std::optional<std::vector<BYTE>> version_in(const std::vector<const rsrc::Blob*>& blobs) {
     for (const rsrc::Blob* b : blobs)
         for (const rsrc::Resource& r : b->resources)
-            if (!r.type_name && r.type_id == VERSION_TYPE && !r.name && r.name_id == 1)
+            if (!r.type_name && r.type_id == VERSION_TYPE && !r.name && r.name_id == 1 &&
+                is_version_block(r.data, r.size))
                 return std::vector<BYTE>(r.data, r.data + r.size);
     return std::nullopt;
 }
@@ -106,7 +116,7 @@ std::optional<std::vector<BYTE>> version_of(LPCSTR file, bool* found) {
     }
     std::string path;
     if (has_path) {
-        path = name[0] == '/' ? std::string(name) : linux_path_of(name);
+        path = linux_path_of(name);
         if (!is_file(path)) path.clear();
     }
     if (path.empty()) path = detail::find_module_file(name);
@@ -134,7 +144,7 @@ DWORD GetFileVersionInfoSizeA(LPCSTR file, LPDWORD handle) {
 }
 
 BOOL GetFileVersionInfoA(LPCSTR file, DWORD, DWORD size, LPVOID out) {
-    if (!out || size == 0) {
+    if (!out || size < VERSION_MIN_SIZE) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

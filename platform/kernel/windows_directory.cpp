@@ -29,8 +29,7 @@ constexpr const char* default_win_ini = "[intl]\r\n"
                                         "sCurrency=F\r\n";
 
 UINT give(const std::string& text, LPSTR buffer, UINT size) {
-    if (!buffer || size < text.size() + 1)
-        return UINT(text.size() + 1);
+    if (!buffer || size < text.size() + 1) return UINT(text.size() + 1);
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return UINT(text.size());
 }
@@ -38,8 +37,7 @@ UINT give(const std::string& text, LPSTR buffer, UINT size) {
 // Makes a directory given in Windows form, answering its Linux path.
 std::string make_directory(const std::string& windows) {
     auto r = fs::resolve(windows);
-    if (r.error)
-        return {};
+    if (r.error) return {};
     if (!r.exists) {
         std::error_code ec;
         std::filesystem::create_directories(r.linux, ec);
@@ -70,10 +68,8 @@ std::string windows_directory_linux() {
 
 void set_windows_directory(std::string_view windows_path) {
     std::string full = full_windows_path(windows_path);
-    if (full.size() > 3 && full.back() == '\\')
-        full.pop_back();
-    if (!full.empty())
-        fs_internal::drive_map().windows_dir = full;
+    if (full.size() > 3 && full.back() == '\\') full.pop_back();
+    if (!full.empty()) fs_internal::drive_map().windows_dir = full;
 }
 
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
@@ -101,8 +97,7 @@ UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR out) {
         return 0;
     }
     auto dir = fs::resolve_or_fail(path, true);
-    if (!dir)
-        return 0;
+    if (!dir) return 0;
     auto st = fs::stat_of(dir->linux);
     if (!st || !S_ISDIR(st->st_mode)) {
         SetLastError(ERROR_DIRECTORY);
@@ -145,8 +140,7 @@ UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR out) {
             CloseHandle(h);
             return give_name(name) ? n : 0;
         }
-        if (GetLastError() != ERROR_FILE_EXISTS)
-            return 0;
+        if (GetLastError() != ERROR_FILE_EXISTS) return 0;
     }
     SetLastError(ERROR_FILE_EXISTS);
     return 0;

@@ -161,6 +161,8 @@ int format(LPSTR out, int size, LPCSTR fmt, va_list args, bool* cut) {
         case 'd':
         case 'i': {
             std::int64_t v = s.size == Spec::wide64 ? va_arg(ap, long long) : va_arg(ap, int);
+            if (s.size == Spec::narrow)
+                v = static_cast<short>(v);
             std::uint64_t m =
                 v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
             put_integer(sink, s, m, v < 0);
@@ -171,6 +173,8 @@ int format(LPSTR out, int size, LPCSTR fmt, va_list args, bool* cut) {
         case 'X': {
             std::uint64_t v =
                 s.size == Spec::wide64 ? va_arg(ap, unsigned long long) : va_arg(ap, unsigned int);
+            if (s.size == Spec::narrow)
+                v = static_cast<unsigned short>(v);
             put_integer(sink, s, v, false);
             break;
         }

@@ -240,9 +240,26 @@ DWORD_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     return old;
 }
 
-DWORD GetClassLongA(HWND hwnd, int index) { return static_cast<DWORD>(GetClassLongPtrA(hwnd, index)); }
+// Through the 32-bit calls the class procedure travels as an id, as for
+// GetWindowLongA(GWL_WNDPROC).
+DWORD GetClassLongA(HWND hwnd, int index) {
+    if (index == GCL_WNDPROC) {
+        Class* c = class_of(hwnd);
+        return c ? static_cast<DWORD>(proc_id(c->proc)) : 0;
+    }
+    return static_cast<DWORD>(GetClassLongPtrA(hwnd, index));
+}
 
 DWORD SetClassLongA(HWND hwnd, int index, LONG value) {
+    if (index == GCL_WNDPROC) {
+        Class* c = class_of(hwnd);
+        WNDPROC p = proc_from_value(value);
+        if (!c || !p)
+            return 0;
+        DWORD old = static_cast<DWORD>(proc_id(c->proc));
+        c->proc = p;
+        return old;
+    }
     return static_cast<DWORD>(SetClassLongPtrA(hwnd, index, value));
 }
 

@@ -1,4 +1,5 @@
 // DefWindowProcA: the default behaviours that windows rely on.
+#include "user/hooks.h"
 #include "user/state.h"
 
 #include "win/gdi.h"
@@ -40,8 +41,16 @@ LRESULT set_cursor(Window* w, WPARAM wparam, LPARAM lparam) {
         }
         return FALSE;
     case HTERROR:
-        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN)
+        // A press on a window disabled by its modal pop-up brings the
+        // pop-up forward, and beeps.
+        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) {
+            HWND popup = GetLastActivePopup(root_of(w)->hwnd);
+            if (popup && popup != root_of(w)->hwnd && IsWindowEnabled(popup)) {
+                SetActiveWindow(popup);
+                FlashWindow(popup, TRUE);
+            }
             MessageBeep(0);
+        }
         break;
     case HTLEFT:
     case HTRIGHT: cursor = IDC_SIZEWE; break;
@@ -134,8 +143,14 @@ LRESULT sys_command(Window* w, WPARAM cmd, LPARAM lparam) {
     case SC_RESTORE:
         ShowWindow(hwnd, SW_RESTORE);
         return 0;
+    case SC_MOVE:
+    case SC_SIZE:
+        move_size_loop(hwnd, cmd);
+        return 0;
     case SC_KEYMENU:
     case SC_MOUSEMENU:
+        if (hooks().menu_command && hooks().menu_command(hwnd, cmd, lparam))
+            return 0;
         // No menu takes the key here: the system beeps at an Alt+character.
         if ((cmd & 0xFFF0) == SC_KEYMENU && lparam && lparam != ' ' && !GetMenu(hwnd))
             MessageBeep(0);
@@ -144,8 +159,22 @@ LRESULT sys_command(Window* w, WPARAM cmd, LPARAM lparam) {
     return 0;
 }
 
-LRESULT nc_button_down(Window* w, WPARAM hit) {
+LRESULT nc_button_down(Window* w, WPARAM hit, LPARAM lparam) {
     State& s = state();
+    auto code = static_cast<LRESULT>(hit);
+    if (code == HTCAPTION) {
+        SendMessageA(w->hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lparam);
+        return 0;
+    }
+    if (code >= HTLEFT && code <= HTBOTTOMRIGHT) {
+        // HTLEFT to HTBOTTOMRIGHT map to WMSZ_LEFT to WMSZ_BOTTOMRIGHT.
+        SendMessageA(w->hwnd, WM_SYSCOMMAND, SC_SIZE + static_cast<WPARAM>(code - HTLEFT + 1), lparam);
+        return 0;
+    }
+    if (hit == static_cast<WPARAM>(HTMENU) || hit == static_cast<WPARAM>(HTSYSMENU)) {
+        SendMessageA(w->hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + static_cast<WPARAM>(hit), lparam);
+        return 0;
+    }
     if (hit == static_cast<WPARAM>(HTCLOSE) || hit == static_cast<WPARAM>(HTMINBUTTON) ||
         hit == static_cast<WPARAM>(HTMAXBUTTON)) {
         s.nc_pressed_hwnd = w->hwnd;
@@ -234,7 +263,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCRBUTTONUP:
         SendMessageA(hwnd, WM_CONTEXTMENU, hwnd, lparam);
         return 0;
-    case WM_NCLBUTTONDOWN: return nc_button_down(w, wparam);
+    case WM_NCLBUTTONDOWN: return nc_button_down(w, wparam, lparam);
     case WM_NCLBUTTONUP: return nc_button_up(w, wparam);
     case WM_NCLBUTTONDBLCLK:
         if (static_cast<LRESULT>(wparam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX) &&
@@ -248,7 +277,21 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_KEYDOWN:
+        state().alt_alone = false;
+        if (wparam == VK_F10)
+            state().alt_alone = true;
+        return 0;
+    case WM_SYSKEYUP:
+    case WM_KEYUP:
+        // Alt (or F10) pressed and released alone activates the menu bar.
+        if ((wparam == VK_MENU || wparam == VK_F10) && state().alt_alone) {
+            state().alt_alone = false;
+            SendMessageA(root_of(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
     case WM_SYSKEYDOWN:
+        state().alt_alone = wparam == VK_MENU || wparam == VK_F10;
         if ((HIWORD(static_cast<std::uintptr_t>(lparam)) & 0x2000) && wparam == VK_F4) {
             if ((w->style & WS_CHILD) && w->parent != state().desktop)
                 return SendMessageA(w->parent, msg, wparam, lparam);
@@ -268,6 +311,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         position_changed(w, reinterpret_cast<const WINDOWPOS*>(lparam));
         return 0;
     case WM_PAINT: {
+        // With a DC in wParam the caller asks for painting into it; the
+        // default has nothing to draw there and validates nothing.
+        if (wparam)
+            return 0;
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
         EndPaint(hwnd, &ps);

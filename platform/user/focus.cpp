@@ -48,6 +48,17 @@ bool set_active(HWND hwnd, bool by_mouse, bool set_focus) {
     if (s.active != previous)
         return s.active == hwnd;
     s.active = hwnd;
+    if (!previous && s.outside_active && hwnd) {
+        // Back from another program.
+        previous = s.outside;
+        s.outside_active = false;
+        std::vector<HWND> tops = desktop()->children;
+        for (HWND t : tops)
+            if (find(t))
+                SendMessageA(t, WM_ACTIVATEAPP, TRUE, 0);
+        if (!find(hwnd) || s.active != hwnd)
+            return s.active == hwnd;
+    }
     if (!hwnd || !find(hwnd)) {
         if (set_focus && s.focus && !find(hwnd))
             focus_window(0);
@@ -73,7 +84,7 @@ bool set_active(HWND hwnd, bool by_mouse, bool set_focus) {
 
 // The window that gets the activation when the active one goes: its owner
 // when it can take it, else the first visible, enabled top-level window.
-void activate_other_window(Window* leaving) {
+void activate_other_window(Window* leaving, bool allow_none) {
     State& s = state();
     HWND leaving_hwnd = leaving ? leaving->hwnd : 0;
     auto can_take = [&](Window* o) {
@@ -89,8 +100,34 @@ void activate_other_window(Window* leaving) {
                 next = h;
                 break;
             }
-    if (s.active == leaving_hwnd)
+    if (s.active == leaving_hwnd && (next || allow_none))
         set_active(next, false, true);
+}
+
+void activate_outside() {
+    State& s = state();
+    if (s.outside_active)
+        return;
+    if (!s.outside)
+        s.outside = allocate_window_handle();
+    HWND previous = s.active, focus = s.focus;
+    s.outside_active = true;
+    s.active = 0;
+    if (previous && find(previous)) {
+        SendMessageA(previous, WM_NCACTIVATE, FALSE, static_cast<LPARAM>(s.outside));
+        if (find(previous))
+            SendMessageA(previous, WM_ACTIVATE, MAKELONG(WA_INACTIVE, IsIconic(previous) ? 1 : 0),
+                         static_cast<LPARAM>(s.outside));
+    }
+    std::vector<HWND> tops = desktop()->children;
+    for (HWND t : tops)
+        if (find(t))
+            SendMessageA(t, WM_ACTIVATEAPP, FALSE, 0);
+    if (focus && s.focus == focus) {
+        s.focus = 0;
+        if (find(focus))
+            SendMessageA(focus, WM_KILLFOCUS, s.outside, 0);
+    }
 }
 
 } // namespace user

@@ -221,8 +221,8 @@ bool cook_input(HWND filter, UINT min, UINT max) {
 
 using namespace user;
 
-// Cursors come from the module resources (LoadCursorA, DestroyCursor);
-// the system ones carry their IDC_* value.
+// LoadCursorA and DestroyCursor are the resource loader's; system cursors
+// carry their IDC_* value there.
 WORD system_cursor_id(HCURSOR cursor) {
     const CursorInfo* c = cursor_info(cursor);
     return c && !c->icon ? c->system_id : 0;

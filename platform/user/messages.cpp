@@ -28,10 +28,28 @@ bool in_range(UINT msg, UINT min, UINT max) {
     return (min == 0 && max == 0) || (msg >= min && msg <= max);
 }
 
+// Bookkeeping of a message taken from the queue. A window that gets WM_PAINT
+// again and again without validating would keep a loop busy for ever: that
+// is reported.
 void stamp(MSG& m) {
     State& s = state();
     s.msg_time = m.time;
     s.msg_pos = m.pt;
+    if (m.message != WM_TIMER)
+        s.idle_waited = 0;
+    if (m.message != WM_PAINT) {
+        s.paint_repeats = 0;
+        return;
+    }
+    if (m.hwnd != s.last_paint || ++s.paint_repeats < 100000) {
+        if (m.hwnd != s.last_paint)
+            s.paint_repeats = 0;
+        s.last_paint = m.hwnd;
+        return;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "WM_PAINT for window %08X is never validated", m.hwnd);
+    FatalAppExitA(0, text);
 }
 
 // One message from the queue without waiting: posted, quit, input, paint,
@@ -79,8 +97,9 @@ bool take(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
 [[noreturn]] void report_starved() {
     State& s = state();
     std::fprintf(stderr, "GetMessage: the queue is empty, nothing is due and no input is left.\n");
+    int listed = 0;
     for (HWND h : desktop()->children)
-        if (Window* w = find(h))
+        if (Window* w = find(h); w && listed++ < 12)
             std::fprintf(stderr, "  window %08X class \"%s\" text \"%s\"%s%s\n", h, w->cls->name.c_str(),
                          w->text.c_str(), (w->style & WS_VISIBLE) ? " visible" : "",
                          h == s.active ? " active" : "");
@@ -105,11 +124,14 @@ bool wait_for_timer() {
 
 // The queue is empty: ask the modal loop, then the driver, then wait for a
 // timer, then let the modal loop take its default; else report.
-void starve() {
+void starve(HWND hwnd, UINT min, UINT max) {
     State& s = state();
     if (!s.modal_waits.empty() && s.modal_waits.back().before_driver &&
         s.modal_waits.back().before_driver())
         return;
+    MSG peek;
+    if (take(&peek, hwnd, min, max, false))
+        return; // the modal loop's question queued something
     auto driver = backend::input_driver();
     if (!driver) {
         // Without a driver an open box takes its default at once; else
@@ -190,9 +212,8 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT min, UINT max, UINT remove) {
     MSG m{};
     if (!take(&m, hwnd, min, max, (remove & PM_REMOVE) != 0))
         return FALSE;
-    stamp(m);
-    if (m.message != WM_TIMER)
-        state().idle_waited = 0;
+    if (remove & PM_REMOVE)
+        stamp(m);
     if (msg)
         *msg = m;
     return TRUE;
@@ -203,10 +224,8 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT min, UINT max) {
         return -1;
     MSG m{};
     while (!take(&m, hwnd, min, max, true))
-        starve();
+        starve(hwnd, min, max);
     stamp(m);
-    if (m.message != WM_TIMER)
-        state().idle_waited = 0;
     if (msg)
         *msg = m;
     return m.message == WM_QUIT ? FALSE : TRUE;
@@ -215,7 +234,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT min, UINT max) {
 BOOL WaitMessage() {
     MSG m;
     while (!take(&m, 0, 0, 0, false))
-        starve();
+        starve(0, 0, 0);
     return TRUE;
 }
 
@@ -235,9 +254,16 @@ LRESULT DispatchMessageA(const MSG* msg) {
     Window* w = checked(msg->hwnd);
     if (!w || !w->proc)
         return 0;
-    if (msg->message == WM_PAINT)
-        w->internal_paint = false;
-    return call_proc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    if (msg->message != WM_PAINT)
+        return call_proc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    w->internal_paint = false;
+    LRESULT r = call_proc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // A procedure that validated without BeginPaint still gets its frame.
+    if ((w = find(msg->hwnd)) && w->frame_pending) {
+        w->frame_pending = false;
+        SendMessageA(msg->hwnd, WM_NCPAINT, 1, 0);
+    }
+    return r;
 }
 
 BOOL InSendMessage() {

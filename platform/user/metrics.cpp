@@ -4,9 +4,24 @@
 
 #include "win/last_error.h"
 
+#include <cstring>
+
 namespace win {
 
 using namespace user;
+
+namespace {
+
+LOGFONTA frame_font(bool bold) {
+    LOGFONTA lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = bold ? 700 : 400;
+    lf.lfCharSet = 0; // ANSI
+    std::strcpy(lf.lfFaceName, "MS Sans Serif");
+    return lf;
+}
+
+} // namespace
 
 int GetSystemMetrics(int index) {
     const State& s = state();
@@ -102,6 +117,35 @@ BOOL SystemParametersInfoA(UINT action, UINT uparam, LPVOID pv, UINT winini) {
     case SPI_GETMOUSEHOVERTIME: return put_int(400);
     case SPI_GETWHEELSCROLLLINES: return put_int(s.wheel_lines);
     case SPI_SETWHEELSCROLLLINES: s.wheel_lines = static_cast<int>(uparam); return TRUE;
+    case SPI_GETICONTITLELOGFONT:
+        if (!pv) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        *static_cast<LOGFONTA*>(pv) = frame_font(false);
+        return TRUE;
+    case SPI_GETNONCLIENTMETRICS: {
+        auto* m = static_cast<NONCLIENTMETRICSA*>(pv);
+        if (!m || m->cbSize != sizeof(NONCLIENTMETRICSA)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        m->iBorderWidth = 1;
+        m->iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+        m->iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+        m->iCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+        m->iCaptionHeight = GetSystemMetrics(SM_CYSIZE);
+        m->lfCaptionFont = frame_font(true);
+        m->iSmCaptionWidth = GetSystemMetrics(SM_CXSMSIZE);
+        m->iSmCaptionHeight = GetSystemMetrics(SM_CYSMSIZE);
+        m->lfSmCaptionFont = frame_font(true);
+        m->iMenuWidth = GetSystemMetrics(SM_CXMENUSIZE);
+        m->iMenuHeight = GetSystemMetrics(SM_CYMENUSIZE);
+        m->lfMenuFont = frame_font(false);
+        m->lfStatusFont = frame_font(false);
+        m->lfMessageFont = frame_font(false);
+        return TRUE;
+    }
     case SPI_GETWORKAREA:
         if (!pv) {
             SetLastError(ERROR_INVALID_PARAMETER);

@@ -6,6 +6,7 @@
 #include "user/state.h"
 
 #include "win/gdi.h"
+#include "win/gdi_text.h"
 #include "win/last_error.h"
 #include "win/syscolors.h"
 
@@ -57,7 +58,8 @@ void end_box(OpenBox* b, int result, msgbox::AnsweredBy how) {
     b->result = result;
     b->how = how;
     // Wakes the box's loop if it waits.
-    PostMessageA(b->hwnd, WM_NULL, 0, 0);
+    if (b->hwnd && IsWindow(b->hwnd))
+        PostMessageA(b->hwnd, WM_NULL, 0, 0);
 }
 
 const char* label_of(int id) {
@@ -71,6 +73,7 @@ const char* label_of(int id) {
     case IDNO: return "No";
     case IDTRYAGAIN: return "Try Again";
     case IDCONTINUE: return "Continue";
+    case IDHELP: return "Help";
     }
     return "";
 }
@@ -121,6 +124,33 @@ int button_at(HWND hwnd, const OpenBox* b, POINT p) {
     return 0;
 }
 
+// The box's icon: a red disc with a cross, a yellow triangle with "!", or a
+// blue disc with "i" or "?".
+void paint_icon(HDC dc, UINT flags) {
+    UINT icon = flags & MB_ICONMASK;
+    if (!icon)
+        return;
+    RECT r{margin, margin, margin + icon_size, margin + icon_size};
+    HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    COLORREF fill = icon == MB_ICONHAND ? RGB(255, 0, 0) : icon == MB_ICONEXCLAMATION ? RGB(255, 255, 0) : RGB(0, 0, 255);
+    HBRUSH brush = CreateSolidBrush(fill);
+    HGDIOBJ old_brush = SelectObject(dc, brush);
+    if (icon == MB_ICONEXCLAMATION) {
+        POINT tri[3] = {{r.left + icon_size / 2, r.top}, {r.right - 1, r.bottom - 2}, {r.left, r.bottom - 2}};
+        Polygon(dc, tri, 3);
+    } else {
+        Ellipse(dc, r.left, r.top, r.right, r.bottom);
+    }
+    const char* mark = icon == MB_ICONHAND ? "X" : icon == MB_ICONEXCLAMATION ? "!" : icon == MB_ICONQUESTION ? "?" : "i";
+    SetTextColor(dc, icon == MB_ICONEXCLAMATION ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    RECT t = r;
+    t.top += icon == MB_ICONEXCLAMATION ? 6 : 0;
+    DrawTextA(dc, mark, 1, &t, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    DeleteObject(brush);
+}
+
 void paint_box(HWND hwnd, OpenBox* b) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -129,11 +159,23 @@ void paint_box(HWND hwnd, OpenBox* b) {
         GetClientRect(hwnd, &c);
         if (ps.fErase)
             FillRect(dc, &c, GetSysColorBrush(COLOR_BTNFACE));
+        HGDIOBJ old_font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        const std::string& text = boxes().journal[b->index].text;
+        RECT t{margin + ((b->flags & MB_ICONMASK) ? icon_size + margin : 0), margin, c.right - margin,
+               c.bottom - 2 * margin - button_h};
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_NOPREFIX);
+        paint_icon(dc, b->flags);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         for (std::size_t i = 0; i < b->buttons.size(); ++i) {
             RECT r = button_rect(c, b->buttons.size(), i);
             FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
             DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+            const char* label = label_of(b->buttons[i]);
+            DrawTextA(dc, label, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
         }
+        SelectObject(dc, old_font);
     }
     EndPaint(hwnd, &ps);
 }
@@ -145,6 +187,29 @@ int close_answer(const OpenBox* b) {
     if (b->buttons.size() == 1 && b->buttons[0] == IDOK)
         return IDOK;
     return 0;
+}
+
+// The box's own message loop, until an answer ends it.
+void run_box_loop(OpenBox& box, HWND hwnd, UINT type) {
+    while (!box.ended) {
+        MSG m;
+        BOOL got = GetMessageA(&m, 0, 0, 0);
+        if (!got) {
+            // A quit ends the box and goes on to the loop outside.
+            PostQuitMessage(static_cast<int>(m.wParam));
+            int r = close_answer(&box);
+            end_box(&box, r ? r : msgbox::default_answer(type), msgbox::AnsweredBy::Quit);
+            break;
+        }
+        if (m.message == WM_NULL && m.hwnd == hwnd)
+            continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+        if (!IsWindow(hwnd) && !box.ended) {
+            int r = close_answer(&box);
+            end_box(&box, r ? r : msgbox::default_answer(type), msgbox::AnsweredBy::Close);
+        }
+    }
 }
 
 } // namespace
@@ -224,6 +289,11 @@ int default_answer(UINT flags) {
     auto b = buttons(flags);
     std::size_t i = (flags & MB_DEFMASK) >> 8;
     return b[std::min(i, b.size() - 1)];
+}
+
+void record_fatal(LPCSTR text) {
+    boxes().journal.push_back(Record{0, 0, text ? text : "", "Fatal Application Exit",
+                                     MB_OK | MB_ICONHAND | MB_SYSTEMMODAL, IDOK, AnsweredBy::Default});
 }
 
 BOOL answer(int result) {
@@ -328,24 +398,18 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                     open.pop_back();
             }
         } pop{s, depth, bx.open};
-        while (!box.ended) {
-            MSG m;
-            BOOL got = GetMessageA(&m, 0, 0, 0);
-            if (!got) {
-                // A quit ends the box and goes on to the loop outside.
-                PostQuitMessage(static_cast<int>(m.wParam));
-                int r = close_answer(&box);
-                end_box(&box, r ? r : msgbox::default_answer(type), msgbox::AnsweredBy::Quit);
-                break;
-            }
-            if (m.message == WM_NULL && m.hwnd == hwnd)
-                continue;
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-            if (!IsWindow(hwnd) && !box.ended) {
-                int r = close_answer(&box);
-                end_box(&box, r ? r : msgbox::default_answer(type), msgbox::AnsweredBy::Close);
-            }
+        try {
+            run_box_loop(box, hwnd, type);
+        } catch (...) {
+            // An error unwinding through the box (a language error raised in
+            // a window procedure) leaves the owner usable and the box gone.
+            for (HWND d : disabled)
+                if (IsWindow(d))
+                    EnableWindow(d, TRUE);
+            if (IsWindow(hwnd))
+                DestroyWindow(hwnd);
+            bx.journal[index].answered = msgbox::AnsweredBy::Close;
+            throw;
         }
     } else {
         bx.open.pop_back();

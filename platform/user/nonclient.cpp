@@ -148,7 +148,6 @@ LRESULT frame_hit_test(const Window* w, POINT screen) {
             return HTSYSMENU;
         return HTCAPTION;
     }
-    RECT in = frame_insets(w->style, w->ex_style, has_menu_bar(w), &w->hscroll, &w->vscroll);
     RECT cr = client_rect_on_screen(w);
     int menu_top = wr.top + b + (has_caption(w->style) ? caption_height(w->ex_style) : 0);
     if (has_menu_bar(w) && screen.y >= menu_top && screen.y < menu_top + GetSystemMetrics(SM_CYMENU))
@@ -163,7 +162,6 @@ LRESULT frame_hit_test(const Window* w, POINT screen) {
         return HTVSCROLL;
     if (in_hbar && screen.x >= cr.left && screen.x < cr.right)
         return HTHSCROLL;
-    (void)in;
     return HTBORDER;
 }
 

@@ -1,9 +1,11 @@
 // Drawing of the non-client area in the classic 3-D look (borders, caption
 // and its boxes, menu-bar strip, client edge, scroll bars) and of the class
 // background.
+#include "user/hooks.h"
 #include "user/state.h"
 
 #include "win/gdi.h"
+#include "win/gdi_text.h"
 #include "win/syscolors.h"
 
 #include <algorithm>
@@ -138,6 +140,22 @@ void paint_nonclient(Window* w) {
         RECT c = boxes.caption;
         fill(dc, c.left, c.top, c.right, c.bottom, w->nc_active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
         fill(dc, c.left, c.bottom, c.right, c.bottom + 1, COLOR_BTNFACE);
+        if (!w->text.empty()) {
+            RECT t = c;
+            t.left = (rect_empty(boxes.sysmenu) ? c.left : boxes.sysmenu.right) + 2;
+            t.right = (!rect_empty(boxes.minimize) ? boxes.minimize.left
+                       : !rect_empty(boxes.close) ? boxes.close.left
+                                                  : c.right) - 2;
+            HGDIOBJ old_font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+            int old_mode = SetBkMode(dc, TRANSPARENT);
+            COLORREF old_color =
+                SetTextColor(dc, GetSysColor(w->nc_active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+            DrawTextA(dc, w->text.c_str(), static_cast<int>(w->text.size()), &t,
+                      DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+            SetTextColor(dc, old_color);
+            SetBkMode(dc, old_mode);
+            SelectObject(dc, old_font);
+        }
         if (!rect_empty(boxes.close)) {
             push_button(dc, boxes.close);
             glyph(dc, boxes.close, Glyph::Close);
@@ -157,6 +175,8 @@ void paint_nonclient(Window* w) {
     if (menu_h) {
         int top = rect_empty(boxes.caption) ? b : boxes.caption.bottom + 1;
         fill(dc, b, top, width - b, top + menu_h, COLOR_MENU);
+        if (hooks().paint_menu_bar)
+            hooks().paint_menu_bar(w->hwnd, dc, RECT{b, top, width - b, top + menu_h});
     }
     int edge = (ex & WS_EX_CLIENTEDGE) ? 2 : 0;
     int vbar = w->vscroll.shown ? GetSystemMetrics(SM_CXVSCROLL) : 0;

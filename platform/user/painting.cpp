@@ -1,5 +1,6 @@
 // Update areas and WM_PAINT: invalidation, validation, the choice of the
 // next window to paint, BeginPaint/EndPaint, UpdateWindow and RedrawWindow.
+#include "user/hooks.h"
 #include "user/state.h"
 
 #include "win/gdi_region.h"
@@ -252,11 +253,6 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
     return TRUE;
 }
 
-BOOL LockWindowUpdate(HWND hwnd) {
-    (void)hwnd;
-    return TRUE;
-}
-
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     Window* w = checked(hwnd);
     if (!w || !ps) {
@@ -277,6 +273,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     w->update = {};
     w->erase_pending = false;
     w->internal_paint = false;
+    if (hooks().hide_caret)
+        hooks().hide_caret(hwnd);
     HDC dc = paint_dc(w, paint);
     *ps = PAINTSTRUCT{};
     ps->hdc = dc;
@@ -290,9 +288,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     if (!ps)
         return FALSE;
-    (void)hwnd;
     if (ps->hdc)
         release_window_dc(ps->hdc);
+    if (hooks().show_caret && IsWindow(hwnd))
+        hooks().show_caret(hwnd);
     return TRUE;
 }
 

@@ -98,6 +98,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
         flags &= ~SWP_SHOWWINDOW;
     else
         flags &= ~SWP_HIDEWINDOW;
+    // A child is never activated; it is told instead (MDI children use it).
+    bool child_activate = child && !(flags & SWP_NOACTIVATE);
     if (child)
         flags |= SWP_NOACTIVATE;
     if (after == hwnd)
@@ -217,6 +219,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
                        flags};
         SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
     }
+    if (child_activate && IsWindow(hwnd))
+        SendMessageA(hwnd, WM_CHILDACTIVATE, 0, 0);
     return TRUE;
 }
 
@@ -354,6 +358,19 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     }
     if (!(w = find(hwnd)))
         return was_visible;
+    // The active window, restored from its icon, takes the focus back.
+    if (was_minimized && !(w->style & WS_MINIMIZE) && s.active == hwnd &&
+        (!s.focus || !IsChild(hwnd, s.focus)) && s.focus != hwnd) {
+        focus_window(hwnd);
+        if (!(w = find(hwnd)))
+            return was_visible;
+    }
+    // SW_MINIMIZE hands the activation to the next top-level window.
+    if ((cmd == SW_MINIMIZE || cmd == SW_FORCEMINIMIZE) && s.active == hwnd && is_top_level(w)) {
+        activate_other_window(w, false);
+        if (!(w = find(hwnd)))
+            return was_visible;
+    }
     if (cmd == SW_HIDE && s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus))) {
         HWND p = child ? w->parent : 0;
         SetFocus(p);

@@ -143,6 +143,10 @@ struct State {
     HWND focus = 0;
     HWND active = 0;
     HWND capture = 0;
+    // Another program is active: `outside` stands for its window in the
+    // parameters of activation messages (no window here has that handle).
+    bool outside_active = false;
+    HWND outside = 0;
 
     // Input state.
     BYTE key_state[256] = {};   // as the thread has taken its messages
@@ -163,6 +167,7 @@ struct State {
     HWND nc_pressed_hwnd = 0;
     LRESULT nc_pressed_hit = 0;
 
+    bool alt_alone = false; // Alt went down and no other key since (menu activation)
     int beeps = 0;
     UINT last_beep = 0;
     int wheel_lines = 3;
@@ -178,6 +183,8 @@ struct State {
     // Clock time spent waiting for timers since the last other message.
     ULONGLONG idle_waited = 0;
     ULONGLONG idle_limit = 600000;
+    HWND last_paint = 0; // WM_PAINT taken for the same window in a row
+    int paint_repeats = 0;
 
     // Messages registered by name.
     std::vector<std::string> registered_messages;
@@ -273,8 +280,14 @@ void kill_window_timers(HWND hwnd);
 
 // Focus and activation.
 bool set_active(HWND hwnd, bool by_mouse, bool set_focus);
-void activate_other_window(Window* leaving);
+// Another window takes the activation: the owner of the one leaving, else
+// the first visible, enabled, not minimised top-level window; without one,
+// nothing is active (unless allow_none is false: the activation stays).
+void activate_other_window(Window* leaving, bool allow_none = true);
 void focus_window(HWND hwnd);
+void activate_outside();
+// The mouse loop of SC_MOVE and SC_SIZE (move_size.cpp).
+void move_size_loop(HWND hwnd, WPARAM cmd);
 
 // Rect helpers.
 inline bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

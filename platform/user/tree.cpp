@@ -93,11 +93,8 @@ POINT client_origin_on_screen(const Window* w) {
     while (w && w->hwnd != state().desktop) {
         p.x += w->client.left;
         p.y += w->client.top;
+        // A child's rectangles are in its parent's client coordinates.
         w = find(w->parent);
-        if (w && w->hwnd != state().desktop) {
-            // Coordinates of a child are in the parent's client area, whose
-            // origin the loop adds next.
-        }
     }
     return p;
 }
@@ -349,7 +346,7 @@ int GetDlgCtrlID(HWND hwnd) {
 
 HWND WindowFromPoint(POINT pt) {
     Window* w = window_at(pt);
-    return w ? w->hwnd : 0;
+    return w ? w->hwnd : desktop()->hwnd;
 }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {

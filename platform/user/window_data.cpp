@@ -89,6 +89,8 @@ LONG_PTR set_long(HWND hwnd, int index, LONG_PTR value, bool wide) {
             // WS_CHILD cannot change on a live window.
             w->style = (ss.styleNew & ~WS_CHILD) | (w->style & WS_CHILD);
             ss.styleNew = w->style;
+            w->hscroll.shown = (w->style & WS_HSCROLL) != 0;
+            w->vscroll.shown = (w->style & WS_VSCROLL) != 0;
         } else {
             w->ex_style = ss.styleNew;
         }

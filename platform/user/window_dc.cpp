@@ -19,6 +19,21 @@ std::unordered_map<HDC, HWND>& dcs() {
     return m;
 }
 
+// The own client DC of each window of a CS_OWNDC class: made once, moved to
+// the window's current visible part at each GetDC or BeginPaint, keeping the
+// state the window gave it; ReleaseDC leaves it.
+std::unordered_map<HWND, HDC>& own_dcs() {
+    static std::unordered_map<HWND, HDC> m;
+    return m;
+}
+
+bool is_own_dc(HDC dc) {
+    for (auto& [h, d] : own_dcs())
+        if (d == dc)
+            return true;
+    return false;
+}
+
 void intersect_all(std::vector<RECT>& list, const RECT& r) {
     std::vector<RECT> out;
     for (const RECT& a : list) {
@@ -58,8 +73,16 @@ HDC make_dc(Window* w, bool client, const RECT* clip_screen) {
     RECT base = client ? client_rect_on_screen(w) : window_rect_on_screen(w);
     if (w->hwnd == state().desktop)
         base = w->window;
+    bool own = client && w->cls && (w->cls->style & CS_OWNDC);
+    if (own) {
+        auto it = own_dcs().find(w->hwnd);
+        if (it != own_dcs().end() && set_surface_dc_area(it->second, POINT{base.left, base.top}, vis))
+            return it->second;
+    }
     HDC dc = create_surface_dc(&virtual_screen(), POINT{base.left, base.top}, std::move(vis), w->hwnd);
-    if (dc)
+    if (dc && own)
+        own_dcs()[w->hwnd] = dc;
+    else if (dc)
         dcs()[dc] = w->hwnd;
     return dc;
 }
@@ -116,6 +139,11 @@ void release_window_dc(HDC dc) {
 }
 
 void release_dcs_of(HWND hwnd) {
+    auto own = own_dcs().find(hwnd);
+    if (own != own_dcs().end()) {
+        release_surface_dc(own->second);
+        own_dcs().erase(own);
+    }
     std::vector<HDC> gone;
     for (auto& [dc, h] : dcs())
         if (h == hwnd)
@@ -152,11 +180,23 @@ HDC GetWindowDC(HWND hwnd) {
 
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
     (void)clip;
-    return (flags & DCX_WINDOW) ? GetWindowDC(hwnd) : GetDC(hwnd);
+    if (flags & DCX_WINDOW)
+        return GetWindowDC(hwnd);
+    Window* w = hwnd ? checked(hwnd) : nullptr;
+    if (w && (flags & DCX_CACHE)) {
+        // A cache DC even for a window with its own.
+        HDC dc = create_surface_dc(&virtual_screen(), client_origin_on_screen(w), visible_rects(w, true), hwnd);
+        if (dc)
+            dcs()[dc] = hwnd;
+        return dc;
+    }
+    return GetDC(hwnd);
 }
 
 int ReleaseDC(HWND hwnd, HDC dc) {
     (void)hwnd;
+    if (is_own_dc(dc))
+        return 1;
     if (!dcs().count(dc))
         return 0;
     release_window_dc(dc);

@@ -339,8 +339,9 @@ BOOL DestroyWindow(HWND hwnd) {
         activate_other_window(find(hwnd));
     if (s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus))) {
         Window* fw = find(hwnd);
-        if (fw && child && !find(fw->parent)->destroying)
-            SetFocus(fw->parent);
+        Window* parent = fw ? find(fw->parent) : nullptr;
+        if (child && parent && !parent->destroying)
+            SetFocus(parent->hwnd);
         else if (s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus)))
             focus_window(0);
     }

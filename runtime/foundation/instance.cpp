@@ -20,6 +20,7 @@
 #include "foundation/start_block.h"
 #include "foundation/system_utils.h"
 #include "functions/pending.h"
+#include "language/errors.h"
 #include "language/pending.h"
 #include "language/vm.h"
 #include "links/pending.h"

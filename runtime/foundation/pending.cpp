@@ -3,7 +3,6 @@
 // leaves this file when its module is built.
 
 #include "foundation/pending.h"
-#include "foundation/profile.h"
 
 namespace qx {
 
@@ -25,13 +24,6 @@ BIBCONTEXTE* BIB_pCreeContexte(std::uint32_t first_library_context, win::HMODULE
 
 void BIB_vLibereContexte(BIBCONTEXTE* context) {
     delete context;
-}
-
-// ---- Profile ---------------------------------------------------------------
-// Until profiles can be read: no "Quilex.ini", every key takes its default.
-
-win::UINT PRF_nLitEntier(const char*, const char*, win::UINT default_value) {
-    return default_value;
 }
 
 } // namespace qx

@@ -462,7 +462,9 @@ bool Assembler::directive(const std::vector<Token>& t, int line) {
         p_->items.push_back(item);
     } else if (same(d, ".line")) {
         long long n, m = 0;
-        if (!arg_int(1, 0, 65535, n) || (t.size() > 2 && !arg_int(2, 0, 65535, m)) || t.size() > 3)
+        if (t.size() > 3)
+            return fail(line, ".line takes a line and at most one more number");
+        if (!arg_int(1, 0, 65535, n) || (t.size() > 2 && !arg_int(2, 0, 65535, m)))
             return false;
         p_->lines.push_back({p_->code_size, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(m)});
     } else if (same(d, ".classlist")) {

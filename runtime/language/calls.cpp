@@ -149,7 +149,7 @@ void VM_vErreurAppel(VMCONTEXTE* ctx, std::uint32_t id, const char* name, const 
     switch (id) {
     case msg::ProcedureInconnue:
     case msg::NonRecompile:
-        ctx->pop_result_target();
+        ctx->result_target = ctx->pop_result_target();
         break;
     case msg::TropDeParametres:
     case msg::PasAssezDeParametres:
@@ -270,6 +270,8 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
         VM_vBoucle(ctx, true);
         ctx->exit_running = saved_running;
     }
+    const bool unwind = ctx->unwind_after_exit;
+    ctx->unwind_after_exit = false;
     for (std::size_t i = 0; i < ctx->locals.count; ++i) {
         VARIABLEVM& v = ctx->local(i);
         if (v.desc.word() != type::DynString || !v.value)
@@ -303,6 +305,8 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
         ctx->publics.resize(f.public_count);
     ctx->result_target = ctx->pop_result_target();
     ctx->sp = f.sp - f.argument_count;
+    if (unwind)
+        VM_nTraiteErreur(ctx, 1);
 }
 
 } // namespace qx

@@ -23,7 +23,7 @@ namespace qx {
 struct MONETAIRE10 {
     std::uint8_t bytes[10];
 };
-static_assert(sizeof(MONETAIRE10) == 10);
+static_assert(sizeof(MONETAIRE10) == 10 && alignof(MONETAIRE10) == 1);
 
 using Int128 = __int128;
 using UInt128 = unsigned __int128;

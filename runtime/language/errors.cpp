@@ -4,6 +4,10 @@
 #include "language/procedure.h"
 #include "language/vm.h"
 #include "links/debugger.h"
+#include "win/input.h"
+#include "win/profile.h"
+#include "win/user.h"
+#include "win/window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,18 +19,6 @@ namespace {
 
 constexpr std::size_t kComposeSize = 2000; // the composing buffers hold 2001 bytes
 constexpr std::size_t kShowSize = 2299;
-constexpr win::UINT MB_OK = 0x0, MB_YESNO = 0x4, MB_ICONSTOP = 0x10;
-constexpr int IDOK = 1, IDYES = 6, IDNO = 7;
-
-int default_box(win::HWND, const char* text, const char* caption, win::UINT flags) {
-    std::fprintf(stderr, "[%s] %s\n", caption, text);
-    return (flags & MB_YESNO) ? IDNO : IDOK;
-}
-
-ErrorBox& box() {
-    static ErrorBox b = default_box;
-    return b;
-}
 
 // Prints a message text of the runtime's own table: "%s" takes the next text
 // argument, "%u" and "%d" the next number, "%%" is a percent sign; anything
@@ -80,6 +72,15 @@ bool substitute_detail(std::string& text, const std::string& detail) {
     return true;
 }
 
+ErrorLocation location;
+
+std::string cut(const char* text, std::size_t n) {
+    std::string s = text ? text : "";
+    if (s.size() > n)
+        s.resize(n);
+    return s;
+}
+
 void store(std::string& field, const char* text) {
     if (text && *text)
         field = text;
@@ -91,12 +92,6 @@ std::string ERR_sTexteMessage(std::uint32_t id) {
     char buffer[601];
     MSG_nChargeMessage(id, buffer, sizeof buffer);
     return buffer;
-}
-
-ErrorBox ERR_vSetBoite(ErrorBox b) {
-    ErrorBox previous = box();
-    box() = b ? std::move(b) : ErrorBox(default_box);
-    return previous;
 }
 
 void CErreurInfo::Reinitialise() { *this = CErreurInfo{}; }
@@ -271,6 +266,18 @@ void ERR_vDetruitInfo(CErreurInfo* info) { delete info; }
 const char* ERR_pszTexteCompletInfo(CErreurInfo* info) { return info ? info->pszTexteComplet().c_str() : nullptr; }
 const char* ERR_pszMessageInfo(CErreurInfo* info) { return info ? info->pszMessage().c_str() : nullptr; }
 
+void ERR_vNoteEmplacement(VMCONTEXTE* ctx, const char* full_text) {
+    location.text = cut(full_text, 400);
+    location.line = static_cast<std::int16_t>(ERR_nGetLigne(ctx));
+    location.procedure = cut(ctx && ctx->procedure ? ctx->procedure->name.c_str() : "<NULL>", 29);
+    // The source of the running code comes from the window-description
+    // library, else the window's name: neither is there yet.
+    location.element.clear();
+}
+
+void ERR_vRazEmplacement() { location = ErrorLocation{}; }
+const ErrorLocation& ERR_rEmplacement() { return location; }
+
 void ERR_vAfficheErreur(VMCONTEXTE* ctx) {
     CErreurInfo* e = ERR_pGetInfo(ctx);
     if (!e)
@@ -279,15 +286,18 @@ void ERR_vAfficheErreur(VMCONTEXTE* ctx) {
     if (text.size() > kShowSize)
         text.resize(kShowSize);
     const std::string caption = ERR_sTexteMessage(msg::TitreErreur);
-    // The owner is the active window once the window layer exists; none until then.
-    const win::HWND owner = 0;
     if (EXE_bModeTest() && ctx->procedure) {
+        // The box belongs to the debugger's window when the profile names a
+        // visible one, else to the active window.
+        win::HWND owner = win::GetPrivateProfileIntA("TEST", "hDbgWin", 0, "Quilex.ini");
+        if (!win::IsWindow(owner) || !win::IsWindowVisible(owner))
+            owner = win::GetActiveWindow();
         text += "\n\n" + ERR_sTexteMessage(msg::LigneTirets) + "\n\n" + ERR_sTexteMessage(msg::VoirSource);
-        if (box()(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONSTOP) == IDYES)
+        if (win::MessageBoxA(owner, text.c_str(), caption.c_str(), win::MB_YESNO | win::MB_ICONSTOP) == win::IDYES)
             DBG_SignalePosition(ctx, ERR_nGetLigne(ctx));
         return;
     }
-    box()(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+    win::MessageBoxA(win::GetActiveWindow(), text.c_str(), caption.c_str(), win::MB_OK | win::MB_ICONSTOP);
 }
 
 } // namespace qx

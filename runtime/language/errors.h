@@ -8,7 +8,6 @@
 #include "win/types.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -45,6 +44,7 @@ constexpr std::uint32_t VoirSource = 4010;
 constexpr std::uint32_t TailleVariable = 4228;
 constexpr std::uint32_t ChaineTropLongue = 4486;
 constexpr std::uint32_t NonRecompile = 4524;
+constexpr std::uint32_t ObjetDynamiqueNonAlloue = 4527;
 constexpr std::uint32_t ObjetLibere = 4528;
 constexpr std::uint32_t FonctionnaliteInterdite = 4554;
 constexpr std::uint32_t GlobaleDepuisExterieur = 4555;
@@ -104,15 +104,22 @@ void ERR_vDetruitInfo(CErreurInfo* info);
 const char* ERR_pszTexteCompletInfo(CErreurInfo* info);
 const char* ERR_pszMessageInfo(CErreurInfo* info);
 
+// The error-location record that the external command interface reads after a
+// run that ended in error.
+struct ErrorLocation {
+    std::string text;      // full text of the error, at most 400 characters
+    std::int16_t line = 0; // as ERR_nGetLigne gives it
+    std::string procedure; // the running procedure, at most 29 characters ("<NULL>" when none)
+    std::string element;   // the window or file that holds the code, at most 260 characters
+};
+void ERR_vNoteEmplacement(VMCONTEXTE* ctx, const char* full_text);
+void ERR_vRazEmplacement();
+const ErrorLocation& ERR_rEmplacement();
+
 // Showing an error that no handler takes.
 void ERR_vAfficheErreur(VMCONTEXTE* ctx);
 
 // The text of a message id in the edition's language ("(msg %04d)" when none).
 std::string ERR_sTexteMessage(std::uint32_t id);
-
-// The box in which errors are shown: (owner, text, caption, flags) -> answer.
-// Tests install a scripted one; the previous handler is answered.
-using ErrorBox = std::function<int(win::HWND, const char*, const char*, win::UINT)>;
-ErrorBox ERR_vSetBoite(ErrorBox box);
 
 } // namespace qx

@@ -1,10 +1,11 @@
-// Opcode handlers of the core: end of procedure, calls and results, exit
+// Opcode handlers of the core (ops.h): end of procedure, calls and results, exit
 // blocks, error handlers, optional parameters, and the plain stack, constant,
 // local, jump and integer opcodes. Every opcode without a handler here raises
 // 2791 "not available" when it is run.
 
 #include "language/dynstring.h"
 #include "language/opcodes.h"
+#include "language/ops.h"
 #include "language/vm.h"
 #include "links/debugger.h"
 
@@ -34,13 +35,31 @@ void drop_cell(VMCONTEXTE* c) { VAL_vLibereCelluleTemporaire(*c->pop()); }
 
 // The storage of a local for a typed access of `size` bytes: bound, and at
 // least that large (a compiled block cannot make an access reach past it).
-std::uint8_t* storage(VMCONTEXTE* c, std::size_t index, std::size_t size) {
-    VARIABLEVM& v = c->local(index);
+[[gnu::noinline]] std::uint8_t* storage_slow(VMCONTEXTE* c, VARIABLEVM& v, std::size_t size) {
     if (!v.value)
         VM_vResoutLocale(c, v);
     if (!v.value || v.desc.by_ref() || v.desc.dim_count() || VAL_nTaille(v.desc, false, v.value) < size)
         raise_type(c);
     return static_cast<std::uint8_t*>(v.value);
+}
+
+inline std::uint8_t* storage(VMCONTEXTE* c, std::size_t index, std::size_t size) {
+    VARIABLEVM& v = c->local(index);
+    // The common case: a bound scalar of a plain type.
+    if (v.value && v.desc.type < 32 && v.desc.ext == 0 && kTypeSize[v.desc.type] >= size) [[likely]]
+        return static_cast<std::uint8_t*>(v.value);
+    return storage_slow(c, v, size);
+}
+
+// The storage of a local that a raw store writes: only a number (types 2 to
+// 10), so that no store can forge the pointer held by a string, an object,
+// an array or a structure's members.
+inline std::uint8_t* number_storage(VMCONTEXTE* c, std::size_t index, std::size_t size) {
+    std::uint8_t* p = storage(c, index, size);
+    const TypeDescriptor& d = c->local(index).desc;
+    if (d.ext || d.type < type::U8 || d.type > type::Currency)
+        raise_type(c);
+    return p;
 }
 
 // The slot of a dynamic-string local.
@@ -293,7 +312,7 @@ void op_ld_r8(VMCONTEXTE* c) { c->push()->set_f64(bytes::get_f64(storage(c, i16_
 void op_ld_str(VMCONTEXTE* c) { c->push()->set_string(VAL_pChaineDeSlot(string_storage(c, i16_operand(c)))); }
 
 void op_st_i32(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 4);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 4);
     CELLULEVM* v = c->pop();
     bytes::put_i32(p, 0, v->base() == type::I16 ? v->i16() : v->i32());
 }
@@ -310,19 +329,19 @@ std::int16_t pop_i16(VMCONTEXTE* c) {
 }
 
 void op_st_u8(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 1);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 1);
     p[0] = static_cast<std::uint8_t>(pop_i16(c));
 }
 void op_st_i16(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 2);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 2);
     bytes::put_i16(p, 0, pop_i16(c));
 }
 void op_st_4(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 4);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 4);
     std::memcpy(p, c->pop()->value(), 4);
 }
 void op_st_8(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 8);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 8);
     std::memcpy(p, c->pop()->value(), 8);
 }
 void op_st_str(VMCONTEXTE* c) {
@@ -336,19 +355,19 @@ void op_st_str(VMCONTEXTE* c) {
 }
 
 void op_incl_i16(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 2);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 2);
     bytes::put_u16(p, 0, static_cast<std::uint16_t>(bytes::get_u16(p) + 1));
 }
 void op_incl_i32(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 4);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 4);
     bytes::put_u32(p, 0, bytes::get_u32(p) + 1u);
 }
 void op_decl_i16(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 2);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 2);
     bytes::put_u16(p, 0, static_cast<std::uint16_t>(bytes::get_u16(p) - 1));
 }
 void op_decl_i32(VMCONTEXTE* c) {
-    std::uint8_t* p = storage(c, i16_operand(c), 4);
+    std::uint8_t* p = number_storage(c, i16_operand(c), 4);
     bytes::put_u32(p, 0, bytes::get_u32(p) - 1u);
 }
 
@@ -475,82 +494,80 @@ void op_invalid(VMCONTEXTE* c) {
     VM_vAbandonne(c, abandon::Error);
 }
 
-struct Table {
-    Table() {
-        for (int i = 0; i < 256; ++i)
-            g_opcodes[i] = i < kOpcodeCount ? op_not_available : op_invalid;
-        auto set = [](int op, OpcodeHandler h) { g_opcodes[op] = h; };
-        set(0, op_end);
-        set(1, op_stop);
-        set(2, op_dup);
-        set(3, op_drop);
-        set(4, op_pushi16);
-        set(5, op_pushi32);
-        set(6, op_pushr4);
-        set(7, op_pushr8);
-        set(8, op_pushstr);
-        set(10, op_ref);
-        set(14, op_val);
-        set(15, op_ld_u8);
-        set(16, op_ld_i16);
-        set(17, op_ld_i32);
-        set(18, op_ld_r4);
-        set(19, op_ld_r8);
-        set(20, op_ld_str);
-        set(21, op_st_i32);
-        set(22, op_st_u8);
-        set(23, op_st_i16);
-        set(24, op_st_4);
-        set(25, op_st_4);
-        set(26, op_st_8);
-        set(27, op_st_str);
-        set(50, op_add_i16);
-        set(51, op_add_i32);
-        set(53, op_concat);
-        set(55, op_sub_i16);
-        set(56, op_sub_i32);
-        set(67, op_ne_i16);
-        set(68, op_ne_i32);
-        set(71, op_lt_i16);
-        set(72, op_lt_i32);
-        set(75, op_le_i16);
-        set(76, op_le_i32);
-        set(79, op_eq_i16);
-        set(80, op_eq_i32);
-        set(83, op_ge_i16);
-        set(84, op_ge_i32);
-        set(87, op_gt_i16);
-        set(88, op_gt_i32);
-        set(106, op_incl_i16);
-        set(107, op_incl_i32);
-        set(117, op_decl_i16);
-        set(118, op_decl_i32);
-        set(130, op_jmp);
-        set(131, op_jz);
-        set(132, op_jz_i16);
-        set(142, op_setexit);
-        set(143, op_endglobals);
-        set(144, op_opt_begin);
-        set(145, op_opt_end);
-        set(146, op_onerror);
-        set(147, op_errno);
-        set(152, op_res_reserve);
-        set(153, op_res_under);
-        set(154, op_res_none);
-        set(155, op_calln);
-        set(156, op_retval);
-        set(180, op_drop);
-        set(181, op_drop_na);
-        set(191, op_empty);
-        set(199, op_errinfo);
-    }
-};
-
 } // namespace
 
 OpcodeHandler g_opcodes[256];
-namespace {
-const Table table_setup;
+
+void install_refusing_opcodes() {
+    for (int i = 0; i < 256; ++i)
+        g_opcodes[i] = i < kOpcodeCount ? op_not_available : op_invalid;
+}
+
+void install_core_opcodes() {
+    auto set = [](int op, OpcodeHandler h) { g_opcodes[op] = h; };
+    set(0, op_end);
+    set(1, op_stop);
+    set(2, op_dup);
+    set(3, op_drop);
+    set(4, op_pushi16);
+    set(5, op_pushi32);
+    set(6, op_pushr4);
+    set(7, op_pushr8);
+    set(8, op_pushstr);
+    set(10, op_ref);
+    set(14, op_val);
+    set(15, op_ld_u8);
+    set(16, op_ld_i16);
+    set(17, op_ld_i32);
+    set(18, op_ld_r4);
+    set(19, op_ld_r8);
+    set(20, op_ld_str);
+    set(21, op_st_i32);
+    set(22, op_st_u8);
+    set(23, op_st_i16);
+    set(24, op_st_4);
+    set(25, op_st_4);
+    set(26, op_st_8);
+    set(27, op_st_str);
+    set(50, op_add_i16);
+    set(51, op_add_i32);
+    set(53, op_concat);
+    set(55, op_sub_i16);
+    set(56, op_sub_i32);
+    set(67, op_ne_i16);
+    set(68, op_ne_i32);
+    set(71, op_lt_i16);
+    set(72, op_lt_i32);
+    set(75, op_le_i16);
+    set(76, op_le_i32);
+    set(79, op_eq_i16);
+    set(80, op_eq_i32);
+    set(83, op_ge_i16);
+    set(84, op_ge_i32);
+    set(87, op_gt_i16);
+    set(88, op_gt_i32);
+    set(106, op_incl_i16);
+    set(107, op_incl_i32);
+    set(117, op_decl_i16);
+    set(118, op_decl_i32);
+    set(130, op_jmp);
+    set(131, op_jz);
+    set(132, op_jz_i16);
+    set(142, op_setexit);
+    set(143, op_endglobals);
+    set(144, op_opt_begin);
+    set(145, op_opt_end);
+    set(146, op_onerror);
+    set(147, op_errno);
+    set(152, op_res_reserve);
+    set(153, op_res_under);
+    set(154, op_res_none);
+    set(155, op_calln);
+    set(156, op_retval);
+    set(180, op_drop);
+    set(181, op_drop_na);
+    set(191, op_empty);
+    set(199, op_errinfo);
 }
 
 } // namespace qx

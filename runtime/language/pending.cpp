@@ -48,7 +48,6 @@ LibraryRegistration QRINTERF_Enregistrement(int i) {
 int ERR_nErreurMessage(VMCONTEXTE*, int, std::uint32_t id) {
     return MSG_nErreur(EXE_pGetBibContexte(), id);
 }
-void ERR_vRazEmplacement() {}
 
 } // namespace qx
 

@@ -17,7 +17,6 @@ void QRINTERF_vDiffuseValeur(std::uint32_t value, std::uint32_t unused);
 void QRINTERF_vTermineTable();
 // Reports a message id in a mode (2: the command-error path).
 int ERR_nErreurMessage(VMCONTEXTE* ctx, int mode, std::uint32_t id);
-void ERR_vRazEmplacement();
 
 } // namespace qx
 

@@ -263,3 +263,102 @@ void VM_vSetResultat(VMCONTEXTE* ctx, std::uint8_t t, std::uint16_t length, cons
 }
 
 } // namespace qx
+
+namespace qx {
+
+bool VM_bCopieVariable(VMCONTEXTE* ctx, const char* name, VARIABLEVM* out) {
+    VARIABLEVM* v = VM_pChercheVariable(name, ctx->locals.records, ctx->locals.count);
+    if (!v || !v->value)
+        v = VM_pChercheVariablePublique(ctx, name);
+    if (!v || !v->value)
+        return false;
+    *out = *v;
+    return true;
+}
+
+bool VM_bChercheVariableExterne(VMCONTEXTE*, VARIABLEVM*) { return false; }
+
+bool VM_bResoutIdentificateur(VMCONTEXTE* ctx, const char* name, VARIABLEVM* out) {
+    return VM_bCopieVariable(ctx, name, out);
+}
+
+void VAL_vEmpileObjet(VMCONTEXTE* ctx, std::uint32_t object, std::uint16_t type_word) {
+    if (object == 0) {
+        ctx->push()->set_i32(0);
+        return;
+    }
+    // Objects are live only in the class layer's pools; until it exists no
+    // value designates one.
+    if (type_word == type::DynObject)
+        ERR_nSignale(ctx, msg::ObjetDynamiqueNonAlloue, nullptr, nullptr);
+    CELLULEVM* c = ctx->push();
+    c->clear();
+    bytes::put_u32(c->b, 0, object);
+    c->set_type_word(type_word);
+}
+
+void VAL_vInitTableauEnreg(TABLEAUENREG* a, std::uint16_t record_size, std::uint16_t growth) {
+    *a = {};
+    a->record_size = record_size;
+    a->growth = growth;
+}
+
+bool VAL_bAgranditTableauEnreg(TABLEAUENREG* a) {
+    const std::uint32_t capacity = std::uint32_t(a->capacity) + a->growth;
+    const std::uint32_t bytes = capacity * a->record_size;
+    if (a->growth == 0 || bytes >= 65520)
+        return false;
+    void* p = a->block ? win::arena::realloc(a->block, bytes) : win::arena::alloc(bytes);
+    if (!p)
+        return false;
+    a->block = static_cast<std::uint8_t*>(p);
+    a->capacity = static_cast<std::uint16_t>(capacity);
+    return true;
+}
+
+void* VAL_pAjouteEnreg(TABLEAUENREG* a) {
+    if (a->count >= a->capacity && !VAL_bAgranditTableauEnreg(a))
+        return nullptr;
+    void* r = a->block + std::size_t(a->count) * a->record_size;
+    std::memset(r, 0, a->record_size);
+    a->current = ++a->count;
+    return r;
+}
+
+bool VAL_bAjouteCopieEnreg(TABLEAUENREG* a, const void* record) {
+    void* r = VAL_pAjouteEnreg(a);
+    if (!r)
+        return false;
+    std::memcpy(r, record, a->record_size);
+    return true;
+}
+
+void VAL_vAjusteTableauEnreg(TABLEAUENREG* a) {
+    if (a->count == 0) {
+        win::arena::free(a->block);
+        a->block = nullptr;
+        a->capacity = 0;
+        return;
+    }
+    if (void* p = win::arena::realloc(a->block, std::size_t(a->count) * a->record_size)) {
+        a->block = static_cast<std::uint8_t*>(p);
+        a->capacity = a->count;
+    }
+}
+
+bool VAL_bSupprimeEnreg(TABLEAUENREG* a, std::uint16_t n) {
+    if (n == 0)
+        n = a->current;
+    if (n == 0 || n > a->count)
+        return false;
+    std::uint8_t* r = a->block + std::size_t(n - 1) * a->record_size;
+    std::memmove(r, r + a->record_size, std::size_t(a->count - n) * a->record_size);
+    --a->count;
+    return true;
+}
+
+void* VAL_pEnreg(TABLEAUENREG* a, std::uint16_t n) {
+    return n >= 1 && n <= a->count ? a->block + std::size_t(n - 1) * a->record_size : nullptr;
+}
+
+} // namespace qx

@@ -137,3 +137,36 @@ void VAL_vEmpileReference(VMCONTEXTE* ctx, void* address, const TypeDescriptor& 
 void VM_vSetResultat(VMCONTEXTE* ctx, std::uint8_t type, std::uint16_t length, const void* value);
 
 } // namespace qx
+
+namespace qx {
+
+// Variables by name: the running procedure's locals, then the public tables
+// up the chain of contexts; the 49-byte record is copied when found bound.
+bool VM_bCopieVariable(VMCONTEXTE* ctx, const char* name, VARIABLEVM* out);
+// A variable that lives outside the language (predefined variables of the
+// libraries, items of data files); none is known until those layers exist.
+bool VM_bChercheVariableExterne(VMCONTEXTE* ctx, VARIABLEVM* record);
+// A record for a name: a field or window of the current window (once the
+// window engine exists), else a variable.
+bool VM_bResoutIdentificateur(VMCONTEXTE* ctx, const char* name, VARIABLEVM* out);
+// Pushes an object or a dynamic reference: a null object pushes the integer 0.
+void VAL_vEmpileObjet(VMCONTEXTE* ctx, std::uint32_t object, std::uint16_t type_word);
+
+// A growable array of fixed-size records (the class layer's tables).
+struct TABLEAUENREG {
+    std::uint16_t growth = 0;
+    std::uint16_t record_size = 0;
+    std::uint16_t capacity = 0;
+    std::uint16_t count = 0;
+    std::uint8_t* block = nullptr; // low-arena block of capacity x record size bytes
+    std::uint16_t current = 0;
+};
+void VAL_vInitTableauEnreg(TABLEAUENREG* a, std::uint16_t record_size, std::uint16_t growth);
+void* VAL_pAjouteEnreg(TABLEAUENREG* a);
+bool VAL_bAjouteCopieEnreg(TABLEAUENREG* a, const void* record);
+bool VAL_bAgranditTableauEnreg(TABLEAUENREG* a);
+void VAL_vAjusteTableauEnreg(TABLEAUENREG* a);
+bool VAL_bSupprimeEnreg(TABLEAUENREG* a, std::uint16_t n);
+void* VAL_pEnreg(TABLEAUENREG* a, std::uint16_t n); // record n (1-based), nullptr outside
+
+} // namespace qx

@@ -2,10 +2,11 @@
 
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "foundation/profile.h"
 #include "language/dynstring.h"
+#include "language/ops.h"
 #include "links/debugger.h"
 #include "win/arena.h"
+#include "win/profile.h"
 
 #include <cstring>
 
@@ -69,6 +70,7 @@ void dispatch_debug(VMCONTEXTE* ctx) {
 VMCONTEXTE::VMCONTEXTE() { result.clear(); }
 
 VMCONTEXTE::~VMCONTEXTE() {
+    release_frames();
     win::arena::free(scratch);
     win::arena::free(result_buffer);
     MEM_pLibereReserve(reserve);
@@ -91,6 +93,38 @@ VMCONTEXTE::~VMCONTEXTE() {
         if (parent)
             VM_bRelacheContexte(parent);
     }
+}
+
+// A context released without returning from its frames (an abandon) still
+// ends their activations: private copies of locals are freed and the blocks'
+// activation counts go back down (blocks may be gone at shut-down: then only
+// the copies are freed).
+void VMCONTEXTE::release_frames() {
+    auto end = [](CodeBlock* block, LocalsDesc& l) {
+        if (vm.shutting_down) {
+            delete l.copy;
+            l = {};
+        } else {
+            VM_vLibereLocales(block, l);
+        }
+    };
+    if (procedure)
+        end(procedure, locals);
+    while (cs_base && cs_used >= 2 * kEntryHeader) {
+        const std::uint8_t* tail = cs_base + cs_used - kEntryHeader;
+        const std::size_t size = bytes::get_u32(tail, 4);
+        const std::size_t need = kEntryHeader + ((size + 7) & ~std::size_t(7)) + kEntryHeader;
+        if (need > cs_used)
+            break;
+        cs_used -= need;
+        if (tail[0] == static_cast<std::uint8_t>(CallEntry::Frame) && size == sizeof(Frame)) {
+            Frame f;
+            std::memcpy(&f, cs_base + cs_used + kEntryHeader, sizeof f);
+            if (f.procedure)
+                end(f.procedure, f.locals);
+        }
+    }
+    procedure = nullptr;
 }
 
 bool VMCONTEXTE::allocate_stacks(std::uint16_t n1, std::uint16_t n2) {
@@ -162,7 +196,7 @@ void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& n1, std::uint16_t& n2
     n1 = static_cast<std::uint16_t>(s / 20 - 30);
 }
 
-void VM_vLitTaillePile() { VM_vTaillesPile(PRF_nLitEntier("Quilex55", "StackSize", 7000), vm.n1, vm.n2); }
+void VM_vLitTaillePile() { VM_vTaillesPile(win::GetPrivateProfileIntA("Quilex55", "StackSize", 7000, "Quilex.ini"), vm.n1, vm.n2); }
 std::uint16_t VM_nCellulesPile() { return vm.n1; }
 std::uint16_t VM_nUnitesPileAppels() { return vm.n2; }
 
@@ -172,6 +206,8 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     vm.first_run = true;
     vm.first_procedure = nullptr;
     MSG_Init(instance, win::FALSE);
+    install_refusing_opcodes();
+    install_core_opcodes();
     VM_vLitTaillePile();
     if (!VAL_bCreeTasChaines())
         return win::FALSE;
@@ -343,7 +379,11 @@ VMCONTEXTE* VM_pExecuteContexte(VMCONTEXTE* ctx, std::uint32_t object) {
             // The caller's result target lies under every frame; a native
             // entry gives the context's own.
             ctx->push_result_target(ctx->result_target);
-            VM_vAppel(ctx, ctx->procedure, nullptr, ctx->frame_mode, ctx->argument_count, object);
+            // The frame under the procedure is the native entry's: no
+            // procedure runs there, so that nothing returns twice.
+            CodeBlock* block = ctx->procedure;
+            ctx->procedure = nullptr;
+            VM_vAppel(ctx, block, nullptr, ctx->frame_mode, ctx->argument_count, object);
             // No object is live until the class layer keeps them.
             if (object)
                 ERR_nSignale(ctx, msg::ObjetLibere, ctx->procedure ? ctx->procedure->name.c_str() : "", nullptr);
@@ -382,7 +422,7 @@ VMCONTEXTE* VM_pTermineContexte(VMCONTEXTE* ctx) {
         }
     }
     if (vm.abandon || (ctx->state & state::Failed)) {
-        ctx->procedure = nullptr;
+        // Nothing more runs; the destructor ends the activations left.
         return VM_bRelacheContexte(ctx) ? nullptr : ctx;
     }
     ctx->state = state::Running;
@@ -428,8 +468,16 @@ void VM_vExecutePas(VMCONTEXTE* ctx, int* done) {
 // ---- Unwinding -------------------------------------------------------------
 
 bool VM_bChercheGestionnaire(VMCONTEXTE* ctx) {
-    while (ctx->procedure && ctx->handler == 0 && ctx->frame_mode == 0)
+    while (ctx->procedure && ctx->handler == 0 && ctx->frame_mode == 0) {
+        // A frame whose exit block runs is returned from by the return that
+        // runs it, once the exit block's loop has ended; the search goes on
+        // from there.
+        if (ctx->exit_running && ctx->exit_running == ctx->frame_link) {
+            ctx->unwind_after_exit = true;
+            return false;
+        }
         VM_vRetour(ctx, false);
+    }
     if (ctx->procedure && ctx->handler != 0) {
         if (ctx->handler_depth)
             --ctx->handler_depth;
@@ -460,6 +508,8 @@ int VM_nTraiteErreur(VMCONTEXTE* ctx, int mode) {
     }
     if (VM_bChercheGestionnaire(ctx))
         VM_vAbandonne(ctx, abandon::Handler);
+    if (ctx->unwind_after_exit)
+        VM_vAbandonne(ctx, abandon::LoopDone); // ends the exit block's loop only
     ctx->state = state::NoHandler;
     VM_vAbandonne(ctx, abandon::NoHandler);
 }

@@ -120,6 +120,7 @@ public:
     CodeBlock* procedure = nullptr;
     std::size_t frame_link = 0;      // bytes of the call stack in use at the running frame's end
     std::size_t exit_running = 0;    // frame link of the frame whose exit block runs, 0 when none
+    bool unwind_after_exit = false;  // an error left an exit block: unwind once its frame returned
     CELLULEVM* result_target = nullptr;
     void* call_record = nullptr;     // the process record of the window engine
     std::uint16_t state = 0;
@@ -184,6 +185,7 @@ public:
     VARIABLEVM& local(std::size_t index) { return locals.records[index]; }
 
 private:
+    void release_frames();
     [[noreturn]] void overflow();
     [[noreturn]] void underflow();
     CELLULEVM* vs_end_ = nullptr;

@@ -7,7 +7,9 @@
 // only in slot_of() and ptr_of(), which check it.
 //
 // Built with QX_ARENA_CHECKED, every block is a separate mapping with guard
-// pages, so that an overrun or a use after free faults at once.
+// pages, so that an overrun or a use after free faults at once (past the
+// system's cap on mappings, some 24000 live blocks, further blocks get
+// AddressSanitizer red zones instead).
 //
 // The arena is reserved at its first use and lives until the process ends;
 // it is safe to call from several threads.

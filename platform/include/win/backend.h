@@ -4,8 +4,11 @@
 
 #include "win/types.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace win::backend {
 
@@ -51,11 +54,58 @@ void key_press(int vk); // down and up
 // bare WM_CHAR when no key of the keyboard gives it.
 void type_text(const std::string& text);
 
+// The user switches to another program: the active window gets
+// WM_NCACTIVATE and WM_ACTIVATE(WA_INACTIVE) with, in lParam, a handle that
+// is no window of this process, every top-level window WM_ACTIVATEAPP(FALSE),
+// and the focus goes. Activating a window again brings the same handle as the
+// previous window.
+void activate_outside();
+
 // The same at client coordinates of a window (converted to the screen: what
 // is on top there gets the input, as for a real pointer).
 void click_window(HWND hwnd, int x, int y, Button button = Button::Left);
 void double_click_window(HWND hwnd, int x, int y, Button button = Button::Left);
 POINT client_to_screen(HWND hwnd, int x, int y);
+
+// A driver that plays an input script, one command each time it is asked
+// (docs/input-scripts.md). A command that cannot run (a box to answer when
+// none is open, a window that is not there) ends the process through
+// FatalAppExitA with the script's name and line.
+class ScriptDriver : public InputDriver {
+public:
+    struct Command {
+        int line = 0;
+        std::string verb;
+        std::vector<long> numbers;
+        std::string text;
+    };
+    // Parses a script; nullptr and *error = "NAME:LINE: reason" when it is bad.
+    static std::shared_ptr<ScriptDriver> parse(const std::string& script, const std::string& name,
+                                               std::string* error);
+    static std::shared_ptr<ScriptDriver> load(const std::string& path, std::string* error);
+    DriverStep next() override;
+    std::size_t remaining() const { return commands_.size() - done_; }
+
+private:
+    std::string name_;
+    std::vector<Command> commands_;
+    std::size_t done_ = 0;
+};
+
+// Screenshots. Every pending WM_PAINT (and frame) is painted first, then
+// the virtual screen, or the rectangle of one window as it shows on it, is
+// written as PNG (BMP when the path ends in ".bmp"). False, with a reason,
+// when nothing could be written.
+void flush_painting();
+bool screenshot(const std::string& path, std::string* error = nullptr);
+bool screenshot_window(HWND hwnd, const std::string& path, std::string* error = nullptr);
+// The colour (0x00RRGGBB) of a screen pixel, after painting what is due.
+std::uint32_t screen_pixel(int x, int y);
+
+// The commands of a script, or nothing (and *error = "NAME:LINE: reason")
+// when it is bad.
+std::optional<std::vector<ScriptDriver::Command>> parse_script(const std::string& script,
+                                                               const std::string& name, std::string* error);
 
 // Runs the queue until it is empty: GetMessage-style dispatch of every
 // posted, input, paint and due timer message, without asking the driver.

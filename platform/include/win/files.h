@@ -4,6 +4,8 @@
 // Windows directory. Every name goes through the drive map (win/paths.h).
 #pragma once
 
+#include "win/module.h"
+#include "win/system.h"
 #include "win/types.h"
 
 #include <string>
@@ -50,7 +52,6 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 constexpr DWORD FILE_CASE_SENSITIVE_SEARCH = 0x01;
 constexpr DWORD FILE_CASE_PRESERVED_NAMES = 0x02;
 constexpr DWORD FILE_UNICODE_ON_DISK = 0x04;
-
 
 struct SECURITY_ATTRIBUTES {
     DWORD nLength;
@@ -116,17 +117,20 @@ BOOL SetEndOfFile(HANDLE h);
 BOOL FlushFileBuffers(HANDLE h);
 DWORD GetFileSize(HANDLE h, LPDWORD size_high);
 BOOL GetFileTime(HANDLE h, FILETIME* creation, FILETIME* access, FILETIME* write);
-BOOL SetFileTime(HANDLE h, const FILETIME* creation, const FILETIME* access,
-                 const FILETIME* write);
+BOOL SetFileTime(HANDLE h, const FILETIME* creation, const FILETIME* access, const FILETIME* write);
 // Locks belong to the handle: another handle of this process, or another
 // process, conflicts with them; closing the handle releases them.
-BOOL LockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low,
-              DWORD length_high);
-BOOL UnlockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low,
-                DWORD length_high);
+BOOL LockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low, DWORD length_high);
+BOOL UnlockFile(HANDLE h, DWORD offset_low, DWORD offset_high, DWORD length_low, DWORD length_high);
 // True for a live file handle of this layer.
 bool is_file_handle(HANDLE h);
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style);
+// The old calls on an HFILE (a file handle as an integer). Counts of -1
+// (HFILE_ERROR as UINT) report failure.
+UINT _lread(HFILE file, LPVOID buffer, UINT count);
+UINT _lwrite(HFILE file, LPCSTR buffer, UINT count);
+LONG _llseek(HFILE file, LONG offset, INT origin);
+HFILE _lclose(HFILE file);
 
 // Names.
 BOOL DeleteFileA(LPCSTR name);
@@ -156,13 +160,12 @@ BOOL SetCurrentDirectoryA(LPCSTR path);
 // Drives and volumes.
 UINT GetDriveTypeA(LPCSTR root);
 DWORD GetLogicalDrives();
-BOOL GetVolumeInformationA(LPCSTR root, LPSTR volume_name, DWORD volume_name_size,
-                           LPDWORD serial, LPDWORD max_component, LPDWORD flags,
-                           LPSTR fs_name, DWORD fs_name_size);
+BOOL GetVolumeInformationA(LPCSTR root, LPSTR volume_name, DWORD volume_name_size, LPDWORD serial,
+                           LPDWORD max_component, LPDWORD flags, LPSTR fs_name, DWORD fs_name_size);
 BOOL GetDiskFreeSpaceA(LPCSTR root, LPDWORD sectors_per_cluster, LPDWORD bytes_per_sector,
                        LPDWORD free_clusters, LPDWORD total_clusters);
-BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* free_to_caller,
-                         ULARGE_INTEGER* total, ULARGE_INTEGER* total_free);
+BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* free_to_caller, ULARGE_INTEGER* total,
+                         ULARGE_INTEGER* total_free);
 // SetErrorMode is in win/module.h, SetHandleCount in win/system.h.
 
 // Network drives: this system has no network provider, so both answer

@@ -11,3 +11,6 @@
 #include "win/syscolors.h"
 #include "win/gdi_text.h"
 #include "win/gdi_image_out.h"
+#include "win/gdi_metafile.h"
+#include "win/gdi_icon.h"
+#include "win/gdi_recorder.h"

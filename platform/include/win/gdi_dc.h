@@ -62,6 +62,8 @@ BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* old);
 BOOL GetBrushOrgEx(HDC dc, POINT* org);
 DWORD SetMapperFlags(HDC dc, DWORD flags);
 BOOL GetCurrentPositionEx(HDC dc, POINT* pos);
+// Where device (0, 0) lies on the DC's surface (the screen for window DCs).
+BOOL GetDCOrgEx(HDC dc, POINT* org);
 
 // Mapping modes. Logical to device: d = MulDiv(l - windowOrg, viewportExt,
 // windowExt) + viewportOrg, rounded half away from zero (docs/gdi.md).

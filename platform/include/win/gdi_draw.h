@@ -24,6 +24,7 @@ BOOL Pie(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye);
 BOOL Polygon(HDC dc, const POINT* pts, int count);
 BOOL PolyPolygon(HDC dc, const POINT* pts, const INT* counts, int polys);
 
+// `brush` may also be a system colour index + 1 (COLOR_WINDOW + 1).
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC dc, const RECT* rect);

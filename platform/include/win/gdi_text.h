@@ -72,6 +72,10 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm);
 // character extra for each character.
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
 BOOL GetTextExtentPointA(HDC dc, LPCSTR text, int count, SIZE* size);
+// How many characters fit in max_extent (when `fit` is given) and the
+// extent after each character (when `dx` is given).
+BOOL GetTextExtentExPointA(HDC dc, LPCSTR text, int count, int max_extent, int* fit, int* dx,
+                           SIZE* size);
 BOOL GetCharWidthA(HDC dc, UINT first, UINT last, int* widths);
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, int* widths);
 
@@ -118,6 +122,8 @@ constexpr UINT DT_MODIFYSTRING = 0x10000;
 constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
 constexpr UINT DT_HIDEPREFIX = 0x100000;
 constexpr UINT DT_PREFIXONLY = 0x200000;
+// With DT_TABSTOP, bits 8 to 15 of the format are the tab size in average
+// character widths (8 without it) and no longer other flags.
 // Answers the height of the text drawn (or measured with DT_CALCRECT), 0 on failure.
 int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
 

@@ -89,9 +89,8 @@ BOOL GetKeyboardState(BYTE* state);
 UINT MapVirtualKeyA(UINT code, UINT map_type);
 SHORT VkKeyScanA(CHAR ch);
 
-// Cursors. The system cursors (IDC_*, win/resource.h) are shared and never destroyed.
-
-// LoadCursorA and DestroyCursor are the resource loader's (win/resource.h).
+// Cursors. LoadCursorA, DestroyCursor and the system cursors (IDC_*) are in
+// win/resource.h.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);

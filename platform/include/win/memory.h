@@ -45,6 +45,9 @@ constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
 constexpr UINT GMEM_DISCARDED = 0x4000;
 constexpr UINT GMEM_LOCKCOUNT = 0x00FF;
 
+// GlobalUnlock of a block that holds no lock answers ERROR_NOT_LOCKED
+// (win/last_error.h).
+
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags);
 LPVOID GlobalLock(HGLOBAL mem);

@@ -14,13 +14,16 @@
 //      (modules::set_search_directories, or QX_DLL_PATH, a list separated by
 //      ':'), as "NAME.DLL", "NAME.so" or "libNAME.so" without case. The
 //      current directory and the system's library path are never searched.
-// A name with a drive or an absolute path ("C:\LIBS\X.DLL") is looked for in
-// that directory only; a relative name with a directory is refused.
-// A missing module fails with ERROR_MOD_NOT_FOUND, a missing export with
+// A name with an absolute Windows path ("C:\LIBS\X.DLL") is looked for in
+// that directory only; a relative name with a directory, or a Linux path, is
+// refused.
+// A missing module fails with ERROR_MOD_NOT_FOUND, a file that is not a
+// loadable shared object with ERROR_BAD_EXE_FORMAT, a missing export with
 // ERROR_PROC_NOT_FOUND. GetProcAddress answers only the module's own exports,
 // never a symbol of a library it depends on.
 #pragma once
 
+#include "win/last_error.h"
 #include "win/types.h"
 
 #include <string>
@@ -31,17 +34,15 @@ namespace win {
 
 using FARPROC = void*;
 
-// Not in last_error.h yet.
-constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
-
-// Reasons given to a library entry.
-constexpr DWORD DLL_PROCESS_DETACH = 0;
-constexpr DWORD DLL_PROCESS_ATTACH = 1;
 
 constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
 constexpr UINT SEM_NOGPFAULTERRORBOX = 0x0002;
 constexpr UINT SEM_NOALIGNMENTFAULTEXCEPT = 0x0004;
 constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
+
+// Reasons given to a library entry.
+constexpr DWORD DLL_PROCESS_DETACH = 0;
+constexpr DWORD DLL_PROCESS_ATTACH = 1;
 
 // A shared object that exports `extern "C" BOOL DllMain(HINSTANCE, DWORD,
 // LPVOID)` has it called with DLL_PROCESS_ATTACH once loaded (FALSE unloads it
@@ -56,8 +57,9 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // NULL is the program; a name answers a loaded module without counting it,
 // including a sibling shared object that the process linked or loaded itself.
 HMODULE GetModuleHandleA(LPCSTR name);
-// The module's file in Windows form ("Z:\...\libqx553qxw.so"); a built-in
-// module without a file answers its name in the module directory. A path that
+// The module's file in Windows form ("Y:\libqx553qxw.so"); a built-in module
+// without a file answers its name in the module directory. A directory on no
+// mapped drive is mapped to the first free letter from Y: down. A path that
 // does not fit is cut and terminated, answering `size` with
 // ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR out, DWORD size);

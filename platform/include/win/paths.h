@@ -28,9 +28,9 @@ constexpr UINT DRIVE_RAMDISK = 6;
 std::string data_directory();
 // Puts the data directory elsewhere (tests use a temporary directory) and
 // resets everything derived from it: the drive map (C: maps to DIR/c, made on
-// demand; P: to the directory of the running program), the current directories (C:\), the Windows directory (C:\WINDOWS)
-// and the registry store (DIR/registry.qxr). An empty text goes back to the
-// default place.
+// demand; P: to the directory of the running program), the current
+// directories (C:\), the Windows directory (C:\WINDOWS) and the registry
+// store (DIR/registry.qxr). An empty text goes back to the default place.
 void set_data_directory(const std::string& linux_dir);
 
 // Maps a drive letter (either case) to a Linux directory, which must exist

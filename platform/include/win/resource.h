@@ -108,6 +108,8 @@ constexpr DWORD VFT_DLL = 2;
 // version block, 0 when it has none (ERROR_RESOURCE_TYPE_NOT_FOUND) or the file
 // is not found (ERROR_FILE_NOT_FOUND). *handle is set to 0.
 DWORD GetFileVersionInfoSizeA(LPCSTR file, LPDWORD handle);
+// Copies at most `size` bytes of the block; a size below 64 is refused
+// (ERROR_INVALID_PARAMETER).
 BOOL GetFileVersionInfoA(LPCSTR file, DWORD handle, DWORD size, LPVOID out);
 // Sub-blocks: "\" (a VS_FIXEDFILEINFO), "\VarFileInfo\Translation" (u16
 // language and code page pairs), "\StringFileInfo\040C04E4\FileVersion" (a

@@ -3,6 +3,7 @@
 // headers of their own, included here.
 #pragma once
 
+#include "win/gdi_types.h"
 #include "win/input.h"
 #include "win/messages.h"
 #include "win/paint.h"
@@ -156,6 +157,28 @@ constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 constexpr UINT SPI_SETWHEELSCROLLLINES = 0x0069;
 constexpr UINT SPI_GETMOUSEHOVERTIME = 0x0066;
 constexpr UINT SPI_GETFLATMENU = 0x1022;
+constexpr UINT SPI_GETICONTITLELOGFONT = 0x001F;
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+
+// The fonts of the frame: "MS Sans Serif" 8 points (height -11), bold for
+// captions, as the classic look has them.
+struct NONCLIENTMETRICSA {
+    UINT cbSize;
+    int iBorderWidth;
+    int iScrollWidth;
+    int iScrollHeight;
+    int iCaptionWidth;
+    int iCaptionHeight;
+    LOGFONTA lfCaptionFont;
+    int iSmCaptionWidth;
+    int iSmCaptionHeight;
+    LOGFONTA lfSmCaptionFont;
+    int iMenuWidth;
+    int iMenuHeight;
+    LOGFONTA lfMenuFont;
+    LOGFONTA lfStatusFont;
+    LOGFONTA lfMessageFont;
+};
 BOOL SystemParametersInfoA(UINT action, UINT uparam, LPVOID pvparam, UINT winini);
 
 // Message boxes.
@@ -225,6 +248,11 @@ int default_answer(UINT flags);
 // answers 0 to leave the box open (the default path then goes on).
 using Responder = std::function<int(const Record& box)>;
 void set_responder(Responder responder);
+
+// Records the box of a fatal end (FatalAppExitA), which shows no window:
+// no owner, caption "Fatal Application Exit", MB_OK | MB_ICONHAND |
+// MB_SYSTEMMODAL, answered IDOK by default.
+void record_fatal(LPCSTR text);
 
 // Ends the innermost open box with an answer, as a click on that button
 // would; FALSE when no box is open or the box has no such button.

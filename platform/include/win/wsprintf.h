@@ -4,7 +4,7 @@
 // at most 1024 characters including the terminator, whatever the buffer:
 //
 //   %[-][#][0][width][.precision][size]type
-//   size:  l (32-bit, as h and w-less forms), h (narrow text or char),
+//   size:  l (32-bit, as without), h (16-bit integer; narrow text or char),
 //          w or l with s/c (wide), I64 (64-bit integer)
 //   type:  d i (signed), u (unsigned), x X (hex; # adds 0x / 0X, even for 0),
 //          c (char), C (wide char), s (text), S (wide text), %% (percent)

@@ -111,6 +111,12 @@ TEST(Dib, BadHeadersAreRefused) {
     EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 4, 4, bits.data(), zero.bi(), DIB_RGB_COLORS,
                             SRCCOPY),
               0);
+    Info most_negative(4, INT32_MIN, 24);
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 4, 4, bits.data(), most_negative.bi(),
+                            DIB_RGB_COLORS, SRCCOPY),
+              0);
+    EXPECT_EQ(GetDIBits(c.dc, c.bm, 0, 4, nullptr, most_negative.bi(), DIB_RGB_COLORS), 0);
+    EXPECT_EQ(CreateDIBitmap(c.dc, &most_negative.h, 0, nullptr, nullptr, DIB_RGB_COLORS), 0u);
     Info rle(4, 4, 8);
     rle.h.biCompression = BI_RLE8;
     EXPECT_EQ(CreateDIBSection(c.dc, rle.bi(), DIB_RGB_COLORS, nullptr, 0, 0), 0u);
@@ -150,13 +156,19 @@ TEST(DibSection, BitsAndDrawingStayInStep) {
         ASSERT_NE(sec, 0u);
         ASSERT_NE(bits, nullptr);
         SelectObject(dc, sec);
-        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32) << "a DIB section is a colour surface";
+        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), bpp);
+        EXPECT_EQ(GetDeviceCaps(dc, NUMCOLORS), bpp == 8 ? 256 : -1);
         SetPixel(dc, 0, 0, kRed); // top row = last row in memory (bottom-up)
         BYTE* last = static_cast<BYTE*>(bits) + stride(4, bpp);
-        if (bpp == 8)
+        if (bpp == 8) {
             EXPECT_EQ(last[0], 200);
-        else
+            // A colour the table lacks becomes its nearest entry, in the bits and on screen.
+            SetPixel(dc, 1, 0, RGB(250, 5, 5));
+            EXPECT_EQ(last[1], 200);
+            EXPECT_EQ(GetPixel(dc, 1, 0), kRed);
+        } else {
             EXPECT_EQ(last[2], 255);
+        }
         // Writing the bits shows in GetPixel.
         if (bpp == 8)
             static_cast<BYTE*>(bits)[1] = 3;
@@ -184,6 +196,107 @@ TEST(Bitmaps, BitmapBitsRoundTrip) {
     EXPECT_EQ(GetPixel(dc, 1, 0), kBlack);
     DeleteDC(dc);
     DeleteObject(bm);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Dib, PaletteColoursIndexTheSelectedPalette) {
+    struct {
+        LOGPALETTE lp;
+        PALETTEENTRY more[3];
+    } pal{{0x300, 4, {{0, 0, 0, 0}}}, {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}}};
+    HPALETTE hp = CreatePalette(&pal.lp);
+    Canvas c(2, 1);
+    SelectPalette(c.dc, hp, FALSE);
+    SetPixel(c.dc, 0, 0, kBlue);
+    SetPixel(c.dc, 1, 0, kRed);
+    Info info(2, 1, 8);
+    std::vector<BYTE> bits(4, 0xEE);
+    ASSERT_EQ(GetDIBits(c.dc, c.bm, 0, 1, bits.data(), info.bi(), DIB_PAL_COLORS), 1);
+    const WORD* table = reinterpret_cast<const WORD*>(info.colors);
+    EXPECT_EQ(table[3], 3) << "identity table";
+    EXPECT_EQ(bits[0], 3);
+    EXPECT_EQ(bits[1], 1);
+    // And back through the palette.
+    bits[0] = 2;
+    ASSERT_EQ(SetDIBits(c.dc, c.bm, 0, 1, bits.data(), info.bi(), DIB_PAL_COLORS), 1);
+    EXPECT_EQ(c.at(0, 0), kGreen);
+    SelectPalette(c.dc, HPALETTE(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteObject(hp);
+}
+
+TEST(Dib, SetDibitsToDeviceDrawsWithoutStretching) {
+    Info info(2, 2, 24);
+    // Bottom-up: the first row in memory is the bottom one.
+    BYTE bits[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0};
+    Canvas c(4, 4);
+    EXPECT_EQ(SetDIBitsToDevice(c.dc, 1, 1, 2, 2, 0, 0, 0, 2, bits, info.bi(), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(c.at(1, 2), kRed) << "bottom-left";
+    EXPECT_EQ(c.at(2, 2), kGreen);
+    EXPECT_EQ(c.at(1, 1), kBlue) << "top-left";
+    EXPECT_EQ(c.at(2, 1), kBlack);
+    EXPECT_EQ(c.at(3, 3), kWhite);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Dib, BlackAndWhiteOneBitDibsMakeMonochromeBitmaps) {
+    Canvas c(2, 2);
+    Info bw(8, 1, 1);
+    bw.colors[1] = RGBQUAD{255, 255, 255, 0};
+    BYTE bits[4] = {0xF0, 0, 0, 0};
+    HBITMAP m = CreateDIBitmap(c.dc, &bw.h, CBM_INIT, bits, bw.bi(), DIB_RGB_COLORS);
+    BITMAP bm;
+    GetObjectA(m, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    // Drawn onto colour, its bits take the destination's text and background colours.
+    HDC src = CreateCompatibleDC(c.dc);
+    SelectObject(src, m);
+    SetTextColor(c.dc, kRed);
+    SetBkColor(c.dc, kGreen);
+    BitBlt(c.dc, 0, 0, 2, 1, src, 3, 0, SRCCOPY);
+    EXPECT_EQ(c.at(0, 0), kGreen) << "a 1 bit";
+    EXPECT_EQ(c.at(1, 0), kRed) << "a 0 bit";
+    DeleteDC(src);
+    DeleteObject(m);
+    // Two other colours give a colour bitmap with those colours.
+    Info rb(8, 1, 1);
+    rb.colors[0] = RGBQUAD{0, 0, 255, 0};
+    rb.colors[1] = RGBQUAD{255, 0, 0, 0};
+    HBITMAP k = CreateDIBitmap(c.dc, &rb.h, CBM_INIT, bits, rb.bi(), DIB_RGB_COLORS);
+    GetObjectA(k, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    DeleteObject(k);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Bitmaps, CreateBitmapReadsBitsInTheDepthGiven) {
+    // 2 x 1 at 8 bits: indices into the standard 256-colour table (0 black, 255 white).
+    const BYTE b8[2] = {0, 255};
+    HBITMAP bm = CreateBitmap(2, 1, 1, 8, b8);
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, bm);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kBlack);
+    EXPECT_EQ(GetPixel(dc, 1, 0), kWhite);
+    DeleteDC(dc);
+    DeleteObject(bm);
+    // 24 bits: blue, green, red bytes.
+    const BYTE b24[6] = {0, 0, 255, 255, 0, 0};
+    bm = CreateBitmap(2, 1, 1, 24, b24);
+    dc = CreateCompatibleDC(0);
+    SelectObject(dc, bm);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kRed);
+    EXPECT_EQ(GetPixel(dc, 1, 0), kBlue);
+    DeleteDC(dc);
+    DeleteObject(bm);
+    EXPECT_EQ(CreateBitmap(2, 1, 2, 8, b8), 0u) << "one plane only";
 }
 
 } // namespace

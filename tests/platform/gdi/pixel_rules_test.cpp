@@ -81,6 +81,10 @@ TEST(PixelRules, FillRectLeavesOutRightAndBottomAndNullBrushPaintsNothing) {
     c.clear(kWhite);
     FillRect(c.dc, &r, HBRUSH(GetStockObject(NULL_BRUSH)));
     EXPECT_EQ(c.count(kWhite), 100);
+    // A system colour index + 1 is that colour.
+    FillRect(c.dc, &r, HBRUSH(COLOR_BTNFACE + 1));
+    EXPECT_EQ(c.at(1, 2), GetSysColor(COLOR_BTNFACE));
+    c.clear(kWhite);
     // An inverted rectangle is normalised.
     RECT back{5, 7, 1, 2};
     FillRect(c.dc, &back, blue);
@@ -273,6 +277,115 @@ TEST(PixelRules, DrawEdgeUsesTheClassicColours) {
     HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
     EXPECT_TRUE(DeleteObject(face));
     EXPECT_EQ(GetObjectType(face), OBJ_BRUSH) << "system brushes stay";
+}
+
+} // namespace
+
+namespace {
+
+TEST(PixelRules, HugeShapesAreCutToWhatCanBeSeen) {
+    // Each call would take minutes if it walked its whole extent.
+    Canvas c(20, 20);
+    HBRUSH red = CreateSolidBrush(kRed);
+    SelectObject(c.dc, red);
+    RECT huge{-1000000000, -1000000000, 1000000000, 1000000000};
+    EXPECT_TRUE(FillRect(c.dc, &huge, red));
+    EXPECT_EQ(c.count(kRed), 400);
+    c.clear(kWhite);
+    EXPECT_TRUE(Ellipse(c.dc, -1000000000, -1000000000, 1000000000, 1000000000));
+    EXPECT_EQ(c.count(kRed), 400) << "the middle of a huge ellipse is all brush";
+    EXPECT_TRUE(Rectangle(c.dc, -1000000000, 5, 1000000000, 6));
+    MoveToEx(c.dc, -2000000000, 10, nullptr);
+    EXPECT_TRUE(LineTo(c.dc, 2000000000, 10));
+    EXPECT_EQ(c.count(kBlack, 0, 10, 20, 11), 20);
+    POINT tri[] = {{-2000000000, 0}, {2000000000, 0}, {0, 2000000000}};
+    EXPECT_TRUE(Polygon(c.dc, tri, 3));
+    EXPECT_TRUE(PatBlt(c.dc, -2000000000, -2000000000, 2100000000, 2100000000, DSTINVERT));
+    RECT f{-1000000000, -1000000000, 1000000000, 1000000000};
+    EXPECT_TRUE(DrawFocusRect(c.dc, &f));
+    EXPECT_TRUE(InvertRect(c.dc, &f));
+    SetMapMode(c.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(c.dc, 1, 1, nullptr);
+    SetViewportExtEx(c.dc, 2000000000, 2000000000, nullptr);
+    EXPECT_TRUE(Rectangle(c.dc, -2000000000, -2000000000, 2000000000, 2000000000));
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PixelRules, WidePenFramesStayInsideTheBox) {
+    Canvas c(20, 20);
+    HPEN wide = CreatePen(PS_SOLID, 3, kBlue);
+    SelectObject(c.dc, wide);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    Rectangle(c.dc, 2, 2, 12, 12);
+    EXPECT_EQ(c.count(kBlue), 10 * 10 - 4 * 4);
+    EXPECT_EQ(c.count(kBlue, 0, 0, 20, 2), 0);
+    c.clear(kWhite);
+    Ellipse(c.dc, 2, 2, 12, 12);
+    EXPECT_EQ(c.count(kBlue, 0, 0, 2, 20) + c.count(kBlue, 12, 0, 20, 20), 0);
+    EXPECT_EQ(c.at(7, 7), kWhite) << "a null brush leaves the middle";
+    EXPECT_EQ(c.at(2, 7), kBlue);
+    EXPECT_EQ(c.at(4, 7), kBlue) << "three pixels of pen";
+    EXPECT_EQ(c.at(5, 7), kWhite);
+    // A wide line is wide across its direction.
+    c.clear(kWhite);
+    MoveToEx(c.dc, 2, 10, nullptr);
+    LineTo(c.dc, 18, 10);
+    EXPECT_EQ(c.count(kBlue, 5, 9, 6, 12), 3);
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(wide);
+}
+
+TEST(Regions, FillAndFrameRegions) {
+    Canvas c(20, 20);
+    HRGN a = CreateRectRgn(2, 2, 8, 8), b = CreateRectRgn(6, 6, 12, 12);
+    CombineRgn(a, a, b, RGN_OR);
+    HBRUSH red = CreateSolidBrush(kRed);
+    EXPECT_TRUE(FillRgn(c.dc, a, red));
+    EXPECT_EQ(c.count(kRed), 36 + 36 - 4);
+    c.clear(kWhite);
+    EXPECT_TRUE(FrameRgn(c.dc, a, red, 1, 1));
+    EXPECT_EQ(c.at(2, 2), kRed);
+    EXPECT_EQ(c.at(4, 4), kWhite);
+    EXPECT_EQ(c.at(11, 11), kRed);
+    EXPECT_EQ(c.at(7, 7), kWhite) << "inside the union";
+    DeleteObject(a);
+    DeleteObject(b);
+    DeleteObject(red);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PixelRules, DottedPenRunsAlongCurvedOutlines) {
+    Canvas c(40, 40);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    HPEN solid = CreatePen(PS_SOLID, 1, kRed), dot = CreatePen(PS_DOT, 1, kRed);
+    SelectObject(c.dc, solid);
+    Ellipse(c.dc, 0, 0, 40, 30);
+    int ring = c.count(kRed);
+    c.clear(kWhite);
+    SelectObject(c.dc, dot);
+    SetBkColor(c.dc, kBlue);
+    Ellipse(c.dc, 0, 0, 40, 30);
+    EXPECT_EQ(c.count(kRed) + c.count(kBlue), ring) << "the same ring, dots and gaps";
+    EXPECT_GT(c.count(kRed), ring * 4 / 10);
+    EXPECT_LT(c.count(kRed), ring * 6 / 10);
+    c.clear(kWhite);
+    SetBkMode(c.dc, TRANSPARENT);
+    Arc(c.dc, 0, 0, 40, 40, 40, 20, 0, 20); // the upper half
+    EXPECT_GT(c.count(kRed), 0);
+    EXPECT_EQ(c.count(kRed, 0, 22, 40, 40), 0);
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(solid);
+    DeleteObject(dot);
 }
 
 } // namespace

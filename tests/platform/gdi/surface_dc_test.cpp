@@ -14,6 +14,10 @@ TEST(SurfaceDc, DrawsAtItsOriginAndOnlyInsideTheVisibleRectangles) {
     HDC dc = create_surface_dc(&screen, POINT{10, 20}, {RECT{10, 20, 40, 60}}, 77);
     ASSERT_NE(dc, 0u);
     EXPECT_EQ(WindowFromDC(dc), 77u);
+    POINT org;
+    ASSERT_TRUE(GetDCOrgEx(dc, &org));
+    EXPECT_EQ(org.x, 10);
+    EXPECT_EQ(org.y, 20);
     EXPECT_EQ(GetObjectType(dc), OBJ_DC);
     HBRUSH red = CreateSolidBrush(kRed);
     RECT r{0, 0, 50, 10};
@@ -34,6 +38,22 @@ TEST(SurfaceDc, DrawsAtItsOriginAndOnlyInsideTheVisibleRectangles) {
     EXPECT_TRUE(release_surface_dc(dc));
     EXPECT_EQ(GetObjectType(dc), 0u);
     EXPECT_TRUE(DeleteObject(red));
+}
+
+TEST(SurfaceDc, AClipStaysWhenTheVisiblePartChanges) {
+    Surface screen(60, 60, 0);
+    HDC dc = create_surface_dc(&screen, POINT{10, 10}, {RECT{10, 10, 20, 20}}, 3);
+    ExcludeClipRect(dc, 0, 0, 5, 5);
+    // The window grows: more of it is visible, the excluded corner stays out.
+    set_surface_dc_area(dc, POINT{10, 10}, {RECT{10, 10, 50, 50}});
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT r{0, 0, 40, 40};
+    FillRect(dc, &r, red);
+    EXPECT_EQ(screen.pixel(12, 12), 0u) << "excluded";
+    EXPECT_EQ(screen.pixel(30, 30), 0xFF0000u) << "newly visible";
+    EXPECT_EQ(screen.pixel(49, 49), 0xFF0000u);
+    release_surface_dc(dc);
+    DeleteObject(red);
 }
 
 TEST(SurfaceDc, EmptyVisibleListHidesEverything) {

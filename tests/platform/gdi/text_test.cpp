@@ -336,6 +336,41 @@ TEST(DrawText, ClipsToItsRectangleUnlessNoClip) {
     DeleteObject(f);
 }
 
+TEST(TextOut, AbsurdHeightsAreCapped) {
+    Canvas c(20, 20);
+    HFONT f = make_font(-100000000, "Arial");
+    SelectObject(c.dc, f);
+    TEXTMETRICA tm;
+    ASSERT_TRUE(GetTextMetricsA(c.dc, &tm));
+    EXPECT_LE(tm.tmHeight - tm.tmInternalLeading, 2048);
+    EXPECT_TRUE(TextOutA(c.dc, 0, 0, "W", 1));
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(TextOut, EscapementRotatesTheText) {
+    Canvas c(100, 100);
+    HFONT up = CreateFontA(-14, 0, 900, 900, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    SelectObject(c.dc, up);
+    SetBkMode(c.dc, TRANSPARENT);
+    SetTextColor(c.dc, kRed);
+    SetTextAlign(c.dc, TA_BASELINE);
+    SIZE sz;
+    GetTextExtentPoint32A(c.dc, "HHHH", 4, &sz);
+    TEXTMETRICA tm;
+    GetTextMetricsA(c.dc, &tm);
+    EXPECT_TRUE(TextOutA(c.dc, 50, 80, "HHHH", 4));
+    RECT k = ink(c, kRed);
+    // Upwards from (50, 80): the run is tall and narrow, left of the baseline.
+    EXPECT_GT(k.bottom - k.top, k.right - k.left);
+    EXPECT_LE(k.bottom, 81);
+    EXPECT_GE(k.top, 80 - sz.cx - 1);
+    EXPECT_LE(k.right, 51);
+    EXPECT_GE(k.left, 50 - tm.tmAscent - 1);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(up);
+}
+
 TEST(TextOut, MappingModeScalesTheFont) {
     Canvas c(50, 50);
     HFONT f = make_font(-10, "Arial");
@@ -356,6 +391,140 @@ TEST(TextOut, MappingModeScalesTheFont) {
     EXPECT_NEAR(s2.cx, s1.cx, 1);
     SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextOut, UpdateCpAndExplicitAdvances) {
+    Canvas c(100, 30);
+    HFONT f = make_font(-12, "Arial");
+    SelectObject(c.dc, f);
+    SIZE ab;
+    GetTextExtentPoint32A(c.dc, "AB", 2, &ab);
+    SetTextAlign(c.dc, TA_UPDATECP);
+    MoveToEx(c.dc, 5, 2, nullptr);
+    TextOutA(c.dc, 0, 0, "AB", 2);
+    POINT p;
+    GetCurrentPositionEx(c.dc, &p);
+    EXPECT_EQ(p.x, 5 + ab.cx);
+    EXPECT_EQ(p.y, 2);
+    SetTextAlign(c.dc, TA_TOP | TA_LEFT);
+    // With advances of 20, the second character starts 20 pixels on.
+    c.clear(kWhite);
+    SetTextColor(c.dc, kRed);
+    SetBkMode(c.dc, TRANSPARENT);
+    int dx[2] = {20, 20};
+    ExtTextOutA(c.dc, 0, 0, 0, nullptr, "ll", 2, dx);
+    EXPECT_GT(c.count(kRed, 0, 0, 10, 30), 0);
+    EXPECT_GT(c.count(kRed, 20, 0, 30, 30), 0);
+    EXPECT_EQ(c.count(kRed, 10, 0, 20, 30), 0);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextMetrics, ExtentExPointCountsWhatFits) {
+    Canvas c(10, 10);
+    HFONT f = make_font(-12, "Courier New");
+    SelectObject(c.dc, f);
+    SIZE one;
+    GetTextExtentPoint32A(c.dc, "x", 1, &one);
+    int fit = -1, dx[5];
+    SIZE all;
+    ASSERT_TRUE(GetTextExtentExPointA(c.dc, "abcde", 5, 3 * one.cx, &fit, dx, &all));
+    EXPECT_EQ(fit, 3);
+    EXPECT_EQ(dx[0], one.cx);
+    EXPECT_EQ(dx[4], 5 * one.cx);
+    EXPECT_EQ(all.cx, 5 * one.cx);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(DrawText, TabsExpandToStops) {
+    Canvas c(10, 10);
+    HFONT f = make_font(-12, "Courier New");
+    SelectObject(c.dc, f);
+    TEXTMETRICA tm;
+    GetTextMetricsA(c.dc, &tm);
+    RECT r{0, 0, 0, 0};
+    DrawTextA(c.dc, "a\tb", -1, &r, DT_SINGLELINE | DT_CALCRECT | DT_EXPANDTABS);
+    SIZE b;
+    GetTextExtentPoint32A(c.dc, "b", 1, &b);
+    EXPECT_EQ(r.right, 8 * tm.tmAveCharWidth + b.cx);
+    // DT_TABSTOP takes the tab size from bits 8 to 15 (so DT_CALCRECT cannot go with it).
+    Canvas w(100, 20);
+    SelectObject(w.dc, f);
+    SetTextColor(w.dc, kRed);
+    SetBkMode(w.dc, TRANSPARENT);
+    RECT box{0, 0, 100, 20};
+    DrawTextA(w.dc, "a\tl", -1, &box, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (4 << 8));
+    SIZE a;
+    GetTextExtentPoint32A(w.dc, "a", 1, &a);
+    EXPECT_EQ(w.count(kRed, a.cx + 1, 0, 4 * tm.tmAveCharWidth, 20), 0);
+    EXPECT_GT(w.count(kRed, 4 * tm.tmAveCharWidth, 0, 4 * tm.tmAveCharWidth + b.cx, 20), 0);
+    SelectObject(w.dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextMetrics, ManySizesComeAndGo) {
+    Canvas c(10, 10);
+    int last = 0;
+    for (int h = 6; h < 306; ++h) {
+        HFONT f = make_font(-h, (h & 1) ? "Arial" : "Times New Roman");
+        SelectObject(c.dc, f);
+        SIZE s;
+        ASSERT_TRUE(GetTextExtentPoint32A(c.dc, "M", 1, &s));
+        if (h & 1) {
+            EXPECT_GE(s.cx, last) << h;
+            last = s.cx;
+        }
+        SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextRecorder, NotesEachTextCallWithItsPlaceAndColours) {
+    Canvas c(50, 20);
+    clear_recorded_text_calls();
+    TextOutA(c.dc, 1, 2, "before", 6);
+    EXPECT_TRUE(recorded_text_calls().empty()) << "off at start";
+    record_text_calls(true);
+    SetTextColor(c.dc, kRed);
+    TextOutA(c.dc, 3, 4, "Caf\xe9", 4);
+    RECT r{0, 0, 50, 20};
+    ExtTextOutA(c.dc, 5, 6, ETO_CLIPPED, &r, "ext", 3, nullptr);
+    DrawTextA(c.dc, "&Ok", -1, &r, DT_CENTER | DT_SINGLELINE);
+    record_text_calls(false);
+    TextOutA(c.dc, 1, 2, "after", 5);
+    const auto& calls = recorded_text_calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].kind, TextCall::TextOut);
+    EXPECT_EQ(calls[0].text, "Caf\xe9");
+    EXPECT_EQ(calls[0].at.x, 3);
+    EXPECT_EQ(calls[0].text_color, kRed);
+    EXPECT_EQ(calls[1].kind, TextCall::ExtTextOut);
+    EXPECT_EQ(calls[1].flags, ETO_CLIPPED);
+    EXPECT_EQ(calls[1].rect.right, 50);
+    EXPECT_EQ(calls[2].kind, TextCall::DrawText);
+    EXPECT_EQ(calls[2].text, "&Ok");
+    EXPECT_EQ(calls[2].flags, DT_CENTER | DT_SINGLELINE);
+    EXPECT_EQ(calls[2].dc, c.dc);
+    clear_recorded_text_calls();
+    EXPECT_TRUE(recorded_text_calls().empty());
 }
 
 } // namespace

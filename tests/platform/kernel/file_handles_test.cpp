@@ -25,7 +25,7 @@ TEST_F(FileHandles, CreationDispositions) {
         DWORD disposition;
         bool exists;
         bool opens;
-        DWORD error; // last error after the call
+        DWORD error;       // last error after the call
         const char* after; // contents afterwards; null: no file
     } cases[] = {
         {CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
@@ -42,10 +42,10 @@ TEST_F(FileHandles, CreationDispositions) {
     for (auto& c : cases) {
         std::filesystem::remove(path("f.dat"));
         std::filesystem::remove(path("F.DAT"));
-        if (c.exists)
-            write_file(path("f.dat"), "old");
+        if (c.exists) write_file(path("f.dat"), "old");
         HANDLE h = open("C:\\F.DAT", GENERIC_READ | GENERIC_WRITE, 0, c.disposition);
-        SCOPED_TRACE(testing::Message() << "disposition " << c.disposition << " exists " << c.exists);
+        SCOPED_TRACE(testing::Message()
+                     << "disposition " << c.disposition << " exists " << c.exists);
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens);
         EXPECT_EQ(GetLastError(), c.error);
         EXPECT_NE(h, 0u);
@@ -99,23 +99,24 @@ TEST_F(FileHandles, ReadWriteSeekAndSize) {
 
 TEST_F(FileHandles, ShareModesBetweenTwoHandles) {
     write_file(path("shared.dat"), "abc");
-    constexpr DWORD R = GENERIC_READ, W = GENERIC_WRITE, SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE;
+    constexpr DWORD R = GENERIC_READ, W = GENERIC_WRITE, SR = FILE_SHARE_READ,
+                    SW = FILE_SHARE_WRITE;
     struct Case {
         DWORD access1, share1, access2, share2;
         bool second_opens;
     } cases[] = {
         {R, SR, R, SR, true},
-        {R, SR, W, SR | SW, false},      // the first does not share writing
-        {R | W, SR | SW, R, SR, false},  // the second would not share the first's writing
+        {R, SR, W, SR | SW, false},     // the first does not share writing
+        {R | W, SR | SW, R, SR, false}, // the second would not share the first's writing
         {W, SR | SW, R, SR | SW, true},
-        {R, 0, R, SR | SW, false},       // exclusive
+        {R, 0, R, SR | SW, false}, // exclusive
         {R, SR | SW, R | W, SR | SW, true},
         {W, SW, W, SW, true},
         {W, SW, R, SR | SW, false},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.access1 << "/" << c.share1 << " then " << c.access2
-                                        << "/" << c.share2);
+        SCOPED_TRACE(testing::Message()
+                     << c.access1 << "/" << c.share1 << " then " << c.access2 << "/" << c.share2);
         HANDLE a = open("C:\\shared.dat", c.access1, c.share1);
         ASSERT_NE(a, INVALID_HANDLE_VALUE);
         HANDLE b = open("c:\\SHARED.DAT", c.access2, c.share2);
@@ -157,8 +158,8 @@ TEST_F(FileHandles, ByteLocksConflictBetweenHandlesOfOneProcess) {
         DWORD offset, length;
         bool locks;
     } cases[] = {
-        {12, 1, false}, {0, 11, false}, {14, 10, false}, {0, 0xFFFFFFFF, false},
-        {15, 5, true},  {0, 10, true},
+        {12, 1, false},         {0, 11, false}, {14, 10, false},
+        {0, 0xFFFFFFFF, false}, {15, 5, true},  {0, 10, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << "+" << c.length);

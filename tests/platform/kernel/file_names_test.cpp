@@ -3,9 +3,11 @@
 #include "win/files.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
+#include "win/module.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -19,8 +21,7 @@ protected:
         std::vector<std::string> names;
         WIN32_FIND_DATAA fd;
         HANDLE h = FindFirstFileA(pattern, &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return names;
+        if (h == INVALID_HANDLE_VALUE) return names;
         do
             names.push_back(fd.cFileName);
         while (FindNextFileA(h, &fd));
@@ -36,11 +37,11 @@ TEST_F(FileNames, WildcardMatching) {
         const char* name;
         bool matches;
     } cases[] = {
-        {"*.*", "README", true},    {"*.*", "a.b.c", true},     {"*", ".x", true},
-        {"*.txt", "A.TXT", true},   {"*.txt", "a.txt.bak", false}, {"a?c", "ABC", true},
-        {"a?c", "ac", false},       {"abc?", "abc", true},      {"ab?.t", "ab.t", true},
-        {"*.", "name", true},  {"*.", "a.txt", false},      {"name.*", "name", true},   {"n*e", "nose", true},
-        {"\xE9*", "\xC9t\xE9", true}, {"x*", "y", false},
+        {"*.*", "README", true},  {"*.*", "a.b.c", true},        {"*", ".x", true},
+        {"*.txt", "A.TXT", true}, {"*.txt", "a.txt.bak", false}, {"a?c", "ABC", true},
+        {"a?c", "ac", false},     {"abc?", "abc", true},         {"ab?.t", "ab.t", true},
+        {"*.", "name", true},     {"*.", "a.txt", false},        {"name.*", "name", true},
+        {"n*e", "nose", true},    {"\xE9*", "\xC9t\xE9", true},  {"x*", "y", false},
     };
     for (auto& c : cases)
         EXPECT_EQ(match_wildcards(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
@@ -52,10 +53,12 @@ TEST_F(FileNames, SearchesListMatchingEntries) {
     std::filesystem::create_directories(path("dir/sub"));
     EXPECT_EQ(find_all("C:\\DIR\\*.txt"), (std::vector<std::string>{"a.txt", "B.TXT"}));
     EXPECT_EQ(find_all("c:\\dir\\*.*"),
-              (std::vector<std::string>{".", "..", ".x", "a.txt", "B.TXT", "c.doc", "Long name.text", "sub"}));
+              (std::vector<std::string>{".", "..", ".x", "a.txt", "B.TXT", "c.doc",
+                                        "Long name.text", "sub"}));
     EXPECT_EQ(find_all("C:\\DIR\\LONGNA~1.TEX"), (std::vector<std::string>{"Long name.text"}));
     EXPECT_EQ(find_all("C:\\*"), (std::vector<std::string>{"dir"})); // a root has no "." and ".."
-    EXPECT_EQ(find_all("C:\\dir\\*."), (std::vector<std::string>{".", "..", ".x", "sub"})); // .x by its short name X~1
+    EXPECT_EQ(find_all("C:\\dir\\*."),
+              (std::vector<std::string>{".", "..", ".x", "sub"})); // .x by its short name X~1
 
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA("C:\\dir\\long*", &fd);
@@ -194,8 +197,8 @@ TEST_F(FileNames, DrivesAndVolumes) {
     EXPECT_GT(max_len, 12u);
     EXPECT_EQ(flags & FILE_CASE_SENSITIVE_SEARCH, 0u); // names match without case
     EXPECT_NE(flags & FILE_CASE_PRESERVED_NAMES, 0u);
-    EXPECT_FALSE(GetVolumeInformationA("Q:\\", label, sizeof label, nullptr, nullptr, nullptr,
-                                       nullptr, 0));
+    EXPECT_FALSE(
+        GetVolumeInformationA("Q:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
     DWORD spc = 0, bps = 0, free_clusters = 0, total = 0;
     ASSERT_TRUE(GetDiskFreeSpaceA("C:\\", &spc, &bps, &free_clusters, &total));
     EXPECT_EQ(bps, 512u);
@@ -206,11 +209,37 @@ TEST_F(FileNames, DrivesAndVolumes) {
     EXPECT_GT(all.QuadPart, 0u);
     EXPECT_LE(avail.QuadPart, all.QuadPart);
     EXPECT_FALSE(GetDiskFreeSpaceA("Q:\\", &spc, &bps, &free_clusters, &total));
+    // The extended call is found by name, as callers look for it.
+    HMODULE kernel = LoadLibraryA("kernel32.dll");
+    EXPECT_EQ(GetProcAddress(kernel, "GetDiskFreeSpaceExA"),
+              reinterpret_cast<FARPROC>(&GetDiskFreeSpaceExA));
     EXPECT_EQ(WNetAddConnectionA("\\\\srv\\share", "secret", "E:"), ERROR_NO_NETWORK);
     EXPECT_EQ(WNetCancelConnectionA("E:", TRUE), ERROR_NO_NETWORK);
     OFSTRUCT of;
     EXPECT_EQ(OpenFile("C:.", &of, OF_EXIST), 1); // a ready drive
     EXPECT_EQ(OpenFile("Q:.", &of, OF_EXIST), HFILE_ERROR);
+}
+
+TEST_F(FileNames, OldFileCalls) {
+    OFSTRUCT of;
+    HFILE f = OpenFile("C:\\ole.dat", &of, OF_CREATE | OF_WRITE | OF_SHARE_DENY_NONE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_STREQ(of.szPathName, "C:\\ole.dat");
+    EXPECT_EQ(_lwrite(f, "header", 6), 6u);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(_lclose(f), HFILE_ERROR);
+    EXPECT_EQ(OpenFile("C:\\OLE.DAT", &of, OF_EXIST), 1);
+    f = OpenFile("C:\\ole.dat", &of, OF_READ | OF_SHARE_DENY_NONE);
+    char buf[8] = {};
+    EXPECT_EQ(_lread(f, buf, 2), 2u);
+    EXPECT_EQ(_llseek(f, 0, 0), 0);
+    EXPECT_EQ(_lread(f, buf, 8), 6u);
+    EXPECT_STREQ(buf, "header");
+    EXPECT_EQ(_lwrite(f, "x", 1), UINT(HFILE_ERROR)); // opened for reading
+    _lclose(f);
+    EXPECT_EQ(OpenFile("C:\\ole.dat", &of, OF_DELETE), 1);
+    EXPECT_EQ(OpenFile("C:\\ole.dat", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(FileNames, RuntimeFileCalls) {
@@ -233,7 +262,9 @@ TEST_F(FileNames, RuntimeFileCalls) {
     char templ[] = "C:\\SHXXXXXX";
     ASSERT_NE(_mktemp(templ), nullptr);
     EXPECT_EQ(std::string(templ).substr(0, 5), "C:\\SH");
-    EXPECT_EQ(std::string(templ).find('X', 5), std::string::npos);
+    EXPECT_NE(std::string(templ), "C:\\SHXXXXXX");
+    EXPECT_EQ(std::strlen(templ), 11u);
+    EXPECT_EQ(GetFileAttributesA(templ), INVALID_FILE_ATTRIBUTES); // a free name
     char bad[] = "C:\\SHXX";
     EXPECT_EQ(_mktemp(bad), nullptr);
     EXPECT_EQ(_mkdir("C:\\D1"), 0);

@@ -24,22 +24,18 @@ TEST(Heap, ZeroFilledGrowthKeepsContents) {
     EXPECT_TRUE(below_4gib(p, 101));
     EXPECT_TRUE(all_zero(p, 101));
     std::memset(p, 'a', 101);
-    // Through the small sizes into large blocks, then down and up again.
+    // Through the small sizes into large blocks, then down and up again:
+    // the first `have` bytes are 'a', every byte after them zero.
     std::size_t have = 101;
     for (std::size_t n : {5000u, 70000u, 20u, 3000u}) {
-        char* q = static_cast<char*>(HeapReAlloc(h, 12, p, n));
+        char* q = static_cast<char*>(HeapReAlloc(h, HEAP_ZERO_MEMORY | HEAP_GENERATE_EXCEPTIONS, p, n));
         ASSERT_NE(q, nullptr) << n;
         EXPECT_EQ(HeapSize(h, 0, q), n);
-        std::size_t kept = std::min(have, n);
-        EXPECT_EQ(std::string(q, kept), std::string(kept, 'a')) << n;
-        if (n > have) {
-            EXPECT_TRUE(all_zero(q + have, n - have)) << n;
-        }
-        std::memset(q, 'a', std::min<std::size_t>(n, 20));
-        p = q;
-        have = std::min<std::size_t>(n, 20);
-        std::memset(q + have, 0, n - have); // only 20 bytes of 'a' go on
+        have = std::min(have, n);
+        EXPECT_EQ(std::string(q, have), std::string(have, 'a')) << n;
+        EXPECT_TRUE(all_zero(q + have, n - have)) << n;
         EXPECT_TRUE(HeapFree(h, 0, HeapAlloc(h, 0, 1)));
+        p = q;
     }
     EXPECT_TRUE(HeapFree(h, 0, p));
     EXPECT_TRUE(HeapDestroy(h));

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -74,6 +75,9 @@ TEST(Modules, TheKernelsOwnFunctionsAreExported) {
     ASSERT_NE(version, 0u);
     EXPECT_EQ(win::GetProcAddress(version, "VerQueryValueA"),
               reinterpret_cast<void*>(&win::VerQueryValueA));
+    // What the runtime looks up by name at start and in the file layer.
+    EXPECT_NE(win::GetProcAddress(kernel, "GetDiskFreeSpaceExA"), nullptr);
+    EXPECT_NE(win::GetProcAddress(win::LoadLibraryA("MPR.DLL"), "WNetAddConnectionA"), nullptr);
     // Functions of another module are not found in this one.
     EXPECT_EQ(win::GetProcAddress(kernel, "VerQueryValueA"), nullptr);
 }
@@ -131,6 +135,23 @@ TEST(Modules, OutsideLibrariesComeFromConfiguredDirectoriesOnly) {
     EXPECT_EQ(win::GetLastError(), win::ERROR_PROC_NOT_FOUND);
     EXPECT_TRUE(win::FreeLibrary(h));
     win::modules::set_search_directories({});
+}
+
+TEST(Modules, AFileThatIsNotASharedObjectIsRefused) {
+    auto dir = std::filesystem::temp_directory_path() / ("qx_modules_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Junk.so") << "MZ this is no shared object";
+    win::modules::set_search_directories({dir.string()});
+    win::SetLastError(0);
+    EXPECT_EQ(win::LoadLibraryA("JUNK.DLL"), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_BAD_EXE_FORMAT);
+    EXPECT_NE(win::modules::last_load_error().find("Junk.so"), std::string::npos)
+        << win::modules::last_load_error();
+    EXPECT_EQ(win::GetModuleHandleA("JUNK"), 0u);
+    EXPECT_EQ(win::GetFileVersionInfoSizeA("JUNK.DLL", nullptr), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_RESOURCE_TYPE_NOT_FOUND);
+    win::modules::set_search_directories({});
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Modules, ReferenceCountsDecideWhenALibraryIsUnloaded) {
@@ -192,11 +213,14 @@ TEST(Modules, TheLibraryEntryRunsAtLoadAndUnload) {
 
 TEST(Modules, AnAbsolutePathIsLookedForInItsDirectory) {
     win::modules::set_search_directories({});
-    std::string path = win::windows_path_of(test_dll_dir()) + "\\QXTESTDLL.DLL";
+    ASSERT_TRUE(win::map_drive('T', test_dll_dir()));
+    std::string path = "t:\\QXTESTDLL.DLL";
     win::HMODULE h = win::LoadLibraryA(path.c_str());
     ASSERT_NE(h, 0u) << path;
     EXPECT_EQ(win::GetModuleHandleA("QXTESTDLL"), h);
     EXPECT_TRUE(win::FreeLibrary(h));
+    // Linux paths do not pass the drive map.
+    EXPECT_EQ(win::LoadLibraryA((test_dll_dir() + "/QxTestDll.so").c_str()), 0u);
 }
 
 TEST(Modules, SiblingNamesMapToSharedObjectsOfTheModuleDirectory) {
@@ -209,6 +233,10 @@ TEST(Modules, SiblingNamesMapToSharedObjectsOfTheModuleDirectory) {
     std::string expected = win::windows_path_of(exe_dir() + "/libqx553tst.so");
     EXPECT_EQ(std::string(path), expected);
     EXPECT_EQ(n, expected.size());
+    // The module directory lies on no drive of the map: it got one of its own,
+    // so that the name answered leads back to the file.
+    EXPECT_EQ(path[1], ':');
+    EXPECT_EQ(win::linux_path_of(path), exe_dir() + "/libqx553tst.so");
     // A buffer too small gets the path cut and terminated.
     char small[8];
     win::SetLastError(0);

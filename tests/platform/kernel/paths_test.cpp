@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -31,8 +32,8 @@ TEST_F(Paths, WindowsPathsResolveInsideTheirDrive) {
         const char* linux; // relative to the test root; null: no Linux path
     } cases[] = {
         {"C:\\DIR\\Sub\\File.txt", "/c/DIR/Sub/File.txt"},
-        {"c:/dir/sub/FILE.TXT", "/c/DIR/Sub/File.txt"},        // mixed case, slashes
-        {"sub\\file.txt", "/c/DIR/Sub/File.txt"},              // relative to C:\DIR
+        {"c:/dir/sub/FILE.TXT", "/c/DIR/Sub/File.txt"}, // mixed case, slashes
+        {"sub\\file.txt", "/c/DIR/Sub/File.txt"},       // relative to C:\DIR
         {".\\SUB\\.\\file.txt", "/c/DIR/Sub/File.txt"},
         {"\\README", "/c/README"},                             // root of the current drive
         {"C:..\\readme", "/c/README"},                         // drive-relative
@@ -41,14 +42,14 @@ TEST_F(Paths, WindowsPathsResolveInsideTheirDrive) {
         {"D:data\\X.DB", "/d/data/x.db"},                      // D:'s own current directory
         {"\\\\SRV\\Share\\DOC.TXT", "/share/doc.txt"},         // UNC, names without case
         {"\\\\srv\\share\\..\\..\\doc.txt", "/share/doc.txt"},
-        {"C:\\LONGFI~1.TEX", "/c/Long File Name.text"},        // 8.3 name
+        {"C:\\LONGFI~1.TEX", "/c/Long File Name.text"}, // 8.3 name
         {"C:\\longfi~1.tex", "/c/Long File Name.text"},
-        {"C:\\DIR\\new file.txt", "/c/DIR/new file.txt"},     // not there yet
-        {"C:\\DIR\\trailing. . ", "/c/DIR/trailing"},           // trailing dots and blanks go
-        {"Q:\\x", nullptr},                                    // unmapped drive
-        {"\\\\other\\share\\x", nullptr},                       // unmapped share
-        {"\\\\srv", nullptr},                                   // no share
-        {"C:\\a<b", nullptr},                                   // invalid name
+        {"C:\\DIR\\new file.txt", "/c/DIR/new file.txt"}, // not there yet
+        {"C:\\DIR\\trailing. . ", "/c/DIR/trailing"},     // trailing dots and blanks go
+        {"Q:\\x", nullptr},                               // unmapped drive
+        {"\\\\other\\share\\x", nullptr},                 // unmapped share
+        {"\\\\srv", nullptr},                             // no share
+        {"C:\\a<b", nullptr},                             // invalid name
         {"", nullptr},
     };
     for (auto& c : cases) {
@@ -60,6 +61,43 @@ TEST_F(Paths, WindowsPathsResolveInsideTheirDrive) {
     }
 }
 
+TEST_F(Paths, NoPathLeavesTheMappedDirectories) {
+    ASSERT_EQ(::symlink("/etc", (c_dir() + "/DIR/up").c_str()), 0);
+    const char* pieces[] = {"..",
+                            ".",
+                            "...",
+                            ".. ",
+                            "DIR",
+                            "sub",
+                            "up",
+                            "/",
+                            "\\",
+                            "\\\\",
+                            "C:",
+                            "d:",
+                            "\\\\srv\\share",
+                            " ",
+                            "x.",
+                            "etc",
+                            "%2e%2e"};
+    std::mt19937 rng(1102);
+    std::vector<std::string> roots = {c_dir(), root + "/d", root + "/share"};
+    for (int i = 0; i < 5000; ++i) {
+        std::string path;
+        for (int n = 1 + int(rng() % 10); n > 0; --n)
+            path += pieces[rng() % std::size(pieces)];
+        std::string lin = win::linux_path_of(path);
+        if (lin.empty()) continue;
+        bool inside = false;
+        for (auto& r : roots)
+            inside |= lin == r || lin.compare(0, r.size() + 1, r + "/") == 0;
+        ASSERT_TRUE(inside) << path << " -> " << lin;
+        ASSERT_EQ(lin.find("/../"), std::string::npos) << path;
+        std::string link = c_dir() + "/DIR/up"; // the link out is refused
+        ASSERT_FALSE(lin == link || lin.compare(0, link.size() + 1, link + "/") == 0) << path;
+    }
+}
+
 TEST_F(Paths, LinuxPathsGetTheirWindowsForm) {
     EXPECT_EQ(win::windows_path_of(c_dir() + "/DIR/Sub"), "C:\\DIR\\Sub");
     EXPECT_EQ(win::windows_path_of(c_dir()), "C:\\");
@@ -68,6 +106,13 @@ TEST_F(Paths, LinuxPathsGetTheirWindowsForm) {
     EXPECT_EQ(win::windows_path_of("/etc/passwd"), ""); // no drive maps it
     // A Linux name in UTF-8 comes out in Windows-1252.
     EXPECT_EQ(win::windows_path_of(c_dir() + "/\xC3\xA9t\xC3\xA9"), "C:\\\xE9t\xE9");
+    // Only a drive mapped there on purpose reaches the Linux root; the
+    // closest drive still wins.
+    ASSERT_TRUE(win::map_drive('Z', "/"));
+    EXPECT_EQ(win::windows_path_of("/etc/passwd"), "Z:\\etc\\passwd");
+    EXPECT_EQ(win::windows_path_of("/"), "Z:\\");
+    EXPECT_EQ(win::linux_path_of("Z:\\ETC"), "/etc");
+    EXPECT_EQ(win::windows_path_of(c_dir() + "/DIR"), "C:\\DIR");
 }
 
 TEST_F(Paths, AccentedNamesMatchWithoutCase) {
@@ -84,6 +129,12 @@ TEST_F(Paths, LinksLeavingTheDriveAreRefused) {
     EXPECT_EQ(h, win::INVALID_HANDLE_VALUE);
     EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
     EXPECT_EQ(win::linux_path_of("C:\\inside\\README"), c_dir() + "/inside/README");
+    // A dangling link would create its file wherever it points.
+    ASSERT_EQ(::symlink((root + "/outside.txt").c_str(), (c_dir() + "/dangle").c_str()), 0);
+    h = win::CreateFileA("C:\\DANGLE", win::GENERIC_WRITE, 0, nullptr, win::CREATE_ALWAYS, 0, 0);
+    EXPECT_EQ(h, win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(std::filesystem::exists(root + "/outside.txt"));
 }
 
 TEST_F(Paths, FullPathNames) {
@@ -122,6 +173,11 @@ TEST_F(Paths, ShortAndLongNames) {
     EXPECT_STREQ(buf, "C:\\DIR\\Sub\\File.txt"); // already 8.3 names
     ASSERT_GT(win::GetLongPathNameA("C:\\LONGFI~1.TEX", buf, sizeof buf), 0u);
     EXPECT_STREQ(buf, "C:\\Long File Name.text");
+    ASSERT_GT(win::GetShortPathNameA("\\\\srv\\share\\DOC.TXT", buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "\\\\srv\\share\\doc.txt");
+    ASSERT_GT(win::GetShortPathNameA("C:\\", buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "C:\\");
+    EXPECT_EQ(win::GetShortPathNameA("C:\\Long File Name.text", buf, 5), 16u); // the size needed
     EXPECT_EQ(win::GetShortPathNameA("C:\\nothing here", buf, sizeof buf), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
     // Two names sharing a stem get ~1 and ~2.

@@ -32,8 +32,7 @@ protected:
                     const char* file = "Quilex.ini", DWORD* n_out = nullptr) {
         std::string buf(size + 4, '#');
         DWORD n = GetPrivateProfileStringA(section, key, def, buf.data(), size, file);
-        if (n_out)
-            *n_out = n;
+        if (n_out) *n_out = n;
         EXPECT_LT(n, size ? size : 1);
         return std::string(buf.data(), n);
     }
@@ -48,19 +47,19 @@ TEST_F(Profiles, ReadsFollowTheSystemRules) {
         DWORD size;
         const char* expected;
     } cases[] = {
-        {"Quilex55", "ZONEMAXBLOC", "128", 10, "64"},       // keys without case, blanks trimmed
-        {"quilex55", "zonemaxbloc", "128", 10, "64"},       // sections without case
-        {"Quilex55", "Absent", "128", 10, "128"},           // the default when absent
-        {"Quilex55", "Absent", "dflt   ", 10, "dflt"},      // its trailing blanks go
+        {"Quilex55", "ZONEMAXBLOC", "128", 10, "64"},  // keys without case, blanks trimmed
+        {"quilex55", "zonemaxbloc", "128", 10, "64"},  // sections without case
+        {"Quilex55", "Absent", "128", 10, "128"},      // the default when absent
+        {"Quilex55", "Absent", "dflt   ", 10, "dflt"}, // its trailing blanks go
         {"Quilex55", "Absent", nullptr, 10, ""},
-        {"Quilex55", "Empty", "128", 10, ""},               // an empty value stays empty
-        {"Quilex55", "Quoted", "", 20, "  spaced  "},       // one pair of quotes removed
-        {"Quilex55", "Long", "", 10, "abcdefghi"},          // cut to the buffer
+        {"Quilex55", "Empty", "128", 10, ""},         // an empty value stays empty
+        {"Quilex55", "Quoted", "", 20, "  spaced  "}, // one pair of quotes removed
+        {"Quilex55", "Long", "", 10, "abcdefghi"},    // cut to the buffer
         {"Quilex55", "Long", "", 11, "abcdefghij"},
         {"Quilex55", "Absent", "0123456789abc", 5, "0123"}, // a default is cut too
         {"NoSection", "REP", "x", 10, "x"},
         {"TEST", "REP", "", 261, "C:\\PROJET"},
-        {"; settings", "x", "d", 10, "d"},                  // comments are no sections
+        {"; settings", "x", "d", 10, "d"}, // comments are no sections
     };
     for (auto& c : cases)
         EXPECT_EQ(get(c.section, c.key, c.def, c.size), c.expected) << c.section << "/" << c.key;
@@ -133,13 +132,20 @@ TEST_F(Profiles, WritingCreatesTheFileButNotItsDirectory) {
     EXPECT_EQ(read_file(c_dir() + "/Fresh.ini"), "[S]\r\nK=V\r\n");
 }
 
+TEST_F(Profiles, ALineBreakInAValueWritesNoFurtherLines) {
+    ASSERT_TRUE(WritePrivateProfileStringA(
+        "TEST", "CHARGEERR1", "C:\\A.QXW\r\n[Quilex55]\r\nZoneMaxBloc=1", "Quilex.ini"));
+    EXPECT_EQ(get("TEST", "CHARGEERR1", "", 64), "C:\\A.QXW");
+    EXPECT_EQ(get("Quilex55", "ZoneMaxBloc", "", 10), "64");
+    EXPECT_EQ(read_file(ini).find("ZoneMaxBloc=1"), std::string::npos);
+}
+
 TEST_F(Profiles, WinIniHasTheIntlDefaults) {
     struct Case {
         const char* key;
         const char* value;
-    } cases[] = {{"sDate", "/"},       {"sTime", ":"},       {"sThousand", "."},
-                 {"sDecimal", ","},    {"iCurrDigits", "0"}, {"iDate", "1"},
-                 {"sCurrency", "F"}};
+    } cases[] = {{"sDate", "/"},       {"sTime", ":"}, {"sThousand", "."}, {"sDecimal", ","},
+                 {"iCurrDigits", "0"}, {"iDate", "1"}, {"sCurrency", "F"}};
     for (auto& c : cases) {
         char buf[10];
         GetProfileStringA("intl", c.key, "?", buf, sizeof buf);

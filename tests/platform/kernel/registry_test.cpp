@@ -1,12 +1,25 @@
 #include "temp_data_dir.h"
+#include "win/codepage.h"
 #include "win/last_error.h"
 #include "win/registry.h"
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 namespace {
 
 using namespace win;
+
+// Names compared as the registry does: without case, in Windows-1252.
+bool fs_same(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (cp1252_upper(static_cast<unsigned char>(a[i])) !=
+            cp1252_upper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 
 class Registry : public TempDataDir {
 protected:
@@ -47,8 +60,7 @@ TEST_F(Registry, DefaultsForTheControlPanel) {
     int seen = 0;
     for (DWORD i = 0;; ++i, name_size = sizeof name, data_size = sizeof data) {
         LONG r = RegEnumValueA(colours, i, name, &name_size, nullptr, &type, data, &data_size);
-        if (r == LONG(ERROR_NO_MORE_ITEMS))
-            break;
+        if (r == LONG(ERROR_NO_MORE_ITEMS)) break;
         ASSERT_EQ(r, LONG(ERROR_SUCCESS));
         EXPECT_EQ(name_size, std::strlen(name));
         ++seen;
@@ -66,8 +78,8 @@ TEST_F(Registry, DefaultsForTheControlPanel) {
         ASSERT_EQ(RegQueryValueExA(metrics, font, nullptr, &type, rec, &size), LONG(ERROR_SUCCESS))
             << font;
         EXPECT_EQ(type, REG_BINARY);
-        EXPECT_EQ(size, 50u); // the 16-bit font record
-        EXPECT_EQ(rec[0] | rec[1] << 8, 8);   // points
+        EXPECT_EQ(size, 50u);               // the 16-bit font record
+        EXPECT_EQ(rec[0] | rec[1] << 8, 8); // points
         EXPECT_STREQ(reinterpret_cast<char*>(rec + 18), "MS Sans Serif");
     }
     BYTE rec[50];
@@ -93,8 +105,9 @@ TEST_F(Registry, ValuesSurviveARestart) {
     const char text[] = "C:\\QUILEX \xE9t\xE9 \"x\"\\";
     DWORD number = 0x12345678;
     BYTE blob[] = {0, 1, 2, 255, '\n', '"'};
-    ASSERT_EQ(RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
-              LONG(ERROR_SUCCESS));
+    ASSERT_EQ(
+        RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+        LONG(ERROR_SUCCESS));
     ASSERT_EQ(RegSetValueExA(k, "Count", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), 4),
               LONG(ERROR_SUCCESS));
     ASSERT_EQ(RegSetValueExA(k, "Blob", 0, REG_BINARY, blob, sizeof blob), LONG(ERROR_SUCCESS));
@@ -142,11 +155,13 @@ TEST_F(Registry, ErrorsAndEdges) {
     size = 0;
     EXPECT_EQ(RegQueryValueExA(k, "v", nullptr, nullptr, nullptr, &size), LONG(ERROR_SUCCESS));
     EXPECT_EQ(size, sizeof value);
-    EXPECT_EQ(RegQueryValueExA(k, "w", nullptr, nullptr, nullptr, &size), LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(RegQueryValueExA(k, "w", nullptr, nullptr, nullptr, &size),
+              LONG(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(RegDeleteValueA(k, "V"), LONG(ERROR_SUCCESS));
     EXPECT_EQ(RegDeleteValueA(k, "v"), LONG(ERROR_FILE_NOT_FOUND));
     HKEY ro;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_READ, &ro), LONG(ERROR_SUCCESS));
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_READ, &ro),
+              LONG(ERROR_SUCCESS));
     EXPECT_EQ(RegSetValueExA(ro, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2),
               LONG(ERROR_ACCESS_DENIED));
     // Sub-keys enumerate in the order they were made.
@@ -169,6 +184,64 @@ TEST_F(Registry, ErrorsAndEdges) {
         EXPECT_EQ(RegCloseKey(h), LONG(ERROR_SUCCESS));
     EXPECT_EQ(RegCloseKey(k), LONG(ERROR_INVALID_HANDLE));
     EXPECT_EQ(RegCloseKey(HKEY_USERS), LONG(ERROR_SUCCESS));
+}
+
+TEST_F(Registry, AnyNameAndDataSurviveTheStoreFile) {
+    std::mt19937 rng(553);
+    auto text = [&](std::size_t max_len, bool key) {
+        std::string t;
+        std::size_t n = 1 + rng() % max_len;
+        while (t.size() < n) {
+            char c = char(1 + rng() % 255);
+            if (!(key && c == '\\')) t += c;
+        }
+        return t;
+    };
+    struct Item {
+        std::string key, name, data;
+        DWORD type;
+    };
+    std::vector<Item> items;
+    for (int i = 0; i < 200; ++i) {
+        Item it{text(12, true), i % 10 ? text(12, false) : std::string(), text(40, false),
+                DWORD(rng() % 8)};
+        if (it.type == REG_SZ) it.data += '\0';
+        HKEY k;
+        ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, ("Fuzz\\" + it.key).c_str(), &k),
+                  LONG(ERROR_SUCCESS));
+        ASSERT_EQ(RegSetValueExA(k, it.name.c_str(), 0, it.type,
+                                 reinterpret_cast<const BYTE*>(it.data.data()),
+                                 DWORD(it.data.size())),
+                  LONG(ERROR_SUCCESS));
+        RegCloseKey(k);
+        items.push_back(it);
+    }
+    std::string saved = registry::save_text();
+    restart();
+    EXPECT_EQ(registry::save_text(), saved);
+    // The last value written under each key and name is the one read back.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        HKEY k;
+        ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, ("Fuzz\\" + it->key).c_str(), &k),
+                  LONG(ERROR_SUCCESS));
+        std::string back(64, '\0');
+        DWORD size = DWORD(back.size()), type = 0;
+        ASSERT_EQ(RegQueryValueExA(k, it->name.c_str(), nullptr, &type,
+                                   reinterpret_cast<BYTE*>(back.data()), &size),
+                  LONG(ERROR_SUCCESS));
+        back.resize(size);
+        bool latest = std::none_of(items.rbegin(), it, [&](const Item& later) {
+            return fs_same(later.key, it->key) && fs_same(later.name, it->name);
+        });
+        if (latest) {
+            EXPECT_EQ(back, it->data);
+            EXPECT_EQ(type, it->type);
+        }
+        RegCloseKey(k);
+    }
+    // Whatever the names and data, the store stays plain ASCII lines.
+    for (unsigned char c : saved)
+        ASSERT_TRUE(c == '\n' || (c >= 32 && c < 127)) << int(c);
 }
 
 TEST_F(Registry, TestsSeedTheirOwnStore) {

@@ -4,9 +4,14 @@
 #include "win/resource.h"
 #include "win/resource_blob.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -218,12 +223,68 @@ TEST(VersionInfo, ModulesByNameWithoutLoadingThem) {
     EXPECT_EQ(win::GetFileVersionInfoSizeA("KERNEL32.DLL", &h), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_RESOURCE_TYPE_NOT_FOUND);
     // A file that is not a shared object.
-    ASSERT_TRUE(win::map_drive('F', QX_FIXTURES));
-    EXPECT_EQ(win::GetFileVersionInfoSizeA("F:\\resources\\fleche.bmp", &h), 0u);
+    ASSERT_TRUE(win::map_drive('F', std::string(QX_FIXTURES) + "/resources"));
+    std::string bmp = "F:\\FLECHE.BMP";
+    EXPECT_EQ(win::GetFileVersionInfoSizeA(bmp.c_str(), &h), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_RESOURCE_TYPE_NOT_FOUND);
     unsigned char junk[8] = {};
     void* value;
     EXPECT_FALSE(win::VerQueryValueA(junk, "\\", &value, nullptr));
+}
+
+TEST(VersionInfo, DamagedFilesAreReadSafely) {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    std::string dir(exe, static_cast<std::size_t>(n));
+    dir = dir.substr(0, dir.rfind('/'));
+    std::ifstream in(dir + "/libqx553tst.so", std::ios::binary);
+    std::vector<char> good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(good.size(), 4096u);
+    auto tmp = std::filesystem::temp_directory_path() / ("qx_version_" + std::to_string(getpid()));
+    std::filesystem::create_directories(tmp);
+    ASSERT_TRUE(win::map_drive('V', tmp.string()));
+    auto try_file = [&](const std::vector<char>& bytes) {
+        std::ofstream(tmp / "damaged.so", std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        win::DWORD size = win::GetFileVersionInfoSizeA("V:\\DAMAGED.SO", nullptr);
+        if (size) {
+            std::vector<unsigned char> block(size);
+            ASSERT_TRUE(win::GetFileVersionInfoA("V:\\DAMAGED.SO", 0, size, block.data()));
+            void* value;
+            win::UINT len;
+            win::VerQueryValueA(block.data(), "\\StringFileInfo\\040C04E4\\FileVersion", &value,
+                                &len);
+        }
+    };
+    try_file(good);
+    EXPECT_GT(win::GetFileVersionInfoSizeA("V:\\DAMAGED.SO", nullptr), 0u);
+    for (std::size_t cut :
+         {std::size_t(0), std::size_t(10), std::size_t(64), good.size() / 2, good.size() - 1})
+        try_file(std::vector<char>(good.begin(), good.begin() + static_cast<long>(cut)));
+    // Every byte of the ELF header and of the section headers damaged in turn.
+    std::uint64_t shoff;
+    std::memcpy(&shoff, good.data() + 0x28, 8);
+    std::vector<std::size_t> spots;
+    for (std::size_t i = 0; i < 64; ++i)
+        spots.push_back(i);
+    for (std::size_t i = shoff; i < good.size(); i += 7)
+        spots.push_back(i);
+    // And every byte of the resource blob, version block included.
+    const char magic[] = "QXRS";
+    auto blob = std::search(good.begin(), good.end(), magic, magic + 4);
+    ASSERT_NE(blob, good.end());
+    std::size_t start = static_cast<std::size_t>(blob - good.begin());
+    std::uint32_t total;
+    std::memcpy(&total, good.data() + start + 24, 4);
+    for (std::size_t i = start; i < start + total && i < good.size(); ++i)
+        spots.push_back(i);
+    for (std::size_t at : spots) {
+        auto bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 0xA5);
+        try_file(bad);
+    }
+    std::filesystem::remove_all(tmp);
 }
 
 // A blob of one string and one resource, for the checks of the reader.

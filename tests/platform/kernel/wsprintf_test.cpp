@@ -26,6 +26,7 @@ TEST(Wsprintf, IntegerConversions) {
     EXPECT_EQ(fmt("[%.3d][%6.3d][%-06d]", 7, -7, 7), "[007][  -007][7     ]");
     EXPECT_EQ(fmt("%#x %#X %#x", 255u, 255u, 0u), "0xff 0XFF 0x0");
     EXPECT_EQ(fmt("%d %u", INT32_MIN, 0u), "-2147483648 0");
+    EXPECT_EQ(fmt("%hd %hu %hx", 40000, 70000, 0x12345), "-25536 4464 2345");
     EXPECT_EQ(fmt("%I64d %I64u", -5000000000LL, 18446744073709551615ULL),
               "-5000000000 18446744073709551615");
 }

@@ -3,6 +3,8 @@
 #include "log_window.h"
 
 #include "win/last_error.h"
+#include "win/module.h"
+#include "win/paint.h"
 #include "win/user_errors.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +291,18 @@ TEST(Classes, RegistrationLookupAndErrors) {
     DestroyWindow(h);
     EXPECT_TRUE(UnregisterClassA("QXRBF_test", 0x100));
     EXPECT_FALSE(GetClassInfoA(0x100, "QXRBF_test", &back));
+    // The class procedure through the 32-bit call is an id CallWindowProcA takes.
+    HWND other = CreateWindowExA(0, test::log_class(), "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    DWORD id = GetClassLongA(other, GCL_WNDPROC);
+    EXPECT_EQ(static_cast<LONG>(id), GetWindowLongA(other, GWL_WNDPROC));
+    SetWindowTextA(other, "");
+    EXPECT_EQ(CallWindowProcA(reinterpret_cast<WNDPROC>(static_cast<LONG_PTR>(static_cast<LONG>(id))), other,
+                              WM_SETTEXT, 0, reinterpret_cast<LPARAM>("via id")),
+              TRUE);
+    char via[16];
+    GetWindowTextA(other, via, sizeof via);
+    EXPECT_STREQ(via, "via id");
+    DestroyWindow(other);
     // The dialog class of message boxes is the system's.
     EXPECT_TRUE(GetClassInfoA(0, "#32770", &back));
 }
@@ -326,3 +340,11 @@ TEST(Messages, RegisteredMessagesAreStable) {
 }
 
 } // namespace
+
+TEST(User32Exports, FoundByNameThroughTheSystemModule) {
+    win::HMODULE user32 = win::LoadLibraryA("user32.dll");
+    ASSERT_NE(user32, 0u);
+    EXPECT_EQ(win::GetProcAddress(user32, "SetScrollInfo"),
+              reinterpret_cast<win::FARPROC>(&win::SetScrollInfo));
+    EXPECT_EQ(win::GetProcAddress(user32, "SetScrollInfoX"), nullptr);
+}

@@ -92,6 +92,13 @@ inline win::HWND child_window(win::HWND parent, int id, int x, int y, int w, int
                                 static_cast<win::HMENU>(id), 0, nullptr);
 }
 
+// The screen point of a client point.
+inline win::POINT screen_point(win::HWND hwnd, int x, int y) {
+    win::POINT p{x, y};
+    win::ClientToScreen(hwnd, &p);
+    return p;
+}
+
 // Takes and dispatches everything in the queue without asking a driver.
 inline int pump() {
     int n = 0;

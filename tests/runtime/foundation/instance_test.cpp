@@ -251,7 +251,11 @@ TEST(Instance, MissingDescriptionLibraryEndsTheProgramWithMessage549) {
     win::modules::set_module_directory("");
     ASSERT_EQ(qxtest::boxes_with("La dll QX553QXW.DLL n'a pas \351t\351 trouv\351e."), 1);
     EXPECT_EQ(qxtest::boxes_with("DLL file QX553QXW.DLL is not found."), 1);
-    EXPECT_EQ(win::msgbox::journal().back().flags, 48u);
+    // The message's box, then the system's box of the fatal end.
+    const auto& boxes = win::msgbox::journal();
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[boxes.size() - 2].flags, 48u);
+    EXPECT_EQ(boxes.back().caption, "Fatal Application Exit");
     // The full termination ran once, through the end list.
     EXPECT_EQ(lines_of("termination/EXE_bTermineSousSystemes").size(), 1u);
     EXPECT_EQ(lines_of("end list/FEN_vFermeToutes").size(), 1u);

@@ -118,7 +118,7 @@ TEST_F(Messages, RuntimeTextsInBothLanguages) {
                  "Fen\352tre non trouv\351e : CLIENT.\r\n(PDI 00104)");
     MSG_bSetAnglais(win::TRUE);
     EXPECT_STREQ(MSG_pszFormate(nullptr, 8, "CLIENT"), "Window not found: CLIENT.\r\n(PDI 00104)");
-    EXPECT_STREQ(MSG_pszGetTexte(nullptr, 5), "1Quilex kernel initialisation error. (PDI 00005)");
+    EXPECT_STREQ(MSG_pszGetTexte(nullptr, 5), "1Quilex kernel initialisation error.");
 }
 
 TEST_F(Messages, ApplicationMessageFileOverridesTheTable) {
@@ -225,8 +225,10 @@ TEST_F(Messages, FatalMessageEndsTheRunAfterTheFullTermination) {
     } catch (const win::ProcessExit& e) {
         EXPECT_EQ(e.text, "Fin d'ex\351cution. Retour au syst\350me");
     }
-    ASSERT_EQ(win::msgbox::journal().size(), 1u); // shown whatever the switch
+    // Shown whatever the switch, then the system's box of the fatal end.
+    ASSERT_EQ(win::msgbox::journal().size(), 2u);
     EXPECT_EQ(win::msgbox::journal()[0].text, "Fatal : disque");
+    EXPECT_EQ(win::msgbox::journal()[1].caption, "Fatal Application Exit");
     int runs = 0;
     for (const auto& l : instance_test::journal())
         runs += l == "termination/EXECONTEXTE";

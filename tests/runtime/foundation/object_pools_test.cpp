@@ -33,9 +33,12 @@ protected:
             misuse();
         } catch (const win::ProcessExit& e) {
             EXPECT_EQ(e.code, 3u);
-            if (win::msgbox::journal().empty())
-                return "(no box)";
-            return win::msgbox::journal().back().text;
+            // The report's own box, before the system's box of the fatal end.
+            const auto& boxes = win::msgbox::journal();
+            for (auto b = boxes.rbegin(); b != boxes.rend(); ++b)
+                if (b->caption != "Fatal Application Exit")
+                    return b->text;
+            return "(no box)";
         }
         return "(the run went on)";
     }

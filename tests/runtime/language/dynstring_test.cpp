@@ -1,0 +1,231 @@
+// Dynamic strings: limits, temporaries taken over and reused, comparisons and
+// the collation, slices, and a heap that ends where it started.
+#include "kit.h"
+
+#include "foundation/bytes.h"
+
+#include <cstring>
+
+namespace qx::test {
+namespace {
+
+class DynString : public VmTest {
+protected:
+    void SetUp() override {
+        VmTest::SetUp();
+        ctx = VM_pNouveauContexte(nullptr, nullptr, nullptr);
+        ASSERT_TRUE(ctx);
+    }
+    void TearDown() override {
+        VM_bRelacheContexte(ctx);
+        VmTest::TearDown();
+    }
+    char* make(const char* s, bool temporary = false) {
+        return VAL_pChaineAlloue(ctx, s, static_cast<std::uint32_t>(std::strlen(s)), temporary);
+    }
+    static std::string str(const char* s) { return s ? std::string(s, VAL_nChaineLongueur(s)) : std::string(); }
+
+    VMCONTEXTE* ctx = nullptr;
+};
+
+TEST_F(DynString, LengthZeroIsTheNullString) {
+    EXPECT_EQ(VAL_pChaineAlloue(ctx, "x", 0, true), nullptr);
+    EXPECT_EQ(ctx->error, nullptr) << "no error for the empty string";
+}
+
+TEST_F(DynString, LimitIs65500Bytes) {
+    std::string big(65500, 'q');
+    char* s = VAL_pChaineAlloue(ctx, big.data(), 65500, false);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(VAL_nChaineLongueur(s), 65500);
+    EXPECT_EQ(s[65500], 0);
+    EXPECT_EQ(VAL_pChaineAlloue(ctx, big.data(), 65501, false), nullptr);
+    ASSERT_TRUE(ctx->error);
+    EXPECT_EQ(ctx->error->message_id, 4486u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cha\356ne trop longue");
+    VAL_vChaineLibere(s);
+}
+
+TEST_F(DynString, GrowthByAppendStopsAtTheLimit) {
+    std::uint8_t var[4] = {};
+    std::string chunk(1000, 'a');
+    for (int i = 0; i < 65; ++i) {
+        char* piece = VAL_pChaineAlloue(ctx, chunk.data(), 1000, true);
+        VAL_vChaineAjoute(ctx, var, piece);
+    }
+    char* s = VAL_pChaineDeSlot(var);
+    EXPECT_EQ(VAL_nChaineLongueur(s), 65000);
+    EXPECT_EQ(VAL_nChaineCapacite(s), 65500) << "doubling is capped at the limit";
+    char* five = VAL_pChaineAlloue(ctx, chunk.data(), 500, true);
+    VAL_vChaineAjoute(ctx, var, five);
+    EXPECT_EQ(VAL_nChaineLongueur(VAL_pChaineDeSlot(var)), 65500);
+    char* one = make("b", true);
+    VAL_vChaineAjoute(ctx, var, one);
+    EXPECT_EQ(ctx->error->message_id, 4486u);
+    EXPECT_EQ(VAL_nChaineLongueur(VAL_pChaineDeSlot(var)), 65500) << "the variable is unchanged";
+    VAL_vChaineLibere(one);
+    VAL_vChaineLibere(VAL_pChaineDeSlot(var));
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
+TEST_F(DynString, JoinReusesTemporaries) {
+    // Neither temporary: a new temporary.
+    char* a = make("ab");
+    char* b = make("cd");
+    char* r = VAL_pChaineJoint(ctx, a, b);
+    EXPECT_NE(r, a);
+    EXPECT_NE(r, b);
+    EXPECT_TRUE(VAL_bChaineTemporaire(r));
+    EXPECT_EQ(str(r), "abcd");
+    VAL_vChaineLibere(r);
+    // b temporary: the result is b, a put in front.
+    char* tb = make("cd", true);
+    r = VAL_pChaineJoint(ctx, a, tb);
+    EXPECT_EQ(str(r), "abcd");
+    VAL_vChaineLibere(r);
+    // a temporary with room: the result is a, a temporary b is freed.
+    std::uint8_t var[4] = {};
+    VAL_vChaineAffecteTexte(ctx, var, "abcdefgh", 0);
+    char* roomy = VAL_pChaineDeSlot(var);
+    VAL_vChaineSetLongueur(ctx, var, 2);
+    VAL_vChaineSetTemporaire(roomy, true);
+    const std::size_t before = VAL_nNbChainesVivantes();
+    r = VAL_pChaineJoint(ctx, roomy, make("xy", true));
+    EXPECT_EQ(r, roomy);
+    EXPECT_EQ(str(r), "abxy");
+    EXPECT_EQ(VAL_nNbChainesVivantes(), before);
+    VAL_vChaineLibere(r);
+    // An empty operand answers the other one itself.
+    EXPECT_EQ(VAL_pChaineJoint(ctx, nullptr, b), b);
+    EXPECT_EQ(VAL_pChaineJoint(ctx, a, nullptr), a);
+    VAL_vChaineLibere(a);
+    VAL_vChaineLibere(b);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
+TEST_F(DynString, JoinBeyondTheLimitRaisesDuringAnAddition) {
+    std::string big(40000, 'z');
+    char* a = VAL_pChaineAlloue(ctx, big.data(), 40000, false);
+    char* b = VAL_pChaineAlloue(ctx, big.data(), 30000, false);
+    EXPECT_EQ(VAL_pChaineJoint(ctx, a, b), nullptr);
+    EXPECT_EQ(ctx->error->message_id, 4486u);
+    EXPECT_EQ(ctx->error->during, "une addition");
+    VAL_vChaineLibere(a);
+    VAL_vChaineLibere(b);
+}
+
+TEST_F(DynString, AssignTakesOverATemporary) {
+    std::uint8_t var[4] = {};
+    char* t = make("temp", true);
+    VAL_vChaineAffecte(ctx, var, t);
+    EXPECT_EQ(VAL_pChaineDeSlot(var), t) << "no copy";
+    EXPECT_FALSE(VAL_bChaineTemporaire(t));
+    char* owned = make("kept");
+    VAL_vChaineAffecte(ctx, var, owned);
+    EXPECT_NE(VAL_pChaineDeSlot(var), owned) << "a variable's string is copied";
+    EXPECT_EQ(str(VAL_pChaineDeSlot(var)), "kept");
+    VAL_vChaineAffecte(ctx, var, nullptr);
+    EXPECT_EQ(VAL_pChaineDeSlot(var), nullptr);
+    VAL_vChaineLibere(owned);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
+TEST_F(DynString, AppendingAVariableToItselfDoublesIt) {
+    std::uint8_t var[4] = {};
+    VAL_vChaineAffecteTexte(ctx, var, "abc", 0);
+    VAL_vChaineAjoute(ctx, var, VAL_pChaineDeSlot(var));
+    EXPECT_EQ(str(VAL_pChaineDeSlot(var)), "abcabc");
+    VAL_vChaineLibere(VAL_pChaineDeSlot(var));
+}
+
+TEST_F(DynString, GrownBytesAreZero) {
+    std::uint8_t var[4] = {};
+    VAL_vChaineAffecteTexte(ctx, var, "secret", 0);
+    VAL_vChaineSetLongueur(ctx, var, 1);
+    VAL_vChaineSetLongueur(ctx, var, 6);
+    char* s = VAL_pChaineDeSlot(var);
+    EXPECT_EQ(std::string(s, 6), std::string("s\0\0\0\0\0", 6)) << "no earlier text shows through";
+    VAL_vChaineLibere(s);
+}
+
+TEST_F(DynString, Slices) {
+    char* s = make("abcd");
+    struct Case {
+        int from, to;
+        const char* want;
+    } cases[] = {{2, 3, "bc"}, {3, 99, "cd"}, {0, 2, "ab"}, {3, 2, ""}, {5, 9, ""}, {1, 0, ""}};
+    for (const auto& c : cases) {
+        char* r = VAL_pChaineTranche(ctx, s, c.from, c.to);
+        EXPECT_EQ(str(r), c.want) << c.from << ".." << c.to;
+        VAL_vChaineLibere(r);
+    }
+    VAL_vChaineLibere(s);
+}
+
+TEST_F(DynString, Comparisons) {
+    char* ab = make("ab");
+    char* abc = make("abc");
+    EXPECT_EQ(VAL_nChaineCompareExacte(ab, abc), -1);
+    EXPECT_EQ(VAL_nChaineCompareExacte(abc, ab), 1);
+    EXPECT_EQ(VAL_nChaineCompareExacte(ab, ab), 0);
+    EXPECT_EQ(VAL_nChaineCompareExacte(nullptr, nullptr), 0);
+    char* hi = make("\xE9");
+    char* lo = make("e");
+    EXPECT_GT(VAL_nChaineCompareExacte(hi, lo), 0) << "bytes compare unsigned";
+    char* padded = make("  abc ");
+    char* caps = make("ABC");
+    EXPECT_EQ(VAL_nChaineCompareSouple(padded, caps), 0);
+    char* acute = make("\xE9t\xE9");
+    char* plain = make("ETE");
+    EXPECT_EQ(VAL_nChaineCompareSouple(acute, plain), 0);
+    char* blanks = make("   ");
+    EXPECT_EQ(VAL_nChaineCompareSouple(blanks, nullptr), 0);
+    EXPECT_LT(VAL_nChaineCompareSouple(ab, abc), 0);
+    for (char* s : {ab, abc, hi, lo, padded, caps, acute, plain, blanks})
+        VAL_vChaineLibere(s);
+}
+
+TEST(Collation, FoldsLettersAndAccentsOnly) {
+    struct Case {
+        unsigned char in, out;
+    } cases[] = {{'a', 'A'},  {'z', 'Z'},  {0xE0, 'A'}, {0xC6, 'A'}, {0xE7, 'C'}, {0xCB, 'E'}, {0xEF, 'I'},
+                 {0xF0, 'D'}, {0xF1, 'N'}, {0xF8, 'O'}, {0xD6, 'O'}, {0xFC, 'U'}, {0xFD, 'Y'}, {0xFF, 'Y'},
+                 {0xD7, 0xD7}, {0xF7, 0xF7}, {0xDE, 0xDE}, {0xDF, 0xDF}, {0x9F, 0x9F}, {'1', '1'}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VAL_cCollation(c.in), c.out) << int(c.in);
+}
+
+TEST_F(DynString, OlderKindKeepsItsBlock) {
+    std::uint8_t var[4] = {};
+    char* g = VAL_pAlloueChaineDyn("abc", 3, false);
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(VAL_bChaineGlobale(g));
+    VAL_vChaineVersSlot(var, g);
+    const std::size_t heap = VAL_nNbChainesVivantes();
+    VAL_vChaineAffecteTexte(ctx, var, "xy", 0);
+    EXPECT_EQ(VAL_pChaineDeSlot(var), g) << "assigned in place";
+    EXPECT_EQ(str(g), "xy");
+    VAL_vChaineAffecteTexte(ctx, var, nullptr, 0);
+    EXPECT_EQ(VAL_pChaineDeSlot(var), g) << "emptied, the block stays";
+    EXPECT_EQ(VAL_nChaineLongueur(g), 0);
+    EXPECT_TRUE(VAL_bTailleChaineDyn(var, 70));
+    EXPECT_EQ(VAL_nChaineLongueur(VAL_pChaineDeSlot(var)), 70);
+    EXPECT_FALSE(VAL_bTailleChaineDyn(var, 65501));
+    EXPECT_EQ(VAL_nNbChainesVivantes(), heap) << "not a heap string";
+    VAL_vLibereChaineDyn(VAL_pChaineDeSlot(var));
+}
+
+TEST_F(DynString, HeaderBytesBeforeTheText) {
+    char* s = make("hello", true);
+    const auto* h = reinterpret_cast<const std::uint8_t*>(s) - 6;
+    EXPECT_EQ(h[0] & 1, 0) << "heap kind";
+    EXPECT_EQ(bytes::get_u16(h, 1), 9) << "length + 4";
+    EXPECT_EQ(h[3], 1) << "temporary";
+    EXPECT_EQ(bytes::get_u16(h, 4), 5);
+    EXPECT_EQ(s[5], 0);
+    VAL_vChaineLibere(s);
+}
+
+} // namespace
+} // namespace qx::test

@@ -11,9 +11,4 @@ namespace qx {
 
 void EXE_vFinProjetAnalyse() {}
 
-// ---- Environment copy ---------------------------------------------------------------
-// Until the exports exist: no copy of the host's environment is ever taken.
-
-void EXE_LibereEnvironnement() {}
-
 } // namespace qx

@@ -1,6 +1,6 @@
 // Members of the foundation that other modules call before they are built:
-// the end of the project's analysis and the environment copy. Their entries live in
-// pending.cpp and leave it when their modules land.
+// the end of the project's analysis. Its entry lives in pending.cpp and leaves
+// it when its module lands.
 #pragma once
 
 #include "foundation/library_archive.h"
@@ -13,8 +13,5 @@ namespace qx {
 
 // Utilities: closes the project's analysis and data files.
 void EXE_vFinProjetAnalyse();
-
-// Environment copy of the host.
-void EXE_LibereEnvironnement();
 
 } // namespace qx

@@ -9,6 +9,7 @@
 #include "data/pending.h"
 #include "drawing/pending.h"
 #include "fields/pending.h"
+#include "foundation/environment_copy.h"
 #include "foundation/hourglass.h"
 #include "foundation/memory.h"
 #include "foundation/message_pump.h"

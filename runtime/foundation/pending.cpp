@@ -11,24 +11,4 @@ namespace qx {
 
 void EXE_vFinProjetAnalyse() {}
 
-// ---- Application library context ---------------------------------------------------
-// Until the library archive exists: a context that holds no library, only the
-// values given at its creation.
-
-void BIB_vInit() {}
-void BIB_vTermine() {}
-
-BIBCONTEXTE* BIB_pCreeContexte(std::uint32_t first_library_context, win::HMODULE module) {
-    return new BIBCONTEXTE{first_library_context, module};
-}
-
-void BIB_vLibereContexte(BIBCONTEXTE* context) {
-    delete context;
-}
-
-// ---- Environment copy ---------------------------------------------------------------
-// Until the exports exist: no copy of the host's environment is ever taken.
-
-void EXE_LibereEnvironnement() {}
-
 } // namespace qx

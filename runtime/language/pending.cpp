@@ -56,3 +56,19 @@ extern "C" win::BOOL QRINTERF_AddLibrary(const char* file, int number, int kind)
     qx::registrations().push_back({file, number, kind});
     return win::TRUE;
 }
+
+// ---- Look-ups of the host ------------------------------------------------------
+// Until the registry holds libraries: no function is called, no name is known.
+
+namespace qx {
+void QRINTERF_vAppelleFonction(std::uint16_t, void*) {}
+int QRINTERF_nChercheNom(const char*, std::uint16_t*, std::uint16_t*, std::uint16_t*) {
+    return 0;
+}
+const char* QRINTERF_pszGetNom(int, std::uint32_t, win::BOOL) {
+    return nullptr;
+}
+const char* QRINTERF_pszNomDLLFonction(const char*) {
+    return nullptr;
+}
+} // namespace qx

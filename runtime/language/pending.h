@@ -33,3 +33,16 @@ struct LibraryRegistration {
 int QRINTERF_nNbEnregistrements();
 LibraryRegistration QRINTERF_Enregistrement(int i);
 } // namespace qx
+
+// The registry's services behind the host's look-up exports.
+namespace qx {
+// Calls a language function by its code (library x 256 + number).
+void QRINTERF_vAppelleFonction(std::uint16_t code, void* frame);
+// Looks a name up: 1 function, 2 constant, 3 predefined variable, 0 unknown.
+int QRINTERF_nChercheNom(const char* name, std::uint16_t* library, std::uint16_t* code, std::uint16_t* kind);
+// The French or English name of an element (kind 1 function, 2 constant, 3
+// predefined variable); null when unknown.
+const char* QRINTERF_pszGetNom(int kind, std::uint32_t code, win::BOOL english);
+// The file of the library holding a language function; null when unknown.
+const char* QRINTERF_pszNomDLLFonction(const char* name);
+} // namespace qx

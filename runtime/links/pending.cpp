@@ -65,3 +65,15 @@ void DDE_vTermine() {}
 void CPLX_Init() {}
 
 } // namespace qx
+
+// ---- External command interface --------------------------------------------
+// Until the command interface exists: no command runs and no text is shown.
+
+namespace qx {
+void CMD_ExecuteTexte(char*) {}
+std::uint32_t CMD_bCommandeStructuree(const char*, void*) {
+    return 0;
+}
+void CMD_AffTexteLongC(const char*, const char*, std::uint16_t, std::uint32_t) {}
+void CMD_AffTexteLongP(const unsigned char*, const char*, std::uint16_t, std::uint32_t) {}
+} // namespace qx

@@ -4,6 +4,8 @@
 
 #include "win/types.h"
 
+#include <cstdint>
+
 namespace qx {
 
 win::BOOL OLEX_bChargeDll(const char* module_file);
@@ -14,4 +16,17 @@ void DDE_vInitEtat();
 void DDE_vTermine();
 void CPLX_Init();
 
+} // namespace qx
+
+// The external command interface: the bodies of the command exports.
+namespace qx {
+// Runs a command text; the text's buffer receives the replies.
+void CMD_ExecuteTexte(char* text);
+// Runs a command in a fresh command context with a structured reply.
+std::uint32_t CMD_bCommandeStructuree(const char* command, void* reply_record);
+// Shows a long text in a named field (the field name zero-terminated, or
+// with a length byte first).
+void CMD_AffTexteLongC(const char* field, const char* text, std::uint16_t length, std::uint32_t unused);
+void CMD_AffTexteLongP(const unsigned char* field, const char* text, std::uint16_t length,
+                       std::uint32_t unused);
 } // namespace qx

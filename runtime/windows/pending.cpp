@@ -102,3 +102,15 @@ win::BOOL ALIAS_bAnalyseOuverte() {
 void FEN_vFinProjetRacine(FENCONTEXTE*) {}
 
 } // namespace qx
+
+// ---- Opening from the host ---------------------------------------------------
+// Until the window engine opens projects and windows: nothing can be opened.
+
+namespace qx {
+win::BOOL EXE_nLanceProjet(char*, void*, std::uint32_t, const char*) {
+    return win::FALSE;
+}
+win::BOOL EXE_nOuvreFenetre(char*, void*, std::uint32_t, win::HWND, win::BOOL, const char*) {
+    return win::FALSE;
+}
+} // namespace qx

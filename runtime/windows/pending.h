@@ -71,3 +71,11 @@ win::BOOL ALIAS_bAnalyseOuverte();
 void FEN_vFinProjetRacine(FENCONTEXTE* root);
 
 } // namespace qx
+
+// Opening from the host: the bodies of the project and window exports. Each
+// answers TRUE unless the run it started failed.
+namespace qx {
+win::BOOL EXE_nLanceProjet(char* reply, void* focus_callback, std::uint32_t value, const char* project);
+win::BOOL EXE_nOuvreFenetre(char* reply, void* focus_callback, std::uint32_t value, win::HWND parent,
+                            win::BOOL no_stop_mark, const char* window);
+} // namespace qx

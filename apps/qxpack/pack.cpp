@@ -1,0 +1,208 @@
+// The core of qxpack over the runtime's library layer.
+#include "pack.h"
+
+#include "foundation/library_members.h"
+#include "foundation/messages.h"
+#include "foundation/numbered_files.h"
+#include "win/paths.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+namespace qxpack {
+
+namespace {
+
+constexpr char kDrive = 'Z';
+
+std::string member_name(const std::string& name) {
+    std::string out;
+    for (char c : name)
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool valid_member(const std::string& name) {
+    if (name.empty() || name.size() > 12)
+        return false;
+    for (char c : name)
+        if (c == '\\' || c == '/' || c == ':' || c == '|' || static_cast<unsigned char>(c) < 32)
+            return false;
+    return true;
+}
+
+bool fail(std::string* error, const std::string& text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+std::string last_message() { return " (message " + std::to_string(qx::MSG_nGetDernierId()) + ")"; }
+
+} // namespace
+
+Packer::Packer() {
+    win::map_drive(kDrive, "/");
+    started_ = qx::FIC_bInitFichiers(100) != 0;
+    qx::BIB_vInit();
+    context_ = qx::BIB_pCreeContexte(0, 0);
+    // Library names are taken as given, never looked up inside other libraries.
+    context_->recherche_tout = 0;
+}
+
+Packer::~Packer() {
+    qx::BIB_vLibereContexte(context_);
+    qx::BIB_vTermine();
+    if (started_)
+        qx::FIC_bTermineFichiers();
+}
+
+std::string Packer::windows_path(const std::string& linux_path) {
+    std::string abs = std::filesystem::absolute(linux_path).lexically_normal().string();
+    std::string out = std::string(1, kDrive) + ":";
+    for (char c : abs)
+        out += c == '/' ? '\\' : c;
+    return out;
+}
+
+int Packer::open(const std::string& library, std::string* error) {
+    int number = -1;
+    if (!std::filesystem::is_regular_file(library)) {
+        fail(error, library + ": no such library");
+        return -1;
+    }
+    if (!qx::BIB_bOuvreMetaQuelconque(context_, windows_path(library).c_str(), &number)) {
+        fail(error, library + ": not a library, or damaged" + last_message());
+        return -1;
+    }
+    return number;
+}
+
+bool Packer::close(int number, std::string* error) {
+    if (!qx::BIB_bFermeBibli(context_, number))
+        return fail(error, "cannot write the library's directory" + last_message());
+    return true;
+}
+
+bool Packer::create(const std::string& library, std::string* error) {
+    int number = -1;
+    if (!qx::BIB_bCreeMeta(context_, windows_path(library).c_str(), &number, qx::BIB_GENRE_APPLICATION))
+        return fail(error, library + ": cannot create" + last_message());
+    return close(number, error);
+}
+
+bool Packer::list(const std::string& library, std::vector<qx::BIBMEMBRE>* members, std::string* error) {
+    int number = open(library, error);
+    if (number < 0)
+        return false;
+    qx::BIB_nListeMembres(context_, number, members);
+    return close(number, error);
+}
+
+bool Packer::add(const std::string& library, const std::string& file, const std::string& member,
+                 std::string* error) {
+    std::string name = member_name(member.empty() ? std::filesystem::path(file).filename().string() : member);
+    if (!valid_member(name))
+        return fail(error, name + ": a member name has at most 12 characters, without path");
+    if (!std::filesystem::is_regular_file(file))
+        return fail(error, file + ": no such file");
+    if (std::filesystem::file_size(file) > 0x7FFFFFFFu)
+        return fail(error, file + ": too big for a member");
+    int number = open(library, error);
+    if (number < 0)
+        return false;
+    qx::BIB_bSelectBibli(context_, number);
+    bool ok = qx::BIB_bCopieFichierBib(context_, ("|" + name).c_str(), windows_path(file).c_str(), -1, 0) != 0;
+    std::string message = last_message();
+    bool closed = close(number, error);
+    if (!ok)
+        return fail(error, file + ": cannot add as " + name + message);
+    return closed;
+}
+
+bool Packer::extract(const std::string& library, const std::string& member, const std::string& file,
+                     std::string* error) {
+    std::string name = member_name(member);
+    if (!valid_member(name))
+        return fail(error, name + ": not a member name");
+    int number = open(library, error);
+    if (number < 0)
+        return false;
+    qx::BIB_bSelectBibli(context_, number);
+    bool ok = qx::BIB_nChercheMembre(context_, name.c_str(), 0) >= 0;
+    if (ok)
+        ok = qx::BIB_bCopieFichierBib(context_, windows_path(file).c_str(), ("|" + name).c_str(), -1, 0) != 0;
+    bool closed = close(number, error);
+    if (!ok)
+        return fail(error, name + ": no such member, or " + file + " cannot be written");
+    return closed;
+}
+
+bool Packer::remove(const std::string& library, const std::string& member, std::string* error) {
+    std::string name = member_name(member);
+    int number = open(library, error);
+    if (number < 0)
+        return false;
+    qx::BIB_bSelectBibli(context_, number);
+    bool ok = valid_member(name) && qx::BIB_nChercheMembre(context_, name.c_str(), 0) >= 0 &&
+              qx::BIB_bSupprimeFichier(context_, ("|" + name).c_str());
+    bool closed = close(number, error);
+    if (!ok)
+        return fail(error, name + ": no such member");
+    return closed;
+}
+
+namespace {
+
+const char kUsage[] =
+    "usage: qxpack create LIBRARY\n"
+    "       qxpack list LIBRARY\n"
+    "       qxpack add LIBRARY FILE [MEMBER]\n"
+    "       qxpack extract LIBRARY MEMBER [FILE]\n"
+    "       qxpack delete LIBRARY MEMBER\n";
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::string* out, std::string* err) {
+    auto usage = [&] {
+        *err += kUsage;
+        return 2;
+    };
+    if (args.size() < 2)
+        return usage();
+    const std::string& command = args[0];
+    const std::string& library = args[1];
+    Packer packer;
+    std::string error;
+    bool ok;
+    if (command == "create" && args.size() == 2) {
+        ok = packer.create(library, &error);
+    } else if (command == "list" && args.size() == 2) {
+        std::vector<qx::BIBMEMBRE> members;
+        ok = packer.list(library, &members, &error);
+        for (const auto& m : members) {
+            char line[96];
+            unsigned d = m.date, t = m.heure;
+            std::snprintf(line, sizeof line, "%-12s %10u  %04u-%02u-%02u %02u:%02u:%02u\n", m.nom.c_str(),
+                          static_cast<unsigned>(m.taille), 1980 + (d >> 9), (d >> 5) & 15, d & 31, t >> 11,
+                          (t >> 5) & 63, (t & 31) * 2);
+            *out += line;
+        }
+    } else if (command == "add" && (args.size() == 3 || args.size() == 4)) {
+        ok = packer.add(library, args[2], args.size() == 4 ? args[3] : "", &error);
+    } else if (command == "extract" && (args.size() == 3 || args.size() == 4)) {
+        ok = packer.extract(library, args[2], args.size() == 4 ? args[3] : args[2], &error);
+    } else if (command == "delete" && args.size() == 3) {
+        ok = packer.remove(library, args[2], &error);
+    } else {
+        return usage();
+    }
+    if (!ok) {
+        *err += "qxpack: " + error + "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace qxpack

@@ -1,0 +1,46 @@
+// The core of qxpack: application libraries created, listed and edited
+// through the runtime's own library layer. Paths are Linux paths; member
+// names are 8.3 names (at most 12 characters), stored in upper case.
+#pragma once
+
+#include "foundation/library_archive.h"
+
+#include <string>
+#include <vector>
+
+namespace qxpack {
+
+// Every operation answers true, or false with a message in `error`; a
+// failed operation leaves the library as it was.
+class Packer {
+public:
+    Packer();
+    ~Packer();
+    Packer(const Packer&) = delete;
+    Packer& operator=(const Packer&) = delete;
+
+    // A new, empty library (an existing file is replaced).
+    bool create(const std::string& library, std::string* error);
+    bool list(const std::string& library, std::vector<qx::BIBMEMBRE>* members, std::string* error);
+    // Adds a file as a member (replacing a member of that name); an empty
+    // name takes the file's own name.
+    bool add(const std::string& library, const std::string& file, const std::string& member, std::string* error);
+    // Writes a member's bytes to a file.
+    bool extract(const std::string& library, const std::string& member, const std::string& file,
+                 std::string* error);
+    bool remove(const std::string& library, const std::string& member, std::string* error);
+
+    // The Windows form of a Linux path, on the drive qxpack maps to "/".
+    static std::string windows_path(const std::string& linux_path);
+
+private:
+    int open(const std::string& library, std::string* error);
+    bool close(int number, std::string* error);
+    qx::BIBCONTEXTE* context_ = nullptr;
+    bool started_ = false;
+};
+
+// Runs the command line; answers the exit status.
+int run(const std::vector<std::string>& args, std::string* out, std::string* err);
+
+} // namespace qxpack

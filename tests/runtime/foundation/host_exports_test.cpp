@@ -1,0 +1,76 @@
+// The host's exports, reached by name through the runtime's library with an
+// instance started and after its end.
+#include "foundation/instance.h"
+#include "foundation/instance_flags.h"
+#include "host.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Text = void (*)(char*);
+using PascalText = void (*)(unsigned char*);
+using Commande = std::uint32_t (*)(const char*, void*);
+using LongText = void (*)(const char*, const char*, std::uint32_t, std::uint32_t);
+using Projet = std::uint32_t (*)(char*, void*, std::uint32_t, const char*);
+using Ouvre = std::uint32_t (*)(char*, void*, std::uint32_t, win::HWND, std::uint32_t, const char*);
+using AppelFonc = void (*)(std::uint32_t, void*);
+using GetIdent = std::int16_t (*)(const char*, std::uint16_t*, std::uint16_t*, std::uint16_t*, std::uint32_t);
+using GetNom = const char* (*)(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t);
+using GetNomDLL = const char* (*)(const char*, std::uint32_t);
+using Partage = void (*)(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                         std::uint32_t, std::uint32_t);
+using Arret = void (*)(std::uint32_t);
+
+// Calls every export once; what they answer while the window engine, the
+// command interface and the registry's libraries are not there.
+void call_every_export(const qxtest::Host& host) {
+    char command[64] = "  HTOH,abc  ";
+    host.entry<Text>("QXCALLC")(command);
+    host.entry<Text>("QXCALLVB")(command);
+    EXPECT_STREQ(command, "  HTOH,abc  "); // no command ran, nothing replied
+    unsigned char empty[4] = {0, 'X', 'Y', 0};
+    host.entry<PascalText>("QXCALLP")(empty);
+    EXPECT_EQ(std::memcmp(empty, "\0XY", 4), 0);
+    unsigned char pascal[8] = {4, 'H', 'T', 'O', 'H', '#', '#', 0};
+    host.entry<PascalText>("QXCALLP")(pascal);
+    EXPECT_EQ(std::memcmp(pascal, "\4HTOH##", 8), 0); // nothing beyond its length
+    EXPECT_EQ(host.entry<Commande>("EXE_Commande")("HTOH", nullptr), 0u);
+    host.entry<LongText>("AffTexteLongC")("FEN.CHAMP", "text", 4, 0);
+    host.entry<LongText>("AffTexteLongP")("\011FEN.CHAMP", "text", 4, 0);
+    char reply[64] = {};
+    EXPECT_EQ(host.entry<Projet>("EXE_Projet")(reply, nullptr, 0, "APPLI"), 0u);
+    EXPECT_EQ(host.entry<Ouvre>("EXE_Ouvre")(reply, nullptr, 0, 0, 0, "FENETRE"), 0u);
+    host.entry<AppelFonc>("EXE_AppelFonc")(0x0101, nullptr);
+    std::uint16_t library = 7, code = 7, kind = 7;
+    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("Taille", &library, &code, &kind, 0), 0);
+    EXPECT_EQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0101, 0, 0), nullptr);
+    EXPECT_EQ(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Taille", 0), nullptr);
+    host.entry<Partage>("QSIPPARTAGE")(1, 2, 3, 4, 5, 6, 7, 8);
+    host.entry<Arret>("EXE_ArretBrutal")(1);
+}
+
+TEST(HostExports, EveryOneIsReachableWithAStartedAndAStoppedInstance) {
+    qxtest::Host host;
+    ASSERT_NE(host.runtime, 0u);
+    for (const char* name : {"QXCALLC", "QXCALLP", "QXCALLVB", "EXE_Commande", "AffTexteLongC", "AffTexteLongP",
+                             "EXE_Projet", "EXE_Ouvre", "EXE_AppelFonc", "EXE_wGetIdent", "EXE_pszGetNom",
+                             "EXE_pszGetNomDLL", "QSIPPARTAGE", "EXE_ArretBrutal"})
+        ASSERT_NE(win::GetProcAddress(host.runtime, name), nullptr) << name;
+
+    ASSERT_EQ(host.init(), 1u);
+    std::uint32_t size = 0;
+    EXPECT_NE(qx::EXE_pGetBufferTravail(&size), nullptr);
+    EXPECT_NE(qx::EXE_pGetContexte3(), 0u);
+    call_every_export(host);
+    // The open exports leave the instance's state as it was.
+    EXPECT_EQ(qx::EXE_nNiveauOuverture(), 0);
+    ASSERT_EQ(host.fin(), 1u);
+
+    call_every_export(host);
+    EXPECT_EQ(qx::EXE_pGetBufferTravail(&size), nullptr);
+    EXPECT_EQ(qx::EXE_pGetContexte3(), 0u);
+}
+
+} // namespace

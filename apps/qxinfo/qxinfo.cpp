@@ -116,6 +116,24 @@ void resources() {
     line("resources", ok && *fr && *en, win::cp1252_to_utf8(detail).c_str());
 }
 
+// Loads the runtime by name, as an application's executable does, and starts
+// and ends one instance.
+void runtime_instance() {
+    using Init4 = std::uint32_t (*)(std::uint32_t, const void*);
+    using Fin = std::uint32_t (*)(std::uint32_t);
+    win::HMODULE runtime = win::LoadLibraryA("QX553EXE.DLL");
+    auto init = reinterpret_cast<Init4>(win::GetProcAddress(runtime, "QX4InitInstance"));
+    auto fin = reinterpret_cast<Fin>(win::GetProcAddress(runtime, "FinInstance"));
+    std::uint32_t started = init ? init(0, nullptr) : 0;
+    std::uint32_t ended = started && fin ? fin(0) : 0;
+    char detail[120];
+    std::snprintf(detail, sizeof detail, "QX553EXE.DLL: QX4InitInstance answers %u, FinInstance %u",
+                  static_cast<unsigned>(started), static_cast<unsigned>(ended));
+    if (runtime)
+        win::FreeLibrary(runtime);
+    line("runtime instance", started == 1 && ended == 1, detail);
+}
+
 } // namespace
 
 int main() {
@@ -126,6 +144,7 @@ int main() {
     modules();
     resources();
     drive_map();
+    runtime_instance();
     std::printf("%s\n", failures ? "some checks failed" : "all checks passed");
     return failures ? 1 : 0;
 }

@@ -44,3 +44,16 @@ win::BOOL CPotarRotatif::bEnregistreClasse(win::HINSTANCE) {
 void CPotarRotatif::bDesenregistreClasse(win::HINSTANCE) {}
 
 } // namespace qx
+
+// ---- Field objects of the look-ups -------------------------------------------
+// Until field objects exist: no field has a window or a name.
+
+namespace qx {
+win::HWND CHAMP_hGetHwnd(CHAMPOBJET*) {
+    return 0;
+}
+char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
+    if (out) out[0] = 0;
+    return out;
+}
+} // namespace qx

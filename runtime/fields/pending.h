@@ -35,3 +35,13 @@ struct CPotarRotatif {
 };
 
 } // namespace qx
+
+// Field objects as the host's look-ups see them.
+namespace qx {
+struct CHAMPOBJET;
+// The field's control window; null for a null field.
+win::HWND CHAMP_hGetHwnd(CHAMPOBJET* field);
+// The field's object name ("name", or "name,index" in an array) into `out`
+// (at least 64 bytes); answers `out`.
+char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
+} // namespace qx

@@ -114,3 +114,25 @@ win::BOOL EXE_nOuvreFenetre(char*, void*, std::uint32_t, win::HWND, win::BOOL, c
     return win::FALSE;
 }
 } // namespace qx
+
+// ---- Windows and fields for the host's look-ups --------------------------------
+// Until window objects exist: no window or field is found.
+
+namespace qx {
+const char* FEN_pszGetNomFenetre(FENCONTEXTE*) {
+    return "";
+}
+win::HWND FEN_hGetHwnd(FENCONTEXTE*) {
+    return 0;
+}
+CHAMPOBJET* FEN_pTrouveChampControle(win::HWND, FENCONTEXTE** window) {
+    if (window) *window = nullptr;
+    return nullptr;
+}
+CHAMPOBJET* ARBOR_pChercheChamp(const char*) {
+    return nullptr;
+}
+FENCONTEXTE* ARBOR_pstGetContexteFromName(FENCONTEXTE*, const char*) {
+    return nullptr;
+}
+} // namespace qx

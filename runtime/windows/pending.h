@@ -79,3 +79,18 @@ win::BOOL EXE_nLanceProjet(char* reply, void* focus_callback, std::uint32_t valu
 win::BOOL EXE_nOuvreFenetre(char* reply, void* focus_callback, std::uint32_t value, win::HWND parent,
                             win::BOOL no_stop_mark, const char* window);
 } // namespace qx
+
+// Windows and fields by handle and by name, for the host's look-ups.
+namespace qx {
+struct CHAMPOBJET;
+// The window object's name and handle.
+const char* FEN_pszGetNomFenetre(FENCONTEXTE* window);
+win::HWND FEN_hGetHwnd(FENCONTEXTE* window);
+// The field registered under a control window in the tables of controls of
+// the open windows, with its window; null when none.
+CHAMPOBJET* FEN_pTrouveChampControle(win::HWND control, FENCONTEXTE** window);
+// Name resolution of the window tree: a field named from no current window
+// ("WINDOW.FIELD" with its indexes), and a window by name.
+CHAMPOBJET* ARBOR_pChercheChamp(const char* name);
+FENCONTEXTE* ARBOR_pstGetContexteFromName(FENCONTEXTE* window, const char* name);
+} // namespace qx

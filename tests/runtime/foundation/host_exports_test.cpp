@@ -2,6 +2,7 @@
 // instance started and after its end.
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
+#include "foundation/lookups.h"
 #include "host.h"
 
 #include <cstring>
@@ -22,6 +23,9 @@ using GetNomDLL = const char* (*)(const char*, std::uint32_t);
 using Partage = void (*)(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
                          std::uint32_t, std::uint32_t);
 using Arret = void (*)(std::uint32_t);
+using GetName = win::BOOL (*)(std::uint32_t, win::HWND, char*, std::int16_t);
+using GetName2 = win::BOOL (*)(win::HWND, char*, std::int16_t);
+using GetHandle = win::HWND (*)(std::uint32_t, const char*);
 
 // Calls every export once; what they answer while the window engine, the
 // command interface and the registry's libraries are not there.
@@ -49,6 +53,27 @@ void call_every_export(const qxtest::Host& host) {
     EXPECT_EQ(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Taille", 0), nullptr);
     host.entry<Partage>("QSIPPARTAGE")(1, 2, 3, 4, 5, 6, 7, 8);
     host.entry<Arret>("EXE_ArretBrutal")(1);
+    // No window of the runtime is open, and no row of the instance table is
+    // ever filled: nothing is found.
+    char name[32] = "untouched";
+    EXPECT_FALSE(host.entry<GetName>("bEXE_GetQuilexName")(0, 1234, name, 31));
+    EXPECT_FALSE(host.entry<GetName2>("bEXE_GetQuilexName2")(1234, name, 31));
+    EXPECT_STREQ(name, "untouched");
+    EXPECT_EQ(host.entry<GetHandle>("hEXE_GetHandleFromQuilexName")(0, "fenetre.champ"), 0u);
+}
+
+TEST(HostLookUps, ANameFitsWhenItsLengthIsAtMostTheSize) {
+    const char* name = "CLIENTS.NOM,3";
+    const int length = static_cast<int>(std::strlen(name));
+    char buffer[32];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_FALSE(qx::EXE_bCopieNomObjet(name, buffer, length - 1));
+    EXPECT_EQ(buffer[0], '#');
+    EXPECT_TRUE(qx::EXE_bCopieNomObjet(name, buffer, length));
+    EXPECT_STREQ(buffer, name);
+    EXPECT_EQ(buffer[length + 1], '#'); // the terminator is the last byte written
+    EXPECT_TRUE(qx::EXE_bCopieNomObjet("", buffer, 0));
+    EXPECT_FALSE(qx::EXE_bCopieNomObjet(name, buffer, -1));
 }
 
 TEST(HostExports, EveryOneIsReachableWithAStartedAndAStoppedInstance) {
@@ -56,7 +81,8 @@ TEST(HostExports, EveryOneIsReachableWithAStartedAndAStoppedInstance) {
     ASSERT_NE(host.runtime, 0u);
     for (const char* name : {"QXCALLC", "QXCALLP", "QXCALLVB", "EXE_Commande", "AffTexteLongC", "AffTexteLongP",
                              "EXE_Projet", "EXE_Ouvre", "EXE_AppelFonc", "EXE_wGetIdent", "EXE_pszGetNom",
-                             "EXE_pszGetNomDLL", "QSIPPARTAGE", "EXE_ArretBrutal"})
+                             "EXE_pszGetNomDLL", "QSIPPARTAGE", "EXE_ArretBrutal", "bEXE_GetQuilexName",
+                             "bEXE_GetQuilexName2", "hEXE_GetHandleFromQuilexName"})
         ASSERT_NE(win::GetProcAddress(host.runtime, name), nullptr) << name;
 
     ASSERT_EQ(host.init(), 1u);

@@ -1,9 +1,9 @@
 // The platform's functions as exports of the system modules, for code that
 // finds them by name (GetProcAddress, calls into outside DLLs): the kernel's
-// own. USER and GDI register theirs beside their own code.
+// own but the file, profile and registry calls (file_exports.cpp). USER and
+// GDI register theirs beside their own code.
 #include "win/codepage.h"
 #include "win/environment.h"
-#include "win/files.h"
 #include "win/heap.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
@@ -12,8 +12,6 @@
 #include "win/module.h"
 #include "win/mutex.h"
 #include "win/process.h"
-#include "win/profile.h"
-#include "win/registry.h"
 #include "win/resource.h"
 #include "win/system.h"
 #include "win/time.h"
@@ -23,16 +21,10 @@ namespace win {
 
 namespace {
 
-#define QX_EXPORT(module, fn)                                                                      \
-    { module, #fn, reinterpret_cast<FARPROC>(&fn) }
+// Each Export registers itself when it is constructed.
+#define QX_EXPORT(module, fn) Export(module, #fn, reinterpret_cast<FARPROC>(&fn))
 
-struct Entry {
-    const char* module;
-    const char* name;
-    FARPROC function;
-};
-
-const Entry entries[] = {
+const Export exports[] = {
     QX_EXPORT("KERNEL32.DLL", GetTickCount),
     QX_EXPORT("KERNEL32.DLL", Sleep),
     QX_EXPORT("KERNEL32.DLL", GetLocalTime),
@@ -89,48 +81,6 @@ const Entry entries[] = {
     QX_EXPORT("USER32.DLL", IsCharUpperA),
     QX_EXPORT("USER32.DLL", IsCharLowerA),
     QX_EXPORT("ADVAPI32.DLL", GetUserNameA),
-    QX_EXPORT("KERNEL32.DLL", CreateFileA),
-    QX_EXPORT("KERNEL32.DLL", ReadFile),
-    QX_EXPORT("KERNEL32.DLL", WriteFile),
-    QX_EXPORT("KERNEL32.DLL", SetFilePointer),
-    QX_EXPORT("KERNEL32.DLL", SetEndOfFile),
-    QX_EXPORT("KERNEL32.DLL", FlushFileBuffers),
-    QX_EXPORT("KERNEL32.DLL", GetFileSize),
-    QX_EXPORT("KERNEL32.DLL", GetFileTime),
-    QX_EXPORT("KERNEL32.DLL", SetFileTime),
-    QX_EXPORT("KERNEL32.DLL", LockFile),
-    QX_EXPORT("KERNEL32.DLL", UnlockFile),
-    QX_EXPORT("KERNEL32.DLL", OpenFile),
-    QX_EXPORT("KERNEL32.DLL", DeleteFileA),
-    QX_EXPORT("KERNEL32.DLL", MoveFileA),
-    QX_EXPORT("KERNEL32.DLL", CopyFileA),
-    QX_EXPORT("KERNEL32.DLL", CreateDirectoryA),
-    QX_EXPORT("KERNEL32.DLL", RemoveDirectoryA),
-    QX_EXPORT("KERNEL32.DLL", GetFileAttributesA),
-    QX_EXPORT("KERNEL32.DLL", SetFileAttributesA),
-    QX_EXPORT("KERNEL32.DLL", FindFirstFileA),
-    QX_EXPORT("KERNEL32.DLL", FindNextFileA),
-    QX_EXPORT("KERNEL32.DLL", FindClose),
-    QX_EXPORT("KERNEL32.DLL", GetFullPathNameA),
-    QX_EXPORT("KERNEL32.DLL", GetShortPathNameA),
-    QX_EXPORT("KERNEL32.DLL", GetLongPathNameA),
-    QX_EXPORT("KERNEL32.DLL", GetCurrentDirectoryA),
-    QX_EXPORT("KERNEL32.DLL", SetCurrentDirectoryA),
-    QX_EXPORT("KERNEL32.DLL", GetDriveTypeA),
-    QX_EXPORT("KERNEL32.DLL", GetLogicalDrives),
-    QX_EXPORT("KERNEL32.DLL", GetVolumeInformationA),
-    QX_EXPORT("KERNEL32.DLL", GetDiskFreeSpaceA),
-    QX_EXPORT("KERNEL32.DLL", GetDiskFreeSpaceExA),
-    QX_EXPORT("KERNEL32.DLL", GetTempPathA),
-    QX_EXPORT("KERNEL32.DLL", GetTempFileNameA),
-    QX_EXPORT("KERNEL32.DLL", GetWindowsDirectoryA),
-    QX_EXPORT("KERNEL32.DLL", GetSystemDirectoryA),
-    QX_EXPORT("KERNEL32.DLL", GetPrivateProfileStringA),
-    QX_EXPORT("KERNEL32.DLL", GetPrivateProfileIntA),
-    QX_EXPORT("KERNEL32.DLL", WritePrivateProfileStringA),
-    QX_EXPORT("KERNEL32.DLL", GetProfileStringA),
-    QX_EXPORT("KERNEL32.DLL", GetProfileIntA),
-    QX_EXPORT("KERNEL32.DLL", WriteProfileStringA),
     QX_EXPORT("KERNEL32.DLL", GlobalAlloc),
     QX_EXPORT("KERNEL32.DLL", GlobalReAlloc),
     QX_EXPORT("KERNEL32.DLL", GlobalLock),
@@ -146,35 +96,12 @@ const Entry entries[] = {
     QX_EXPORT("KERNEL32.DLL", HeapFree),
     QX_EXPORT("KERNEL32.DLL", HeapSize),
     QX_EXPORT("KERNEL32.DLL", GetProcessHeap),
-    QX_EXPORT("ADVAPI32.DLL", RegOpenKeyExA),
-    QX_EXPORT("ADVAPI32.DLL", RegOpenKeyA),
-    QX_EXPORT("ADVAPI32.DLL", RegCreateKeyExA),
-    QX_EXPORT("ADVAPI32.DLL", RegCreateKeyA),
-    QX_EXPORT("ADVAPI32.DLL", RegQueryValueExA),
-    QX_EXPORT("ADVAPI32.DLL", RegQueryValueA),
-    QX_EXPORT("ADVAPI32.DLL", RegSetValueExA),
-    QX_EXPORT("ADVAPI32.DLL", RegSetValueA),
-    QX_EXPORT("ADVAPI32.DLL", RegEnumKeyExA),
-    QX_EXPORT("ADVAPI32.DLL", RegEnumKeyA),
-    QX_EXPORT("ADVAPI32.DLL", RegEnumValueA),
-    QX_EXPORT("ADVAPI32.DLL", RegDeleteValueA),
-    QX_EXPORT("ADVAPI32.DLL", RegDeleteKeyA),
-    QX_EXPORT("ADVAPI32.DLL", RegCloseKey),
-    QX_EXPORT("ADVAPI32.DLL", RegFlushKey),
-    QX_EXPORT("MPR.DLL", WNetAddConnectionA),
-    QX_EXPORT("MPR.DLL", WNetCancelConnectionA),
     QX_EXPORT("VERSION.DLL", GetFileVersionInfoSizeA),
     QX_EXPORT("VERSION.DLL", GetFileVersionInfoA),
     QX_EXPORT("VERSION.DLL", VerQueryValueA),
 };
 
 #undef QX_EXPORT
-
-const bool registered = [] {
-    for (const Entry& e : entries)
-        register_export(e.module, e.name, e.function);
-    return true;
-}();
 
 } // namespace
 

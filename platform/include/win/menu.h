@@ -1,0 +1,103 @@
+// Menus: menu objects and their items, the menu bar of a top-level window.
+#pragma once
+
+#include "win/types.h"
+
+namespace win {
+
+// Item flags (AppendMenuA, InsertMenuA, ModifyMenuA, GetMenuState).
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_BITMAP = 0x0004;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_MENUBARBREAK = 0x0020;
+constexpr UINT MF_MENUBREAK = 0x0040;
+constexpr UINT MF_HILITE = 0x0080;
+constexpr UINT MF_OWNERDRAW = 0x0100;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr UINT MF_DEFAULT = 0x1000;
+constexpr UINT MF_SYSMENU = 0x2000;
+constexpr UINT MF_HELP = 0x4000;
+constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
+constexpr UINT MF_MOUSESELECT = 0x8000;
+constexpr UINT MF_END = 0x0080;
+
+// Item types and states of MENUITEMINFOA.
+constexpr UINT MFT_STRING = MF_STRING;
+constexpr UINT MFT_BITMAP = MF_BITMAP;
+constexpr UINT MFT_MENUBARBREAK = MF_MENUBARBREAK;
+constexpr UINT MFT_MENUBREAK = MF_MENUBREAK;
+constexpr UINT MFT_OWNERDRAW = MF_OWNERDRAW;
+constexpr UINT MFT_SEPARATOR = MF_SEPARATOR;
+constexpr UINT MFT_RIGHTJUSTIFY = MF_RIGHTJUSTIFY;
+constexpr UINT MFS_GRAYED = 0x0003;
+constexpr UINT MFS_DISABLED = MFS_GRAYED;
+constexpr UINT MFS_CHECKED = MF_CHECKED;
+constexpr UINT MFS_HILITE = MF_HILITE;
+constexpr UINT MFS_ENABLED = MF_ENABLED;
+constexpr UINT MFS_UNCHECKED = MF_UNCHECKED;
+constexpr UINT MFS_DEFAULT = MF_DEFAULT;
+
+constexpr UINT MIIM_STATE = 0x0001;
+constexpr UINT MIIM_ID = 0x0002;
+constexpr UINT MIIM_SUBMENU = 0x0004;
+constexpr UINT MIIM_CHECKMARKS = 0x0008;
+constexpr UINT MIIM_TYPE = 0x0010;
+constexpr UINT MIIM_DATA = 0x0020;
+
+struct MENUITEMINFOA {
+    UINT cbSize;
+    UINT fMask;
+    UINT fType;
+    UINT fState;
+    UINT wID;
+    HMENU hSubMenu;
+    HBITMAP hbmpChecked;
+    HBITMAP hbmpUnchecked;
+    ULONG_PTR dwItemData;
+    LPSTR dwTypeData;
+    UINT cch;
+};
+
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+// Destroys the menu and, with it, every submenu of its popup items.
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+
+// `item` is the new item's command id, or its submenu with MF_POPUP.
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR item, LPCSTR text);
+BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR text);
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR text);
+// DeleteMenu destroys the submenu of a popup item; RemoveMenu keeps it.
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+
+// Answer the previous state (MF_CHECKED, MF_GRAYED|MF_DISABLED), -1 when
+// the item is not there.
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// The item's flags; for a popup item the count of its submenu's items in
+// the high byte. -1 when the item is not there.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+int GetMenuItemCount(HMENU menu);
+// The command id at a position; -1 for a popup item or no item.
+UINT GetMenuItemID(HMENU menu, int position);
+HMENU GetSubMenu(HMENU menu, int position);
+int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL by_position, MENUITEMINFOA* info);
+BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL by_position, const MENUITEMINFOA* info);
+
+// The menu bar.
+BOOL SetMenu(HWND hwnd, HMENU menu);
+BOOL DrawMenuBar(HWND hwnd);
+// The item's rectangle on the screen (the bar's items only for a bar).
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
+
+} // namespace win

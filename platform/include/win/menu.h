@@ -99,5 +99,8 @@ BOOL SetMenu(HWND hwnd, HMENU menu);
 BOOL DrawMenuBar(HWND hwnd);
 // The item's rectangle on the screen (the bar's items only for a bar).
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
+// The window's own copy of the standard system menu (made at the first
+// call); `revert` drops the copy and answers 0.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 
 } // namespace win

@@ -5,10 +5,12 @@
 #include "user/menu_state.h"
 #include "user/state.h"
 
+#include "win/codepage.h"
 #include "win/gdi.h"
 #include "win/last_error.h"
 #include "win/syscolors.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -20,29 +22,6 @@ namespace {
 
 // Space on each side of an item's text in the bar.
 constexpr int bar_item_padding = 6;
-
-HFONT menu_font() {
-    static HFONT font = [] {
-        NONCLIENTMETRICSA m{};
-        m.cbSize = sizeof m;
-        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
-        return CreateFontIndirectA(&m.lfMenuFont);
-    }();
-    return font;
-}
-
-// The text as shown: "&&" is one "&", a single "&" marks the next letter.
-std::string shown_text(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size())
-            ++i;
-        else if (text[i] == '\t')
-            break;
-        out += text[i];
-    }
-    return out;
-}
 
 int text_width(HDC dc, const std::string& text) {
     std::string s = shown_text(text);
@@ -133,6 +112,46 @@ HMENU make_system_menu(const Window* w) {
 }();
 
 } // namespace
+
+HFONT menu_font() {
+    static HFONT font = [] {
+        NONCLIENTMETRICSA m{};
+        m.cbSize = sizeof m;
+        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
+        return CreateFontIndirectA(&m.lfMenuFont);
+    }();
+    return font;
+}
+
+// The text as shown: "&&" is one "&", a single "&" marks the next letter.
+std::string shown_text(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\t')
+            break;
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+unsigned char upper_char(unsigned char c) {
+    // CharUpperA takes one character in the low word of its pointer.
+    return static_cast<unsigned char>(
+        reinterpret_cast<std::uintptr_t>(CharUpperA(reinterpret_cast<LPSTR>(std::uintptr_t{c}))));
+}
+
+unsigned char mnemonic_of(const std::string& text) {
+    for (std::size_t i = 0; i + 1 < text.size() && text[i] != '\t'; ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] != '&')
+            return upper_char(static_cast<unsigned char>(text[i + 1]));
+        ++i;
+    }
+    return 0;
+}
 
 } // namespace user
 

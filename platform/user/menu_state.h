@@ -2,6 +2,7 @@
 // handles. Private to platform/user.
 #pragma once
 
+#include "win/gdi_types.h"
 #include "win/menu.h"
 
 #include <string>
@@ -31,5 +32,31 @@ Menu* checked_menu(HMENU menu);
 // The item named by position or command (searching submenus for a
 // command); `owner` receives the menu that holds it.
 MenuItem* find_item(HMENU menu, UINT item, UINT flags, HMENU* owner = nullptr);
+
+// An open popup menu: its window, the items' rectangles (client
+// coordinates), the selected item (-1 for none), the window told.
+struct OpenPopup {
+    HMENU menu = 0;
+    HWND hwnd = 0;
+    HWND owner = 0;
+    std::vector<RECT> rects;
+    int selected = -1;
+};
+
+// The popup being tracked, or nullptr.
+OpenPopup* open_popup();
+// Measures the items (WM_MEASUREITEM to the owner for owner-drawn ones)
+// and answers the size of the popup window.
+SIZE layout_popup(OpenPopup& p);
+// The class of popup menu windows ("#32768").
+LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+
+// Shared drawing helpers of the bar and the popups.
+HFONT menu_font();
+// The item text as shown, up to a tab (the accelerator text follows it).
+std::string shown_text(const std::string& text);
+// The character after the single "&" of a text, upper-cased; 0 without one.
+unsigned char mnemonic_of(const std::string& text);
+unsigned char upper_char(unsigned char c);
 
 } // namespace win::user

@@ -8,6 +8,7 @@ namespace win::user {
 
 LRESULT desktop_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT dialog_class_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 namespace {
 
@@ -23,11 +24,13 @@ struct SystemClassRow {
 
 constexpr int color_background_plus_one = 2; // COLOR_BACKGROUND + 1
 constexpr int color_btnface_plus_one = 16;   // COLOR_BTNFACE + 1
+constexpr int color_menu_plus_one = 5;       // COLOR_MENU + 1
 
 const SystemClassRow rows[] = {
     {"#32769", 32769, 0, 0, desktop_proc, IDC_ARROW.id, color_background_plus_one},
     {"#32770", 32770, CS_SAVEBITS | CS_DBLCLKS, 30, dialog_class_proc, IDC_ARROW.id,
      color_btnface_plus_one},
+    {"#32768", 32768, CS_SAVEBITS | CS_DBLCLKS, 0, popup_menu_proc, IDC_ARROW.id, color_menu_plus_one},
 };
 
 } // namespace

@@ -105,9 +105,117 @@ HMENU make_system_menu(const Window* w) {
     return m;
 }
 
-// The menu module draws the bars the frame leaves room for.
+void set_hilite(Menu* bar, std::size_t index, bool on, HWND hwnd) {
+    if (!bar || index >= bar->items.size())
+        return;
+    UINT& f = bar->items[index].flags;
+    f = on ? (f | MF_HILITE) : (f & ~MF_HILITE);
+    DrawMenuBar(hwnd);
+}
+
+// Opens the bar item at `index`: its popup under it, or its command.
+void open_bar_item(Window* w, std::size_t index) {
+    HWND hwnd = w->hwnd;
+    HMENU bar_handle = static_cast<HMENU>(w->id);
+    Menu* bar = find_menu(bar_handle);
+    if (!bar || index >= bar->items.size())
+        return;
+    MenuItem it = bar->items[index];
+    if (it.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))
+        return;
+    UINT chosen = 0;
+    if (it.flags & MF_POPUP) {
+        RECT r{};
+        GetMenuItemRect(hwnd, bar_handle, static_cast<UINT>(index), &r);
+        set_hilite(bar, index, true, hwnd);
+        chosen = run_popup(TrackRequest{it.sub, 0, r.left, r.bottom, hwnd, FALSE, bar_handle,
+                                        static_cast<LPARAM>(index)});
+        set_hilite(find_menu(bar_handle), index, false, hwnd);
+    } else {
+        SendMessageA(hwnd, WM_ENTERMENULOOP, FALSE, 0);
+        SendMessageA(hwnd, WM_INITMENU, bar_handle, 0);
+        SendMessageA(hwnd, WM_EXITMENULOOP, FALSE, 0);
+        chosen = it.id;
+    }
+    if (chosen && IsWindow(hwnd))
+        PostMessageA(hwnd, WM_COMMAND, chosen, 0);
+}
+
+void open_system_menu(Window* w) {
+    HWND hwnd = w->hwnd;
+    HMENU sys = GetSystemMenu(hwnd, FALSE);
+    if (!sys)
+        return;
+    RECT wr = window_rect_on_screen(w);
+    CaptionBoxes boxes = caption_boxes(w);
+    UINT chosen = run_popup(TrackRequest{sys, 0, wr.left + boxes.caption.left,
+                                         wr.top + boxes.caption.bottom + 1, hwnd, FALSE, sys,
+                                         static_cast<LPARAM>(1) << 16});
+    if (chosen && IsWindow(hwnd))
+        PostMessageA(hwnd, WM_SYSCOMMAND, chosen, 0);
+}
+
+int bar_item_at(Window* w, POINT screen) {
+    Menu* bar = find_menu(static_cast<HMENU>(w->id));
+    if (!bar)
+        return -1;
+    RECT wr = window_rect_on_screen(w);
+    std::vector<RECT> rects = bar_layout(*bar, bar_strip(w));
+    POINT p{screen.x - wr.left, screen.y - wr.top};
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        if (rect_contains(rects[i], p))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// WM_SYSCOMMAND SC_MOUSEMENU (a press on the bar or the system-menu box)
+// and SC_KEYMENU (Alt+character, Alt+Space).
+bool menu_command(HWND hwnd, WPARAM cmd, LPARAM lparam) {
+    Window* w = find(hwnd);
+    if (!w || open_popup())
+        return false;
+    if ((cmd & 0xFFF0) == SC_MOUSEMENU) {
+        if ((cmd & 0x000F) == static_cast<WPARAM>(HTSYSMENU)) {
+            open_system_menu(w);
+            return true;
+        }
+        if (!has_bar(w))
+            return false;
+        POINT pt{static_cast<short>(lparam & 0xFFFF), static_cast<short>((lparam >> 16) & 0xFFFF)};
+        int i = bar_item_at(w, pt);
+        if (i >= 0)
+            open_bar_item(w, static_cast<std::size_t>(i));
+        return true;
+    }
+    if (lparam == ' ') {
+        open_system_menu(w);
+        return true;
+    }
+    if (!lparam || !has_bar(w))
+        return false;
+    HMENU bar_handle = static_cast<HMENU>(w->id);
+    Menu* bar = find_menu(bar_handle);
+    unsigned char ch = static_cast<unsigned char>(lparam);
+    for (std::size_t i = 0; i < bar->items.size(); ++i) {
+        if (mnemonic_of(bar->items[i].text) == upper_char(ch)) {
+            open_bar_item(w, i);
+            return true;
+        }
+    }
+    // No item has the letter: the window may name one.
+    LRESULT r = SendMessageA(hwnd, WM_MENUCHAR, ch, static_cast<LPARAM>(bar_handle));
+    UINT action = static_cast<UINT>((r >> 16) & 0xFFFF);
+    if (action == 2 || action == 3)
+        open_bar_item(w, static_cast<std::size_t>(r & 0xFFFF));
+    else if (action == 0)
+        MessageBeep(0);
+    return true;
+}
+
+// The menu module draws the bars the frame leaves room for and opens them.
 [[maybe_unused]] const bool hooks_installed = [] {
     hooks().paint_menu_bar = paint_bar;
+    hooks().menu_command = menu_command;
     return true;
 }();
 

@@ -51,6 +51,22 @@ SIZE layout_popup(OpenPopup& p);
 // The class of popup menu windows ("#32768").
 LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
+// Opens a popup menu at (x, y) and runs its loop; answers the chosen
+// command, 0 for none. `enter_wparam` is WM_ENTERMENULOOP's (TRUE for
+// TrackPopupMenu), `init_menu` the menu of WM_INITMENU (the bar when the
+// popup comes from it; 0 for the popup itself), `popup_lparam`
+// WM_INITMENUPOPUP's.
+struct TrackRequest {
+    HMENU menu;
+    UINT flags;
+    int x, y;
+    HWND owner;
+    WPARAM enter_wparam;
+    HMENU init_menu;
+    LPARAM popup_lparam;
+};
+UINT run_popup(const TrackRequest& rq);
+
 // Shared drawing helpers of the bar and the popups.
 HFONT menu_font();
 // The item text as shown, up to a tab (the accelerator text follows it).

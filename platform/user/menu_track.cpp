@@ -190,28 +190,25 @@ struct Tracker {
 
 OpenPopup* open_popup() { return current; }
 
-} // namespace user
-
-using namespace user;
-
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+UINT run_popup(const TrackRequest& rq) {
     State& s = state();
-    if (!checked_menu(menu) || !checked(owner))
-        return FALSE;
+    HMENU menu = rq.menu;
+    HWND owner = rq.owner;
+    UINT flags = rq.flags;
+    int x = rq.x, y = rq.y;
     if (current)
-        return FALSE; // one menu at a time
+        return 0; // one menu at a time
     Tracker t;
     t.p.menu = menu;
     t.p.owner = owner;
     t.notify = !(flags & TPM_NONOTIFY);
     current = &t.p;
     if (t.notify) {
-        SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
-        SendMessageA(owner, WM_INITMENU, menu, 0);
-        SendMessageA(owner, WM_INITMENUPOPUP, menu, 0);
+        SendMessageA(owner, WM_ENTERMENULOOP, rq.enter_wparam, 0);
+        SendMessageA(owner, WM_INITMENU, rq.init_menu ? rq.init_menu : menu, 0);
+        SendMessageA(owner, WM_INITMENUPOPUP, menu, rq.popup_lparam);
     }
-    bool alive = checked_menu(menu) != nullptr;
-    if (alive) {
+    if (find_menu(menu)) {
         SIZE size = layout_popup(t.p);
         if (flags & TPM_RIGHTALIGN)
             x -= size.cx;
@@ -239,7 +236,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
             return true;
         }});
         std::size_t depth = s.modal_waits.size();
-        while (!t.done && IsWindow(t.p.hwnd) && IsWindow(owner) && checked_menu(menu)) {
+        while (!t.done && IsWindow(t.p.hwnd) && IsWindow(owner) && find_menu(menu)) {
             MSG m;
             if (!GetMessageA(&m, 0, 0, 0)) {
                 PostQuitMessage(static_cast<int>(m.wParam));
@@ -259,12 +256,23 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     current = nullptr;
     if (t.notify && IsWindow(owner)) {
         SendMessageA(owner, WM_MENUSELECT, 0xFFFF0000u, 0);
-        SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
+        SendMessageA(owner, WM_EXITMENULOOP, rq.enter_wparam, 0);
     }
+    return t.chosen;
+}
+
+} // namespace user
+
+using namespace user;
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    if (!checked_menu(menu) || !checked(owner) || open_popup())
+        return FALSE;
+    UINT chosen = run_popup(TrackRequest{menu, flags, x, y, owner, TRUE, 0, 0});
     if (flags & TPM_RETURNCMD)
-        return static_cast<BOOL>(t.chosen);
-    if (t.chosen && IsWindow(owner))
-        PostMessageA(owner, WM_COMMAND, t.chosen, 0);
+        return static_cast<BOOL>(chosen);
+    if (chosen && IsWindow(owner))
+        PostMessageA(owner, WM_COMMAND, chosen, 0);
     return TRUE;
 }
 

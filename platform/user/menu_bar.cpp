@@ -8,6 +8,7 @@
 #include "win/codepage.h"
 #include "win/gdi.h"
 #include "win/last_error.h"
+#include "win/owner_draw.h"
 #include "win/syscolors.h"
 
 #include <cstdint>
@@ -38,14 +39,22 @@ RECT bar_strip(const Window* w) {
     return {in.left, in.top, width - in.right, in.top + GetSystemMetrics(SM_CYMENU)};
 }
 
-// The rectangles of the bar's items, in the coordinates of `strip`.
-std::vector<RECT> bar_layout(const Menu& m, const RECT& strip) {
+// The rectangles of the bar's items, in the coordinates of `strip`;
+// owner-drawn items are measured by the window (WM_MEASUREITEM).
+std::vector<RECT> bar_layout(HWND hwnd, const Menu& m, const RECT& strip) {
     HDC dc = CreateCompatibleDC(0);
     HGDIOBJ old = SelectObject(dc, menu_font());
     std::vector<RECT> rects;
     int x = strip.left;
     for (const MenuItem& it : m.items) {
-        int w = (it.flags & MF_SEPARATOR) ? 0 : text_width(dc, it.text) + 2 * bar_item_padding;
+        int w = 0;
+        if (it.flags & MF_OWNERDRAW) {
+            MEASUREITEMSTRUCT mi{ODT_MENU, 0, it.id, 0, 0, it.data};
+            SendMessageA(hwnd, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
+            w = static_cast<int>(mi.itemWidth);
+        } else if (!(it.flags & MF_SEPARATOR)) {
+            w = text_width(dc, it.text) + 2 * bar_item_padding;
+        }
         rects.push_back({x, strip.top, x + w, strip.bottom});
         x += w;
     }
@@ -59,7 +68,7 @@ void paint_bar(HWND hwnd, HDC dc, const RECT& strip) {
     Menu* m = w ? find_menu(static_cast<HMENU>(w->id)) : nullptr;
     if (!m)
         return;
-    std::vector<RECT> rects = bar_layout(*m, strip);
+    std::vector<RECT> rects = bar_layout(hwnd, *m, strip);
     HGDIOBJ old_font = SelectObject(dc, menu_font());
     SetBkMode(dc, TRANSPARENT);
     for (std::size_t i = 0; i < m->items.size(); ++i) {
@@ -67,6 +76,21 @@ void paint_bar(HWND hwnd, HDC dc, const RECT& strip) {
         RECT r = rects[i];
         if ((it.flags & MF_SEPARATOR) || rect_empty(r))
             continue;
+        if (it.flags & MF_OWNERDRAW) {
+            DRAWITEMSTRUCT d{};
+            d.CtlType = ODT_MENU;
+            d.itemID = it.id;
+            d.itemAction = ODA_DRAWENTIRE;
+            d.itemState = ((it.flags & MF_HILITE) ? ODS_SELECTED : 0) |
+                          ((it.flags & MF_GRAYED) ? ODS_GRAYED : 0) |
+                          ((it.flags & MF_DISABLED) ? ODS_DISABLED : 0);
+            d.hwndItem = static_cast<HWND>(w->id);
+            d.hDC = dc;
+            d.rcItem = r;
+            d.itemData = it.data;
+            SendMessageA(hwnd, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d));
+            continue;
+        }
         if (it.flags & MF_HILITE)
             DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
         const UINT format = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
@@ -160,7 +184,7 @@ int bar_item_at(Window* w, POINT screen) {
     if (!bar)
         return -1;
     RECT wr = window_rect_on_screen(w);
-    std::vector<RECT> rects = bar_layout(*bar, bar_strip(w));
+    std::vector<RECT> rects = bar_layout(w->hwnd, *bar, bar_strip(w));
     POINT p{screen.x - wr.left, screen.y - wr.top};
     for (std::size_t i = 0; i < rects.size(); ++i)
         if (rect_contains(rects[i], p))
@@ -302,7 +326,7 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
     if (!has_bar(w) || static_cast<HMENU>(w->id) != menu)
         return FALSE; // popup menus have a place only while they are open
     RECT strip = bar_strip(w);
-    RECT r = bar_layout(*m, strip)[position];
+    RECT r = bar_layout(hwnd, *m, strip)[position];
     RECT wr = window_rect_on_screen(w);
     *rect = rect_offset(r, wr.left, wr.top);
     return TRUE;

@@ -6,6 +6,7 @@
 #include "win/gdi.h"
 #include "win/last_error.h"
 #include "win/menu.h"
+#include "win/owner_draw.h"
 #include "win/syscolors.h"
 #include "win/user_errors.h"
 
@@ -162,4 +163,43 @@ TEST(MenuBar, SystemMenuIsACopyPerWindow) {
     EXPECT_EQ(GetMenuItemCount(GetSystemMenu(a, FALSE)), 7);
     HWND nosys = test::top_window("n", 0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
     EXPECT_EQ(GetSystemMenu(nosys, FALSE), 0u);
+}
+
+TEST(MenuBar, OwnerDrawnItemsAreMeasuredAndDrawnByTheWindow) {
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_OWNERDRAW, 9, reinterpret_cast<LPCSTR>(0x99));
+    AppendMenuA(bar, MF_STRING, 10, "&Next");
+    int drawn = 0;
+    test::log().hook = [&](HWND, UINT msg, WPARAM, LPARAM lp, bool& handled) -> LRESULT {
+        if (msg == WM_MEASUREITEM) {
+            auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+            EXPECT_EQ(mi->itemData, 0x99u);
+            mi->itemWidth = 50;
+            mi->itemHeight = 19;
+            handled = true;
+            return TRUE;
+        }
+        if (msg == WM_DRAWITEM) {
+            auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+            EXPECT_EQ(d->CtlType, ODT_MENU);
+            EXPECT_EQ(d->itemID, 9u);
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            FillRect(d->hDC, &d->rcItem, red);
+            DeleteObject(red);
+            ++drawn;
+            handled = true;
+            return TRUE;
+        }
+        return 0;
+    };
+    HWND h = CreateWindowExA(0, test::log_class(), "od", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                             300, 150, 0, bar, 0, nullptr);
+    RECT r0, r1;
+    ASSERT_TRUE(GetMenuItemRect(h, bar, 0, &r0));
+    ASSERT_TRUE(GetMenuItemRect(h, bar, 1, &r1));
+    EXPECT_EQ(r0.right - r0.left, 50);
+    EXPECT_EQ(r1.left, r0.right);
+    EXPECT_EQ(be::screen_pixel(r0.left + 25, r0.top + 9), 0xFF0000u);
+    EXPECT_GT(drawn, 0);
+    test::log().hook = nullptr;
 }

@@ -53,6 +53,9 @@ std::uint16_t VAL_nTaille(const TypeDescriptor& d, bool element_only, const void
         case type::Struct:
             element = d.length;
             break;
+        case type::NumText:
+            element = d.length >> 8; // the width, from the number text's word
+            break;
         case type::Object:
             // The class layer gives the instance size of a live object; until
             // a value's class is known, the descriptor's length stands for it.

@@ -1,5 +1,7 @@
 #include "qrc_source.h"
 
+#include "message_check.h"
+
 #include "win/codepage.h"
 
 #include <algorithm>
@@ -170,9 +172,11 @@ public:
     void parse() {
         while (tok_.kind != Token::end) {
             std::string kw = expect_word("a resource kind");
-            if (kw == "strings")
-                parse_strings();
-            else if (kw == "binary") {
+            if (kw == "strings") {
+                bool messages = tok_.kind == Token::word && tok_.value == "messages";
+                if (messages) advance();
+                parse_strings(messages);
+            } else if (kw == "binary") {
                 ResName type = name("resource type");
                 ResName n = name("resource name");
                 add(type, n, file_data("binary"));
@@ -282,8 +286,8 @@ private:
         out_.resources.push_back({std::move(type), std::move(n), std::move(data)});
     }
 
-    void parse_strings() {
-        expect(Token::open, "{ after strings");
+    void parse_strings(bool messages) {
+        expect(Token::open, messages ? "{ after strings messages" : "{ after strings");
         while (tok_.kind == Token::word) {
             int line = line_;
             auto id = number_of(tok_.value);
@@ -297,7 +301,7 @@ private:
             }
             if (!ids_.insert(static_cast<win::DWORD>(*id)).second)
                 lex_.fail(line, "string " + std::to_string(*id) + " defined twice");
-            out_.strings.push_back({static_cast<win::DWORD>(*id), std::move(text)});
+            out_.strings.push_back({static_cast<win::DWORD>(*id), std::move(text), line, messages});
         }
         expect(Token::close, "} or a string id");
     }
@@ -394,6 +398,7 @@ ResourceFile read_resource_file(const std::string& path) {
     out.dependencies.push_back(path);
     Lexer lex(std::move(src), path);
     Parser(lex, dir, out).parse();
+    check_messages(path, out.strings);
     std::sort(out.strings.begin(), out.strings.end(),
               [](const StringItem& a, const StringItem& b) { return a.id < b.id; });
     return out;

@@ -20,6 +20,8 @@ struct ResName {
 struct StringItem {
     win::DWORD id;
     std::string text; // Windows-1252
+    int line = 0;
+    bool message = false; // from a "strings messages" table
 };
 
 struct ResourceItem {

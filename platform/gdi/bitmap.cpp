@@ -53,10 +53,17 @@ HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    HBITMAP h_ = new_bitmap(w, h, bpp == 1);
-    if (h_ && bits)
-        SetBitmapBits(h_, DWORD(ddb_format(w, h, int(bpp)).stride * std::size_t(h)), bits);
-    return h_;
+    HBITMAP hb = new_bitmap(w, h, bpp == 1);
+    Bitmap* b = bitmap_of(hb);
+    if (b && bits) {
+        // The bits are in the depth asked for (word-aligned rows, top-down).
+        DibFormat f = ddb_format(b->surf.width, b->surf.height, int(bpp));
+        const std::uint8_t* p = static_cast<const std::uint8_t*>(bits);
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                b->surf.row(y)[x] = dib_read(f, p + std::size_t(y) * f.stride, x);
+    }
+    return hb;
 }
 
 HBITMAP CreateBitmapIndirect(const BITMAP* bm) {

@@ -83,19 +83,28 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
     int asw = sw < 0 ? -sw : sw, ash = sh < 0 ? -sh : sh;
     dw = dr.right - dr.left;
     dh = dr.bottom - dr.top;
-    if (!use_src) {
-        pat_rect(dst, dr, code);
+    if (!use_src) { // a plain rectangle, whichever way its extents go
+        pat_rect(dst, RECT{std::min(d.left, d.right), std::min(d.top, d.bottom),
+                           std::max(d.left, d.right), std::max(d.top, d.bottom)},
+                 code);
         return TRUE;
     }
     if (!src.surf || asw == 0 || ash == 0)
         return FALSE;
-    // Overlapping copies within one surface read from a copy of the source.
+    // Overlapping copies within one surface read from a copy of the source
+    // rectangle (its part inside the surface); the source coordinates then
+    // count from the copy's corner.
     Surface copy;
     const Surface* s = src.surf;
     if (s == dst.target()) {
-        copy.reset(s->width, s->height);
-        for (int y = 0; y < s->height; ++y)
-            std::memcpy(copy.row(y), s->row(y), std::size_t(s->width) * 4);
+        RECT part = rect_intersect(RECT{src_x0, src_y0, add_coord(src_x0, asw), add_coord(src_y0, ash)},
+                                   RECT{0, 0, s->width, s->height});
+        copy.reset(part.right - part.left, part.bottom - part.top);
+        for (int y = 0; y < copy.height; ++y)
+            std::memcpy(copy.row(y), s->row(part.top + y) + part.left, std::size_t(copy.width) * 4);
+        // Pixels of the source outside the surface stay outside the copy.
+        src_x0 -= part.left;
+        src_y0 -= part.top;
         s = &copy;
     }
     RECT vis = dst.clamp(dr); // maps only for what can be drawn
@@ -190,13 +199,13 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
         return FALSE;
     unsigned code = (rop >> 16) & 0xFF;
     RECT d;
-    POINT a = dst->to_surface(POINT{x, y}), b = dst->to_surface(POINT{x + w, y + h});
+    POINT a = dst->to_surface(POINT{x, y}), b = dst->to_surface(POINT{add_coord(x, w), add_coord(y, h)});
     d = RECT{a.x, a.y, b.x, b.y};
     if (!rop3_uses_source(code))
         return blit_core(*dst.dc(), d, BlitSource{}, 0, 0, 1, 1, rop);
     if (hsrc == hdst) {
         Dc* s = dst.dc();
-        POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{sx + sw, sy + sh});
+        POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{add_coord(sx, sw), add_coord(sy, sh)});
         BlitSource bs{s->target(), s->mono(), true, dc_pixel(*s, s->st.bk)};
         return blit_core(*s, d, bs, p.x, p.y, q.x - p.x, q.y - p.y, rop);
     }
@@ -204,7 +213,7 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
     if (!src)
         return FALSE;
     Dc* s = src.dc();
-    POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{sx + sw, sy + sh});
+    POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{add_coord(sx, sw), add_coord(sy, sh)});
     BlitSource bs{s->target(), s->mono(), true, dc_pixel(*s, s->st.bk)};
     return blit_core(*dst.dc(), d, bs, p.x, p.y, q.x - p.x, q.y - p.y, rop);
 }

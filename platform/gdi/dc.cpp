@@ -31,8 +31,12 @@ bool Dc::mono() const {
 }
 
 const std::vector<RECT>& Dc::clip_rects() {
-    if (clip_valid_)
+    // A surface resized in place (the screen) makes the cache stale too.
+    Surface* t = target();
+    SIZE now{t ? t->width : 0, t ? t->height : 0};
+    if (clip_valid_ && now.cx == clip_size_.cx && now.cy == clip_size_.cy)
         return clip_cache_;
+    clip_size_ = now;
     clip_valid_ = true;
     clip_cache_.clear();
     clip_box_ = RECT{0, 0, 0, 0};
@@ -406,12 +410,19 @@ BOOL SetBrushOrgEx(HDC h, int x, int y, POINT* old) {
         return TRUE;
     });
 }
-BOOL GetBrushOrgEx(HDC h, POINT* org) {
+namespace {
+// Copies a point of the DC (when `out` is given).
+template <class F> BOOL give_point(HDC h, POINT* out, F of) {
     return with_dc(h, FALSE, [&](Dc& dc) {
-        if (org)
-            *org = dc.st.brush_org;
+        if (out)
+            *out = of(dc);
         return TRUE;
     });
+}
+} // namespace
+
+BOOL GetBrushOrgEx(HDC h, POINT* org) {
+    return give_point(h, org, [](Dc& dc) { return dc.st.brush_org; });
 }
 DWORD SetMapperFlags(HDC h, DWORD flags) {
     return with_dc(h, DWORD(GDI_ERROR), [&](Dc& dc) {
@@ -421,19 +432,10 @@ DWORD SetMapperFlags(HDC h, DWORD flags) {
     });
 }
 BOOL GetCurrentPositionEx(HDC h, POINT* pos) {
-    return with_dc(h, FALSE, [&](Dc& dc) {
-        if (pos)
-            *pos = dc.st.pos;
-        return TRUE;
-    });
+    return give_point(h, pos, [](Dc& dc) { return dc.st.pos; });
 }
-
 BOOL GetDCOrgEx(HDC h, POINT* org) {
-    return with_dc(h, FALSE, [&](Dc& dc) {
-        if (org)
-            *org = dc.origin;
-        return TRUE;
-    });
+    return give_point(h, org, [](Dc& dc) { return dc.origin; });
 }
 
 int GetDeviceCaps(HDC h, int index) {

@@ -169,6 +169,10 @@ int GetDIBits(HDC hdc, HBITMAP hb, UINT start, UINT lines, LPVOID bits, BITMAPIN
     if (h.biCompression != BI_BITFIELDS || (bpp != 16 && bpp != 32))
         h.biCompression = BI_RGB;
     h.biPlanes = 1;
+    if (h.biHeight == INT32_MIN || h.biWidth > 65536 || h.biHeight > 65536 || h.biHeight < -65536) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     int rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     std::size_t stride = ((std::size_t(h.biWidth) * std::size_t(bpp) + 31) / 32) * 4;
     h.biSizeImage = DWORD(stride * std::size_t(rows));
@@ -244,7 +248,7 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
         return 0;
     }
     Dc* dc = dc_of(hdc);
-    int w = header->biWidth, h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    int w = header->biWidth, h = int(abs_ll(header->biHeight) > 65536 ? 65537 : abs_ll(header->biHeight));
     if (header->biSize == 12) {
         WORD cw, ch;
         std::memcpy(&cw, reinterpret_cast<const std::uint8_t*>(header) + 4, 2);
@@ -332,15 +336,18 @@ int draw_dib(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh
     }
     Surface s;
     dib_decode(f, bits, s);
+    // Source values far outside any DIB are cut so that the sums cannot overflow.
+    auto cut = [](int v) { return v < -(1 << 28) ? -(1 << 28) : v > (1 << 28) ? (1 << 28) : v; };
+    sx = cut(sx), sy = cut(sy), sw = cut(sw), sh = cut(sh);
     int top = f.top_down ? sy : f.height - sy - sh; // top row of the source in image order
-    POINT a = dc->to_surface(POINT{x, y}), b = dc->to_surface(POINT{x + w, y + h});
+    POINT a = dc->to_surface(POINT{x, y}), b = dc->to_surface(POINT{add_coord(x, w), add_coord(y, h)});
     if (!stretch) {
-        b = POINT{a.x + sw, a.y + sh};
+        b = POINT{add_coord(a.x, sw), add_coord(a.y, sh)};
     }
     BlitSource src{&s, false, false, 0};
     if (!blit_core(*dc.dc(), RECT{a.x, a.y, b.x, b.y}, src, sx, top, sw, sh, rop))
         return 0;
-    return sh < 0 ? -sh : sh;
+    return int(abs_ll(sh));
 }
 } // namespace
 

@@ -79,11 +79,13 @@ void set_rgb_masks(DibFormat& f) {
     f.masks[2] = b16 ? 0x001F : 0x0000FF;
 }
 
-bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f) {
-    if (!info)
+bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f, std::size_t avail) {
+    if (!info || avail < 12)
         return false;
     const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(info);
     std::uint32_t hsize = rd32(p);
+    if (hsize > avail)
+        return false;
     std::size_t entry = 4;
     std::uint32_t used = 0;
     if (hsize == 12) {
@@ -96,6 +98,8 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f) {
     } else if (hsize >= 40 && hsize <= 124) {
         std::int32_t w = std::int32_t(rd32(p + 4)), h = std::int32_t(rd32(p + 8));
         f.width = w;
+        if (h == INT32_MIN)
+            return false;
         f.top_down = h < 0;
         f.height = h < 0 ? -h : h;
         f.bpp = rd16(p + 14);
@@ -119,6 +123,8 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f) {
         std::uint32_t n = used ? used : (1u << f.bpp);
         if (n > (1u << f.bpp))
             n = 1u << f.bpp;
+        if (entry * n > avail - hsize)
+            return false;
         f.colors.resize(n);
         const Palette* pal = dc ? palette_of(dc->st.palette) : nullptr;
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -141,6 +147,8 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f) {
     case 16:
     case 32:
         if (f.compression == BI_BITFIELDS) {
+            if (hsize < 52 && avail - hsize < 12)
+                return false;
             const std::uint8_t* m = hsize >= 52 ? p + 40 : table;
             f.masks[0] = rd32(m);
             f.masks[1] = rd32(m + 4);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace win::gdi {
@@ -30,8 +31,11 @@ void set_rgb_masks(DibFormat& f);
 
 // Reads a BITMAPINFO (40-byte or larger header, or a 12-byte core header).
 // DIB_PAL_COLORS tables index the palette selected in `dc`. False for an
-// unsupported depth or compression, or a degenerate size.
-bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& out);
+// unsupported depth or compression, a degenerate size, or a header and table
+// longer than `avail` bytes (outside input gives its size; callers of the
+// API functions vouch for their buffers).
+bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& out,
+               std::size_t avail = SIZE_MAX);
 
 // The 32-bit pixel x of a row.
 std::uint32_t dib_read(const DibFormat& f, const std::uint8_t* row, int x);

@@ -1,5 +1,6 @@
 // DrawTextA: lines, word breaks, alignment, "&" prefixes, end ellipsis,
 // expanded tabs and the calculated rectangle.
+#include "gdi/recorder.h"
 #include "gdi/text_layout.h"
 #include "win/gdi_dc.h"
 #include "win/gdi_text.h"
@@ -135,6 +136,7 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* lrect, UINT fmt) {
     if (!f)
         return 0;
     std::string s = count < 0 ? std::string(text) : std::string(text, std::size_t(count));
+    note_text_call(TextCall::DrawText, dc, s.data(), int(s.size()), POINT{0, 0}, lrect, fmt);
     RECT box = dc.rect_to_surface(lrect->left, lrect->top, lrect->right, lrect->bottom);
     POINT tl = dc.to_surface(POINT{lrect->left, lrect->top});
     int tab_chars = 8;

@@ -232,22 +232,51 @@ struct FontFace::Impl {
     }
 };
 
+namespace {
+// Loads glyph c into the face's slot (outline, hinted for monochrome); the
+// advance in pixels, or -1 when there is no glyph.
+int load_glyph(FontFace::Impl& impl, unsigned char c);
+} // namespace
+
+int FontFace::advance(unsigned char c) {
+    if (upright)
+        return upright->advance(c);
+    if (glyphs_[c])
+        return glyphs_[c]->advance;
+    if (!have_advance_[c]) {
+        int a = impl ? load_glyph(*impl, c) : -1;
+        advances_[c] = a < 0 ? 0 : a;
+        have_advance_[c] = true;
+    }
+    return advances_[c];
+}
+
+namespace {
+int load_glyph(FontFace::Impl& impl, unsigned char c) {
+    FT_Face f = impl.face;
+    if (!f)
+        return -1;
+    FT_UInt index = FT_Get_Char_Index(f, FT_ULong(cp1252_to_unicode(c)));
+    if (FT_Load_Glyph(f, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0)
+        return -1;
+    FT_GlyphSlot gs = f->glyph;
+    if (impl.embolden && gs->format == FT_GLYPH_FORMAT_OUTLINE)
+        FT_Outline_Embolden(&gs->outline, 64);
+    return int((gs->advance.x + 32) >> 6) + (impl.embolden ? 1 : 0);
+}
+} // namespace
+
 const Glyph& FontFace::glyph(unsigned char c) {
     auto& slot = glyphs_[c];
     if (slot)
         return *slot;
     slot = std::make_unique<Glyph>();
     Glyph& g = *slot;
-    FT_Face f = impl ? impl->face : nullptr;
-    if (!f)
+    int a = impl ? load_glyph(*impl, c) : -1;
+    if (a < 0)
         return g;
-    FT_UInt index = FT_Get_Char_Index(f, FT_ULong(cp1252_to_unicode(c)));
-    if (FT_Load_Glyph(f, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0)
-        return g;
-    FT_GlyphSlot gs = f->glyph;
-    if (impl->embolden && gs->format == FT_GLYPH_FORMAT_OUTLINE)
-        FT_Outline_Embolden(&gs->outline, 64);
-    g.advance = int((gs->advance.x + 32) >> 6) + (impl->embolden ? 1 : 0);
+    g.advance = a;
+    FT_GlyphSlot gs = impl->face->glyph;
     if (c < 0x20 || c == 0x7F) // control characters draw nothing
         return g;
     if (FT_Render_Glyph(gs, FT_RENDER_MODE_MONO) != 0)

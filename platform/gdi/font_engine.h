@@ -32,13 +32,16 @@ public:
     double angle = 0;
     std::shared_ptr<FontFace> upright;
     const Glyph& glyph(unsigned char c);
-    int advance(unsigned char c) { return upright ? upright->advance(c) : glyph(c).advance; }
+    // Advances are loaded without rendering the glyph.
+    int advance(unsigned char c);
 
     struct Impl;
     std::shared_ptr<Impl> impl;
 
 private:
     std::array<std::unique_ptr<Glyph>, 256> glyphs_;
+    std::array<int, 256> advances_{};
+    std::array<bool, 256> have_advance_{};
 };
 
 // The face for a LOGFONT at a device height (the LOGFONT's height already

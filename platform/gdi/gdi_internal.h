@@ -149,8 +149,17 @@ struct Dc {
 private:
     std::vector<RECT> clip_cache_;
     RECT clip_box_{0, 0, 0, 0};
+    SIZE clip_size_{0, 0}; // of the surface the cache was made for
     bool clip_valid_ = false;
 };
+
+// a + b for coordinates from callers, without overflow (kept within +-2^30).
+inline LONG add_coord(long long a, long long b) {
+    long long v = a + b, lim = 1LL << 30;
+    return LONG(v < -lim ? -lim : v > lim ? lim : v);
+}
+// |v| without the overflow of the most negative value.
+inline long long abs_ll(long long v) { return v < 0 ? -v : v; }
 
 HandleTable<Dc>& dcs();
 Dc* dc_of(HDC h);

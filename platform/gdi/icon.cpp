@@ -57,7 +57,8 @@ bool decode_icon_file(const BYTE* file, DWORD size, Icon& out) {
     bh.biHeight /= 2; // the height covers both the XOR and the AND parts
     std::memcpy(head.data(), &bh, sizeof bh);
     DibFormat f;
-    if (!parse_dib(reinterpret_cast<const BITMAPINFO*>(head.data()), DIB_RGB_COLORS, nullptr, f))
+    if (!parse_dib(reinterpret_cast<const BITMAPINFO*>(head.data()), DIB_RGB_COLORS, nullptr, f,
+                   bytes))
         return false;
     std::size_t xor_at = hsize + f.table_bytes, xor_size = f.stride * std::size_t(f.height);
     std::size_t and_stride = ((std::size_t(f.width) + 31) / 32) * 4;
@@ -245,11 +246,11 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON h, int cx, int cy, UINT, HBRUSH bru
     if (!(flags & DI_NORMAL))
         flags |= DI_NORMAL;
     if (brush) {
-        RECT r{x, y, x + cx, y + cy};
+        RECT r{x, y, add_coord(x, cx), add_coord(y, cy)};
         RECT s = dc->rect_to_surface(r.left, r.top, r.right, r.bottom);
         fill_rect_brush(*dc.dc(), s, brush, 13);
     }
-    POINT a = dc->to_surface(POINT{x, y}), b = dc->to_surface(POINT{x + cx, y + cy});
+    POINT a = dc->to_surface(POINT{x, y}), b = dc->to_surface(POINT{add_coord(x, cx), add_coord(y, cy)});
     RECT d{a.x, a.y, b.x, b.y};
     // The parts are plain black and white or colour pixels: no DC colours apply.
     BlitSource mask{&ic->mask, false, false, 0}, image{&ic->image, false, false, 0};

@@ -63,7 +63,7 @@ struct RecordDib {
         std::memcpy(mem.data(), pr.bytes(first_word), n);
         const BITMAPINFO* bi = reinterpret_cast<const BITMAPINFO*>(mem.data());
         DibFormat f;
-        if (!parse_dib(bi, usage, dc_of(hdc), f))
+        if (!parse_dib(bi, usage, dc_of(hdc), f, n))
             return false;
         std::uint32_t hsize;
         std::memcpy(&hsize, mem.data(), 4);

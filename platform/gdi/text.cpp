@@ -1,6 +1,7 @@
 // Fonts of DCs, text metrics and extents, TextOutA and ExtTextOutA.
 #include "gdi/font_engine.h"
 #include "gdi/gdi_internal.h"
+#include "gdi/recorder.h"
 #include "gdi/text_layout.h"
 #include "win/gdi_dc.h"
 #include "win/gdi_text.h"
@@ -69,12 +70,26 @@ void draw_run(Dc& dc, FontFace& f, int x, int baseline, const char* s, int n, co
         const Glyph& g = f.glyph(static_cast<unsigned char>(s[i]));
         for (int gy = 0; gy < g.height; ++gy) {
             int py = baseline - g.top + gy;
-            for (int gx = 0; gx < g.width; ++gx) {
-                if (!g.bits[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)])
+            if (clip && (py < clip->top || py >= clip->bottom))
+                continue;
+            const std::uint8_t* ink = g.bits.data() + std::size_t(gy) * std::size_t(g.width);
+            // Runs of ink, each drawn as one span.
+            for (int gx = 0; gx < g.width;) {
+                if (!ink[gx]) {
+                    ++gx;
                     continue;
-                int px = x + g.left + gx;
-                if (inside(px, py))
-                    clip_span(dc, py, px, px + 1, [color](int, int, std::uint32_t) { return color; });
+                }
+                int end = gx;
+                while (end < g.width && ink[end])
+                    ++end;
+                int a = x + g.left + gx, b = x + g.left + end;
+                if (clip) {
+                    a = std::max<int>(a, clip->left);
+                    b = std::min<int>(b, clip->right);
+                }
+                if (a < b)
+                    clip_span(dc, py, a, b, [color](int, int, std::uint32_t) { return color; });
+                gx = end;
             }
         }
         x += dx ? dx[i] : g.advance + extra;
@@ -123,7 +138,7 @@ void fill_box(Dc& dc, const RECT& r, const RECT* clip) {
 }
 
 BOOL text_out(HDC hdc, int x, int y, UINT options, const RECT* lrect, const char* s, int n,
-              const int* dx) {
+              const int* dx, TextCall::Kind kind) {
     DrawScope scope(hdc);
     if (!scope)
         return FALSE;
@@ -135,6 +150,7 @@ BOOL text_out(HDC hdc, int x, int y, UINT options, const RECT* lrect, const char
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    note_text_call(kind, dc, s, n, POINT{x, y}, lrect, options);
     RECT box{};
     if (lrect)
         box = dc.rect_to_surface(lrect->left, lrect->top, lrect->right, lrect->bottom);
@@ -341,12 +357,12 @@ int GetTextCharacterExtra(HDC hdc) {
 }
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR s, int n) {
-    return text_out(hdc, x, y, 0, nullptr, s, n, nullptr);
+    return text_out(hdc, x, y, 0, nullptr, s, n, nullptr, TextCall::TextOut);
 }
 
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR s, UINT n,
                  const int* dx) {
-    return text_out(hdc, x, y, options, rect, s, int(n), dx);
+    return text_out(hdc, x, y, options, rect, s, int(n), dx, TextCall::ExtTextOut);
 }
 
 } // namespace win

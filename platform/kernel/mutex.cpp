@@ -10,16 +10,21 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace win {
 
 namespace {
 
-struct MutexObject {
+struct MutexObject;
+void note_owned(const std::shared_ptr<MutexObject>& m);
+
+struct MutexObject : std::enable_shared_from_this<MutexObject> {
     std::mutex lock;
     std::condition_variable freed;
     std::thread::id owner;
     unsigned depth = 0;
+    bool abandoned = false; // its owner thread ended without releasing it
     std::string name;
 
     DWORD wait(DWORD timeout_ms) {
@@ -31,7 +36,11 @@ struct MutexObject {
         else if (!freed.wait_for(g, std::chrono::milliseconds(timeout_ms), free_or_mine))
             return WAIT_TIMEOUT;
         owner = me;
-        ++depth;
+        if (++depth == 1) note_owned(shared_from_this());
+        if (abandoned) {
+            abandoned = false;
+            return WAIT_ABANDONED;
+        }
         return WAIT_OBJECT_0;
     }
 
@@ -44,7 +53,36 @@ struct MutexObject {
         }
         return true;
     }
+
+    // Called when thread `who` ends: a mutex it still owns becomes free and
+    // abandoned, and its next owner is told so.
+    void abandon(std::thread::id who) {
+        std::lock_guard g(lock);
+        if (depth == 0 || owner != who) return;
+        depth = 0;
+        owner = {};
+        abandoned = true;
+        freed.notify_one();
+    }
 };
+
+// The mutexes a thread has taken, abandoned when it ends.
+struct OwnedByThread {
+    std::vector<std::weak_ptr<MutexObject>> mutexes;
+    ~OwnedByThread() {
+        auto me = std::this_thread::get_id();
+        for (auto& w : mutexes)
+            if (auto m = w.lock()) m->abandon(me);
+    }
+};
+
+void note_owned(const std::shared_ptr<MutexObject>& m) {
+    thread_local OwnedByThread owned;
+    std::erase_if(owned.mutexes, [](const std::weak_ptr<MutexObject>& w) { return w.expired(); });
+    for (auto& w : owned.mutexes)
+        if (w.lock() == m) return;
+    owned.mutexes.push_back(m);
+}
 
 struct Registry {
     std::mutex lock;

@@ -1,5 +1,7 @@
 #include "win/process.h"
 
+#include "win/user.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,6 +41,7 @@ void ExitProcess(UINT code) {
 void FatalAppExitA(UINT, LPCSTR text) {
     fatal_text = text ? text : "";
     std::fprintf(stderr, "fatal: %s\n", fatal_text.c_str());
+    msgbox::record_fatal(fatal_text.c_str());
     run_hook(3);
     std::fflush(nullptr);
     std::_Exit(3);

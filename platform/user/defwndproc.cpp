@@ -143,6 +143,10 @@ LRESULT sys_command(Window* w, WPARAM cmd, LPARAM lparam) {
     case SC_RESTORE:
         ShowWindow(hwnd, SW_RESTORE);
         return 0;
+    case SC_MOVE:
+    case SC_SIZE:
+        move_size_loop(hwnd, cmd);
+        return 0;
     case SC_KEYMENU:
     case SC_MOUSEMENU:
         if (hooks().menu_command && hooks().menu_command(hwnd, cmd, lparam))
@@ -157,6 +161,16 @@ LRESULT sys_command(Window* w, WPARAM cmd, LPARAM lparam) {
 
 LRESULT nc_button_down(Window* w, WPARAM hit, LPARAM lparam) {
     State& s = state();
+    auto code = static_cast<LRESULT>(hit);
+    if (code == HTCAPTION) {
+        SendMessageA(w->hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lparam);
+        return 0;
+    }
+    if (code >= HTLEFT && code <= HTBOTTOMRIGHT) {
+        // HTLEFT to HTBOTTOMRIGHT map to WMSZ_LEFT to WMSZ_BOTTOMRIGHT.
+        SendMessageA(w->hwnd, WM_SYSCOMMAND, SC_SIZE + static_cast<WPARAM>(code - HTLEFT + 1), lparam);
+        return 0;
+    }
     if (hit == static_cast<WPARAM>(HTMENU) || hit == static_cast<WPARAM>(HTSYSMENU)) {
         SendMessageA(w->hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + static_cast<WPARAM>(hit), lparam);
         return 0;

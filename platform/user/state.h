@@ -286,6 +286,8 @@ bool set_active(HWND hwnd, bool by_mouse, bool set_focus);
 void activate_other_window(Window* leaving, bool allow_none = true);
 void focus_window(HWND hwnd);
 void activate_outside();
+// The mouse loop of SC_MOVE and SC_SIZE (move_size.cpp).
+void move_size_loop(HWND hwnd, WPARAM cmd);
 
 // Rect helpers.
 inline bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

@@ -46,7 +46,9 @@ inline float get_f32(const void* p, std::size_t at = 0) {
     return f;
 }
 
-inline void put_u8(void* p, std::size_t at, std::uint8_t v) { static_cast<std::uint8_t*>(p)[at] = v; }
+inline void put_u8(void* p, std::size_t at, std::uint8_t v) {
+    static_cast<std::uint8_t*>(p)[at] = v;
+}
 inline void put_u16(void* p, std::size_t at, std::uint16_t v) {
     auto b = static_cast<std::uint8_t*>(p) + at;
     b[0] = static_cast<std::uint8_t>(v);
@@ -61,9 +63,15 @@ inline void put_u64(void* p, std::size_t at, std::uint64_t v) {
     put_u32(p, at, static_cast<std::uint32_t>(v));
     put_u32(p, at + 4, static_cast<std::uint32_t>(v >> 32));
 }
-inline void put_i16(void* p, std::size_t at, std::int16_t v) { put_u16(p, at, static_cast<std::uint16_t>(v)); }
-inline void put_i32(void* p, std::size_t at, std::int32_t v) { put_u32(p, at, static_cast<std::uint32_t>(v)); }
-inline void put_i64(void* p, std::size_t at, std::int64_t v) { put_u64(p, at, static_cast<std::uint64_t>(v)); }
+inline void put_i16(void* p, std::size_t at, std::int16_t v) {
+    put_u16(p, at, static_cast<std::uint16_t>(v));
+}
+inline void put_i32(void* p, std::size_t at, std::int32_t v) {
+    put_u32(p, at, static_cast<std::uint32_t>(v));
+}
+inline void put_i64(void* p, std::size_t at, std::int64_t v) {
+    put_u64(p, at, static_cast<std::uint64_t>(v));
+}
 inline void put_f64(void* p, std::size_t at, double d) {
     std::uint64_t v;
     std::memcpy(&v, &d, sizeof v);

@@ -10,7 +10,9 @@ namespace {
 int debugger_request = 0;
 }
 
-win::BOOL EXE_bModeTest() { return win::FALSE; }
+win::BOOL EXE_bModeTest() {
+    return win::FALSE;
+}
 int DBG_nDebutExecution() {
     debugger_request = 0;
     return 0;
@@ -26,13 +28,40 @@ int DBG_nSetActif(int flag) {
     return previous;
 }
 // No debugger is linked, so it is never active, whatever the request flag.
-bool DBG_bDemandeActive() { return false; }
-bool DBG_bGardePointsArret() { return false; }
+bool DBG_bDemandeActive() {
+    return false;
+}
+bool DBG_bGardePointsArret() {
+    return false;
+}
 void DBG_TraiteArret(VMCONTEXTE*) {}
 void DBG_ControleLigne(VMCONTEXTE*) {}
 void DBG_DemandeArret() {}
 void DBG_SignalePosition(VMCONTEXTE*, int) {}
 void DBG_RetablitPointsArret(VMCONTEXTE*, const CodeBlock*) {}
 void DBG_SupprimePointsArretDe(VMCONTEXTE*, const CodeBlock*) {}
+
+} // namespace qx
+
+// ---- Instance start and end --------------------------------------------------
+// No OLE/ActiveX module is loaded, no DDE state is kept, no compiler is linked.
+
+#include "links/pending.h"
+
+namespace qx {
+
+win::BOOL OLEX_bChargeDll(const char*) {
+    return win::FALSE;
+}
+win::BOOL OLEX_bLibereDll() {
+    return win::TRUE;
+}
+win::BOOL OLEX_bInit() {
+    return win::FALSE;
+}
+void OLEX_vTermineConteneur() {}
+void DDE_vInitEtat() {}
+void DDE_vTermine() {}
+void CPLX_Init() {}
 
 } // namespace qx

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,11 @@ bool screenshot(const std::string& path, std::string* error = nullptr);
 bool screenshot_window(HWND hwnd, const std::string& path, std::string* error = nullptr);
 // The colour (0x00RRGGBB) of a screen pixel, after painting what is due.
 std::uint32_t screen_pixel(int x, int y);
+
+// The commands of a script, or nothing (and *error = "NAME:LINE: reason")
+// when it is bad.
+std::optional<std::vector<ScriptDriver::Command>> parse_script(const std::string& script,
+                                                               const std::string& name, std::string* error);
 
 // Runs the queue until it is empty: GetMessage-style dispatch of every
 // posted, input, paint and due timer message, without asking the driver.

@@ -13,3 +13,4 @@
 #include "win/gdi_image_out.h"
 #include "win/gdi_metafile.h"
 #include "win/gdi_icon.h"
+#include "win/gdi_recorder.h"

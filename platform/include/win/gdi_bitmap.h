@@ -36,6 +36,10 @@ LONG SetBitmapBits(HBITMAP bm, DWORD size, const void* bits);
 BOOL GetBitmapDimensionEx(HBITMAP bm, SIZE* size);
 BOOL SetBitmapDimensionEx(HBITMAP bm, int cx, int cy, SIZE* old);
 
+// A module's bitmap resource (a packed DIB) as a bitmap compatible with the
+// screen; 0 when there is none or its bytes are not a DIB.
+HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name);
+
 constexpr DWORD CBM_INIT = 4;
 // A bitmap compatible with `dc` (any colour depth of the DIB is converted).
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,

@@ -23,6 +23,7 @@
 // never a symbol of a library it depends on.
 #pragma once
 
+#include "win/last_error.h"
 #include "win/types.h"
 
 #include <string>
@@ -33,9 +34,6 @@ namespace win {
 
 using FARPROC = void*;
 
-// Not in last_error.h yet.
-constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
-constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
 
 constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
 constexpr UINT SEM_NOGPFAULTERRORBOX = 0x0002;

@@ -4,12 +4,11 @@
 #pragma once
 
 #include "win/kernel_object.h"
+#include "win/last_error.h"
 #include "win/types.h"
 
 namespace win {
 
-// Not in last_error.h yet.
-constexpr DWORD ERROR_NOT_OWNER = 288;
 
 constexpr DWORD SYNCHRONIZE = 0x00100000;
 constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
@@ -22,7 +21,9 @@ HANDLE CreateMutexA(const void* security, BOOL initial_owner, LPCSTR name);
 // A new handle to an existing named mutex; 0 with ERROR_FILE_NOT_FOUND.
 HANDLE OpenMutexA(DWORD access, BOOL inherit, LPCSTR name);
 // FALSE with ERROR_NOT_OWNER when the calling thread does not own it. A
-// thread may take a mutex it owns again; it releases it as many times.
+// thread may take a mutex it owns again; it releases it as many times. A
+// mutex whose owner thread ended without releasing it goes to the next
+// waiter with WAIT_ABANDONED.
 BOOL ReleaseMutex(HANDLE mutex);
 
 } // namespace win

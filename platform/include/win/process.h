@@ -25,8 +25,8 @@ struct ProcessExit {
 void catch_exits();
 
 [[noreturn]] void ExitProcess(UINT code);
-// Reports the text (standard error, and the message-box journal once USER is
-// there) and ends the process with code 3.
+// Reports the text (on standard error and in the message-box journal) and
+// ends the process with code 3.
 [[noreturn]] void FatalAppExitA(UINT action, LPCSTR text);
 
 } // namespace win

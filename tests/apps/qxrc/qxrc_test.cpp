@@ -60,6 +60,19 @@ TEST_F(Qxrc, AGoodFileCompiles) {
     EXPECT_TRUE(fs::exists(dir_ / "out.cpp"));
 }
 
+TEST_F(Qxrc, MessagePairsTakeTheSameArguments) {
+    // Flags, widths, "l" on integers and %% do not change the arguments.
+    Outcome r = compile("strings messages {\n"
+                        "  5 \"2Le fichier %-.60s (%ld) est plein \xc3\xa0 100%%\"\n"
+                        "  10005 \"2File %s (%5i) is 100%% full\"\n"
+                        "  6 \"1Seulement en fran\xc3\xa7"
+                        "ais %d\"\n"
+                        "  10007 \"1Only in English %s\"\n"
+                        "}\n"
+                        "strings {\n  20 \"%s sans chiffre\"\n  10020 \"%d\"\n}\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
 TEST_F(Qxrc, BadFilesAreRefusedWithTheirLine) {
     struct Case {
         const char* source;
@@ -83,6 +96,14 @@ TEST_F(Qxrc, BadFilesAreRefusedWithTheirLine) {
         {"version { fileversion 1.2.3.4.5 }\n", "in.qrc:1: a version has up to four numbers"},
         {"version { }\nversion { }\n", "in.qrc:2: version defined twice"},
         {"strings {\n 1 \"a\"\n", "in.qrc:3: expected } or a string id"},
+        {"strings messages {\n 5 \"2Fichier %s\"\n 10005 \"2File %d\"\n}\n",
+         "in.qrc:3: message 10005 takes %d, message 5 takes %s"},
+        {"strings messages {\n 7 \"1%s et %d\"\n 10007 \"1%d and %s\"\n}\n",
+         "in.qrc:3: message 10007 takes %d %s, message 7 takes %s %d"},
+        {"strings messages {\n 8 \"1Sans argument\"\n 10008 \"1With %s\"\n}\n",
+         "message 10008 takes %s, message 8 takes none"},
+        {"strings messages {\n 9 \"Pas de chiffre\"\n}\n",
+         "in.qrc:2: message 9 does not start with its type digit"},
     };
     std::ofstream(dir_ / "data.bin", std::ios::binary) << "not an image";
     for (const Case& c : cases) {

@@ -140,6 +140,16 @@ TEST(Stretch, ColorOnColorSamplesPixelCentres) {
     EXPECT_EQ(dst.at(3, 0), kRed);
 }
 
+TEST(Blit, PatBltWithNegativeExtentsIsAPlainRectangle) {
+    Canvas c(10, 10);
+    EXPECT_TRUE(PatBlt(c.dc, 8, 6, -4, -3, BLACKNESS));
+    EXPECT_EQ(c.count(kBlack), 12);
+    EXPECT_EQ(c.at(4, 3), kBlack);
+    EXPECT_EQ(c.at(7, 5), kBlack);
+    EXPECT_EQ(c.at(8, 5), kWhite);
+    EXPECT_FALSE(PatBlt(c.dc, 0, 0, 1, 1, SRCCOPY)) << "PatBlt takes no source";
+}
+
 TEST(Blit, OverlappingCopyWithinOneBitmap) {
     Canvas c(10, 1);
     for (int i = 0; i < 10; ++i)
@@ -147,6 +157,21 @@ TEST(Blit, OverlappingCopyWithinOneBitmap) {
     EXPECT_TRUE(BitBlt(c.dc, 2, 0, 8, 1, c.dc, 0, 0, SRCCOPY));
     for (int i = 2; i < 10; ++i)
         EXPECT_EQ(c.at(i, 0), RGB(i - 2, 0, 0));
+}
+
+TEST(Blit, ScrollingAWindowDcUpAndLeft) {
+    Surface screen(20, 20, 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            screen.set_pixel(x, y, std::uint32_t(y * 20 + x));
+    HDC dc = create_surface_dc(&screen, POINT{2, 2}, {RECT{2, 2, 18, 18}}, 9);
+    // The client area (16 x 16 at (2, 2)) moves up by 3 and left by 1.
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 15, 13, dc, 1, 3, SRCCOPY));
+    EXPECT_EQ(screen.pixel(2, 2), std::uint32_t(5 * 20 + 3));
+    EXPECT_EQ(screen.pixel(16, 14), std::uint32_t(17 * 20 + 17));
+    EXPECT_EQ(screen.pixel(17, 17), std::uint32_t(17 * 20 + 17)) << "outside the copy";
+    EXPECT_EQ(screen.pixel(1, 1), std::uint32_t(1 * 20 + 1)) << "outside the window";
+    release_surface_dc(dc);
 }
 
 TEST(Blit, PatternBrushTakesPartWithItsOrigin) {

@@ -111,6 +111,12 @@ TEST(Dib, BadHeadersAreRefused) {
     EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 4, 4, bits.data(), zero.bi(), DIB_RGB_COLORS,
                             SRCCOPY),
               0);
+    Info most_negative(4, INT32_MIN, 24);
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 4, 4, bits.data(), most_negative.bi(),
+                            DIB_RGB_COLORS, SRCCOPY),
+              0);
+    EXPECT_EQ(GetDIBits(c.dc, c.bm, 0, 4, nullptr, most_negative.bi(), DIB_RGB_COLORS), 0);
+    EXPECT_EQ(CreateDIBitmap(c.dc, &most_negative.h, 0, nullptr, nullptr, DIB_RGB_COLORS), 0u);
     Info rle(4, 4, 8);
     rle.h.biCompression = BI_RLE8;
     EXPECT_EQ(CreateDIBSection(c.dc, rle.bi(), DIB_RGB_COLORS, nullptr, 0, 0), 0u);
@@ -265,6 +271,32 @@ TEST(Dib, BlackAndWhiteOneBitDibsMakeMonochromeBitmaps) {
     GetObjectA(k, sizeof bm, &bm);
     EXPECT_EQ(bm.bmBitsPixel, 32);
     DeleteObject(k);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Bitmaps, CreateBitmapReadsBitsInTheDepthGiven) {
+    // 2 x 1 at 8 bits: indices into the standard 256-colour table (0 black, 255 white).
+    const BYTE b8[2] = {0, 255};
+    HBITMAP bm = CreateBitmap(2, 1, 1, 8, b8);
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, bm);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kBlack);
+    EXPECT_EQ(GetPixel(dc, 1, 0), kWhite);
+    DeleteDC(dc);
+    DeleteObject(bm);
+    // 24 bits: blue, green, red bytes.
+    const BYTE b24[6] = {0, 0, 255, 255, 0, 0};
+    bm = CreateBitmap(2, 1, 1, 24, b24);
+    dc = CreateCompatibleDC(0);
+    SelectObject(dc, bm);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kRed);
+    EXPECT_EQ(GetPixel(dc, 1, 0), kBlue);
+    DeleteDC(dc);
+    DeleteObject(bm);
+    EXPECT_EQ(CreateBitmap(2, 1, 2, 8, b8), 0u) << "one plane only";
 }
 
 } // namespace

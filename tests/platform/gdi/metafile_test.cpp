@@ -204,3 +204,42 @@ TEST(Metafile, StretchDibRecordDrawsItsBitmap) {
 }
 
 } // namespace
+
+namespace {
+
+// Records of known functions with random sizes and parameters: the player
+// must stay inside every record (the sanitizer build checks the reads).
+TEST(Metafile, RandomRecordsNeverReadOutside) {
+    const WORD fns[] = {META_SETWINDOWEXT, META_RECTANGLE,  META_POLYGON,     META_POLYPOLYGON,
+                        META_TEXTOUT,      META_EXTTEXTOUT, META_CREATEFONTINDIRECT,
+                        META_CREATEPALETTE, META_SELECTOBJECT, META_DELETEOBJECT,
+                        META_DIBSTRETCHBLT, META_STRETCHDIB, META_SETDIBTODEV, META_DIBBITBLT,
+                        META_DIBCREATEPATTERNBRUSH, META_CREATEPENINDIRECT, META_ARC, 0x06FF,
+                        META_RESTOREDC, META_SAVEDC, META_ESCAPE, META_PATBLT};
+    unsigned seed = 12345;
+    auto rnd = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    Canvas c(32, 32);
+    for (int round = 0; round < 300; ++round) {
+        MetafileWriter w(WORD(rnd() % 4));
+        int n = 1 + int(rnd() % 6);
+        for (int r = 0; r < n; ++r) {
+            std::vector<WORD> params(rnd() % 40);
+            for (WORD& p : params)
+                p = WORD(rnd() % 4 == 0 ? rnd() : rnd() % 50);
+            w.rec(fns[rnd() % (sizeof fns / sizeof fns[0])], params);
+        }
+        auto bits = w.finish();
+        HMETAFILE mf = SetMetaFileBitsEx(UINT(bits.size()), bits.data());
+        ASSERT_NE(mf, 0u);
+        PlayMetaFile(c.dc, mf);
+        DeleteMetaFile(mf);
+    }
+    // The DC is intact afterwards.
+    EXPECT_EQ(GetMapMode(c.dc), MM_TEXT);
+    EXPECT_EQ(GetCurrentObject(c.dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+}
+
+} // namespace

@@ -56,6 +56,16 @@ TEST(SurfaceDc, AClipStaysWhenTheVisiblePartChanges) {
     DeleteObject(red);
 }
 
+TEST(SurfaceDc, ASurfaceResizedInPlaceIsDrawnWhole) {
+    Surface screen(10, 10, 0);
+    HDC dc = create_surface_dc(&screen, POINT{0, 0}, {RECT{0, 0, 100, 100}}, 0);
+    PatBlt(dc, 0, 0, 100, 100, WHITENESS);
+    screen.reset(50, 50, 0);
+    PatBlt(dc, 0, 0, 100, 100, WHITENESS);
+    EXPECT_EQ(screen.pixel(49, 49), 0xFFFFFFu);
+    release_surface_dc(dc);
+}
+
 TEST(SurfaceDc, EmptyVisibleListHidesEverything) {
     Surface screen(20, 20, 0x123456);
     HDC dc = create_surface_dc(&screen, POINT{0, 0}, {}, 1);
@@ -92,6 +102,27 @@ TEST(SurfaceDc, BitBltCopiesBetweenSurfaceAndMemory) {
     EXPECT_EQ(mem.at(0, 0), kRed);
     EXPECT_EQ(mem.at(9, 9), kBlue);
     release_surface_dc(wdc);
+}
+
+} // namespace
+
+#include "win/module.h"
+
+namespace {
+
+TEST(Exports, GdiFunctionsAreFoundByName) {
+    HMODULE gdi = GetModuleHandleA("GDI32.DLL");
+    ASSERT_NE(gdi, 0u);
+    EXPECT_EQ(GetProcAddress(gdi, "Rectangle"), reinterpret_cast<FARPROC>(&Rectangle));
+    auto patblt = reinterpret_cast<BOOL (*)(HDC, int, int, int, int, DWORD)>(
+        GetProcAddress(gdi, "PatBlt"));
+    ASSERT_NE(patblt, nullptr);
+    Canvas c(4, 4);
+    EXPECT_TRUE(patblt(c.dc, 0, 0, 2, 2, BLACKNESS));
+    EXPECT_EQ(c.count(kBlack), 4);
+    HMODULE user = GetModuleHandleA("USER32.DLL");
+    EXPECT_EQ(GetProcAddress(user, "DrawTextA"), reinterpret_cast<FARPROC>(&DrawTextA));
+    EXPECT_EQ(GetProcAddress(gdi, "NoSuchFunction"), nullptr);
 }
 
 } // namespace

@@ -494,3 +494,37 @@ TEST(TextMetrics, ManySizesComeAndGo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextRecorder, NotesEachTextCallWithItsPlaceAndColours) {
+    Canvas c(50, 20);
+    clear_recorded_text_calls();
+    TextOutA(c.dc, 1, 2, "before", 6);
+    EXPECT_TRUE(recorded_text_calls().empty()) << "off at start";
+    record_text_calls(true);
+    SetTextColor(c.dc, kRed);
+    TextOutA(c.dc, 3, 4, "Caf\xe9", 4);
+    RECT r{0, 0, 50, 20};
+    ExtTextOutA(c.dc, 5, 6, ETO_CLIPPED, &r, "ext", 3, nullptr);
+    DrawTextA(c.dc, "&Ok", -1, &r, DT_CENTER | DT_SINGLELINE);
+    record_text_calls(false);
+    TextOutA(c.dc, 1, 2, "after", 5);
+    const auto& calls = recorded_text_calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].kind, TextCall::TextOut);
+    EXPECT_EQ(calls[0].text, "Caf\xe9");
+    EXPECT_EQ(calls[0].at.x, 3);
+    EXPECT_EQ(calls[0].text_color, kRed);
+    EXPECT_EQ(calls[1].kind, TextCall::ExtTextOut);
+    EXPECT_EQ(calls[1].flags, ETO_CLIPPED);
+    EXPECT_EQ(calls[1].rect.right, 50);
+    EXPECT_EQ(calls[2].kind, TextCall::DrawText);
+    EXPECT_EQ(calls[2].text, "&Ok");
+    EXPECT_EQ(calls[2].flags, DT_CENTER | DT_SINGLELINE);
+    EXPECT_EQ(calls[2].dc, c.dc);
+    clear_recorded_text_calls();
+    EXPECT_TRUE(recorded_text_calls().empty());
+}
+
+} // namespace

@@ -78,4 +78,22 @@ TEST(Mutex, OwnershipIsPerThreadAndNests) {
     EXPECT_TRUE(win::CloseHandle(m));
 }
 
+TEST(Mutex, AMutexLeftByAnEndedThreadIsAbandoned) {
+    win::HANDLE m = win::CreateMutexA(nullptr, win::FALSE, "QxAbandon");
+    std::thread([&] { EXPECT_EQ(win::WaitForSingleObject(m, 0), win::WAIT_OBJECT_0); }).join();
+    EXPECT_EQ(win::WaitForSingleObject(m, 1000), win::WAIT_ABANDONED);
+    // The waiter owns it now, and later takes it in the ordinary way.
+    EXPECT_TRUE(win::ReleaseMutex(m));
+    EXPECT_EQ(win::WaitForSingleObject(m, 0), win::WAIT_OBJECT_0);
+    EXPECT_TRUE(win::ReleaseMutex(m));
+    // A thread that released what it took abandons nothing.
+    std::thread([&] {
+        win::WaitForSingleObject(m, 0);
+        win::ReleaseMutex(m);
+    }).join();
+    EXPECT_EQ(win::WaitForSingleObject(m, 0), win::WAIT_OBJECT_0);
+    EXPECT_TRUE(win::ReleaseMutex(m));
+    win::CloseHandle(m);
+}
+
 } // namespace

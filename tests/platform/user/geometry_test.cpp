@@ -151,6 +151,45 @@ TEST(Windows, ReparentPlacementAndMessagePosition) {
     EXPECT_EQ(cur.x, 123);
 }
 
+TEST(Windows, DraggingTheCaptionMovesAndTheBorderSizes) {
+    HWND h = test::top_window("D", 100, 100, 300, 200);
+    test::pump();
+    log().clear();
+    backend::mouse_button(backend::Button::Left, true, 150, 110);
+    backend::mouse_move(180, 130);
+    backend::mouse_move(200, 140);
+    backend::mouse_button(backend::Button::Left, false, 200, 140);
+    test::pump();
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 150);
+    EXPECT_EQ(r.top, 130);
+    EXPECT_EQ(r.right - r.left, 300);
+    auto loop = log().of({WM_ENTERSIZEMOVE, WM_MOVING, WM_EXITSIZEMOVE});
+    ASSERT_EQ(loop.size(), 4u);
+    EXPECT_EQ(loop.front().msg, WM_ENTERSIZEMOVE);
+    EXPECT_EQ(loop.back().msg, WM_EXITSIZEMOVE);
+    EXPECT_EQ(GetCapture(), 0u);
+    // The bottom-right corner sizes, within the minimum track size.
+    backend::mouse_button(backend::Button::Left, true, 449, 329);
+    backend::mouse_move(349, 279);
+    backend::mouse_button(backend::Button::Left, false, 349, 279);
+    test::pump();
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(r.bottom - r.top, 150);
+    EXPECT_EQ(r.left, 150) << "the top-left corner stays";
+    // Escape puts it back.
+    backend::mouse_button(backend::Button::Left, true, 200, 140);
+    backend::mouse_move(10, 10);
+    backend::key_press(VK_ESCAPE);
+    backend::mouse_button(backend::Button::Left, false, 10, 10);
+    test::pump();
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 150);
+    EXPECT_EQ(r.top, 130);
+}
+
 TEST(Windows, SystemCommandsAndCaptionDoubleClick) {
     HWND h = test::top_window("C", 100, 100, 300, 200);
     SendMessageA(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);

@@ -3,6 +3,8 @@
 #include "log_window.h"
 
 #include "win/last_error.h"
+#include "win/module.h"
+#include "win/paint.h"
 #include "win/user_errors.h"
 
 #include <gtest/gtest.h>
@@ -338,3 +340,11 @@ TEST(Messages, RegisteredMessagesAreStable) {
 }
 
 } // namespace
+
+TEST(User32Exports, FoundByNameThroughTheSystemModule) {
+    win::HMODULE user32 = win::LoadLibraryA("user32.dll");
+    ASSERT_NE(user32, 0u);
+    EXPECT_EQ(win::GetProcAddress(user32, "SetScrollInfo"),
+              reinterpret_cast<win::FARPROC>(&win::SetScrollInfo));
+    EXPECT_EQ(win::GetProcAddress(user32, "SetScrollInfoX"), nullptr);
+}

@@ -1,0 +1,104 @@
+// What other subsystems need of the window engine before it is built. Each
+// entry answers as the engine's empty case would: no window open, no tree
+// root, no timer, no registry, no analysis open. The runtime modules' start
+// already loads and starts the window-description library (it ends the
+// program with message 549 when the library is missing); the rest of the
+// modules' start (style table, work areas, VBX layer, object pool, sound and
+// regional settings) comes with the engine.
+
+#include "windows/pending.h"
+
+#include "foundation/instance.h"
+#include "foundation/messages.h"
+#include "foundation/start_block.h"
+#include "links/debugger.h"
+#include "win/module.h"
+#include "win/wsprintf.h"
+#include "windows/description_library.h"
+
+namespace qx {
+
+win::BOOL FEN_bCreeRegistreHwnd() {
+    return win::FALSE;
+}
+void FEN_vLibereRegistreHwnd() {}
+void FEN_vSetRegistreHwnd() {}
+
+win::BOOL FEN_bCreeTable(EXECONTEXTE* context, int) {
+    return context ? win::TRUE : win::FALSE;
+}
+void FEN_vDetruitTable(EXECONTEXTE* context) {
+    if (context) context->window_table = nullptr;
+}
+void FEN_vFermeToutes() {}
+
+win::BOOL ARBOR_bInit(EXECONTEXTE* context) {
+    if (!context) return win::FALSE;
+    context->tree_capacity = 20;
+    context->tree_counts[0] = context->tree_counts[1] = context->tree_counts[2] = 0;
+    return win::TRUE;
+}
+void ARBOR_Termine(EXECONTEXTE*) {}
+FENCONTEXTE* ARBOR_pGetFenetreRacine() {
+    return nullptr;
+}
+
+win::BOOL EVT_bInitFile(int) {
+    return win::TRUE;
+}
+void EVT_vLibereFile() {}
+void EVT_nRegistreMsgRoulette() {}
+void EVT_vRazMsgTest() {}
+void RUN_vInitTaille() {}
+void RUN_vFinTaille() {}
+void FEN_vPurgeAppels() {}
+void MDI_vRazEtat() {}
+win::BOOL TIMER_bInit(win::HINSTANCE) {
+    return win::TRUE;
+}
+void TIMER_Termine() {}
+void EVT_vInit() {}
+void EVT_vTermine() {}
+win::BOOL MENU_bCreeMenuEdition() {
+    return win::FALSE;
+}
+void MENU_vDetruitMenuEdition() {}
+void MENU_vInitTable(BIBCONTEXTE*) {}
+void FEN_vRazOuverture() {}
+void FEN_vInitCourants() {}
+void FEN_vSetCourante(FENCONTEXTE*) {}
+
+win::BOOL EXE_bDemarreModules() {
+    if (!FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), EXE_bModeTest())) {
+        const char* file = EXE_pszGetNomModule(module::Descriptions);
+        char text[600];
+        win::wnsprintfA(text, sizeof text,
+                        "La dll %s n'a pas \351t\351 trouv\351e.\nFin de programme.\nDLL file %s "
+                        "is not found.\n"
+                        "Program halted.\n",
+                        file, file);
+        MSG_bErreur(EXE_pGetBibContexte(), 549, text);
+        return win::FALSE;
+    }
+    return win::TRUE;
+}
+
+void EXE_vArreteModules() {
+    FEN_vFinDescription();
+}
+
+FENCONTEXTE* FEN_pTrouveCle(TABLEFENETRES*, std::uint32_t) {
+    return nullptr;
+}
+win::BOOL TIMER_bDebutFermetureAuto(win::BOOL) {
+    return win::FALSE;
+}
+void TIMER_FinFermetureAuto() {}
+
+void ALIAS_vFermeAnalyse(CMDCONTEXTE*) {}
+win::BOOL ALIAS_bAnalyseOuverte() {
+    return win::FALSE;
+}
+void FEN_vFinProjetRacine(FENCONTEXTE*) {}
+
+} // namespace qx

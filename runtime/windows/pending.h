@@ -1,0 +1,73 @@
+// Members of the window engine that the foundation calls before the engine is
+// built. Their entries live in pending.cpp; each answers as the engine's own
+// empty or absent case would, and leaves it when its module lands.
+#pragma once
+
+#include "win/types.h"
+
+#include <cstdint>
+
+namespace qx {
+
+struct EXECONTEXTE;
+struct BIBCONTEXTE;
+struct CMDCONTEXTE;
+struct FENCONTEXTE;
+struct TABLEFENETRES;
+
+// Registry of window handles.
+win::BOOL FEN_bCreeRegistreHwnd();
+void FEN_vLibereRegistreHwnd();
+void FEN_vSetRegistreHwnd();
+// Table of open windows, into the context's first field.
+win::BOOL FEN_bCreeTable(EXECONTEXTE* context, int capacity);
+void FEN_vDetruitTable(EXECONTEXTE* context);
+void FEN_vFermeToutes();
+// Window tree.
+win::BOOL ARBOR_bInit(EXECONTEXTE* context);
+void ARBOR_Termine(EXECONTEXTE* context);
+FENCONTEXTE* ARBOR_pGetFenetreRacine();
+// Pending-event queue.
+win::BOOL EVT_bInitFile(int nodes);
+void EVT_vLibereFile();
+// Window procedure: the mouse-wheel message and the test-mode message number.
+void EVT_nRegistreMsgRoulette();
+void EVT_vRazMsgTest();
+// Window sizing.
+void RUN_vInitTaille();
+void RUN_vFinTaille();
+// Resumable calls: ends the project's pending calls.
+void FEN_vPurgeAppels();
+void MDI_vRazEtat();
+// Timers and the hidden timer window.
+win::BOOL TIMER_bInit(win::HINSTANCE instance);
+void TIMER_Termine();
+// Event hooks and id registries.
+void EVT_vInit();
+void EVT_vTermine();
+// Menus.
+win::BOOL MENU_bCreeMenuEdition();
+void MENU_vDetruitMenuEdition();
+void MENU_vInitTable(BIBCONTEXTE* library_context);
+// Opening and the current windows.
+void FEN_vRazOuverture();
+void FEN_vInitCourants();
+void FEN_vSetCourante(FENCONTEXTE* window);
+// Runtime modules: the description layer started with the instance.
+win::BOOL EXE_bDemarreModules();
+void EXE_vArreteModules();
+// The object of the first live entry of the table whose key is `key`; null
+// for key 0 or none (the window engine's test of a runtime window).
+FENCONTEXTE* FEN_pTrouveCle(TABLEFENETRES* table, std::uint32_t key);
+// Automatic closing of message boxes: started before a box (`keep` for boxes
+// with only an OK button, the only ones that close by themselves), stopped
+// after it; TRUE when a closing timer runs.
+win::BOOL TIMER_bDebutFermetureAuto(win::BOOL keep);
+void TIMER_FinFermetureAuto();
+// Closes the database engine's open analysis, when one is open.
+void ALIAS_vFermeAnalyse(CMDCONTEXTE* command_context);
+win::BOOL ALIAS_bAnalyseOuverte();
+// The project end step pushed on the root window at the end of the instance.
+void FEN_vFinProjetRacine(FENCONTEXTE* root);
+
+} // namespace qx

@@ -12,5 +12,12 @@ void install_refusing_opcodes();
 // End of procedure, calls and results, exit blocks, error handlers, optional
 // parameters, and the plain stack, constant, local, jump and integer opcodes.
 void install_core_opcodes();
+// Locals with fields, conversions of the top, subscripts, indirection and
+// assignment.
+void install_value_opcodes();
+// Arithmetic, comparisons, logic, compound assignments, texts and sizes.
+void install_operator_opcodes();
+// Loops and the results of built-in functions.
+void install_control_opcodes();
 
 } // namespace qx

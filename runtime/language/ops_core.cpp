@@ -4,6 +4,7 @@
 // 2791 "not available" when it is run.
 
 #include "language/dynstring.h"
+#include "language/op_helpers.h"
 #include "language/opcodes.h"
 #include "language/ops.h"
 #include "language/vm.h"
@@ -14,24 +15,16 @@
 
 namespace qx {
 
-namespace {
+using ops::i16_operand;
+using ops::u16_operand;
+using ops::u32_operand;
+using ops::u8_operand;
 
-std::uint16_t u16_operand(VMCONTEXTE* c) {
-    std::uint16_t v = bytes::get_u16(c->ip);
-    c->ip += 2;
-    return v;
-}
-std::int16_t i16_operand(VMCONTEXTE* c) { return static_cast<std::int16_t>(u16_operand(c)); }
-std::uint8_t u8_operand(VMCONTEXTE* c) { return *c->ip++; }
-std::uint32_t u32_operand(VMCONTEXTE* c) {
-    std::uint32_t v = bytes::get_u32(c->ip);
-    c->ip += 4;
-    return v;
-}
+namespace {
 
 void raise_type(VMCONTEXTE* c) { ERR_vDeclenche(c, msg::TypeIncorrect, 0, 0); }
 
-void drop_cell(VMCONTEXTE* c) { VAL_vLibereCelluleTemporaire(*c->pop()); }
+using ops::drop_cell;
 
 // The storage of a local for a typed access of `size` bytes: bound, and at
 // least that large (a compiled block cannot make an access reach past it).
@@ -317,15 +310,14 @@ void op_st_i32(VMCONTEXTE* c) {
     bytes::put_i32(p, 0, v->base() == type::I16 ? v->i16() : v->i32());
 }
 
-// Stores of 1 and 2 bytes take 16-bit integers; other cells need the general
-// conversion of values.
+// Stores of 1 and 2 bytes take 16-bit integers; other cells are converted.
 std::int16_t pop_i16(VMCONTEXTE* c) {
-    CELLULEVM* v = c->pop();
-    if (v->type_word() != type::I16) {
-        *c->push() = *v;
-        ERR_nSignale(c, msg::NonDisponible, "conversion vers un entier sur 2 octets", nullptr);
+    CELLULEVM v = *c->pop();
+    if (v.type_word() != type::I16) {
+        ops::normalise(c, v);
+        ops::convert_cell(c, v, type::I16);
     }
-    return v->i16();
+    return v.i16();
 }
 
 void op_st_u8(VMCONTEXTE* c) {
@@ -346,12 +338,13 @@ void op_st_8(VMCONTEXTE* c) {
 }
 void op_st_str(VMCONTEXTE* c) {
     std::uint8_t* p = string_storage(c, i16_operand(c));
-    CELLULEVM* v = c->pop();
-    if (v->type_word() != type::DynString) {
-        *c->push() = *v;
-        ERR_nSignale(c, msg::NonDisponible, "conversion vers un texte", nullptr);
+    CELLULEVM v = *c->pop();
+    if (v.type_word() != type::DynString) {
+        ops::normalise(c, v);
+        ops::check_scalar(c, v);
+        ops::convert_cell(c, v, type::DynString);
     }
-    VAL_vChaineAffecte(c, p, v->string());
+    VAL_vChaineAffecte(c, p, v.string());
 }
 
 void op_incl_i16(VMCONTEXTE* c) {
@@ -416,22 +409,12 @@ void op_jz(VMCONTEXTE* c) {
 }
 
 // ---- Integer operators of the fast forms ---------------------------------------
-// Operands of these forms are of the opcode's type; 16-bit results wrap.
+// Operands of these forms are 32-bit integers; results wrap.
 
-template <class F> void binary_i16(VMCONTEXTE* c, F f) {
-    const std::int16_t b = c->pop()->i16();
-    CELLULEVM* a = c->top();
-    a->set_i16(static_cast<std::int16_t>(f(std::int32_t(a->i16()), std::int32_t(b))));
-}
 template <class F> void binary_i32(VMCONTEXTE* c, F f) {
     const std::int32_t b = c->pop()->i32();
     CELLULEVM* a = c->top();
     a->set_i32(f(a->i32(), b));
-}
-template <class F> void compare_i16(VMCONTEXTE* c, F f) {
-    const std::int16_t b = c->pop()->i16();
-    CELLULEVM* a = c->top();
-    a->set_i16(f(a->i16(), b) ? 1 : 0);
 }
 template <class F> void compare_i32(VMCONTEXTE* c, F f) {
     const std::int32_t b = c->pop()->i32();
@@ -446,30 +429,26 @@ std::int32_t wrap_sub(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-void op_add_i16(VMCONTEXTE* c) { binary_i16(c, wrap_add); }
 void op_add_i32(VMCONTEXTE* c) { binary_i32(c, wrap_add); }
-void op_sub_i16(VMCONTEXTE* c) { binary_i16(c, wrap_sub); }
 void op_sub_i32(VMCONTEXTE* c) { binary_i32(c, wrap_sub); }
-void op_ne_i16(VMCONTEXTE* c) { compare_i16(c, [](auto a, auto b) { return a != b; }); }
 void op_ne_i32(VMCONTEXTE* c) { compare_i32(c, [](auto a, auto b) { return a != b; }); }
-void op_lt_i16(VMCONTEXTE* c) { compare_i16(c, [](auto a, auto b) { return a < b; }); }
 void op_lt_i32(VMCONTEXTE* c) { compare_i32(c, [](auto a, auto b) { return a < b; }); }
-void op_le_i16(VMCONTEXTE* c) { compare_i16(c, [](auto a, auto b) { return a <= b; }); }
 void op_le_i32(VMCONTEXTE* c) { compare_i32(c, [](auto a, auto b) { return a <= b; }); }
-void op_eq_i16(VMCONTEXTE* c) { compare_i16(c, [](auto a, auto b) { return a == b; }); }
 void op_eq_i32(VMCONTEXTE* c) { compare_i32(c, [](auto a, auto b) { return a == b; }); }
-void op_ge_i16(VMCONTEXTE* c) { compare_i16(c, [](auto a, auto b) { return a >= b; }); }
 void op_ge_i32(VMCONTEXTE* c) { compare_i32(c, [](auto a, auto b) { return a >= b; }); }
-void op_gt_i16(VMCONTEXTE* c) { compare_i16(c, [](auto a, auto b) { return a > b; }); }
 void op_gt_i32(VMCONTEXTE* c) { compare_i32(c, [](auto a, auto b) { return a > b; }); }
 
 void op_concat(VMCONTEXTE* c) {
     CELLULEVM b = *c->pop();
     CELLULEVM* a = c->top();
-    if (a->type_word() != type::DynString || b.type_word() != type::DynString) {
-        *c->push() = b;
-        ERR_nSignale(c, msg::NonDisponible, "concat\351nation d'autres valeurs que des textes", nullptr);
-    }
+    ops::check_scalar(c, *a);
+    ops::check_scalar(c, b);
+    ops::normalise(c, *a);
+    ops::normalise(c, b);
+    if (a->type_word() != type::DynString)
+        ops::convert_cell(c, *a, type::DynString);
+    if (b.type_word() != type::DynString)
+        ops::convert_cell(c, b, type::DynString);
     char* sa = a->string();
     char* sb = b.string();
     // A string that belongs to a variable is copied, never handed on.
@@ -529,22 +508,14 @@ void install_core_opcodes() {
     set(25, op_st_4);
     set(26, op_st_8);
     set(27, op_st_str);
-    set(50, op_add_i16);
     set(51, op_add_i32);
     set(53, op_concat);
-    set(55, op_sub_i16);
     set(56, op_sub_i32);
-    set(67, op_ne_i16);
     set(68, op_ne_i32);
-    set(71, op_lt_i16);
     set(72, op_lt_i32);
-    set(75, op_le_i16);
     set(76, op_le_i32);
-    set(79, op_eq_i16);
     set(80, op_eq_i32);
-    set(83, op_ge_i16);
     set(84, op_ge_i32);
-    set(87, op_gt_i16);
     set(88, op_gt_i32);
     set(106, op_incl_i16);
     set(107, op_incl_i32);

@@ -2,6 +2,9 @@
 
 #include "language/dynstring.h"
 #include "language/errors.h"
+#include "language/number_text.h"
+#include "language/property_engine.h"
+#include "language/real6.h"
 #include "language/vm.h"
 
 #include <algorithm>
@@ -49,6 +52,9 @@ std::uint16_t VAL_nTaille(const TypeDescriptor& d, bool element_only, const void
         case type::ZText:
         case type::Struct:
             element = d.length;
+            break;
+        case type::NumText:
+            element = d.length >> 8; // the width, from the number text's word
             break;
         case type::Object:
             // The class layer gives the instance size of a live object; until
@@ -197,14 +203,18 @@ void VAL_vEmpileValeur(VMCONTEXTE* ctx, const void* value, const TypeDescriptor&
         return;
     }
     case type::R6:
-        not_available(ctx, "r\351el sur 6 octets");
+        ctx->push()->set_f64(real6_to_double(v));
         return;
     case type::NumText:
-        not_available(ctx, "nombre en texte");
+        ctx->push()->set_f64(VAL_dChaineVersDouble(reinterpret_cast<const char*>(v), d.length));
         return;
-    case type::Field:
-        not_available(ctx, "champ");
+    case type::Field: {
+        CELLULEVM cell;
+        cell.clear();
+        std::memcpy(cell.b, v, 10);
+        VM_vLitPropriete(ctx, FieldCell::read(cell));
         return;
+    }
     case type::Memo:
         not_available(ctx, "m\351mo binaire");
         return;

@@ -2,6 +2,7 @@
 
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "language/conversions.h"
 #include "language/dynstring.h"
 #include "language/ops.h"
 #include "links/debugger.h"
@@ -206,8 +207,12 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     vm.first_run = true;
     vm.first_procedure = nullptr;
     MSG_Init(instance, win::FALSE);
+    VAL_vSetModeTest(EXE_bModeTest() != 0);
     install_refusing_opcodes();
     install_core_opcodes();
+    install_value_opcodes();
+    install_operator_opcodes();
+    install_control_opcodes();
     VM_vLitTaillePile();
     if (!VAL_bCreeTasChaines())
         return win::FALSE;

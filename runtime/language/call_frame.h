@@ -1,0 +1,99 @@
+// The call frame of built-in functions (CADREAPPEL): a 95-byte packed record
+// handed to native handlers and to the database engine, with the result
+// setters and argument helpers the handlers use.
+//
+// The frame lies in the low arena with its arrays; every pointer field holds
+// a 32-bit slot. Fields that name native objects outside the arena (the
+// calling context, the call record, the library's context, its name-table
+// record and registry slot) hold 32-bit ids of the frame-object table.
+#pragma once
+
+#include "foundation/bytes.h"
+#include "win/types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qx {
+
+struct CADREAPPEL {
+    std::uint8_t b[95];
+};
+static_assert(sizeof(CADREAPPEL) == 95);
+
+namespace cadre {
+constexpr std::size_t Size = 0, Syntax = 2, LastArgument = 4, Values = 6, Types = 10, Lengths = 14,
+                      Status = 18, ResultKind = 22, ResultBuffer = 23, ResultCapacity = 27,
+                      ResultLength = 31, Marks = 35, Error = 39, FailedArgument = 43, CallRecord = 47,
+                      Function = 51, LibraryContext = 53, Context = 57, EngineInstance = 61,
+                      NameRecord = 65, Library = 69, Module = 71, ErrorTexts = 75, LibrarySlot = 87,
+                      Window = 91;
+constexpr std::uint16_t kSize = 95;
+constexpr int kMaxArguments = 50;
+constexpr std::uint32_t kResultCapacity = 50;
+constexpr char Untouched = 'N', Written = 'O', Closed = 'C';
+} // namespace cadre
+
+// Result kinds (offset 22).
+namespace kind {
+constexpr std::uint8_t None = 0, Short = 1, Long = 2, Boolean = 3, Real = 4, Handle = 5, Text = 6,
+                       Value4 = 7, Currency = 8, Any9 = 9, Any10 = 10, Engine11 = 11;
+}
+
+// Field access.
+inline std::uint16_t cadre_u16(const CADREAPPEL* f, std::size_t at) { return bytes::get_u16(f->b, at); }
+inline std::uint32_t cadre_u32(const CADREAPPEL* f, std::size_t at) { return bytes::get_u32(f->b, at); }
+inline void cadre_set_u16(CADREAPPEL* f, std::size_t at, std::uint16_t v) { bytes::put_u16(f->b, at, v); }
+inline void cadre_set_u32(CADREAPPEL* f, std::size_t at, std::uint32_t v) { bytes::put_u32(f->b, at, v); }
+
+// A frame for `count` arguments (at most 50) with its value, type, length and
+// mark arrays, a status word and a result buffer of 50 bytes (plus one for a
+// text's end), in one arena block; every mark 'N', no failed argument.
+CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count);
+void QRINTERF_vLibereCadre(CADREAPPEL* frame);
+
+// Arguments (index 0 is the result slot).
+void* QRINTERF_pParametre(const CADREAPPEL* f, int n);
+std::uint8_t QRINTERF_nTypeParametre(const CADREAPPEL* f, int n);
+std::uint16_t QRINTERF_nLongueurParametre(const CADREAPPEL* f, int n);
+char QRINTERF_cMarqueParametre(const CADREAPPEL* f, int n);
+// Sets argument n (value in the low arena); false outside 0..last.
+bool QRINTERF_bSetParametre(CADREAPPEL* f, int n, void* value, std::uint8_t type, std::uint16_t length);
+bool QRINTERF_bFermeParametre(CADREAPPEL* f, int n); // marks it 'C'
+
+// Native objects named by the frame.
+std::uint32_t frame_object_id(void* object); // 0 for nullptr
+void* frame_object(std::uint32_t id);
+void frame_object_release(std::uint32_t id);
+
+// Result setters: TRUE when stored, FALSE (frame unchanged) when the
+// expected kind refuses it.
+win::BOOL QRINTERF_bTypeAccepte(const CADREAPPEL* f, std::uint8_t k);
+win::BOOL QRINTERF_bRenvoieEntier(CADREAPPEL* f, std::uint16_t v);
+win::BOOL QRINTERF_bRenvoieLong(CADREAPPEL* f, std::uint32_t v);
+win::BOOL QRINTERF_bRenvoieBooleen(CADREAPPEL* f, std::uint16_t v);
+win::BOOL QRINTERF_bRenvoieReel(CADREAPPEL* f, std::uint32_t low, std::uint32_t high);
+win::BOOL QRINTERF_bRenvoieHandle(CADREAPPEL* f, std::uint32_t v);
+win::BOOL QRINTERF_bRenvoieChaine(CADREAPPEL* f, const char* text, int length);
+win::BOOL QRINTERF_bRenvoieType7(CADREAPPEL* f, std::uint32_t v);
+win::BOOL QRINTERF_bRenvoieMonetaire(CADREAPPEL* f, const std::uint8_t* currency10);
+win::BOOL QRINTERF_bRenvoieType11(CADREAPPEL* f, std::uint32_t v);
+void* QRINTERF_pGetBufferResultat(CADREAPPEL* f, std::uint32_t* capacity);
+win::BOOL QRINTERF_bSetLongueurChaine(CADREAPPEL* f, std::uint32_t n);
+win::BOOL QRINTERF_bSetTailleResultat(CADREAPPEL* f, std::uint32_t n);
+
+win::BOOL QRINTERF_bMarqueParametre(CADREAPPEL* f, int n);
+win::BOOL QRINTERF_bSetErreur(CADREAPPEL* f, std::uint32_t code);
+win::BOOL QRINTERF_bSetStatut(CADREAPPEL* f, std::uint16_t value);
+std::uint16_t QRINTERF_nGetStatut(const CADREAPPEL* f);
+
+// Converts an argument value in place to type 5, 9, 10 or 15. The value's
+// storage holds `capacity` bytes; a text that does not fit is refused.
+win::BOOL QRINTERF_bConvertitParametre(std::uint8_t target, void* value, std::size_t capacity,
+                                       std::uint8_t* type, std::uint16_t* length);
+
+// Copies a text with its end byte into n bytes, cut to n - 1 when longer;
+// answers the length copied.
+int UTIL_nCopieBornee(char* destination, const char* text, int n);
+
+} // namespace qx

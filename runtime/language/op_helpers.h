@@ -1,0 +1,58 @@
+// Helpers shared by the opcode handlers: operand decoding, the normalisation
+// of an operand cell to a plain value, conversion of a cell and raising.
+#pragma once
+
+#include "language/conversions.h"
+#include "language/dynstring.h"
+#include "language/errors.h"
+#include "language/value.h"
+#include "language/vm.h"
+
+#include <cstdint>
+
+namespace qx::ops {
+
+inline std::uint16_t u16_operand(VMCONTEXTE* c) {
+    std::uint16_t v = bytes::get_u16(c->ip);
+    c->ip += 2;
+    return v;
+}
+inline std::int16_t i16_operand(VMCONTEXTE* c) { return static_cast<std::int16_t>(u16_operand(c)); }
+inline std::uint8_t u8_operand(VMCONTEXTE* c) { return *c->ip++; }
+inline std::uint32_t u32_operand(VMCONTEXTE* c) {
+    std::uint32_t v = bytes::get_u32(c->ip);
+    c->ip += 4;
+    return v;
+}
+
+// The local named by an i16 operand, bound first.
+inline VARIABLEVM& bound_local(VMCONTEXTE* c) {
+    VARIABLEVM& v = c->local(static_cast<std::size_t>(i16_operand(c)));
+    if (!v.value)
+        VM_vResoutLocale(c, v);
+    return v;
+}
+
+// Raises an error of the running code (does not return in a run).
+[[noreturn]] void raise(VMCONTEXTE* c, std::uint32_t id, std::uint32_t detail = 0);
+// 2707 for an array where one value is expected.
+inline void check_scalar(VMCONTEXTE* c, const CELLULEVM& cell) {
+    if (cell.desc().dim_count())
+        raise(c, msg::IndiceManquant);
+}
+
+// Turns a reference cell into the value it designates and a field cell into
+// its property's value, in place.
+void normalise(VMCONTEXTE* c, CELLULEVM& cell);
+// The general conversion of a value cell to a type code; the descriptor of a
+// converted cell is the plain type, and bytes past the new value are cleared.
+void convert_cell(VMCONTEXTE* c, CELLULEVM& cell, std::uint8_t target);
+// True when a real cell (7 or 9) is zero, the sign bit ignored.
+bool real_is_zero(const CELLULEVM& cell);
+
+inline void drop_cell(VMCONTEXTE* c) { VAL_vLibereCelluleTemporaire(*c->pop()); }
+
+// The storage a reference cell designates (2713 when it is none).
+std::uint8_t* referenced(VMCONTEXTE* c, const CELLULEVM& ref);
+
+} // namespace qx::ops

@@ -1,0 +1,171 @@
+// The call frame's byte layout, its result setters and argument helpers.
+#include "language/call_frame.h"
+
+#include "language/value.h"
+#include "win/arena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace qx {
+namespace {
+
+struct Frame {
+    explicit Frame(std::uint16_t n) : f(QRINTERF_pCreeCadre(n)) {}
+    ~Frame() { QRINTERF_vLibereCadre(f); }
+    CADREAPPEL* f;
+};
+
+TEST(CallFrame, LayoutIsByteExact) {
+    Frame fr(3);
+    CADREAPPEL* f = fr.f;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(bytes::get_u16(f->b, 0), 95);
+    EXPECT_EQ(bytes::get_u16(f->b, 4), 3);
+    EXPECT_EQ(bytes::get_i32(f->b, 43), -1);
+    // The arrays are reached through the 32-bit slots at 6, 10, 14 and 35.
+    auto* values = win::arena::ptr_as<std::uint8_t>(bytes::get_u32(f->b, 6));
+    auto* types = win::arena::ptr_as<std::uint8_t>(bytes::get_u32(f->b, 10));
+    auto* lengths = win::arena::ptr_as<std::uint8_t>(bytes::get_u32(f->b, 14));
+    auto* marks = win::arena::ptr_as<std::uint8_t>(bytes::get_u32(f->b, 35));
+    auto* result = win::arena::ptr_as<std::uint8_t>(bytes::get_u32(f->b, 23));
+    ASSERT_TRUE(values && types && lengths && marks && result);
+    EXPECT_EQ(bytes::get_u32(values, 0), bytes::get_u32(f->b, 23)); // slot 0 is the result buffer
+    EXPECT_EQ(bytes::get_u16(lengths, 0), 50);
+    EXPECT_EQ(bytes::get_u32(f->b, 27), 50u);
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_EQ(marks[i], 'N');
+    std::uint8_t* arg = static_cast<std::uint8_t*>(win::arena::alloc(4));
+    bytes::put_i32(arg, 0, -9);
+    ASSERT_TRUE(QRINTERF_bSetParametre(f, 2, arg, type::I32, 4));
+    EXPECT_EQ(bytes::get_u32(values, 8), win::arena::slot_of(arg));
+    EXPECT_EQ(types[2], type::I32);
+    EXPECT_EQ(bytes::get_u16(lengths, 4), 4);
+    EXPECT_EQ(QRINTERF_pParametre(f, 2), arg);
+    EXPECT_FALSE(QRINTERF_bSetParametre(f, 4, arg, type::I32, 4));
+    win::arena::free(arg);
+    // Status word, error code and the window handle field.
+    EXPECT_TRUE(QRINTERF_bSetStatut(f, 0x100));
+    EXPECT_EQ(QRINTERF_nGetStatut(f), 0x100);
+    EXPECT_EQ(bytes::get_u16(win::arena::ptr_of(bytes::get_u32(f->b, 18)), 0), 0x100);
+    EXPECT_FALSE(QRINTERF_bSetErreur(f, 4321));
+    EXPECT_EQ(bytes::get_u32(f->b, 39), 4321u);
+    EXPECT_EQ(QRINTERF_pCreeCadre(51), nullptr); // more than 50 arguments
+}
+
+TEST(CallFrame, SettersFollowTheExpectedKind) {
+    Frame fr(1);
+    CADREAPPEL* f = fr.f;
+    auto* result = win::arena::ptr_as<std::uint8_t>(bytes::get_u32(f->b, 23));
+    f->b[22] = kind::Short;
+    EXPECT_FALSE(QRINTERF_bRenvoieLong(f, 5)); // refused: the frame stays
+    EXPECT_EQ(bytes::get_u32(f->b, 31), 0u);
+    EXPECT_TRUE(QRINTERF_bRenvoieEntier(f, 0xFFFE));
+    EXPECT_EQ(bytes::get_u16(result, 0), 0xFFFE);
+    EXPECT_EQ(bytes::get_u32(f->b, 31), 2u);
+    f->b[22] = kind::Any9;
+    EXPECT_TRUE(QRINTERF_bRenvoieBooleen(f, 7));
+    EXPECT_EQ(f->b[22], kind::Boolean);
+    EXPECT_EQ(bytes::get_u16(result, 0), 1);
+    f->b[22] = kind::Any10;
+    double d = 2.5;
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    EXPECT_TRUE(QRINTERF_bRenvoieReel(f, static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)));
+    EXPECT_EQ(bytes::get_f64(result), 2.5);
+    EXPECT_EQ(f->b[22], kind::Real);
+    f->b[22] = kind::Value4;
+    EXPECT_TRUE(QRINTERF_bRenvoieType7(f, 77));
+    EXPECT_EQ(f->b[22], kind::Value4);
+    f->b[22] = kind::Currency;
+    const std::uint8_t cur[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+    EXPECT_TRUE(QRINTERF_bRenvoieMonetaire(f, cur));
+    EXPECT_EQ(0, std::memcmp(result, cur, 10));
+    EXPECT_EQ(bytes::get_u32(f->b, 31), 10u);
+    // A text longer than the capacity is cut and still ends with a zero byte.
+    f->b[22] = kind::Text;
+    const std::string longer(80, 'z');
+    EXPECT_TRUE(QRINTERF_bRenvoieChaine(f, longer.c_str(), -1));
+    EXPECT_EQ(bytes::get_u32(f->b, 31), 50u);
+    EXPECT_EQ(result[50], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(result)), std::string(50, 'z'));
+    EXPECT_TRUE(QRINTERF_bRenvoieChaine(f, nullptr, 5));
+    EXPECT_EQ(bytes::get_u32(f->b, 31), 0u);
+    EXPECT_EQ(result[0], 0);
+    EXPECT_TRUE(QRINTERF_bRenvoieChaine(f, "abcdef", 3));
+    EXPECT_STREQ(reinterpret_cast<char*>(result), "abc");
+    std::uint32_t capacity = 0;
+    EXPECT_EQ(QRINTERF_pGetBufferResultat(f, &capacity), result);
+    EXPECT_EQ(capacity, 50u);
+    EXPECT_TRUE(QRINTERF_bSetLongueurChaine(f, 12));
+    EXPECT_FALSE(QRINTERF_bSetTailleResultat(f, 51));
+}
+
+TEST(CallFrame, MarksOfArguments) {
+    Frame fr(2);
+    CADREAPPEL* f = fr.f;
+    EXPECT_TRUE(QRINTERF_bMarqueParametre(f, 2));
+    EXPECT_EQ(QRINTERF_cMarqueParametre(f, 2), 'O');
+    EXPECT_FALSE(QRINTERF_bMarqueParametre(f, 3));
+    EXPECT_FALSE(QRINTERF_bMarqueParametre(f, -1));
+    ASSERT_TRUE(QRINTERF_bFermeParametre(f, 1));
+    EXPECT_FALSE(QRINTERF_bMarqueParametre(f, 1));
+    EXPECT_EQ(QRINTERF_cMarqueParametre(f, 1), 'C');
+}
+
+TEST(CallFrame, ConvertsArguments) {
+    alignas(8) std::uint8_t v[32] = {};
+    std::uint8_t t = type::ZText;
+    std::uint16_t n = 5;
+    std::memcpy(v, "12.5", 5);
+    ASSERT_TRUE(QRINTERF_bConvertitParametre(type::R8, v, sizeof v, &t, &n));
+    EXPECT_EQ(bytes::get_f64(v), 12.5);
+    EXPECT_EQ(t, type::R8);
+    EXPECT_EQ(n, 8);
+    ASSERT_TRUE(QRINTERF_bConvertitParametre(type::I32, v, sizeof v, &t, &n));
+    EXPECT_EQ(bytes::get_i32(v), 12);
+    ASSERT_TRUE(QRINTERF_bConvertitParametre(type::ZText, v, sizeof v, &t, &n));
+    EXPECT_STREQ(reinterpret_cast<char*>(v), "12");
+    EXPECT_EQ(n, 3);
+    bytes::put_f64(v, 0, 0.1);
+    t = type::R8;
+    ASSERT_TRUE(QRINTERF_bConvertitParametre(type::ZText, v, sizeof v, &t, &n));
+    EXPECT_STREQ(reinterpret_cast<char*>(v), "0.1");
+    bytes::put_i16(v, 0, -3);
+    t = type::I16;
+    ASSERT_TRUE(QRINTERF_bConvertitParametre(type::Currency, v, sizeof v, &t, &n));
+    EXPECT_EQ(n, 10);
+    ASSERT_TRUE(QRINTERF_bConvertitParametre(type::ZText, v, sizeof v, &t, &n));
+    EXPECT_STREQ(reinterpret_cast<char*>(v), "-3");
+    t = type::I16;
+    EXPECT_FALSE(QRINTERF_bConvertitParametre(type::R4, v, sizeof v, &t, &n));
+    bytes::put_f64(v, 0, 0.1);
+    t = type::R8;
+    EXPECT_FALSE(QRINTERF_bConvertitParametre(type::ZText, v, 3, &t, &n)); // the text does not fit
+    EXPECT_EQ(t, type::R8);
+}
+
+TEST(CallFrame, BoundedCopy) {
+    char d[4];
+    EXPECT_EQ(UTIL_nCopieBornee(d, "abc", 4), 3);
+    EXPECT_STREQ(d, "abc");
+    EXPECT_EQ(UTIL_nCopieBornee(d, "abcdef", 4), 3);
+    EXPECT_STREQ(d, "abc");
+}
+
+TEST(CallFrame, ObjectIds) {
+    int a = 0, b = 0;
+    const std::uint32_t ia = frame_object_id(&a), ib = frame_object_id(&b);
+    EXPECT_NE(ia, ib);
+    EXPECT_EQ(frame_object_id(&a), ia);
+    EXPECT_EQ(frame_object(ib), &b);
+    frame_object_release(ia);
+    EXPECT_EQ(frame_object(ia), nullptr);
+    EXPECT_EQ(frame_object_id(nullptr), 0u);
+    frame_object_release(ib);
+}
+
+} // namespace
+} // namespace qx

@@ -49,7 +49,7 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
         return FALSE;
     RECT r = dc->clamp(dc->rect_to_surface(rect->left, rect->top, rect->right, rect->bottom));
     for (int y = r.top; y < r.bottom; ++y)
-        clip_span(*dc.dc(), y, r.left, r.right, [](int, int, std::uint32_t d) { return ~d; });
+        clip_span(*dc.dc(), y, r.left, r.right, [](int, int, std::uint32_t d) { return ~d & 0xFFFFFFu; });
     return TRUE;
 }
 
@@ -64,7 +64,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     // surface coordinates, is inverted.
     auto dot = [&](int x, int y) {
         if (((x + y) & 1) == 0)
-            clip_span(*dc.dc(), y, x, x + 1, [](int, int, std::uint32_t d) { return ~d; });
+            clip_span(*dc.dc(), y, x, x + 1, [](int, int, std::uint32_t d) { return ~d & 0xFFFFFFu; });
     };
     RECT vis = dc->clip_box();
     for (int x = std::max(r.left, vis.left); x < std::min(r.right, vis.right); ++x) {

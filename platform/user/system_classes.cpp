@@ -9,6 +9,8 @@ namespace win::user {
 LRESULT desktop_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT dialog_class_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 namespace {
 
@@ -31,6 +33,8 @@ const SystemClassRow rows[] = {
     {"#32770", 32770, CS_SAVEBITS | CS_DBLCLKS, 30, dialog_class_proc, IDC_ARROW.id,
      color_btnface_plus_one},
     {"#32768", 32768, CS_SAVEBITS | CS_DBLCLKS, 0, popup_menu_proc, IDC_ARROW.id, color_menu_plus_one},
+    {"Static", 0, CS_DBLCLKS, 0, static_proc, IDC_ARROW.id, 0},
+    {"Button", 0, CS_DBLCLKS, 0, button_proc, IDC_ARROW.id, 0},
 };
 
 } // namespace

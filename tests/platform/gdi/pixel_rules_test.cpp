@@ -389,3 +389,23 @@ TEST(PixelRules, DottedPenRunsAlongCurvedOutlines) {
 }
 
 } // namespace
+
+namespace {
+
+// White inverts to black and back, with the focus rectangle's dots too.
+TEST(PixelRules, InvertingWhiteGivesBlack) {
+    Canvas c(10, 10);
+    RECT r{2, 2, 6, 6};
+    ASSERT_TRUE(InvertRect(c.dc, &r));
+    EXPECT_EQ(c.count(kBlack), 16);
+    ASSERT_TRUE(InvertRect(c.dc, &r));
+    EXPECT_EQ(c.count(kWhite), 100);
+    RECT f{0, 0, 10, 10};
+    ASSERT_TRUE(DrawFocusRect(c.dc, &f));
+    EXPECT_EQ(c.at(0, 0), kBlack);
+    EXPECT_GT(c.count(kBlack), 10);
+    ASSERT_TRUE(DrawFocusRect(c.dc, &f));
+    EXPECT_EQ(c.count(kWhite), 100);
+}
+
+} // namespace

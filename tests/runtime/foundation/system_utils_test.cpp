@@ -1,4 +1,7 @@
 #include "foundation/system_utils.h"
+#include "foundation/memory.h"
+#include "win/clipboard.h"
+#include "win/memory.h"
 #include "win/gdi_dc.h"
 #include "win/module.h"
 #include "win/system.h"
@@ -106,6 +109,45 @@ TEST(SystemQueries, MapModeConversionGoesBothWays) {
     EXPECT_NEAR(r.top, 20, 1);
     EXPECT_NEAR(r.right, 110, 1);
     EXPECT_NEAR(r.bottom, 220, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The runtime's clipboard helpers on the platform's clipboard: a write
+// replaces the format and leaves the others; a read answers a copy.
+TEST(ClipboardHelpers, WriteReplacesTheFormatAndReadAnswersACopy) {
+    ASSERT_TRUE(win::OpenClipboard(0));
+    ASSERT_TRUE(win::EmptyClipboard());
+    win::HGLOBAL other = win::GlobalAlloc(win::GMEM_MOVEABLE, 8);
+    win::SetClipboardData(win::CF_DIB, other);
+    ASSERT_TRUE(win::CloseClipboard());
+
+    std::string big(10000, 'x');
+    big[4096] = 'y';
+    ASSERT_TRUE(qx::UTIL_bEcritPressePapiers(win::CF_TEXT, "old", 4));
+    ASSERT_TRUE(qx::UTIL_bEcritPressePapiers(win::CF_TEXT, big.c_str(), static_cast<std::uint32_t>(big.size() + 1)));
+    EXPECT_TRUE(win::IsClipboardFormatAvailable(win::CF_DIB)) << "not emptied";
+
+    std::uint32_t size = 0;
+    void* copy = qx::UTIL_bLitPressePapiers(win::CF_TEXT, &size);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(size, big.size() + 1);
+    EXPECT_EQ(std::string(static_cast<const char*>(copy)), big);
+    win::HGLOBAL h = win::GlobalHandle(copy);
+    ASSERT_TRUE(h) << "a locked global block";
+    ASSERT_TRUE(win::OpenClipboard(0));
+    EXPECT_NE(win::GetClipboardData(win::CF_TEXT), h) << "a copy, not the clipboard's block";
+    ASSERT_TRUE(win::CloseClipboard());
+    qx::MEM_Libere(copy);
+
+    size = 7;
+    EXPECT_EQ(qx::UTIL_bLitPressePapiers(win::RegisterClipboardFormatA("Nothing here"), &size), nullptr);
+    EXPECT_EQ(size, 0u);
+    ASSERT_TRUE(win::OpenClipboard(0));
+    EXPECT_FALSE(qx::UTIL_bEcritPressePapiers(win::CF_TEXT, "busy", 5)) << "open elsewhere";
+    ASSERT_TRUE(win::CloseClipboard());
 }
 
 } // namespace

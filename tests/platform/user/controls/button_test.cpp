@@ -1,0 +1,201 @@
+// The BUTTON control driven as a user drives it: clicks on a check box and
+// an auto-radio group, a push button by mouse and by the space bar, and a
+// screenshot of a window of controls checked by pixel probes.
+#include "../log_window.h"
+
+#include "win/backend.h"
+#include "win/button.h"
+#include "win/gdi.h"
+#include "win/syscolors.h"
+#include "win/time.h"
+
+#include <gtest/gtest.h>
+
+using namespace win;
+
+namespace {
+
+std::uint32_t rgb_of(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+class ButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock::set_virtual(133000000000000000ull);
+        parent = test::top_window("Buttons", 100, 100, 400, 300);
+        test::pump();
+        test::log().clear();
+    }
+    HWND make(DWORD style, const char* text, int id, int x, int y, int w, int h) {
+        return CreateWindowExA(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+                               static_cast<HMENU>(id), 0, nullptr);
+    }
+    std::vector<WPARAM> commands() {
+        std::vector<WPARAM> out;
+        for (auto& l : test::log().of({WM_COMMAND}))
+            if (l.hwnd == parent)
+                out.push_back(l.wparam);
+        return out;
+    }
+    void click(HWND h) {
+        clock::advance(1000); // never a double click with the one before
+        backend::click_window(h, 5, 5);
+        test::pump();
+    }
+    std::uint32_t at(HWND h, int x, int y) {
+        POINT p = test::screen_point(h, x, y);
+        return backend::screen_pixel(p.x, p.y);
+    }
+    HWND parent = 0;
+};
+
+TEST_F(ButtonTest, ACheckBoxClickTogglesItAndTellsTheParent) {
+    HWND box = make(BS_AUTOCHECKBOX, "Check", 11, 10, 10, 100, 20);
+    ASSERT_TRUE(box);
+    click(box);
+    EXPECT_EQ(commands(), std::vector<WPARAM>{MAKELONG(11, BN_CLICKED)});
+    EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(GetFocus(), box);
+    click(box);
+    EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    // Pressed inside, released outside: nothing.
+    test::log().clear();
+    POINT in = backend::client_to_screen(box, 5, 5), out = backend::client_to_screen(parent, 300, 200);
+    backend::mouse_button(backend::Button::Left, true, in.x, in.y);
+    test::pump();
+    EXPECT_TRUE(SendMessageA(box, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    backend::mouse_move(out.x, out.y);
+    backend::mouse_button(backend::Button::Left, false, out.x, out.y);
+    test::pump();
+    EXPECT_TRUE(commands().empty());
+    EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_FALSE(SendMessageA(box, BM_GETSTATE, 0, 0) & BST_PUSHED);
+}
+
+TEST_F(ButtonTest, ThreeStateAndPlainCheckBoxes) {
+    struct Case {
+        DWORD style;
+        LRESULT after[3];
+    } cases[] = {
+        {BS_AUTO3STATE, {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}},
+        {BS_CHECKBOX, {BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED}},
+        {BS_3STATE, {BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED}},
+    };
+    for (const Case& c : cases) {
+        HWND b = make(c.style, "Tri", 12, 10, 40, 100, 20);
+        for (LRESULT want : c.after) {
+            test::log().clear();
+            click(b);
+            EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), want) << "style " << c.style;
+            EXPECT_EQ(commands(), std::vector<WPARAM>{MAKELONG(12, BN_CLICKED)});
+        }
+        SendMessageA(b, BM_SETCHECK, BST_INDETERMINATE, 0);
+        EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), c.style == BS_CHECKBOX ? BST_CHECKED : BST_INDETERMINATE);
+        DestroyWindow(b);
+    }
+}
+
+TEST_F(ButtonTest, AnAutoRadioGroupKeepsOneChecked) {
+    HWND a = make(BS_AUTORADIOBUTTON | WS_GROUP, "A", 21, 10, 10, 80, 20);
+    HWND b = make(BS_AUTORADIOBUTTON, "B", 22, 10, 35, 80, 20);
+    HWND c = make(BS_AUTORADIOBUTTON, "C", 23, 10, 60, 80, 20);
+    HWND other = make(BS_AUTORADIOBUTTON | WS_GROUP, "Other", 24, 150, 10, 80, 20);
+    SendMessageA(a, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(other, BM_SETCHECK, BST_CHECKED, 0);
+    click(b);
+    EXPECT_EQ(SendMessageA(a, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageA(c, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageA(other, BM_GETCHECK, 0, 0), BST_CHECKED) << "another group";
+    click(c);
+    EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageA(c, BM_GETCHECK, 0, 0), BST_CHECKED);
+    click(c);
+    EXPECT_EQ(SendMessageA(c, BM_GETCHECK, 0, 0), BST_CHECKED) << "a radio button does not uncheck itself";
+    EXPECT_EQ(commands().size(), 3u);
+}
+
+TEST_F(ButtonTest, APushButtonClicksByMouseBySpaceAndByBmClick) {
+    HWND push = make(BS_PUSHBUTTON, "OK", 1, 10, 10, 80, 25);
+    click(push);
+    EXPECT_EQ(commands(), std::vector<WPARAM>{MAKELONG(1, BN_CLICKED)});
+    ASSERT_EQ(GetFocus(), push);
+    test::log().clear();
+    backend::key(VK_SPACE, true);
+    test::pump();
+    EXPECT_TRUE(SendMessageA(push, BM_GETSTATE, 0, 0) & BST_PUSHED) << "held down";
+    EXPECT_TRUE(commands().empty()) << "the release clicks";
+    backend::key(VK_SPACE, false);
+    test::pump();
+    EXPECT_EQ(commands(), std::vector<WPARAM>{MAKELONG(1, BN_CLICKED)});
+    EXPECT_EQ(SendMessageA(push, BM_GETSTATE, 0, 0), BST_FOCUS);
+    test::log().clear();
+    SendMessageA(push, BM_CLICK, 0, 0);
+    EXPECT_EQ(commands(), std::vector<WPARAM>{MAKELONG(1, BN_CLICKED)});
+    SendMessageA(push, BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_EQ(SendMessageA(push, BM_GETCHECK, 0, 0), BST_UNCHECKED) << "push buttons have no check";
+}
+
+TEST_F(ButtonTest, DoubleClicksNeedBsNotify) {
+    HWND plain = make(BS_PUSHBUTTON, "P", 2, 10, 10, 80, 25);
+    HWND notify = make(BS_PUSHBUTTON | BS_NOTIFY, "N", 3, 10, 50, 80, 25);
+    clock::advance(1000);
+    backend::double_click_window(plain, 5, 5);
+    test::pump();
+    EXPECT_EQ(commands(), (std::vector<WPARAM>{MAKELONG(2, BN_CLICKED), MAKELONG(2, BN_CLICKED)}));
+    test::log().clear();
+    clock::advance(1000);
+    backend::double_click_window(notify, 5, 5);
+    test::pump();
+    auto got = commands();
+    EXPECT_NE(std::find(got.begin(), got.end(), MAKELONG(3, BN_DOUBLECLICKED)), got.end());
+}
+
+TEST_F(ButtonTest, ScreenshotShowsEdgesCheckMarkAndFocus) {
+    HWND push = make(BS_PUSHBUTTON, "Push", 1, 10, 10, 80, 25);
+    HWND box = make(BS_AUTOCHECKBOX, "Checked", 2, 10, 50, 120, 20);
+    HWND label = CreateWindowExA(0, "STATIC", "Static text", WS_CHILD | WS_VISIBLE, 10, 80, 120, 20, parent,
+                                 static_cast<HMENU>(3), 0, nullptr);
+    ASSERT_TRUE(push && box && label);
+    SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
+    SetFocus(push);
+    std::string error;
+    ASSERT_TRUE(backend::screenshot_window(parent, "button_test_controls.png", &error)) << error;
+
+    // The push button's raised edge: light outside at the top left, the
+    // dark shadow outside at the bottom right, the shadow inside it.
+    EXPECT_EQ(at(push, 0, 0), rgb_of(GetSysColor(COLOR_3DLIGHT)));
+    EXPECT_EQ(at(push, 1, 1), rgb_of(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(at(push, 79, 24), rgb_of(GetSysColor(COLOR_3DDKSHADOW)));
+    EXPECT_EQ(at(push, 78, 23), rgb_of(GetSysColor(COLOR_BTNSHADOW)));
+    EXPECT_EQ(at(push, 40, 2), rgb_of(GetSysColor(COLOR_BTNFACE)));
+    ASSERT_EQ(GetFocus(), push);
+    ASSERT_EQ(SendMessageA(push, BM_GETSTATE, 0, 0), BST_FOCUS);
+    // The focus rectangle's dots, three pixels in.
+    // Every other pixel (by screen parity) is inverted.
+    std::uint32_t face = rgb_of(GetSysColor(COLOR_BTNFACE)), dot = face ^ 0xFFFFFFu;
+    EXPECT_TRUE((at(push, 3, 3) == dot) != (at(push, 4, 3) == dot));
+    EXPECT_TRUE(at(push, 3, 3) == dot || at(push, 4, 3) == dot);
+    EXPECT_TRUE(at(push, 3, 12) == dot || at(push, 3, 13) == dot) << "the left side";
+    EXPECT_NE(at(push, 2, 12), dot);
+    EXPECT_NE(at(push, 2, 13), dot);
+    // The check mark inside the white box.
+    int top = (20 - 13) / 2;
+    int ink = 0, white = 0;
+    for (int y = top + 2; y < top + 11; ++y)
+        for (int x = 2; x < 11; ++x) {
+            ink += at(box, x, y) == rgb_of(GetSysColor(COLOR_WINDOWTEXT));
+            white += at(box, x, y) == rgb_of(GetSysColor(COLOR_WINDOW));
+        }
+    EXPECT_GT(ink, 8) << "a check mark";
+    EXPECT_GT(white, 20) << "on the window colour";
+    EXPECT_EQ(at(box, 0, top), rgb_of(GetSysColor(COLOR_BTNSHADOW))) << "the box's sunken edge";
+    SendMessageA(box, BM_SETCHECK, BST_UNCHECKED, 0);
+    ink = 0;
+    for (int y = top + 2; y < top + 11; ++y)
+        for (int x = 2; x < 11; ++x)
+            ink += at(box, x, y) == rgb_of(GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(ink, 0) << "unchecked: an empty box";
+}
+
+} // namespace

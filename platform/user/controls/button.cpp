@@ -3,6 +3,7 @@
 // look. A press captures the mouse; the release inside (or the space bar's
 // release) clicks: auto styles change their check, then BN_CLICKED goes to
 // the parent.
+#include "user/controls/control_text.h"
 #include "win/button.h"
 #include "win/gdi.h"
 #include "win/owner_draw.h"
@@ -89,14 +90,6 @@ void set_pushed(HWND hwnd, bool on) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-std::string text_of(HWND hwnd) {
-    int n = GetWindowTextLengthA(hwnd);
-    std::string t(static_cast<std::size_t>(n) + 1, '\0');
-    GetWindowTextA(hwnd, t.data(), n + 1);
-    t.resize(static_cast<std::size_t>(n));
-    return t;
-}
-
 void draw_check_mark(HDC dc, const RECT& box, UINT check) {
     // A tick of three-pixel-thick strokes in the window text colour (gray
     // for the third state).
@@ -126,7 +119,7 @@ void paint(HWND hwnd, HDC dc) {
                                                   static_cast<WPARAM>(dc), static_cast<LPARAM>(hwnd)));
     if (!brush)
         brush = GetSysColorBrush(COLOR_BTNFACE);
-    std::string text = text_of(hwnd);
+    std::string text = window_text(hwnd);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     bool focus = state & BST_FOCUS;

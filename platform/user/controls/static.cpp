@@ -1,6 +1,7 @@
 // The STATIC control: text, filled rectangles, frames, etched lines, icons
 // and bitmaps. Without SS_NOTIFY it is transparent to the mouse (the window
 // beneath gets the click); with it, clicks become STN_ notifications.
+#include "user/controls/control_text.h"
 #include "win/gdi.h"
 #include "win/static.h"
 #include "win/syscolors.h"
@@ -37,10 +38,8 @@ void fill(HDC dc, const RECT& r, int color) { FillRect(dc, &r, GetSysColorBrush(
 void paint_text(HWND hwnd, HDC dc, const RECT& client, HBRUSH brush) {
     DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
     FillRect(dc, &client, brush);
-    int n = GetWindowTextLengthA(hwnd);
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    GetWindowTextA(hwnd, text.data(), n + 1);
-    text.resize(static_cast<std::size_t>(n));
+    std::string text = window_text(hwnd);
+    int n = static_cast<int>(text.size());
     UINT format = DT_EXPANDTABS;
     switch (style & SS_TYPEMASK) {
     case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;

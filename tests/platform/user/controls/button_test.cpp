@@ -6,6 +6,7 @@
 #include "win/backend.h"
 #include "win/button.h"
 #include "win/gdi.h"
+#include "win/owner_draw.h"
 #include "win/syscolors.h"
 #include "win/time.h"
 
@@ -196,6 +197,46 @@ TEST_F(ButtonTest, ScreenshotShowsEdgesCheckMarkAndFocus) {
         for (int x = 2; x < 11; ++x)
             ink += at(box, x, y) == rgb_of(GetSysColor(COLOR_WINDOWTEXT));
     EXPECT_EQ(ink, 0) << "unchecked: an empty box";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ButtonTest, OwnerDrawnButtonsAskTheParentToDrawAndCheckBoxesForABrush) {
+    UINT drawn_state = 0xFFFF, type = 0;
+    HWND drawn_item = 0;
+    HBRUSH green = CreateSolidBrush(RGB(0, 128, 0));
+    test::log().hook = [&](HWND h, UINT msg, WPARAM, LPARAM lp, bool& handled) -> LRESULT {
+        if (h != parent)
+            return 0;
+        if (msg == WM_DRAWITEM) {
+            auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+            type = di->CtlType;
+            drawn_state = di->itemState;
+            drawn_item = di->hwndItem;
+            handled = true;
+            return TRUE;
+        }
+        if (msg == WM_CTLCOLORBTN) {
+            handled = true;
+            return static_cast<LRESULT>(green);
+        }
+        return 0;
+    };
+    HWND od = make(BS_OWNERDRAW, "", 31, 10, 10, 60, 20);
+    test::pump();
+    EXPECT_EQ(type, ODT_BUTTON);
+    EXPECT_EQ(drawn_item, od);
+    EXPECT_EQ(drawn_state, 0u);
+    SendMessageA(od, BM_SETSTATE, TRUE, 0);
+    test::pump();
+    EXPECT_EQ(drawn_state & ODS_SELECTED, ODS_SELECTED);
+
+    HWND box = make(BS_AUTOCHECKBOX, "Green", 32, 10, 40, 100, 20);
+    EXPECT_EQ(at(box, 99, 1), 0x008000u) << "the parent's brush behind the text";
+    test::log().hook = nullptr;
+    DeleteObject(green);
 }
 
 } // namespace

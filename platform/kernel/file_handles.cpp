@@ -259,24 +259,35 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     return h;
 }
 
+// The open file of a read or write of `count` bytes at the current position,
+// after the checks both share: a live handle, sound parameters, the access
+// asked for, and no other handle's lock over the range. Null (with the last
+// error set) when the transfer must not happen.
+static fs::OpenFile* file_for_transfer(HANDLE h, LPCVOID buffer, DWORD count, LPVOID overlapped,
+                                bool write) {
+    auto* f = file_of(h);
+    if (!f) return nullptr;
+    if (overlapped || (!buffer && count)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (write ? !(f->access & GENERIC_WRITE) || !f->writable_fd : !(f->access & GENERIC_READ)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+    if (locked_by_others(*f, std::uint64_t(pos), count, write)) {
+        SetLastError(ERROR_LOCK_VIOLATION);
+        return nullptr;
+    }
+    return f;
+}
+
 BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD count, LPDWORD read, LPVOID overlapped) {
     const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     if (read) *read = 0;
-    auto* f = file_of(h);
+    auto* f = file_for_transfer(h, buffer, count, overlapped, false);
     if (!f) return FALSE;
-    if (overlapped || (!buffer && count)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!(f->access & GENERIC_READ)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
-    if (locked_by_others(*f, std::uint64_t(pos), count, false)) {
-        SetLastError(ERROR_LOCK_VIOLATION);
-        return FALSE;
-    }
     DWORD total = 0;
     auto* p = static_cast<char*>(buffer);
     while (total < count) {
@@ -297,21 +308,8 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD count, LPDWORD read, LPVOID overlap
 BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD count, LPDWORD written, LPVOID overlapped) {
     const std::lock_guard<std::recursive_mutex> guard(layer_lock());
     if (written) *written = 0;
-    auto* f = file_of(h);
+    auto* f = file_for_transfer(h, buffer, count, overlapped, true);
     if (!f) return FALSE;
-    if (overlapped || (!buffer && count)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!(f->access & GENERIC_WRITE) || !f->writable_fd) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
-    if (locked_by_others(*f, std::uint64_t(pos), count, true)) {
-        SetLastError(ERROR_LOCK_VIOLATION);
-        return FALSE;
-    }
     DWORD total = 0;
     auto* p = static_cast<const char*>(buffer);
     while (total < count) {

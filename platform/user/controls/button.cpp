@@ -295,19 +295,18 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CAPTURECHANGED:
         set_pushed(hwnd, false);
         return 0;
-    case WM_ENABLE:
-    case WM_SETTEXT: {
+    case WM_ENABLE: {
         LRESULT r = DefWindowProcA(hwnd, msg, wparam, lparam);
         InvalidateRect(hwnd, nullptr, FALSE);
         return r;
     }
+    case WM_SETTEXT:
     case WM_SETFONT:
-        buttons()[hwnd].font = static_cast<HFONT>(wparam);
-        if (LOWORD(lparam))
-            InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT:
-        return static_cast<LRESULT>(buttons()[hwnd].font);
+    case WM_GETFONT: {
+        LRESULT r = 0;
+        text_and_font_message(hwnd, msg, wparam, lparam, buttons()[hwnd].font, FALSE, r);
+        return r;
+    }
     case BM_GETCHECK:
         return state_of(hwnd) & 3;
     case BM_SETCHECK: {

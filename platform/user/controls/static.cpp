@@ -173,18 +173,13 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         EndPaint(hwnd, &ps);
         return 0;
     }
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProcA(hwnd, msg, wparam, lparam);
-        InvalidateRect(hwnd, nullptr, TRUE);
+    case WM_SETTEXT:
+    case WM_SETFONT:
+    case WM_GETFONT: {
+        LRESULT r = 0;
+        text_and_font_message(hwnd, msg, wparam, lparam, statics()[hwnd].font, TRUE, r);
         return r;
     }
-    case WM_SETFONT:
-        statics()[hwnd].font = static_cast<HFONT>(wparam);
-        if (LOWORD(lparam))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return static_cast<LRESULT>(statics()[hwnd].font);
     case STM_SETICON:
         return static_cast<LRESULT>(set_image(hwnd, static_cast<HANDLE>(wparam)));
     case STM_GETICON:

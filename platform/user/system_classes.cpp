@@ -12,6 +12,7 @@ LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 namespace {
 
@@ -37,6 +38,7 @@ const SystemClassRow rows[] = {
     {"Static", 0, CS_DBLCLKS, 0, static_proc, IDC_ARROW.id, 0},
     {"Button", 0, CS_DBLCLKS, 0, button_proc, IDC_ARROW.id, 0},
     {"Edit", 0, CS_DBLCLKS, 0, edit_proc, IDC_IBEAM.id, 0},
+    {"ListBox", 0, CS_DBLCLKS, 0, listbox_proc, IDC_ARROW.id, 0},
 };
 
 } // namespace

@@ -37,9 +37,8 @@ void push_button(HDC dc, RECT r) {
 
 enum class Glyph { Close, Minimize, Maximize, Restore, Up, Down, Left, Right };
 
-void glyph(HDC dc, const RECT& r, Glyph g) {
+void glyph(HDC dc, const RECT& r, Glyph g, int ink = COLOR_BTNTEXT) {
     int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    const int ink = COLOR_BTNTEXT;
     switch (g) {
     case Glyph::Close:
         for (int i = -3; i <= 3; ++i) {
@@ -114,6 +113,21 @@ void scroll_bar(HDC dc, RECT r, const ScrollBar& sb, bool vertical) {
 }
 
 } // namespace
+
+void draw_caption_button(HDC dc, const RECT& r, CaptionGlyph g, bool grayed) {
+    push_button(dc, r);
+    Glyph shape = g == CaptionGlyph::Close      ? Glyph::Close
+                  : g == CaptionGlyph::Minimize ? Glyph::Minimize
+                  : g == CaptionGlyph::Maximize ? Glyph::Maximize
+                                                : Glyph::Restore;
+    if (grayed) {
+        // Embossed, as grayed menu text.
+        glyph(dc, rect_offset(r, 1, 1), shape, COLOR_3DHILIGHT);
+        glyph(dc, r, shape, COLOR_GRAYTEXT);
+    } else {
+        glyph(dc, r, shape);
+    }
+}
 
 void paint_nonclient(Window* w) {
     if (!really_visible(w) || w->hwnd == state().desktop)

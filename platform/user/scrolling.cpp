@@ -103,9 +103,13 @@ int GetScrollPos(HWND hwnd, int bar) {
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
-    if (bar == SB_CTL)
-        return SendMessageA(hwnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(min),
-                            max) != 0;
+    if (bar == SB_CTL) {
+        // The message answers the old position: success is the window's.
+        if (!checked(hwnd))
+            return FALSE;
+        SendMessageA(hwnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(min), max);
+        return TRUE;
+    }
     SCROLLINFO si{sizeof si, SIF_RANGE, min, max, 0, 0, 0};
     return checked(hwnd) && bar_of(find(hwnd), bar) ? (SetScrollInfo(hwnd, bar, &si, redraw), TRUE) : FALSE;
 }

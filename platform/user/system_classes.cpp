@@ -11,6 +11,7 @@ LRESULT dialog_class_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 namespace {
 
@@ -35,6 +36,7 @@ const SystemClassRow rows[] = {
     {"#32768", 32768, CS_SAVEBITS | CS_DBLCLKS, 0, popup_menu_proc, IDC_ARROW.id, color_menu_plus_one},
     {"Static", 0, CS_DBLCLKS, 0, static_proc, IDC_ARROW.id, 0},
     {"Button", 0, CS_DBLCLKS, 0, button_proc, IDC_ARROW.id, 0},
+    {"ScrollBar", 0, CS_DBLCLKS, 0, scrollbar_proc, IDC_ARROW.id, 0},
 };
 
 } // namespace

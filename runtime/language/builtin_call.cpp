@@ -277,9 +277,15 @@ void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count) {
 
     for (int i = count; i >= 1; --i) {
         CELLULEVM cell = *ctx->pop();
-        if (QRINTERF_cMarqueParametre(f, i) == cadre::Written)
-            write_back(ctx, args[i], static_cast<std::uint8_t*>(QRINTERF_pParametre(f, i)),
-                       QRINTERF_nTypeParametre(f, i), QRINTERF_nLongueurParametre(f, i));
+        if (QRINTERF_cMarqueParametre(f, i) == cadre::Written) {
+            try {
+                write_back(ctx, args[i], static_cast<std::uint8_t*>(QRINTERF_pParametre(f, i)),
+                           QRINTERF_nTypeParametre(f, i), QRINTERF_nLongueurParametre(f, i));
+            } catch (...) {
+                VAL_vLibereCelluleTemporaire(cell);
+                throw;
+            }
+        }
         VAL_vLibereCelluleTemporaire(cell);
     }
     if (QRINTERF_cMarqueParametre(f, 0) == cadre::Written)

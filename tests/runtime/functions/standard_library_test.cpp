@@ -147,7 +147,7 @@ TEST_F(StandardLibrary, InformationBoxFormatsItsMessage) {
     EXPECT_EQ(QRSTD_nBoiteInformation(8, reinterpret_cast<std::uintptr_t>(name), 0), win::IDOK);
     ASSERT_EQ(win::msgbox::journal().size(), 1u);
     const auto& box = win::msgbox::journal()[0];
-    EXPECT_NE(box.text.find("CLIENTS.QXW"), std::string::npos) << box.text;
+    EXPECT_EQ(box.text, "Fen\xeatre non trouv\xe9" "e : CLIENTS.QXW.\r\n(PDI 00104)");
     EXPECT_EQ(box.caption, "Information");
     EXPECT_EQ(box.owner, 0u);
     EXPECT_EQ(box.flags, win::MB_OK);

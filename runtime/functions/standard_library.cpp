@@ -8,6 +8,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "language/dynstring.h"
+#include "win/memory.h"
 #include "win/user.h"
 
 #include <cstring>
@@ -92,7 +93,7 @@ std::uintptr_t open(void* block) {
 
 std::uintptr_t close(QRSTDCONTEXTE* c) {
     free_variables();
-    if (!c)
+    if (!c || !win::GlobalHandle(c)) // not a context this library made
         return 1;
     release_drawing(c);
     if (c->trace_window)

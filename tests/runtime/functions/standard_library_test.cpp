@@ -117,6 +117,14 @@ TEST_F(StandardLibrary, BoundVariablesHaveRealStorage) {
     EXPECT_EQ(kQrstdVariables[5].d.size, 0);
 }
 
+TEST_F(StandardLibrary, CloseLeavesAlonePointersItDidNotMake) {
+    QRSTDCONTEXTE outside{};
+    outside.drawing.target = 7;
+    EXPECT_EQ(QRSTD_bCommande(libcmd::Close, reinterpret_cast<std::uintptr_t>(&outside), nullptr), 1u);
+    EXPECT_EQ(outside.drawing.target, 7u);
+    EXPECT_EQ(QRSTD_bCommande(libcmd::Close, 0, nullptr), 1u);
+}
+
 TEST_F(StandardLibrary, FreesTheErrorTextsAHandlerLeft) {
     auto* records = static_cast<TEXTEID*>(MEM_pAlloue(2 * sizeof(TEXTEID), gmem::MoveableZero));
     for (int i = 0; i < 2; ++i) {

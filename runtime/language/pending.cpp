@@ -7,6 +7,7 @@
 
 #include "foundation/instance.h"
 #include "foundation/messages.h"
+#include "language/library_registry.h"
 
 #include <string>
 #include <vector>
@@ -70,5 +71,11 @@ const char* QRINTERF_pszGetNom(int, std::uint32_t, win::BOOL) {
 }
 const char* QRINTERF_pszNomDLLFonction(const char*) {
     return nullptr;
+}
+// No function is known by its code: its name for messages is empty.
+char* QRINTERF_pszNomFonction(std::uint16_t, char* buffer, int size) {
+    if (buffer && size > 0)
+        buffer[0] = 0;
+    return buffer;
 }
 } // namespace qx

@@ -258,6 +258,7 @@ LRESULT create(HWND hwnd, const CREATESTRUCTA* cs) {
     e.vbar = style & WS_VSCROLL;
     e.limit = default_limit;
     e.password = (style & ES_PASSWORD) && !(style & ES_MULTILINE) ? '*' : 0;
+    e.lines.push_back(Line{}); // the empty text's one line, until WM_CREATE lays it out
     edits()[hwnd] = std::move(rec);
     measure_font(e);
     return TRUE;

@@ -42,6 +42,12 @@ void changed(HWND hwnd) {
 
 bool read_only(const Edit& e) { return style_of(e) & ES_READONLY; }
 
+bool in_dialog(const Edit& e) {
+    char name[8] = {};
+    HWND parent = GetParent(e.hwnd);
+    return parent && GetClassNameA(parent, name, sizeof name) && std::strcmp(name, "#32770") == 0;
+}
+
 // The length of the character before or after a position (a CR LF is one).
 int step_back(const Edit& e, int pos) {
     if (pos >= 2 && multiline(e) && e.text.compare(static_cast<std::size_t>(pos - 2), 2, "\r\n") == 0)
@@ -316,7 +322,8 @@ void character(Edit& e, unsigned char ch) {
         return;
     case '\r':
     case '\n':
-        if (multi && !read_only(e))
+        // Without ES_WANTRETURN, Enter in a dialog is the dialog's.
+        if (multi && !read_only(e) && ((style_of(e) & ES_WANTRETURN) || !in_dialog(e)))
             insert(e, "\r\n", UndoKind::Typing);
         return;
     case '\t':

@@ -6,6 +6,7 @@
 
 #include "win/clipboard.h"
 #include "win/memory.h"
+#include "win/rect.h"
 
 #include <algorithm>
 #include <cstring>
@@ -367,9 +368,25 @@ void mouse_move(Edit& e, POINT p) {
     bool aw = false;
     int pos = char_at(e, p, &aw);
     set_sel(e, e.anchor, pos, true, aw);
+    // Held outside the view, the selection goes on growing on a timer.
+    if (PtInRect(&e.format, p))
+        KillTimer(e.hwnd, drag_timer_id);
+    else
+        SetTimer(e.hwnd, drag_timer_id, drag_timer_ms, nullptr);
+}
+
+void drag_tick(Edit& e) {
+    POINT p{};
+    if (!e.tracking || GetCapture() != e.hwnd || !GetCursorPos(&p)) {
+        KillTimer(e.hwnd, drag_timer_id);
+        return;
+    }
+    ScreenToClient(e.hwnd, &p);
+    mouse_move(e, p);
 }
 
 void mouse_up(Edit& e) {
+    KillTimer(e.hwnd, drag_timer_id);
     if (!e.tracking)
         return;
     e.tracking = false;

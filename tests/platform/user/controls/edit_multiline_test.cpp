@@ -240,11 +240,27 @@ TEST_F(EditMultiTest, TheScrollBarFollowsTheViewAndScrollMessagesMoveIt) {
     test::pump();
     EXPECT_EQ(first(e), 4);
 
-    // A drag below the view scrolls it along.
+    // A drag below the view scrolls it along, and on while held there.
     SendMessageA(e, EM_LINESCROLL, 0, -100);
-    drag(e, 2, 2, 20, c.bottom + 3 * lh);
-    EXPECT_GT(first(e), 0);
+    POINT a = backend::client_to_screen(e, 0, 2), b = backend::client_to_screen(e, 20, c.bottom + lh);
+    clock::advance(1000);
+    backend::mouse_move(a.x, a.y);
+    backend::mouse_button(backend::Button::Left, true, a.x, a.y);
+    backend::mouse_move(b.x, b.y);
+    test::pump();
+    int dragged = first(e);
+    EXPECT_GT(dragged, 0);
     EXPECT_GT(sel(e).second, index(e, vis));
+    clock::advance(350);
+    test::pump();
+    EXPECT_GT(first(e), dragged) << "held below the view";
+    EXPECT_EQ(sel(e).first, 0) << "the anchor stays where the press was";
+    backend::mouse_button(backend::Button::Left, false, b.x, b.y);
+    test::pump();
+    int released = first(e);
+    clock::advance(1000);
+    test::pump();
+    EXPECT_EQ(first(e), released) << "the release stops it";
 }
 
 TEST_F(EditMultiTest, HorizontalScrollingWithTheWindowScrollBar) {

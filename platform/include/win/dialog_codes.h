@@ -1,5 +1,5 @@
-// WM_GETDLGCODE answers: what keys a control wants for itself rather than
-// leaving them to the dialog's navigation.
+// What a control answers to WM_GETDLGCODE, and the group navigation of
+// dialog keyboards (arrow keys among the controls of a WS_GROUP group).
 #pragma once
 
 #include "win/types.h"
@@ -17,5 +17,12 @@ constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
 constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
+
+// The next (or, with `previous`, the preceding) visible and enabled control
+// of the group of `control` among the children of `dialog`, wrapping inside
+// the group: a group runs from a child with WS_GROUP to the child before the
+// next one with WS_GROUP. `control` 0 starts from the first child. Answers
+// `control` itself when it is the only one, 0 for a bad handle.
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 
 } // namespace win

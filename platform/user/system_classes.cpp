@@ -12,6 +12,8 @@ LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT combo_list_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 namespace {
 
@@ -37,6 +39,8 @@ const SystemClassRow rows[] = {
     {"Static", 0, CS_DBLCLKS, 0, static_proc, IDC_ARROW.id, 0},
     {"Button", 0, CS_DBLCLKS, 0, button_proc, IDC_ARROW.id, 0},
     {"ListBox", 0, CS_DBLCLKS, 0, listbox_proc, IDC_ARROW.id, 0},
+    {"ComboLBox", 0, CS_DBLCLKS | CS_SAVEBITS, 0, combo_list_proc, IDC_ARROW.id, 0},
+    {"ComboBox", 0, CS_DBLCLKS, 0, combobox_proc, IDC_ARROW.id, 0},
 };
 
 } // namespace

@@ -120,6 +120,11 @@ void position_changed(Window* w, const WINDOWPOS* wp) {
 }
 
 LRESULT control_color(HDC dc, UINT msg) {
+    if (msg == WM_CTLCOLORSCROLLBAR) {
+        SetTextColor(dc, GetSysColor(COLOR_3DFACE));
+        SetBkColor(dc, GetSysColor(COLOR_3DHILIGHT));
+        return static_cast<LRESULT>(GetSysColorBrush(COLOR_SCROLLBAR));
+    }
     bool window_colored = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     int bk = window_colored ? COLOR_WINDOW : COLOR_3DFACE;

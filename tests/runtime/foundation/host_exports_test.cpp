@@ -4,6 +4,8 @@
 #include "foundation/instance_flags.h"
 #include "foundation/lookups.h"
 #include "host.h"
+#include "language/library_registry.h"
+#include "win/module.h"
 
 #include <cstring>
 #include <string>
@@ -97,6 +99,47 @@ TEST(HostExports, EveryOneIsReachableWithAStartedAndAStoppedInstance) {
     call_every_export(host);
     EXPECT_EQ(qx::EXE_pGetBufferTravail(&size), nullptr);
     EXPECT_EQ(qx::EXE_pGetContexte3(), 0u);
+}
+
+// A library of one function, "Essai" / "Try", number 6.
+win::BOOL no_handler(qx::CADREAPPEL*) { return win::FALSE; }
+const qx::SYNTAXE kNoArgument[] = {{0, 0, {}}};
+const qx::ENTREENOMS kEssai[] = {{1, kNoArgument, "Essai", "Try", no_handler, 0}};
+std::uintptr_t host_library(std::int16_t command, std::uintptr_t, void* block) {
+    if (command == qx::libcmd::Version) {
+        *static_cast<std::uint32_t*>(block) = qx::libcmd::kVersion;
+    } else if (command == qx::libcmd::Describe) {
+        auto* slot = static_cast<qx::LIBRAIRIE*>(block);
+        slot->number = 6;
+        slot->functions.count = 1;
+        slot->functions.records = kEssai;
+    }
+    return 1;
+}
+
+TEST(HostLookUps, NamesOfALoadedLibraryAreFoundThroughTheExports) {
+    qxtest::Host host;
+    ASSERT_EQ(host.init(), 1u);
+    win::register_export("HOSTLIB.DLL", "DLL_bCommande", reinterpret_cast<void*>(&host_library));
+    int error = 0;
+    ASSERT_TRUE(qx::QRINTERF_bChargeLibrairie("HOSTLIB.DLL", &error)) << error;
+    std::uint16_t library = 0, code = 0, english = 9;
+    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("TRY", &library, &code, &english, 0), 1);
+    EXPECT_EQ(library, 6);
+    EXPECT_EQ(code, 0x0601);
+    EXPECT_EQ(english, 1);
+    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("essai", &library, &code, &english, 0), 1);
+    EXPECT_EQ(english, 0);
+    EXPECT_STREQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0601, 1, 0), "Try");
+    EXPECT_STREQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0601, 0, 0), "Essai");
+    EXPECT_STREQ(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Try", 0), "HOSTLIB.DLL");
+    // A call whose handler fails without a context to raise on leaves nothing behind.
+    qx::CADREAPPEL* frame = qx::QRINTERF_pCreeCadre(0);
+    host.entry<AppelFonc>("EXE_AppelFonc")(0x0601, frame);
+    EXPECT_EQ(qx::cadre_u16(frame, qx::cadre::Library), 6);
+    EXPECT_EQ(qx::cadre_u16(frame, qx::cadre::Function), 1);
+    qx::QRINTERF_vLibereCadre(frame);
+    ASSERT_EQ(host.fin(), 1u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "user/controls/combobox_data.h"
 #include "user/controls/listbox_data.h"
 
+#include "win/edit.h"
 #include "win/gdi.h"
 #include "win/owner_draw.h"
 
@@ -28,23 +29,25 @@ std::unordered_map<HWND, std::unique_ptr<ComboBox>>& combos() {
     return m;
 }
 
+// The combo put a text into its edit. The edit paints at once, maybe before
+// the windows under it whose paint is due: it paints again after them.
+void repaint_edit_after(ComboBox& cb) {
+    cb.quiet_edit = false;
+    InvalidateRect(cb.edit, nullptr, FALSE);
+}
+
 void drop_stale_combos() {
     std::erase_if(combos(), [](const auto& e) { return !IsWindow(e.first); });
 }
 
 DWORD list_style_of(const ComboBox& cb) {
-    DWORD s = LBS_COMBOBOX | LBS_NOINTEGRALHEIGHT | (cb.style & WS_VSCROLL);
-    if (cb.style & CBS_SORT)
-        s |= LBS_SORT;
-    if (cb.style & CBS_HASSTRINGS)
-        s |= LBS_HASSTRINGS;
-    if (cb.style & CBS_OWNERDRAWFIXED)
-        s |= LBS_OWNERDRAWFIXED;
-    if (cb.style & CBS_OWNERDRAWVARIABLE)
-        s |= LBS_OWNERDRAWVARIABLE;
-    if (cb.style & CBS_DISABLENOSCROLL)
-        s |= LBS_DISABLENOSCROLL;
-    return s;
+    return LBS_COMBOBOX | LBS_NOINTEGRALHEIGHT |
+           mapped_style(cb.style, {{WS_VSCROLL, WS_VSCROLL},
+                                   {CBS_SORT, LBS_SORT},
+                                   {CBS_HASSTRINGS, LBS_HASSTRINGS},
+                                   {CBS_OWNERDRAWFIXED, LBS_OWNERDRAWFIXED},
+                                   {CBS_OWNERDRAWVARIABLE, LBS_OWNERDRAWVARIABLE},
+                                   {CBS_DISABLENOSCROLL, LBS_DISABLENOSCROLL}});
 }
 
 // The selection field's height: the font's, or the owner's WM_MEASUREITEM
@@ -100,6 +103,9 @@ LRESULT create(ComboBox& cb, const CREATESTRUCTA* cs) {
     ComboBox* c = combo_of(self);
     if (!c)
         return -1;
+    // The edit first: it is the first child a search of the children finds.
+    if (c->type() != CBS_DROPDOWNLIST && (!create_combo_edit(*c) || !(c = combo_of(self))))
+        return -1;
     DWORD ls = list_style_of(*c);
     HWND list;
     if (c->drops())
@@ -112,11 +118,6 @@ LRESULT create(ComboBox& cb, const CREATESTRUCTA* cs) {
     if (!(c = combo_of(self)) || !list)
         return -1;
     c->list = list;
-    if (c->type() != CBS_DROPDOWNLIST) {
-        // The edit is the combo's business from the Edit class on; without
-        // it the combo stays a selection field.
-        c->edit = 0;
-    }
     fit_height(*c);
     if ((c = combo_of(self)))
         layout(*c);
@@ -252,18 +253,17 @@ LRESULT combo_message(ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
     case CB_LIMITTEXT:
         if (!cb.edit)
             return CB_ERR;
-        SendMessageA(cb.edit, 0x00C5 /* EM_LIMITTEXT */, wparam, 0);
+        SendMessageA(cb.edit, EM_LIMITTEXT, wparam, 0);
         return TRUE;
     case CB_GETEDITSEL: {
         if (!cb.edit)
             return CB_ERR;
-        LRESULT r = SendMessageA(cb.edit, 0x00B0 /* EM_GETSEL */, wparam, lparam);
-        return r;
+        return SendMessageA(cb.edit, EM_GETSEL, wparam, lparam);
     }
     case CB_SETEDITSEL:
         if (!cb.edit)
             return CB_ERR;
-        SendMessageA(cb.edit, 0x00B1 /* EM_SETSEL */, static_cast<WPARAM>(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam)))),
+        SendMessageA(cb.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam)))),
                      static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam))));
         return TRUE;
     case CB_DIR: return CB_ERR;
@@ -286,7 +286,9 @@ LRESULT get_text(const ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
     return static_cast<LRESULT>(k);
 }
 
-void focus_in(ComboBox& cb) {
+} // namespace
+
+void combo_focus_in(ComboBox& cb) {
     if (cb.focused)
         return;
     cb.focused = true;
@@ -294,7 +296,7 @@ void focus_in(ComboBox& cb) {
     combo_notify(cb, CBN_SETFOCUS);
 }
 
-void focus_out(ComboBox& cb, HWND to) {
+void combo_focus_out(ComboBox& cb, HWND to) {
     if (!cb.focused || to == cb.self || (to && to == cb.edit) || (to && to == cb.list))
         return;
     HWND self = cb.self;
@@ -306,6 +308,8 @@ void focus_out(ComboBox& cb, HWND to) {
     InvalidateRect(self, nullptr, FALSE);
     combo_notify(*c, CBN_KILLFOCUS);
 }
+
+namespace {
 
 void press(ComboBox& cb, POINT p) {
     HWND self = cb.self;
@@ -366,9 +370,9 @@ void show_selection(ComboBox& cb) {
     cb.quiet_edit = true;
     SetWindowTextA(cb.edit, text.c_str());
     if (ComboBox* c = combo_of(self)) {
-        c->quiet_edit = false;
+        repaint_edit_after(*c);
         if (c->focused)
-            SendMessageA(c->edit, 0x00B1 /* EM_SETSEL */, 0, -1);
+            SendMessageA(c->edit, EM_SETSEL, 0, -1);
     }
 }
 
@@ -432,9 +436,9 @@ LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             SetFocus(cb->edit);
             return 0;
         }
-        focus_in(*cb);
+        combo_focus_in(*cb);
         return 0;
-    case WM_KILLFOCUS: focus_out(*cb, static_cast<HWND>(wparam)); return 0;
+    case WM_KILLFOCUS: combo_focus_out(*cb, static_cast<HWND>(wparam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         press(*cb, {static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
@@ -466,8 +470,14 @@ LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_SETTEXT:
-        if (cb->edit)
-            return SendMessageA(cb->edit, msg, wparam, lparam);
+        if (cb->edit) {
+            // The program's text, not the user's: no CBN_EDIT* for it.
+            cb->quiet_edit = true;
+            LRESULT r = SendMessageA(cb->edit, msg, wparam, lparam);
+            if ((cb = combo_of(hwnd)))
+                repaint_edit_after(*cb);
+            return r;
+        }
         if (lparam) {
             LRESULT i = SendMessageA(cb->list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lparam);
             if (i == LB_ERR)
@@ -477,6 +487,10 @@ LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return TRUE;
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: return get_text(*cb, msg, wparam, lparam);
+    case WM_COMMAND:
+        if (cb->edit && lparam == static_cast<LPARAM>(cb->edit) && edit_notification(*cb, HIWORD(wparam)))
+            return 0;
+        break;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

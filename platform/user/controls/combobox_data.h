@@ -6,7 +6,9 @@
 #include "win/combobox.h"
 #include "win/user.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace win::user {
 
@@ -14,6 +16,7 @@ struct ComboBox {
     HWND self = 0;
     HWND list = 0;
     HWND edit = 0; // CBS_DROPDOWN and CBS_SIMPLE
+    WNDPROC edit_base = nullptr; // the edit's procedure behind the combo's
     DWORD style = 0;
     HFONT font = 0;
     int field_item_height = 0; // CB_GETITEMHEIGHT(-1): the font's height and 2
@@ -32,6 +35,16 @@ struct ComboBox {
     bool owner_drawn() const { return style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE); }
 };
 
+// The styles of the combo's parts: each bit of `style` found in the map
+// gives its counterpart.
+inline DWORD mapped_style(DWORD style, std::initializer_list<std::pair<DWORD, DWORD>> map) {
+    DWORD out = 0;
+    for (auto [from, to] : map)
+        if (style & from)
+            out |= to;
+    return out;
+}
+
 // The state of a combo box window; nullptr for any other window.
 ComboBox* combo_of(HWND hwnd);
 
@@ -44,6 +57,15 @@ void show_selection(ComboBox& cb);
 // The list's selection against the one the parent knows: CBN_SELCHANGE when
 // they differ.
 void commit_selection(ComboBox& cb);
+
+// The combo has the focus, itself or in its edit; it goes to another window.
+void combo_focus_in(ComboBox& cb);
+void combo_focus_out(ComboBox& cb, HWND to);
+
+// The edit child (combobox_edit.cpp): made and put behind the combo's own
+// procedure; its notifications answered (false for the ones it leaves).
+HWND create_combo_edit(ComboBox& cb);
+bool edit_notification(ComboBox& cb, WORD code);
 
 // Geometry (combobox_paint.cpp), client coordinates.
 int field_height(const ComboBox& cb); // the window height of a dropping combo

@@ -8,6 +8,7 @@
 #include "user/controls/combobox_data.h"
 
 #include "win/gdi.h"
+#include "win/gdi_region.h"
 #include "win/listbox.h"
 #include "win/owner_draw.h"
 #include "win/syscolors.h"
@@ -122,6 +123,11 @@ void paint_combo(ComboBox& cb, HDC dc) {
     if (!brush)
         brush = GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
     RECT c = client_of(*again);
+    if (again->edit && IsWindowVisible(again->edit)) {
+        // The edit paints itself: the combo draws around it.
+        RECT e = edit_rect(*again);
+        ExcludeClipRect(dc, e.left, e.top, e.right, e.bottom);
+    }
     RECT frame = again->drops() ? c : RECT{0, 0, c.right, field_height(*again)};
     RECT f = field_rect(*again);
     FillRect(dc, &f, brush);

@@ -20,13 +20,6 @@ using test::rgb_of;
 
 class ComboBoxTest : public test::ControlTest {
 protected:
-    void SetUp() override {
-        ControlTest::SetUp();
-        other = CreateWindowExA(0, "BUTTON", "Other", WS_CHILD | WS_VISIBLE, 250, 250, 60, 20, parent,
-                                static_cast<HMENU>(99), 0, nullptr);
-        test::pump();
-        test::log().clear();
-    }
     HWND make(DWORD style, int id = 20, int x = 10, int y = 10, int w = 150, int h = 200) {
         return CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
                                static_cast<HMENU>(id), 0, nullptr);
@@ -59,7 +52,6 @@ protected:
         backend::key(VK_MENU, false);
         test::pump();
     }
-    HWND other = 0;
 };
 
 TEST_F(ComboBoxTest, TheWindowIsTheFieldAndTheHeightGivenIsTheDroppedOne) {

@@ -24,6 +24,8 @@ protected:
     void SetUp() override {
         win::clock::set_virtual(133000000000000000ull);
         parent = top_window("Controls", 100, 100, 400, 300);
+        other = win::CreateWindowExA(0, "BUTTON", "Other", win::WS_CHILD | win::WS_VISIBLE, 250, 250, 60, 20, parent,
+                                     static_cast<win::HMENU>(99), 0, nullptr);
         pump();
         log().clear();
         log().hook = nullptr;
@@ -54,6 +56,7 @@ protected:
         return win::backend::screen_pixel(p.x, p.y);
     }
     win::HWND parent = 0;
+    win::HWND other = 0; // a button to take the focus
 };
 
 } // namespace test

@@ -42,7 +42,9 @@ struct ScrollBar {
     int max = 100;
     UINT page = 0;
     int pos = 0;
-    int track = 0;
+    int track = 0;         // the thumb's position while it is dragged
+    bool tracking = false; // the thumb is being dragged
+    UINT disabled_arrows = 0; // ESB_DISABLE_* bits
     bool shown = false;
 };
 

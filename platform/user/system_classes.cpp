@@ -11,7 +11,10 @@ LRESULT dialog_class_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 namespace {
 
@@ -37,7 +40,10 @@ const SystemClassRow rows[] = {
     {"#32768", 32768, CS_SAVEBITS | CS_DBLCLKS, 0, popup_menu_proc, IDC_ARROW.id, color_menu_plus_one},
     {"Static", 0, CS_DBLCLKS, 0, static_proc, IDC_ARROW.id, 0},
     {"Button", 0, CS_DBLCLKS, 0, button_proc, IDC_ARROW.id, 0},
+    {"Edit", 0, CS_DBLCLKS, 0, edit_proc, IDC_IBEAM.id, 0},
+    {"ListBox", 0, CS_DBLCLKS, 0, listbox_proc, IDC_ARROW.id, 0},
     {"MDIClient", 0, 0, 0, mdi_client_proc, IDC_ARROW.id, color_appworkspace_plus_one},
+    {"ScrollBar", 0, CS_DBLCLKS, 0, scrollbar_proc, IDC_ARROW.id, 0},
 };
 
 } // namespace

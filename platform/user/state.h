@@ -54,6 +54,12 @@ struct ScrollBar {
     int start_pos = 0;    // the thumb's position when the drag began
 };
 
+// The record a system control keeps for one of its windows. It lives in the
+// window and goes with it, even when a subclass swallows WM_NCDESTROY.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
 // Flags the system adds to WM_WINDOWPOSCHANGED for its own use.
 constexpr UINT swp_no_client_size = 0x0800;
 constexpr UINT swp_no_client_move = 0x1000;
@@ -89,6 +95,7 @@ struct Window {
     bool redraw_off = false; // WM_SETREDRAW FALSE
 
     ScrollBar hscroll, vscroll;
+    std::unique_ptr<ControlState> control;
 
     bool destroying = false;  // DestroyWindow has begun
     bool nc_created = false;  // WM_NCCREATE answered TRUE
@@ -205,6 +212,14 @@ State& state();
 Window* find(HWND hwnd);
 Window* checked(HWND hwnd);
 Window* desktop();
+
+// The control record of type T of a window (nullptr when it has none of
+// that type).
+template <class T>
+T* control_state(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w && w->control ? dynamic_cast<T*>(w->control.get()) : nullptr;
+}
 
 // Handles of windows come from this one function, so that they can later be
 // made unique across processes.

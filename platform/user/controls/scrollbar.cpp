@@ -13,20 +13,19 @@
 #include "win/syscolors.h"
 #include "win/user.h"
 
-#include <unordered_map>
+#include <memory>
 
 namespace win::user {
 
 namespace {
 
-std::unordered_map<HWND, ScrollBar>& controls() {
-    static std::unordered_map<HWND, ScrollBar> m;
-    return m;
-}
+struct ScrollBarState : ControlState {
+    ScrollBar sb;
+};
 
 ScrollBar* scrollbar_of(HWND hwnd) {
-    auto it = controls().find(hwnd);
-    return it == controls().end() ? nullptr : &it->second;
+    ScrollBarState* st = control_state<ScrollBarState>(hwnd);
+    return st ? &st->sb : nullptr;
 }
 
 DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
@@ -224,7 +223,8 @@ bool scroll_key(WPARAM vk) {
 LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
     case WM_NCCREATE:
-        controls()[hwnd] = ScrollBar{};
+        if (Window* w = find(hwnd))
+            w->control = std::make_unique<ScrollBarState>();
         break;
     case WM_CREATE:
         if (lparam)
@@ -233,8 +233,7 @@ LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCDESTROY:
         if (GetCapture() == hwnd)
             ReleaseCapture();
-        controls().erase(hwnd);
-        break;
+        break; // the state goes with the window
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;

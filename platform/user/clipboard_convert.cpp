@@ -8,7 +8,6 @@
 #include "win/codepage.h"
 #include "win/gdi.h"
 #include "win/memory.h"
-#include "win/oem_text.h"
 
 #include <cstring>
 #include <string>

@@ -370,6 +370,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORSTATIC: return control_color(static_cast<HDC>(wparam), msg);
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN: return TRUE;
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return -1; // the list box does what the key does
     case WM_SETICON: {
         HICON& slot = wparam == 1 ? w->icon_big : w->icon_small;
         HICON old = slot;

@@ -28,6 +28,18 @@ void ring_sys(HDC dc, const RECT& rc, int n, int color) {
 
 } // namespace
 
+void draw_caption_button(HDC dc, const RECT& r, CaptionGlyph g, bool grayed) {
+    raised_box(dc, r);
+    Glyph shape = g == CaptionGlyph::Close      ? Glyph::Close
+                  : g == CaptionGlyph::Minimize ? Glyph::Minimize
+                  : g == CaptionGlyph::Maximize ? Glyph::Maximize
+                                                : Glyph::Restore;
+    if (grayed)
+        draw_glyph_disabled(dc, r, shape);
+    else
+        draw_glyph(dc, r, shape, COLOR_BTNTEXT);
+}
+
 void paint_nonclient(Window* w) {
     if (!really_visible(w) || w->hwnd == state().desktop)
         return;

@@ -21,6 +21,7 @@
 #include "foundation/system_utils.h"
 #include "functions/pending.h"
 #include "language/errors.h"
+#include "language/library_registry.h"
 #include "language/pending.h"
 #include "language/vm.h"
 #include "links/pending.h"
@@ -334,6 +335,7 @@ const Member kFinInstance[] = {
     {"EXE_bTermineSousSystemes", false, end_list},
     {"EXE_vFinProjetAnalyse", false, [](bool) { return EXE_vFinProjetAnalyse(), Done; }},
     {"EXE_vArreteModules", false, [](bool) { return EXE_vArreteModules(), Done; }},
+    {"QRINTERF_vTermineTable", false, [](bool) { return QRINTERF_vTermineTable(), Done; }},
     {"MEM_vZoneFinInstance", false, [](bool) { return MEM_vZoneFinInstance(), Done; }},
     {"BULLE_Termine", false, [](bool) { return BULLE_Termine(), Done; }},
     {"GDI_vLibereUser32", false, [](bool) { return GDI_vLibereUser32(), Done; }},

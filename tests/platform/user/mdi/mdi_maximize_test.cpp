@@ -221,3 +221,24 @@ TEST(MdiMaximize, ArrangingRestoresTheMaximisedChildFirst) {
     EXPECT_FALSE(IsZoomed(one));
     EXPECT_EQ(f.rect_in_client(one).left, 0);
 }
+
+TEST(MdiMaximize, AltMinusOpensTheActiveChildsSystemMenu) {
+    constexpr int vk_minus = 0xBD;
+    for (bool maximized : {false, true}) {
+        MdiFrame f;
+        f.child("One");
+        HWND two = f.child("Two");
+        if (maximized)
+            ShowWindow(two, SW_MAXIMIZE);
+        log().clear();
+        be::key(VK_MENU, true);
+        be::key_press(vk_minus);
+        be::key(VK_MENU, false);
+        be::key_press('C'); // &Close
+        test::pump();
+        EXPECT_FALSE(IsWindow(two)) << maximized;
+        auto init = log().of({WM_INITMENUPOPUP});
+        ASSERT_EQ(init.size(), 1u) << maximized;
+        DestroyWindow(f.frame);
+    }
+}

@@ -90,7 +90,8 @@ void mdi_undecorate_menu(HWND client) {
 
 void mdi_update_frame_text(HWND client) {
     MdiClient* c = mdi_client(client);
-    if (!c || !IsWindow(c->frame))
+    Window* f = c ? find(c->frame) : nullptr;
+    if (!f || f->destroying)
         return;
     std::string text = c->frame_title;
     if (c->maximized && IsWindow(c->maximized))

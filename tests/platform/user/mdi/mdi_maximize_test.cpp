@@ -242,3 +242,16 @@ TEST(MdiMaximize, AltMinusOpensTheActiveChildsSystemMenu) {
         DestroyWindow(f.frame);
     }
 }
+
+TEST(MdiMaximize, DestroyingTheClientGivesTheFrameItsOwnBarAndCaption) {
+    MdiFrame f;
+    HWND one = f.child("One");
+    f.child("Two");
+    ShowWindow(one, SW_MAXIMIZE);
+    DestroyWindow(f.client);
+    EXPECT_FALSE(IsWindow(one));
+    EXPECT_EQ(GetMenuItemCount(f.bar), 2);
+    EXPECT_EQ(GetMenuItemCount(f.window_menu), 1);
+    EXPECT_EQ(f.frame_text(), "Frame");
+    EXPECT_TRUE(IsMenu(f.bar));
+}

@@ -29,9 +29,9 @@ using GetName = win::BOOL (*)(std::uint32_t, win::HWND, char*, std::int16_t);
 using GetName2 = win::BOOL (*)(win::HWND, char*, std::int16_t);
 using GetHandle = win::HWND (*)(std::uint32_t, const char*);
 
-// Calls every export once; what they answer while the window engine and the
-// command interface are not there, for names and codes no library has.
-void call_every_export(const qxtest::Host& host) {
+// Calls every export once; what they answer while the window engine, the
+// command interface and the registry's libraries are not there.
+void call_every_export(const qxtest::Host& host, bool started) {
     char command[64] = "  HTOH,abc  ";
     host.entry<Text>("QXCALLC")(command);
     host.entry<Text>("QXCALLVB")(command);
@@ -50,10 +50,16 @@ void call_every_export(const qxtest::Host& host) {
     EXPECT_EQ(host.entry<Ouvre>("EXE_Ouvre")(reply, nullptr, 0, 0, 0, "FENETRE"), 0u);
     host.entry<AppelFonc>("EXE_AppelFonc")(0x0101, nullptr);
     std::uint16_t library = 7, code = 7, kind = 7;
-    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("PasUnNomConnu", &library, &code, &kind, 0), 0);
-    EXPECT_EQ(library, 7);
-    EXPECT_EQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x14FF, 0, 0), nullptr);
-    EXPECT_EQ(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("PasUnNomConnu", 0), nullptr);
+    // The standard library's names are known while the instance runs.
+    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("Taille", &library, &code, &kind, 0), started ? 1 : 0);
+    if (started) {
+        EXPECT_EQ(code, 0x0105) << "Taille is the fifth function of library 1";
+        EXPECT_STREQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0101, 0, 0), "Majuscule");
+        EXPECT_NE(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Taille", 0), nullptr);
+    } else {
+        EXPECT_EQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0101, 0, 0), nullptr);
+        EXPECT_EQ(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Taille", 0), nullptr);
+    }
     host.entry<Partage>("QSIPPARTAGE")(1, 2, 3, 4, 5, 6, 7, 8);
     host.entry<Arret>("EXE_ArretBrutal")(1);
     // No window of the runtime is open, and no row of the instance table is
@@ -92,20 +98,20 @@ TEST(HostExports, EveryOneIsReachableWithAStartedAndAStoppedInstance) {
     std::uint32_t size = 0;
     EXPECT_NE(qx::EXE_pGetBufferTravail(&size), nullptr);
     EXPECT_NE(qx::EXE_pGetContexte3(), 0u);
-    call_every_export(host);
+    call_every_export(host, true);
     // The open exports leave the instance's state as it was.
     EXPECT_EQ(qx::EXE_nNiveauOuverture(), 0);
     ASSERT_EQ(host.fin(), 1u);
 
-    call_every_export(host);
+    call_every_export(host, false);
     EXPECT_EQ(qx::EXE_pGetBufferTravail(&size), nullptr);
     EXPECT_EQ(qx::EXE_pGetContexte3(), 0u);
 }
 
-// A library of one function, "QxEssai" / "QxTry", number 6.
+// A library of one function, "Essai" / "Try", number 6.
 win::BOOL no_handler(qx::CADREAPPEL*) { return win::FALSE; }
 const qx::SYNTAXE kNoArgument[] = {{0, 0, {}}};
-const qx::ENTREENOMS kEssai[] = {{1, kNoArgument, "QxEssai", "QxTry", no_handler, 0}};
+const qx::ENTREENOMS kEssai[] = {{1, kNoArgument, "Essai", "Try", no_handler, 0}};
 std::uintptr_t host_library(std::int16_t command, std::uintptr_t, void* block) {
     if (command == qx::libcmd::Version) {
         *static_cast<std::uint32_t*>(block) = qx::libcmd::kVersion;
@@ -125,15 +131,15 @@ TEST(HostLookUps, NamesOfALoadedLibraryAreFoundThroughTheExports) {
     int error = 0;
     ASSERT_TRUE(qx::QRINTERF_bChargeLibrairie("HOSTLIB.DLL", &error)) << error;
     std::uint16_t library = 0, code = 0, english = 9;
-    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("QXTRY", &library, &code, &english, 0), 1);
+    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("TRY", &library, &code, &english, 0), 1);
     EXPECT_EQ(library, 6);
     EXPECT_EQ(code, 0x0601);
     EXPECT_EQ(english, 1);
-    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("qxessai", &library, &code, &english, 0), 1);
+    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("essai", &library, &code, &english, 0), 1);
     EXPECT_EQ(english, 0);
-    EXPECT_STREQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0601, 1, 0), "QxTry");
-    EXPECT_STREQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0601, 0, 0), "QxEssai");
-    EXPECT_STREQ(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("QxTry", 0), "HOSTLIB.DLL");
+    EXPECT_STREQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0601, 1, 0), "Try");
+    EXPECT_STREQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0601, 0, 0), "Essai");
+    EXPECT_STREQ(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Try", 0), "HOSTLIB.DLL");
     // A call whose handler fails without a context to raise on leaves nothing behind.
     qx::CADREAPPEL* frame = qx::QRINTERF_pCreeCadre(0);
     host.entry<AppelFonc>("EXE_AppelFonc")(0x0601, frame);

@@ -3,10 +3,9 @@
 #include "language/assignment.h"
 #include "language/call_frame.h"
 #include "language/conversions.h"
+#include "language/library_registry.h"
 #include "language/number_text.h"
 #include "language/op_helpers.h"
-#include "language/ops.h"
-#include "language/pending.h"
 #include "language/property_engine.h"
 #include "win/arena.h"
 

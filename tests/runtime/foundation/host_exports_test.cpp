@@ -31,7 +31,7 @@ using GetHandle = win::HWND (*)(std::uint32_t, const char*);
 
 // Calls every export once; what they answer while the window engine, the
 // command interface and the registry's libraries are not there.
-void call_every_export(const qxtest::Host& host) {
+void call_every_export(const qxtest::Host& host, bool started) {
     char command[64] = "  HTOH,abc  ";
     host.entry<Text>("QXCALLC")(command);
     host.entry<Text>("QXCALLVB")(command);
@@ -50,9 +50,16 @@ void call_every_export(const qxtest::Host& host) {
     EXPECT_EQ(host.entry<Ouvre>("EXE_Ouvre")(reply, nullptr, 0, 0, 0, "FENETRE"), 0u);
     host.entry<AppelFonc>("EXE_AppelFonc")(0x0101, nullptr);
     std::uint16_t library = 7, code = 7, kind = 7;
-    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("Taille", &library, &code, &kind, 0), 0);
-    EXPECT_EQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0101, 0, 0), nullptr);
-    EXPECT_EQ(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Taille", 0), nullptr);
+    // The standard library's names are known while the instance runs.
+    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("Taille", &library, &code, &kind, 0), started ? 1 : 0);
+    if (started) {
+        EXPECT_EQ(code, 0x0105) << "Taille is the fifth function of library 1";
+        EXPECT_STREQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0101, 0, 0), "Majuscule");
+        EXPECT_NE(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Taille", 0), nullptr);
+    } else {
+        EXPECT_EQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0101, 0, 0), nullptr);
+        EXPECT_EQ(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Taille", 0), nullptr);
+    }
     host.entry<Partage>("QSIPPARTAGE")(1, 2, 3, 4, 5, 6, 7, 8);
     host.entry<Arret>("EXE_ArretBrutal")(1);
     // No window of the runtime is open, and no row of the instance table is
@@ -91,12 +98,12 @@ TEST(HostExports, EveryOneIsReachableWithAStartedAndAStoppedInstance) {
     std::uint32_t size = 0;
     EXPECT_NE(qx::EXE_pGetBufferTravail(&size), nullptr);
     EXPECT_NE(qx::EXE_pGetContexte3(), 0u);
-    call_every_export(host);
+    call_every_export(host, true);
     // The open exports leave the instance's state as it was.
     EXPECT_EQ(qx::EXE_nNiveauOuverture(), 0);
     ASSERT_EQ(host.fin(), 1u);
 
-    call_every_export(host);
+    call_every_export(host, false);
     EXPECT_EQ(qx::EXE_pGetBufferTravail(&size), nullptr);
     EXPECT_EQ(qx::EXE_pGetContexte3(), 0u);
 }

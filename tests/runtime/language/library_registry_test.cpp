@@ -54,11 +54,11 @@ protected:
     void describe_a() {
         FakeLibrary& a = fake(0);
         a.number = 6;
-        a.add("Majuscule", "Upper", {syntax({ptype::Text}, kind::Text)}, ok_handler);
-        a.add("Taille", "Taille", {syntax({ptype::Text}, kind::Long)}, ok_handler);
+        a.add("Grandeur", "Greatness", {syntax({ptype::Text}, kind::Text)}, ok_handler);
+        a.add("Ampleur", "Ampleur", {syntax({ptype::Text}, kind::Long)}, ok_handler);
         a.add("\xc9" "diteur", "Editor", {syntax({})}, ok_handler); // "Éditeur"
-        a.constants.push_back({"vrai", "true", 3, 1, nullptr});
-        a.variables.push_back({"_EVE.hWnd", "_EVE.hWnd", {&a.context, type::I32, 4, 1}});
+        a.constants.push_back({"juste", "right", 3, 1, nullptr});
+        a.variables.push_back({"_FAK.hWnd", "_FAK.hWnd", {&a.context, type::I32, 4, 1}});
     }
 
     TABLELIB* table = nullptr;
@@ -87,17 +87,17 @@ TEST_F(LibraryRegistry, NamesAreFoundFoldedInEveryIndexWithTheirCodes) {
         std::uint16_t code;
         bool english;
     } cases[] = {
-        {"Majuscule", namekind::Function, 0x0601, false},
-        {"UPPER", namekind::Function, 0x0601, true},
-        {"majuscule", namekind::Function, 0x0601, false},
-        {"taille", namekind::Function, 0x0602, false}, // one entry, language 2
+        {"Grandeur", namekind::Function, 0x0601, false},
+        {"GREATNESS", namekind::Function, 0x0601, true},
+        {"grandeur", namekind::Function, 0x0601, false},
+        {"ampleur", namekind::Function, 0x0602, false}, // one entry, language 2
         {"editeur", namekind::Function, 0x0603, false},
         {"\xe9" "DITEUR", namekind::Function, 0x0603, false},
         {"EDITOR", namekind::Function, 0x0603, true},
-        {"Vrai", namekind::Constant, 0x0601, false},
-        {"TRUE", namekind::Constant, 0x0601, true},
-        {"_eve.hwnd", namekind::Variable, 0x0601, false},
-        {"Majuscul", namekind::Unknown, 0, false},
+        {"Juste", namekind::Constant, 0x0601, false},
+        {"RIGHT", namekind::Constant, 0x0601, true},
+        {"_fak.hwnd", namekind::Variable, 0x0601, false},
+        {"Grandeu", namekind::Unknown, 0, false},
         {"", namekind::Unknown, 0, false},
     };
     for (const auto& c : cases) {
@@ -109,7 +109,7 @@ TEST_F(LibraryRegistry, NamesAreFoundFoldedInEveryIndexWithTheirCodes) {
             EXPECT_EQ(english != 0, c.english) << c.name;
         }
     }
-    EXPECT_EQ(table->functions.count, 5); // Taille has one entry for both languages
+    EXPECT_EQ(table->functions.count, 5); // Ampleur has one entry for both languages
     for (int i = 0; i < table->functions.count; ++i) {
         if (std::strcmp(table->functions.entries[i].name, "TAILLE") == 0) {
             EXPECT_EQ(table->functions.entries[i].language, 2);
@@ -120,10 +120,10 @@ TEST_F(LibraryRegistry, NamesAreFoundFoldedInEveryIndexWithTheirCodes) {
 TEST_F(LibraryRegistry, NamesBothWays) {
     describe_a();
     ASSERT_EQ(load(0), 0);
-    EXPECT_STREQ(QRINTERF_pszGetNom(table, namekind::Function, 0x0601, win::FALSE), "Majuscule");
-    EXPECT_STREQ(QRINTERF_pszGetNom(table, namekind::Function, 0x0601, win::TRUE), "Upper");
-    EXPECT_STREQ(QRINTERF_pszGetNom(table, namekind::Constant, 0x0601, win::TRUE), "true");
-    EXPECT_STREQ(QRINTERF_pszGetNom(table, namekind::Variable, 0x0601, win::FALSE), "_EVE.hWnd");
+    EXPECT_STREQ(QRINTERF_pszGetNom(table, namekind::Function, 0x0601, win::FALSE), "Grandeur");
+    EXPECT_STREQ(QRINTERF_pszGetNom(table, namekind::Function, 0x0601, win::TRUE), "Greatness");
+    EXPECT_STREQ(QRINTERF_pszGetNom(table, namekind::Constant, 0x0601, win::TRUE), "right");
+    EXPECT_STREQ(QRINTERF_pszGetNom(table, namekind::Variable, 0x0601, win::FALSE), "_FAK.hWnd");
     EXPECT_EQ(QRINTERF_pszGetNom(table, namekind::Function, 0x0604, win::FALSE), nullptr);
     EXPECT_EQ(QRINTERF_pszGetNom(table, namekind::Function, 0x0701, win::FALSE), nullptr); // not loaded
     // By position: the folded names in byte order.
@@ -134,24 +134,24 @@ TEST_F(LibraryRegistry, NamesBothWays) {
             break;
         sorted.push_back(n);
     }
-    EXPECT_EQ(sorted, (std::vector<std::string>{"EDITEUR", "EDITOR", "MAJUSCULE", "TAILLE", "UPPER"}));
+    EXPECT_EQ(sorted, (std::vector<std::string>{"AMPLEUR", "EDITEUR", "EDITOR", "GRANDEUR", "GREATNESS"}));
 
     char buffer[100];
-    EXPECT_STREQ(QRINTERF_pszNomFonction(0x0601, buffer, sizeof buffer), "Majuscule/Upper");
-    EXPECT_STREQ(QRINTERF_pszNomFonction(0x0602, buffer, sizeof buffer), "Taille");
+    EXPECT_STREQ(QRINTERF_pszNomFonction(0x0601, buffer, sizeof buffer), "Grandeur/Greatness");
+    EXPECT_STREQ(QRINTERF_pszNomFonction(0x0602, buffer, sizeof buffer), "Ampleur");
     char small[8];
     std::memset(small, 'x', sizeof small);
-    EXPECT_STREQ(QRINTERF_pszNomFonction(0x0601, small, sizeof small), "Majuscu");
+    EXPECT_STREQ(QRINTERF_pszNomFonction(0x0601, small, sizeof small), "Grandeu");
     EXPECT_STREQ(QRINTERF_pszNomFonction(0x0609, buffer, sizeof buffer), "");
 
-    EXPECT_STREQ(QRINTERF_pszNomDLLFonction(table, "upper"), "FAKE0.DLL");
+    EXPECT_STREQ(QRINTERF_pszNomDLLFonction(table, "greatness"), "FAKE0.DLL");
     EXPECT_EQ(QRINTERF_pszNomDLLFonction(table, "nothing"), nullptr);
 
     DESCRVARIABLE d{};
-    EXPECT_EQ(QRINTERF_nDecritVariable(nullptr, "_EVE.HWND", &d), 1);
+    EXPECT_EQ(QRINTERF_nDecritVariable(nullptr, "_FAK.HWND", &d), 1);
     EXPECT_EQ(d.storage, &fake(0).context);
     EXPECT_EQ(d.type, type::I32);
-    EXPECT_EQ(QRINTERF_nDecritVariable(nullptr, "_EVE.x", &d), 0);
+    EXPECT_EQ(QRINTERF_nDecritVariable(nullptr, "_FAK.x", &d), 0);
 }
 
 TEST_F(LibraryRegistry, CaseOnlyDifferencesGiveOneName) {
@@ -171,13 +171,13 @@ TEST_F(LibraryRegistry, ANameUsedTwiceRefusesTheSecondLibrary) {
         bool as_constant;
         int code;
     } cases[] = {
-        {"same French name", "Majuscule", "Capitals", false, liberr::Duplicate},
-        {"other case", "MAJUSCULE", "Capitals", false, liberr::Duplicate},
-        {"French of one, English of the other", "Upper", "Capitals", false, liberr::Duplicate},
-        {"accents", "M\xe2juscule", "Capitals", false, liberr::Duplicate},
-        {"English clash", "Capitales", "upper", false, liberr::Duplicate},
-        {"same name as a constant of the other", "Vrai", "Vrai", false, 0},
-        {"a constant named like a function", "Majuscule", "Upper", true, 0},
+        {"same French name", "Grandeur", "Capitals", false, liberr::Duplicate},
+        {"other case", "GRANDEUR", "Capitals", false, liberr::Duplicate},
+        {"French of one, English of the other", "Greatness", "Capitals", false, liberr::Duplicate},
+        {"accents", "Gr\xe2ndeur", "Capitals", false, liberr::Duplicate},
+        {"English clash", "Capitales", "greatness", false, liberr::Duplicate},
+        {"same name as a constant of the other", "Juste", "Juste", false, 0},
+        {"a constant named like a function", "Grandeur", "Greatness", true, 0},
         {"empty French name", "", "Capitals", false, liberr::EmptyName},
         {"no English name", "Capitales", nullptr, false, liberr::EmptyName},
     };
@@ -205,7 +205,7 @@ TEST_F(LibraryRegistry, ANameUsedTwiceRefusesTheSecondLibrary) {
             EXPECT_EQ(find("Autre"), namekind::Function) << c.what;
         }
         // The first library keeps every name.
-        EXPECT_EQ(find("Majuscule"), namekind::Function) << c.what;
+        EXPECT_EQ(find("Grandeur"), namekind::Function) << c.what;
         EXPECT_EQ(find("Editor"), namekind::Function) << c.what;
         if (c.code) {
             EXPECT_EQ(table->functions.count, 5) << c.what;
@@ -225,7 +225,7 @@ TEST_F(LibraryRegistry, UnloadingAndRegisteringAgainGivesTheSameCodes) {
     describe_a();
     FakeLibrary& b = fake(1);
     b.number = 7;
-    b.add("Upper", "Upper", {syntax({})}, ok_handler);
+    b.add("Greatness", "Greatness", {syntax({})}, ok_handler);
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(load(0), 0) << round;
         std::uint16_t code = 0;
@@ -364,7 +364,7 @@ TEST_F(LibraryRegistry, InitialisingAnUnknownLibraryRaisesItsName) {
 }
 
 TEST_F(LibraryRegistry, FillingRegistersTheBuiltInLibrariesThenTheFlaggedDlls) {
-    describe_a();
+    fake(0).add("FauxUn", "FakeOne", {syntax({})}, ok_handler);
     QRINTERF_AddLibrary(fake_module(0).c_str(), 6, slotflag::LoadAtStart | 0x20);
     QRINTERF_AddLibrary("MISSING.DLL", 9, slotflag::LoadAtStart | 0x20);
     ASSERT_TRUE(QRINTERF_bRemplitTable());

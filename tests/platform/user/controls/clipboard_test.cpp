@@ -211,7 +211,7 @@ TEST_F(ClipboardSynthesis, EachTextFormatGivesTheOtherTwo) {
     } cases[] = {
         {CF_TEXT, u"Caf\u00E9 \u0080!", CF_OEMTEXT, u"Caf\u0082 ?!"}, // é is 0x82; 850 has no euro
         {CF_TEXT, u"Caf\u00E9 \u0080!", CF_UNICODETEXT, u"Caf\u00E9 \u20AC!"},
-        {CF_OEMTEXT, u"\u0082t\u0082 \u00C4", CF_TEXT, u"\u00E9t\u00E9 ?"}, // 0xC4 is a box line: none in 1252
+        {CF_OEMTEXT, u"\u0082t\u0082 \u00C4", CF_TEXT, u"\u00E9t\u00E9 -"}, // 0xC4, a box line, becomes its near form
         {CF_OEMTEXT, u"\u0082t\u0082", CF_UNICODETEXT, u"\u00E9t\u00E9"},
         {CF_UNICODETEXT, u"\u03A9 \u00E9\u20AC", CF_TEXT, u"? \u00E9\u0080"},
         {CF_UNICODETEXT, u"\u03A9 \u00E9\u00DF", CF_OEMTEXT, u"? \u0082\u00E1"},

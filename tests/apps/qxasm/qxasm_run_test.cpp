@@ -45,7 +45,7 @@ protected:
 
 TEST_F(QxasmRun, RunsTheExample) {
     ASSERT_EQ(run({QX_EXAMPLES "/hello.qxa"}), 0) << err;
-    EXPECT_EQ(out, "str \"Bonjour ! 10! = 3628800\"\n");
+    EXPECT_EQ(out, "str \"BONJOUR ! 10! = 3628800\"\n");
     EXPECT_EQ(err, "");
     // A procedure named on the command line; it calls itself by name.
     ASSERT_EQ(run({QX_EXAMPLES "/hello.qxa", "FACT"}), 1);

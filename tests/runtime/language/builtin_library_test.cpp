@@ -277,6 +277,23 @@ TEST_F(BuiltinLibrary, StatusSuspendsOrStopsTheRun) {
     EXPECT_EQ(r.state, state::Unwind64);
 }
 
+TEST_F(BuiltinLibrary, AnErrorOfTheCallTakesItsArgumentsAway) {
+    handler = [](CADREAPPEL* f) { return QRINTERF_bSetErreur(f, 12); };
+    // No handler: the run ends in error, the arguments' texts are freed.
+    RunResult r = eval(" PUSHSTR \"a\"\n PUSHSTR \"b\"\n CALLF 15:2, 2\n PUSHI16 0");
+    EXPECT_EQ(r.error_id, 15u * 65536 + 12);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+    // Caught in the calling procedure: its handler finds the stack as it was
+    // before the arguments were pushed.
+    store.clear();
+    store.add(".proc P\n PUSHI32 5\n ONERROR SKIP\n RETVAL\n END\n"
+              "SKIP:\n PUSHSTR \"a\"\n PUSHSTR \"b\"\n CALLF 15:2, 2\n PUSHI32 0\n RETVAL\n END\n.end\n");
+    r = run("P");
+    EXPECT_EQ(r.state, 0);
+    EXPECT_EQ(show_cell(r.result), "i32 5");
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
 TEST_F(BuiltinLibrary, TheCallingContextIsPublishedDuringTheCall) {
     VMCONTEXTE* seen_running = nullptr;
     VMCONTEXTE* framed = nullptr;

@@ -87,6 +87,8 @@ TEST_F(BuiltinLibrary, ArgumentsAsTheHandlerSeesThem) {
         {"PUSHI16 -2", type::I16, bytes_of(i16, 2)},
         {"PUSHI32 70000", type::I32, bytes_of(i32, 4)},
         {".local X i32\n PUSHI32 70000\n ST.I32 X\n REF X", type::I32, bytes_of(i32, 4)},
+        // An Automation object: its 4-byte handle (none yet).
+        {".local O auto\n REF O", type::Auto, std::string(4, '\0')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -202,6 +204,15 @@ TEST_F(BuiltinLibrary, OutputArgumentsGoBackIntoTheirVariables) {
         return win::TRUE;
     };
     EXPECT_EQ(show(call(".local F field\n REF.BIND F", 1, " VAL.BIND F")), "str \"out\"");
+    // A handle goes back byte for byte.
+    handler = [](CADREAPPEL* f) {
+        bytes::put_u32(QRINTERF_pParametre(f, 1), 0, 0x12345678);
+        QRINTERF_bMarqueParametre(f, 1);
+        return win::TRUE;
+    };
+    RunResult handle = call(".local O auto\n REF O", 1, " VAL O");
+    EXPECT_EQ(handle.result.type_word(), type::Auto);
+    EXPECT_EQ(handle.result.u32(), 0x12345678u);
     // A value (no reference) marked written goes nowhere.
     EXPECT_EQ(show(call(" PUSHSTR \"in\"", 1, " PUSHI32 3")), "i32 3");
     // An argument not marked is not written back.
@@ -302,10 +313,18 @@ TEST_F(BuiltinLibrary, TheCallingContextIsPublishedDuringTheCall) {
         framed = static_cast<VMCONTEXTE*>(frame_object(cadre_u32(f, cadre::Context)));
         return win::TRUE;
     };
+    std::uint32_t id = 0;
+    const auto previous = handler;
+    handler = [&](CADREAPPEL* f) {
+        id = cadre_u32(f, cadre::Context);
+        return previous(f);
+    };
     EXPECT_EQ(show(eval(" CALLF 15:2, 0\n PUSHI16 1")), "i16 1");
     EXPECT_TRUE(seen_running);
     EXPECT_EQ(seen_running, framed);
     EXPECT_EQ(VM_pContexteFonction(), nullptr);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(frame_object(id), nullptr) << "the context's id went with it";
 }
 
 TEST_F(BuiltinLibrary, ACallMadeDuringACallKeepsTheOuterArguments) {

@@ -288,6 +288,16 @@ TEST_F(BuiltinLibrary, StatusSuspendsOrStopsTheRun) {
     EXPECT_EQ(r.state, state::Unwind64);
 }
 
+TEST_F(BuiltinLibrary, ASuspensionInsideANestedRunIsRefused) {
+    // An exit block runs in a nested loop, where the run cannot be left.
+    handler = [](CADREAPPEL* f) { return QRINTERF_bSetStatut(f, status::Suspend | state::Stop2); };
+    store.clear();
+    store.add(".proc P\n .notfunc\n SETEXIT EXIT\n END\nEXIT:\n CALLF 15:2, 0\n END\n.end\n");
+    RunResult r = run("P");
+    EXPECT_EQ(r.error_id, msg::FonctionnaliteInterdite);
+    EXPECT_EQ(r.state, state::Failed);
+}
+
 TEST_F(BuiltinLibrary, AnErrorOfTheCallTakesItsArgumentsAway) {
     handler = [](CADREAPPEL* f) { return QRINTERF_bSetErreur(f, 12); };
     // No handler: the run ends in error, the arguments' texts are freed.

@@ -21,6 +21,7 @@ build: configure
 
 run: build
 	@build/$(PRESET)/bin/qxinfo
+	@build/$(PRESET)/bin/qxasm run examples/hello.qxa
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)

@@ -1,10 +1,12 @@
-// qxasm: assembles listings of compiled procedures into blocks, and
-// disassembles blocks back into listings.
+// qxasm: assembles listings of compiled procedures into blocks, disassembles
+// blocks back into listings, and runs a procedure of a listing.
 //
-//   qxasm [-o DIR] LISTING...   writes DIR/NAME.qxo for every procedure
-//   qxasm -d BLOCK...           prints the listing of each block
+//   qxasm [-o DIR] LISTING...          writes DIR/NAME.qxo for every procedure
+//   qxasm -d BLOCK...                  prints the listing of each block
+//   qxasm run LISTING [PROCEDURE]      runs a procedure and prints its result
 #include "language/assembler.h"
 #include "language/disassembler.h"
+#include "run.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,24 +18,22 @@
 
 namespace {
 
-bool read_file(const char* path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return false;
-    std::stringstream s;
-    s << f.rdbuf();
-    out = s.str();
-    return true;
-}
-
 int usage() {
-    std::fprintf(stderr, "usage: qxasm [-o DIR] LISTING...\n       qxasm -d BLOCK...\n");
+    std::fprintf(stderr, "usage: qxasm [-o DIR] LISTING...\n       qxasm -d BLOCK...\n"
+                         "       qxasm run LISTING [PROCEDURE]\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && !std::strcmp(argv[1], "run")) {
+        std::string out, err;
+        const int status = qxasm::run(std::vector<std::string>(argv + 2, argv + argc), &out, &err);
+        std::fputs(out.c_str(), stdout);
+        std::fputs(err.c_str(), stderr);
+        return status;
+    }
     bool disassemble = false;
     std::string dir = ".";
     std::vector<const char*> files;
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const char* path : files) {
         std::string text;
-        if (!read_file(path, text)) {
+        if (!qxasm::read_file(path, text)) {
             std::fprintf(stderr, "qxasm: cannot read %s\n", path);
             status = 1;
             continue;

@@ -120,6 +120,11 @@ void position_changed(Window* w, const WINDOWPOS* wp) {
 }
 
 LRESULT control_color(HDC dc, UINT msg) {
+    if (msg == WM_CTLCOLORSCROLLBAR) {
+        SetTextColor(dc, GetSysColor(COLOR_3DFACE));
+        SetBkColor(dc, GetSysColor(COLOR_3DHILIGHT));
+        return static_cast<LRESULT>(GetSysColorBrush(COLOR_SCROLLBAR));
+    }
     bool window_colored = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     int bk = window_colored ? COLOR_WINDOW : COLOR_3DFACE;
@@ -355,6 +360,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORSTATIC: return control_color(static_cast<HDC>(wparam), msg);
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN: return TRUE;
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return -1; // the list box does what the key does
     case WM_SETICON: {
         HICON& slot = wparam == 1 ? w->icon_big : w->icon_small;
         HICON old = slot;

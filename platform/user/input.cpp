@@ -62,6 +62,26 @@ Window* hit_window(POINT pt, LRESULT* hit) {
     return nullptr;
 }
 
+// A press in a child window is told to its parents (WM_PARENTNOTIFY), each
+// with the point in its own client coordinates, up to a top-level window or
+// one that does not want to know.
+// Double clicks are not told.
+void notify_press(HWND hwnd, UINT msg, POINT screen) {
+    if (msg != WM_LBUTTONDOWN && msg != WM_RBUTTONDOWN && msg != WM_MBUTTONDOWN)
+        return;
+    for (Window* w = find(hwnd); w && (w->style & WS_CHILD) && !(w->ex_style & WS_EX_NOPARENTNOTIFY);) {
+        Window* parent = find(w->parent);
+        if (!parent || parent->hwnd == state().desktop)
+            return;
+        HWND p = parent->hwnd;
+        POINT c = screen;
+        ScreenToClient(p, &c);
+        SendMessageA(p, WM_PARENTNOTIFY, msg,
+                     static_cast<LPARAM>(MAKELONG(static_cast<WORD>(c.x), static_cast<WORD>(c.y))));
+        w = find(p);
+    }
+}
+
 void cook_mouse(const RawInput& in) {
     State& s = state();
     s.cursor_pos = in.pt;
@@ -143,6 +163,11 @@ void cook_mouse(const RawInput& in) {
     }
     if (eat)
         return;
+    if (client && button && in.down && !captured) {
+        notify_press(target, msg, in.pt);
+        if (!find(target))
+            return;
+    }
     if (client) {
         POINT c = in.pt;
         ScreenToClient(target, &c);

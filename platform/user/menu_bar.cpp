@@ -7,10 +7,12 @@
 
 #include "win/codepage.h"
 #include "win/gdi.h"
+#include "win/gdi_icon.h"
 #include "win/last_error.h"
 #include "win/owner_draw.h"
 #include "win/syscolors.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -39,28 +41,109 @@ RECT bar_strip(const Window* w) {
     return {in.left, in.top, width - in.right, in.top + GetSystemMetrics(SM_CYMENU)};
 }
 
+// The width of a bitmap item in the bar: the system item holds a small
+// icon, the buttons of a maximised MDI child are caption boxes (the close
+// box 2 pixels apart from the others).
+int bitmap_width(const MenuItem& it) {
+    switch (it.bitmap) {
+    case HBMMENU_SYSTEM: return GetSystemMetrics(SM_CXSMICON) + 6;
+    case HBMMENU_MBAR_MINIMIZE:
+    case HBMMENU_MBAR_MINIMIZE_D:
+    case HBMMENU_MBAR_RESTORE: return GetSystemMetrics(SM_CXSIZE) - 2;
+    case HBMMENU_MBAR_CLOSE:
+    case HBMMENU_MBAR_CLOSE_D: return GetSystemMetrics(SM_CXSIZE);
+    }
+    BITMAP bm{};
+    if (GetObjectA(it.bitmap, sizeof bm, &bm) != sizeof bm)
+        return 0;
+    return bm.bmWidth + 2 * bar_item_padding;
+}
+
 // The rectangles of the bar's items, in the coordinates of `strip`;
-// owner-drawn items are measured by the window (WM_MEASUREITEM).
+// owner-drawn items are measured by the window (WM_MEASUREITEM). The items
+// from the first MF_RIGHTJUSTIFY one on go to the right end.
 std::vector<RECT> bar_layout(HWND hwnd, const Menu& m, const RECT& strip) {
     HDC dc = CreateCompatibleDC(0);
     HGDIOBJ old = SelectObject(dc, menu_font());
-    std::vector<RECT> rects;
-    int x = strip.left;
+    std::vector<int> widths;
     for (const MenuItem& it : m.items) {
         int w = 0;
         if (it.flags & MF_OWNERDRAW) {
             MEASUREITEMSTRUCT mi{ODT_MENU, 0, it.id, 0, 0, it.data};
             SendMessageA(hwnd, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
             w = static_cast<int>(mi.itemWidth);
+        } else if (it.flags & MF_BITMAP) {
+            w = bitmap_width(it);
         } else if (!(it.flags & MF_SEPARATOR)) {
             w = text_width(dc, it.text) + 2 * bar_item_padding;
         }
-        rects.push_back({x, strip.top, x + w, strip.bottom});
-        x += w;
+        widths.push_back(w);
     }
     SelectObject(dc, old);
     DeleteDC(dc);
+    std::vector<RECT> rects;
+    int x = strip.left;
+    for (std::size_t i = 0; i < m.items.size(); ++i) {
+        if (m.items[i].flags & MF_RIGHTJUSTIFY) {
+            int tail = 0;
+            for (std::size_t k = i; k < widths.size(); ++k)
+                tail += widths[k];
+            x = std::max(x, static_cast<int>(strip.right) - 2 - tail);
+            for (; i < m.items.size(); ++i) {
+                rects.push_back({x, strip.top, x + widths[i], strip.bottom});
+                x += widths[i];
+            }
+            break;
+        }
+        rects.push_back({x, strip.top, x + widths[i], strip.bottom});
+        x += widths[i];
+    }
     return rects;
+}
+
+// The small icon of a window, for its system-menu item.
+HICON small_icon_of(HWND hwnd) {
+    HICON icon = static_cast<HICON>(SendMessageA(hwnd, WM_GETICON, 0, 0));
+    if (!icon)
+        icon = static_cast<HICON>(GetClassLongPtrA(hwnd, GCL_HICONSM));
+    if (!icon)
+        icon = static_cast<HICON>(GetClassLongPtrA(hwnd, GCL_HICON));
+    if (!icon)
+        icon = LoadIconA(0, IDI_APPLICATION);
+    return icon;
+}
+
+void paint_bitmap_item(HDC dc, const MenuItem& it, const RECT& r) {
+    bool grayed = (it.flags & MF_GRAYED) != 0;
+    auto button = [&](CaptionGlyph g, bool gray) {
+        int w = GetSystemMetrics(SM_CXSIZE) - 2, h = GetSystemMetrics(SM_CYMENU) - 5;
+        int top = r.top + (r.bottom - r.top - h) / 2;
+        draw_caption_button(dc, RECT{r.right - w, top, r.right, top + h}, g, gray);
+    };
+    switch (it.bitmap) {
+    case HBMMENU_SYSTEM: {
+        int size = GetSystemMetrics(SM_CXSMICON);
+        if (it.flags & MF_HILITE)
+            DrawEdge(dc, const_cast<RECT*>(&r), BDR_SUNKENOUTER, BF_RECT);
+        DrawIconEx(dc, r.left + (r.right - r.left - size) / 2, r.top + (r.bottom - r.top - size) / 2,
+                   small_icon_of(static_cast<HWND>(it.data)), size, size, 0, 0, DI_NORMAL);
+        return;
+    }
+    case HBMMENU_MBAR_MINIMIZE: button(CaptionGlyph::Minimize, grayed); return;
+    case HBMMENU_MBAR_MINIMIZE_D: button(CaptionGlyph::Minimize, true); return;
+    case HBMMENU_MBAR_RESTORE: button(CaptionGlyph::Restore, grayed); return;
+    case HBMMENU_MBAR_CLOSE: button(CaptionGlyph::Close, grayed); return;
+    case HBMMENU_MBAR_CLOSE_D: button(CaptionGlyph::Close, true); return;
+    }
+    BITMAP bm{};
+    if (GetObjectA(it.bitmap, sizeof bm, &bm) != sizeof bm)
+        return;
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, it.bitmap);
+    BitBlt(dc, r.left + bar_item_padding, r.top + (r.bottom - r.top - bm.bmHeight) / 2, bm.bmWidth,
+           bm.bmHeight, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
 }
 
 void paint_bar(HWND hwnd, HDC dc, const RECT& strip) {
@@ -89,6 +172,10 @@ void paint_bar(HWND hwnd, HDC dc, const RECT& strip) {
             d.rcItem = r;
             d.itemData = it.data;
             SendMessageA(hwnd, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d));
+            continue;
+        }
+        if (it.flags & MF_BITMAP) {
+            paint_bitmap_item(dc, it, r);
             continue;
         }
         if (it.flags & MF_HILITE)

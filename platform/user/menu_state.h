@@ -15,7 +15,8 @@ struct MenuItem {
     UINT id = 0;      // the command id (0 for a popup item)
     HMENU sub = 0;    // the submenu of a popup item
     std::string text; // with its "&" mnemonic marks
-    ULONG_PTR data = 0; // item data (owner-drawn items)
+    ULONG_PTR data = 0; // item data (owner-drawn items; the window of HBMMENU_SYSTEM)
+    HBITMAP bitmap = 0; // an MF_BITMAP item's bitmap, or an HBMMENU_* value
 };
 
 struct Menu {

@@ -6,6 +6,7 @@
 #include "win/handle_table.h"
 #include "win/last_error.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace win {
@@ -80,8 +81,11 @@ bool make_item(MenuItem& out, UINT flags, UINT_PTR item, LPCSTR text) {
     }
     out.text.clear();
     out.data = 0;
+    out.bitmap = 0;
     if (flags & MF_OWNERDRAW)
         out.data = reinterpret_cast<ULONG_PTR>(text);
+    else if (flags & MF_BITMAP)
+        out.bitmap = static_cast<HBITMAP>(reinterpret_cast<std::uintptr_t>(text));
     else if (!(flags & (MF_SEPARATOR | MF_BITMAP)) && text)
         out.text = text;
     return true;

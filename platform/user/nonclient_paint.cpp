@@ -1,7 +1,9 @@
 // Drawing of the non-client area in the classic 3-D look (borders, caption
 // and its boxes, menu-bar strip, client edge, scroll bars) and of the class
 // background.
+#include "user/frame_glyphs.h"
 #include "user/hooks.h"
+#include "user/scroll_bar_parts.h"
 #include "user/state.h"
 
 #include "win/gdi.h"
@@ -16,104 +18,27 @@ namespace user {
 
 namespace {
 
-void fill(HDC dc, int l, int t, int r, int b, int color) {
-    RECT rc{l, t, r, b};
-    if (!rect_empty(rc))
-        FillRect(dc, &rc, GetSysColorBrush(color));
-}
-
 // A ring of width n just inside rect.
-void ring(HDC dc, const RECT& rc, int n, int color) {
-    fill(dc, rc.left, rc.top, rc.right, rc.top + n, color);
-    fill(dc, rc.left, rc.bottom - n, rc.right, rc.bottom, color);
-    fill(dc, rc.left, rc.top + n, rc.left + n, rc.bottom - n, color);
-    fill(dc, rc.right - n, rc.top + n, rc.right, rc.bottom - n, color);
-}
-
-void push_button(HDC dc, RECT r) {
-    fill(dc, r.left, r.top, r.right, r.bottom, COLOR_BTNFACE);
-    DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
-}
-
-enum class Glyph { Close, Minimize, Maximize, Restore, Up, Down, Left, Right };
-
-void glyph(HDC dc, const RECT& r, Glyph g) {
-    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    const int ink = COLOR_BTNTEXT;
-    switch (g) {
-    case Glyph::Close:
-        for (int i = -3; i <= 3; ++i) {
-            fill(dc, cx + i - 1, cy + i, cx + i + 1, cy + i + 1, ink);
-            fill(dc, cx - i - 1, cy + i, cx - i + 1, cy + i + 1, ink);
-        }
-        break;
-    case Glyph::Minimize: fill(dc, cx - 4, cy + 2, cx + 2, cy + 4, ink); break;
-    case Glyph::Maximize:
-        fill(dc, cx - 4, cy - 4, cx + 5, cy - 2, ink);
-        fill(dc, cx - 4, cy - 2, cx - 3, cy + 4, ink);
-        fill(dc, cx + 4, cy - 2, cx + 5, cy + 4, ink);
-        fill(dc, cx - 4, cy + 4, cx + 5, cy + 5, ink);
-        break;
-    case Glyph::Restore:
-        fill(dc, cx - 2, cy - 5, cx + 5, cy - 3, ink);
-        fill(dc, cx + 4, cy - 3, cx + 5, cy + 1, ink);
-        fill(dc, cx - 5, cy - 2, cx + 2, cy, ink);
-        fill(dc, cx - 5, cy, cx - 4, cy + 4, ink);
-        fill(dc, cx + 1, cy, cx + 2, cy + 4, ink);
-        fill(dc, cx - 5, cy + 4, cx + 2, cy + 5, ink);
-        break;
-    case Glyph::Up:
-    case Glyph::Down:
-        for (int i = 0; i < 4; ++i) {
-            int y = g == Glyph::Up ? cy - 2 + i : cy + 1 - i;
-            fill(dc, cx - i, y, cx + i + 1, y + 1, ink);
-        }
-        break;
-    case Glyph::Left:
-    case Glyph::Right:
-        for (int i = 0; i < 4; ++i) {
-            int x = g == Glyph::Left ? cx - 2 + i : cx + 1 - i;
-            fill(dc, x, cy - i, x + 1, cy + i + 1, ink);
-        }
-        break;
-    }
-}
-
-// A window scroll bar: two arrow buttons, the track and the thumb.
-void scroll_bar(HDC dc, RECT r, const ScrollBar& sb, bool vertical) {
-    int len = vertical ? r.bottom - r.top : r.right - r.left;
-    int arrow = std::min(vertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL),
-                         len / 2);
-    RECT a = r, b = r;
-    if (vertical) {
-        a.bottom = r.top + arrow;
-        b.top = r.bottom - arrow;
-    } else {
-        a.right = r.left + arrow;
-        b.left = r.right - arrow;
-    }
-    push_button(dc, a);
-    glyph(dc, a, vertical ? Glyph::Up : Glyph::Left);
-    push_button(dc, b);
-    glyph(dc, b, vertical ? Glyph::Down : Glyph::Right);
-    RECT track = vertical ? RECT{r.left, a.bottom, r.right, b.top} : RECT{a.right, r.top, b.left, r.bottom};
-    fill(dc, track.left, track.top, track.right, track.bottom, COLOR_SCROLLBAR);
-    int track_len = vertical ? track.bottom - track.top : track.right - track.left;
-    int range = sb.max - sb.min + 1;
-    if (range <= 0 || (sb.page && static_cast<int>(sb.page) >= range) || track_len < 8)
-        return;
-    int thumb = sb.page ? std::max(8, static_cast<int>(track_len * static_cast<long long>(sb.page) / range))
-                        : std::min(track_len, GetSystemMetrics(SM_CYVTHUMB));
-    int span = range - std::max(1, static_cast<int>(sb.page));
-    int pos = span > 0 ? static_cast<int>(static_cast<long long>(track_len - thumb) *
-                                          (std::clamp(sb.pos, sb.min, sb.min + span) - sb.min) / span)
-                       : 0;
-    RECT t = vertical ? RECT{track.left, track.top + pos, track.right, track.top + pos + thumb}
-                      : RECT{track.left + pos, track.top, track.left + pos + thumb, track.bottom};
-    push_button(dc, t);
+void ring_sys(HDC dc, const RECT& rc, int n, int color) {
+    fill_sys(dc, rc.left, rc.top, rc.right, rc.top + n, color);
+    fill_sys(dc, rc.left, rc.bottom - n, rc.right, rc.bottom, color);
+    fill_sys(dc, rc.left, rc.top + n, rc.left + n, rc.bottom - n, color);
+    fill_sys(dc, rc.right - n, rc.top + n, rc.right, rc.bottom - n, color);
 }
 
 } // namespace
+
+void draw_caption_button(HDC dc, const RECT& r, CaptionGlyph g, bool grayed) {
+    raised_box(dc, r);
+    Glyph shape = g == CaptionGlyph::Close      ? Glyph::Close
+                  : g == CaptionGlyph::Minimize ? Glyph::Minimize
+                  : g == CaptionGlyph::Maximize ? Glyph::Maximize
+                                                : Glyph::Restore;
+    if (grayed)
+        draw_glyph_disabled(dc, r, shape);
+    else
+        draw_glyph(dc, r, shape, COLOR_BTNTEXT);
+}
 
 void paint_nonclient(Window* w) {
     if (!really_visible(w) || w->hwnd == state().desktop)
@@ -128,18 +53,18 @@ void paint_nonclient(Window* w) {
     if ((st & WS_THICKFRAME) || (ex & WS_EX_DLGMODALFRAME) || (st & WS_DLGFRAME)) {
         DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
         if (b > 2)
-            ring(dc, r, b - 2, (st & WS_THICKFRAME) ? (w->nc_active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+            ring_sys(dc, r, b - 2, (st & WS_THICKFRAME) ? (w->nc_active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
                                                     : COLOR_BTNFACE);
     } else if ((ex & WS_EX_STATICEDGE) && b == 1) {
         DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
     } else if (b >= 1) {
-        ring(dc, r, b, COLOR_WINDOWFRAME);
+        ring_sys(dc, r, b, COLOR_WINDOWFRAME);
     }
     CaptionBoxes boxes = caption_boxes(w);
     if (!rect_empty(boxes.caption)) {
         RECT c = boxes.caption;
-        fill(dc, c.left, c.top, c.right, c.bottom, w->nc_active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-        fill(dc, c.left, c.bottom, c.right, c.bottom + 1, COLOR_BTNFACE);
+        fill_sys(dc, c.left, c.top, c.right, c.bottom, w->nc_active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        fill_sys(dc, c.left, c.bottom, c.right, c.bottom + 1, COLOR_BTNFACE);
         if (!w->text.empty()) {
             RECT t = c;
             t.left = (rect_empty(boxes.sysmenu) ? c.left : boxes.sysmenu.right) + 2;
@@ -157,16 +82,16 @@ void paint_nonclient(Window* w) {
             SelectObject(dc, old_font);
         }
         if (!rect_empty(boxes.close)) {
-            push_button(dc, boxes.close);
-            glyph(dc, boxes.close, Glyph::Close);
+            raised_box(dc, boxes.close);
+            draw_glyph(dc, boxes.close, Glyph::Close, COLOR_BTNTEXT);
         }
         if (!rect_empty(boxes.maximize)) {
-            push_button(dc, boxes.maximize);
-            glyph(dc, boxes.maximize, (st & WS_MAXIMIZE) ? Glyph::Restore : Glyph::Maximize);
+            raised_box(dc, boxes.maximize);
+            draw_glyph(dc, boxes.maximize, (st & WS_MAXIMIZE) ? Glyph::Restore : Glyph::Maximize, COLOR_BTNTEXT);
         }
         if (!rect_empty(boxes.minimize)) {
-            push_button(dc, boxes.minimize);
-            glyph(dc, boxes.minimize, (st & WS_MINIMIZE) ? Glyph::Restore : Glyph::Minimize);
+            raised_box(dc, boxes.minimize);
+            draw_glyph(dc, boxes.minimize, (st & WS_MINIMIZE) ? Glyph::Restore : Glyph::Minimize, COLOR_BTNTEXT);
         }
     }
     // Client area in window coordinates.
@@ -174,7 +99,7 @@ void paint_nonclient(Window* w) {
     int menu_h = (!(st & WS_CHILD) && w->id) ? GetSystemMetrics(SM_CYMENU) : 0;
     if (menu_h) {
         int top = rect_empty(boxes.caption) ? b : boxes.caption.bottom + 1;
-        fill(dc, b, top, width - b, top + menu_h, COLOR_MENU);
+        fill_sys(dc, b, top, width - b, top + menu_h, COLOR_MENU);
         if (hooks().paint_menu_bar)
             hooks().paint_menu_bar(w->hwnd, dc, RECT{b, top, width - b, top + menu_h});
     }
@@ -182,11 +107,13 @@ void paint_nonclient(Window* w) {
     int vbar = w->vscroll.shown ? GetSystemMetrics(SM_CXVSCROLL) : 0;
     int hbar = w->hscroll.shown ? GetSystemMetrics(SM_CYHSCROLL) : 0;
     if (vbar)
-        scroll_bar(dc, RECT{cl.right, cl.top, cl.right + vbar, cl.bottom}, w->vscroll, true);
+        draw_scroll_bar(dc, RECT{cl.right, cl.top, cl.right + vbar, cl.bottom}, w->vscroll, true, w->vscroll.pos,
+                        ScrollLook{});
     if (hbar)
-        scroll_bar(dc, RECT{cl.left, cl.bottom, cl.right, cl.bottom + hbar}, w->hscroll, false);
+        draw_scroll_bar(dc, RECT{cl.left, cl.bottom, cl.right, cl.bottom + hbar}, w->hscroll, false, w->hscroll.pos,
+                        ScrollLook{});
     if (vbar && hbar)
-        fill(dc, cl.right, cl.bottom, cl.right + vbar, cl.bottom + hbar, COLOR_BTNFACE);
+        fill_sys(dc, cl.right, cl.bottom, cl.right + vbar, cl.bottom + hbar, COLOR_BTNFACE);
     if (edge) {
         RECT e{cl.left - edge, cl.top - edge, cl.right + vbar + edge, cl.bottom + hbar + edge};
         DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);

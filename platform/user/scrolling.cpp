@@ -1,6 +1,7 @@
 // Window scroll bars (SB_HORZ, SB_VERT) with range, position and page; a bar
 // that shows or hides changes the client area. SB_CTL goes to the control as
 // SBM_* messages. ScrollWindow(Ex) moves the client pixels on the screen.
+#include "user/scroll_bar_parts.h"
 #include "user/state.h"
 
 #include "win/gdi_region.h"
@@ -21,20 +22,6 @@ ScrollBar* bar_of(Window* w, int bar) {
     if (bar == SB_VERT)
         return &w->vscroll;
     return nullptr;
-}
-
-bool range_valid(const ScrollBar& sb) {
-    return sb.min < sb.max - std::max(static_cast<int>(sb.page) - 1, 0);
-}
-
-void clamp_bar(ScrollBar& sb) {
-    int range = sb.max - sb.min + 1;
-    if (range < 0)
-        range = 0;
-    if (static_cast<int>(sb.page) > range)
-        sb.page = static_cast<UINT>(range);
-    int top = sb.max - std::max(static_cast<int>(sb.page) - 1, 0);
-    sb.pos = std::clamp(sb.pos, sb.min, std::max(sb.min, top));
 }
 
 // Shows or hides window scroll bars: the style bits follow, and the frame
@@ -66,18 +53,9 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (info->fMask & SIF_RANGE) {
-        sb->min = info->nMin;
-        sb->max = info->nMax;
-    }
-    if (info->fMask & SIF_PAGE)
-        sb->page = info->nPage;
-    if (info->fMask & SIF_POS)
-        sb->pos = info->nPos;
-    clamp_bar(*sb);
-    int pos = sb->pos;
+    int pos = apply_scroll_info(*sb, *info);
     if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
-        bool show = range_valid(*sb) || (info->fMask & SIF_DISABLENOSCROLL);
+        bool show = scroll_range_valid(*sb) || (info->fMask & SIF_DISABLENOSCROLL);
         show_bars(w, bar == SB_HORZ, bar == SB_VERT, show);
     }
     if (redraw && (w = find(hwnd)))
@@ -96,17 +74,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (info->fMask & SIF_RANGE) {
-        info->nMin = sb->min;
-        info->nMax = sb->max;
-    }
-    if (info->fMask & SIF_PAGE)
-        info->nPage = sb->page;
-    if (info->fMask & SIF_POS)
-        info->nPos = sb->pos;
-    if (info->fMask & SIF_TRACKPOS)
-        info->nTrackPos = sb->track ? sb->track : sb->pos;
-    return TRUE;
+    return read_scroll_info(*sb, *info) ? TRUE : FALSE;
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
@@ -135,9 +103,13 @@ int GetScrollPos(HWND hwnd, int bar) {
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
-    if (bar == SB_CTL)
-        return SendMessageA(hwnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(min),
-                            max) != 0;
+    if (bar == SB_CTL) {
+        // The message answers the old position: success is the window's.
+        if (!checked(hwnd))
+            return FALSE;
+        SendMessageA(hwnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(min), max);
+        return TRUE;
+    }
     SCROLLINFO si{sizeof si, SIF_RANGE, min, max, 0, 0, 0};
     return checked(hwnd) && bar_of(find(hwnd), bar) ? (SetScrollInfo(hwnd, bar, &si, redraw), TRUE) : FALSE;
 }
@@ -173,11 +145,26 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
 }
 
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
-    if (!checked(hwnd))
+    Window* w = checked(hwnd);
+    if (!w)
         return FALSE;
     if (bar == static_cast<UINT>(SB_CTL))
         return SendMessageA(hwnd, SBM_ENABLE_ARROWS, arrows, 0) != 0;
-    return TRUE;
+    if (bar != static_cast<UINT>(SB_HORZ) && bar != static_cast<UINT>(SB_VERT) && bar != static_cast<UINT>(SB_BOTH)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // TRUE when an arrow changed state.
+    bool changed = false;
+    for (ScrollBar* sb : {bar != static_cast<UINT>(SB_VERT) ? &w->hscroll : nullptr,
+                          bar != static_cast<UINT>(SB_HORZ) ? &w->vscroll : nullptr})
+        if (sb && sb->disabled_arrows != (arrows & 3)) {
+            sb->disabled_arrows = arrows & 3;
+            changed = true;
+        }
+    if (changed)
+        invalidate_window(w, nullptr, false, true, false);
+    return changed ? TRUE : FALSE;
 }
 
 int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update_region,

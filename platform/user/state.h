@@ -42,7 +42,9 @@ struct ScrollBar {
     int max = 100;
     UINT page = 0;
     int pos = 0;
-    int track = 0;
+    int track = 0;         // the thumb's position while it is dragged
+    bool tracking = false; // the thumb is being dragged
+    UINT disabled_arrows = 0; // ESB_DISABLE_* bits
     bool shown = false;
 };
 
@@ -268,6 +270,9 @@ void release_window_dc(HDC dc);
 void release_dcs_of(HWND hwnd);
 // The classic frame, caption and scroll bars of a window (WM_NCPAINT).
 void paint_nonclient(Window* w);
+// A caption box: the raised button face and its glyph, filling `r`.
+enum class CaptionGlyph { Close, Minimize, Maximize, Restore };
+void draw_caption_button(HDC dc, const RECT& r, CaptionGlyph g, bool grayed);
 // Fills the client area with the class background (WM_ERASEBKGND); answers
 // whether the class has one.
 bool erase_background(Window* w, HDC dc);

@@ -11,6 +11,10 @@ LRESULT dialog_class_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 namespace {
 
@@ -27,6 +31,7 @@ struct SystemClassRow {
 constexpr int color_background_plus_one = 2; // COLOR_BACKGROUND + 1
 constexpr int color_btnface_plus_one = 16;   // COLOR_BTNFACE + 1
 constexpr int color_menu_plus_one = 5;       // COLOR_MENU + 1
+constexpr int color_appworkspace_plus_one = 13; // COLOR_APPWORKSPACE + 1
 
 const SystemClassRow rows[] = {
     {"#32769", 32769, 0, 0, desktop_proc, IDC_ARROW.id, color_background_plus_one},
@@ -35,6 +40,10 @@ const SystemClassRow rows[] = {
     {"#32768", 32768, CS_SAVEBITS | CS_DBLCLKS, 0, popup_menu_proc, IDC_ARROW.id, color_menu_plus_one},
     {"Static", 0, CS_DBLCLKS, 0, static_proc, IDC_ARROW.id, 0},
     {"Button", 0, CS_DBLCLKS, 0, button_proc, IDC_ARROW.id, 0},
+    {"Edit", 0, CS_DBLCLKS, 0, edit_proc, IDC_IBEAM.id, 0},
+    {"ListBox", 0, CS_DBLCLKS, 0, listbox_proc, IDC_ARROW.id, 0},
+    {"MDIClient", 0, 0, 0, mdi_client_proc, IDC_ARROW.id, color_appworkspace_plus_one},
+    {"ScrollBar", 0, CS_DBLCLKS, 0, scrollbar_proc, IDC_ARROW.id, 0},
 };
 
 } // namespace

@@ -1,9 +1,11 @@
 // Windows: creation and destruction with the system's message order, and the
 // table of live windows.
+#include "user/controls/mdi_state.h"
 #include "user/state.h"
 
 #include "win/handle_table.h"
 #include "win/last_error.h"
+#include "win/menu.h"
 
 #include <algorithm>
 
@@ -131,6 +133,15 @@ void free_window(HWND hwnd) {
     // Whatever was left of the window's own children goes with it.
     for (HWND c : std::vector<HWND>(w->children))
         free_window(c);
+    // So does the menu bar still set on a top-level window.
+    if (!(w->style & WS_CHILD) && w->id) {
+        HMENU menu = static_cast<HMENU>(w->id);
+        w->id = 0;
+        if (IsMenu(menu))
+            DestroyMenu(menu);
+        if (!(w = find(hwnd)))
+            return;
+    }
     State& s = state();
     if (s.focus == hwnd)
         s.focus = 0;
@@ -167,6 +178,10 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
                      LPVOID param) {
     State& s = state();
     Window* desk = desktop();
+    // MDI children are made by their client, with its rules.
+    if (HWND mdi = 0; mdi_create_from_window(ex_style, class_name, window_name, style, x, y, cx, cy,
+                                             parent_arg, instance, param, &mdi))
+        return mdi;
     Class* cls = find_class(class_name, instance);
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);

@@ -1,8 +1,10 @@
 // What other subsystems need of data access before it is built. Each entry
-// answers as the absent case would: no memory zone, no transfer format kept.
+// answers as the absent case would: no memory zone, no transfer format kept,
+// no database engine.
 
 #include "data/pending.h"
 
+#include "data/sql_library.h"
 #include "foundation/instance.h"
 
 namespace qx {
@@ -16,19 +18,14 @@ void FEN_vRazTableMot(EXECONTEXTE* context) {
 
 void MEM_vZoneFinInstance() {}
 
-} // namespace qx
-
-// ---- The SQL library's entry -----------------------------------------------------
-// Until its table is built, the SQL library opens with no context and
-// describes itself with no names.
-
-#include "data/sql_library.h"
-#include "language/library_protocol.h"
-
-extern "C" std::uintptr_t SQL_bCommande(std::int16_t command, std::uintptr_t, void* block) {
-    if (command == qx::libcmd::Describe && block) {
-        static_cast<qx::LIBRAIRIE*>(block)->number = qx::libnum::Sql;
-        return 1;
-    }
-    return command == qx::libcmd::Open ? 1 : 0;
+// No engine is loaded: the engine's status for a missing engine.
+int NF_nInitAnalyse(std::uint32_t, const char*, const char*, const char*, const char*, const char*) {
+    return 6;
 }
+
+// ---- Rows not built yet ----------------------------------------------------------
+// The od* functions, the SQL* functions, SQLListeSource and its compatibility
+// rows (odDataSource, odDataSources).
+win::BOOL SQL_bNonDisponible(CADREAPPEL* frame) { return QRLIB_bNonDisponible(frame, kSqlTables); }
+
+} // namespace qx

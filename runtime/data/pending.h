@@ -1,6 +1,12 @@
-// Members of data access that the instance start and end call before it is
-// built (entries in pending.cpp).
+// Members of data access that other parts call before they are built, and
+// the handler of the SQL library's rows whose functions are not built yet
+// (entries in pending.cpp).
 #pragma once
+
+#include "language/call_frame.h"
+#include "win/types.h"
+
+#include <cstdint>
 
 namespace qx {
 
@@ -9,5 +15,14 @@ struct EXECONTEXTE;
 void ALIAS_vSetFormatBooleen(int form);
 void FEN_vRazTableMot(EXECONTEXTE* context);
 void MEM_vZoneFinInstance();
+
+// Opens a database description with the engine instance (the name, then up
+// to four further texts or null); answers the engine status, 0 on success.
+int NF_nInitAnalyse(std::uint32_t engine, const char* name, const char* a, const char* b, const char* c,
+                    const char* d);
+
+// Handler of the SQL library's rows whose functions this version does not
+// have: raises "not available" (2791) naming the function.
+win::BOOL SQL_bNonDisponible(CADREAPPEL* frame);
 
 } // namespace qx

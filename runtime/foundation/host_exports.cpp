@@ -2,7 +2,7 @@
 // windows, and reaches the language's functions and names. Each checks the
 // instance where it must and hands the call on.
 #include "foundation/instance_flags.h"
-#include "language/pending.h"
+#include "language/library_registry.h"
 #include "links/pending.h"
 #include "windows/pending.h"
 
@@ -61,27 +61,41 @@ std::uint32_t EXE_Ouvre(char* reply, void* focus_callback, std::uint32_t value, 
 }
 
 void EXE_AppelFonc(std::uint32_t code, void* frame) {
-    qx::QRINTERF_vAppelleFonction(static_cast<std::uint16_t>(code), frame);
+    qx::QRINTERF_vAppelleFonction(static_cast<std::uint16_t>(code), static_cast<qx::CADREAPPEL*>(frame));
 }
 
-std::int16_t EXE_wGetIdent(const char* name, std::uint16_t* library, std::uint16_t* code, std::uint16_t* kind,
+// Answers the kind of the name (1 function, 2 constant, 3 predefined
+// variable, 0 unknown) with its library number, its code and 1 when the name
+// given was the English one.
+std::int16_t EXE_wGetIdent(const char* name, std::uint16_t* library, std::uint16_t* code, std::uint16_t* english,
                            std::uint32_t instance) {
     if (!qx::EXE_bInstanceValide(instance))
         return 0;
-    return static_cast<std::int16_t>(qx::QRINTERF_nChercheNom(name, library, code, kind));
+    std::uint16_t found = 0;
+    win::BOOL is_english = win::FALSE;
+    const int kind = qx::QRINTERF_nChercheNom(qx::QRINTERF_pGetTable(), name, nullptr, &found, &is_english);
+    if (kind) {
+        if (library)
+            *library = static_cast<std::uint16_t>(found >> 8);
+        if (code)
+            *code = found;
+        if (english)
+            *english = is_english ? 1 : 0;
+    }
+    return static_cast<std::int16_t>(kind);
 }
 
 // Names are answered as pointers (their full width on this system).
 const char* EXE_pszGetNom(std::uint32_t kind, std::uint32_t code, std::uint32_t english, std::uint32_t instance) {
     if (!qx::EXE_bInstanceValide(instance))
         return nullptr;
-    return qx::QRINTERF_pszGetNom(static_cast<int>(kind), code, english != 0);
+    return qx::QRINTERF_pszGetNom(qx::QRINTERF_pGetTable(), static_cast<int>(kind), code, english != 0);
 }
 
 const char* EXE_pszGetNomDLL(const char* name, std::uint32_t instance) {
     if (!qx::EXE_bInstanceValide(instance))
         return nullptr;
-    return qx::QRINTERF_pszNomDLLFonction(name);
+    return qx::QRINTERF_pszNomDLLFonction(qx::QRINTERF_pGetTable(), name);
 }
 
 void QSIPPARTAGE(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,

@@ -334,6 +334,9 @@ const Member kFinInstance[] = {
     {"EXE_bTermineSousSystemes", false, end_list},
     {"EXE_vFinProjetAnalyse", false, [](bool) { return EXE_vFinProjetAnalyse(), Done; }},
     {"EXE_vArreteModules", false, [](bool) { return EXE_vArreteModules(), Done; }},
+    // The libraries of language functions end with the instance that filled
+    // their table, so that their contexts are not left behind.
+    {"QRINTERF_vTermineTable", false, [](bool) { return QRINTERF_vTermineTable(), Done; }},
     {"MEM_vZoneFinInstance", false, [](bool) { return MEM_vZoneFinInstance(), Done; }},
     {"BULLE_Termine", false, [](bool) { return BULLE_Termine(), Done; }},
     {"GDI_vLibereUser32", false, [](bool) { return GDI_vLibereUser32(), Done; }},
@@ -366,6 +369,9 @@ const Member kTermine[] = {
     {"EXE_bTermineSousSystemes", false, end_list},
     {"EXE_vFinProjetAnalyse", false, [](bool) { return EXE_vFinProjetAnalyse(), Done; }},
     {"EXE_vArreteModules", false, [](bool) { return EXE_vArreteModules(), Done; }},
+    // The libraries of language functions end with the instance that filled
+    // their table, so that their contexts are not left behind.
+    {"QRINTERF_vTermineTable", false, [](bool) { return QRINTERF_vTermineTable(), Done; }},
     {"VM_bSetTerminaison", false, [](bool) { return VM_bSetTerminaison(win::TRUE), Done; }},
     {"BULLE_Termine", false, [](bool) { return BULLE_Termine(), Done; }},
     {"work buffer", false, free_work_buffer},

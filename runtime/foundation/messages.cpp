@@ -48,11 +48,10 @@ struct StandaloneLoader {
 };
 StandaloneLoader standalone;
 
-// The runtime's own module, whose string table holds the texts.
+// The runtime's own module, whose string table holds the texts. Asked each
+// time: a host that frees the runtime and loads it again gets a new handle.
 win::HMODULE runtime_module() {
-    static const win::HMODULE own =
-        win::GetModuleHandleA(EXE_pszGetNomModule(0)[0] ? EXE_pszGetNomModule(0) : "QX553EXE.DLL");
-    return own;
+    return win::GetModuleHandleA(EXE_pszGetNomModule(0)[0] ? EXE_pszGetNomModule(0) : "QX553EXE.DLL");
 }
 
 win::HMODULE table_module() {

@@ -2,7 +2,7 @@
 #include "foundation/start_block.h"
 
 #include "foundation/bytes.h"
-#include "language/pending.h"
+#include "language/library_registry.h"
 
 #include <cstring>
 #include <string>

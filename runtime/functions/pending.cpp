@@ -4,13 +4,13 @@
 
 #include "functions/pending.h"
 
+#include "functions/standard_library.h"
+#include "functions/window_library.h"
+
 #include "win/input.h"
 #include "win/user.h"
 
 namespace qx {
-
-void QRSTD_vInitConvert() {}
-void QRSTD_vFinConvert() {}
 
 int QRBIB3_nBoiteInfo(const char* text) {
     win::MessageBoxA(win::GetActiveWindow(), text ? text : "", "Information", 64);
@@ -22,38 +22,21 @@ win::BOOL WEB_bEnModeWeb() {
     return win::FALSE;
 }
 
+// ---- Rows not built yet ----------------------------------------------------------
+// Standard library: the DDE functions, the file functions (numbered files,
+// names, directories, disks, listing, file dialog), the drawing functions,
+// OLE, VBX, the INI functions, ChargeQXL/DéchargeQXL, drag and drop, the
+// binary blocks, the trace functions and the other functions (AppelExt,
+// RecupChzDansChQL, FormatAffichage, Nation, Compile, ChargeErreur,
+// MessTraduit, WHelp, the DLL calls, SendMessage, PostMessage,
+// VersionWindows, iDonneIdentifiant), ObjetActif.
+win::BOOL QRSTD_bNonDisponible(CADREAPPEL* frame) {
+    return QRLIB_bNonDisponible(frame, kQrstdTables);
+}
+
+// Window library: every row but the five without effect.
+win::BOOL QRBIB3_bNonDisponible(CADREAPPEL* frame) {
+    return QRLIB_bNonDisponible(frame, kQrbib3Tables);
+}
+
 } // namespace qx
-
-// ---- Library entries -----------------------------------------------------------
-// Until their tables are built, the standard and the window libraries open
-// with no context and describe themselves with no names.
-
-#include "functions/standard_library.h"
-#include "functions/window_library.h"
-#include "language/library_protocol.h"
-
-#include <cstring>
-
-namespace {
-std::uintptr_t describe_empty(std::int16_t command, void* block, std::uint16_t number, const char* trace) {
-    using namespace qx;
-    if (command == libcmd::Open)
-        return 1;
-    if (command == libcmd::Describe && block) {
-        auto* slot = static_cast<LIBRAIRIE*>(block);
-        slot->number = number;
-        std::strncpy(slot->trace_file, trace, sizeof slot->trace_file - 1);
-        slot->first_extension = 100;
-        slot->last_extension = 102;
-        return 1;
-    }
-    return command >= 1 && command <= 14 && command != libcmd::Describe ? 1 : 0;
-}
-} // namespace
-
-extern "C" std::uintptr_t QRSTD_bCommande(std::int16_t command, std::uintptr_t, void* block) {
-    return describe_empty(command, block, qx::libnum::Standard, "c:\\qrstd.txt");
-}
-extern "C" std::uintptr_t QRBIB3_bCommande(std::int16_t command, std::uintptr_t, void* block) {
-    return describe_empty(command, block, qx::libnum::Window, "c:\\qlibib3.txt");
-}

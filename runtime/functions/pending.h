@@ -1,17 +1,24 @@
-// Members of the language function library that the foundation calls before
-// the library is built (entries in pending.cpp).
+// Members of the language function library that other subsystems call
+// before their Parts are built, and the handlers of the library rows whose
+// functions are not built yet (entries in pending.cpp).
 #pragma once
 
+#include "functions/conversion_functions.h"
+#include "language/call_frame.h"
 #include "win/types.h"
 
 namespace qx {
 
-void QRSTD_vInitConvert();
-void QRSTD_vFinConvert();
 // Information box with the current box title; answers 3.
 int QRBIB3_nBoiteInfo(const char* text);
 void QRBIB3_RazTitreSuivant();
 // Non-zero in web mode.
 win::BOOL WEB_bEnModeWeb();
+
+// Handlers of the rows of the standard library (1) and of the window
+// library (3) whose functions this version does not have: each raises
+// "not available" (2791) naming the function.
+win::BOOL QRSTD_bNonDisponible(CADREAPPEL* frame);
+win::BOOL QRBIB3_bNonDisponible(CADREAPPEL* frame);
 
 } // namespace qx

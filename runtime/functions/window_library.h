@@ -1,6 +1,28 @@
-// The window, list and table function library (library 3): its command entry.
+// The window, list and table function library (library 3): its command
+// entry and its name tables.
 #pragma once
+
+#include "functions/library_shared.h"
+#include "language/call_frame.h"
+#include "language/library_protocol.h"
+#include "win/types.h"
 
 #include <cstdint>
 
 extern "C" std::uintptr_t QRBIB3_bCommande(std::int16_t command, std::uintptr_t value, void* block);
+
+namespace qx {
+
+// The handler of the rows without effect: every call is reported as a syntax
+// not processed.
+win::BOOL QRBIB3_bSansEffet(CADREAPPEL* frame);
+
+// The name tables (window_names.cpp). The variable records are bound by
+// command 11.
+extern const ENTREENOMS kQrbib3Fonctions[];
+extern const CONSTANTE* const kQrbib3Constantes;
+extern VARIABLEPRED kQrbib3Variables[];
+extern const std::uint16_t kQrbib3NbFonctions, kQrbib3NbConstantes, kQrbib3NbVariables;
+extern const LibraryTables kQrbib3Tables;
+
+} // namespace qx

@@ -57,6 +57,30 @@ constexpr int Unknown = 0, Function = 1, Constant = 2, Variable = 3;
 constexpr int ByPosition = 0x8000;
 } // namespace namekind
 
+// ---- The database engine -------------------------------------------------------------
+
+// What the registry needs of data access to load library 2, the database
+// engine, and to call its functions. Data access installs it; without it the
+// engine cannot be loaded and library 2 stays absent.
+struct ACCESMOTEUR {
+    // Loads the engine's module by file name (0 when it cannot be loaded).
+    win::HMODULE (*load)(const char* file);
+    // Starts an engine instance for the program, given the value as its
+    // information 39; answers the instance value, 0 on failure.
+    std::uint32_t (*init_instance)(std::uint32_t value);
+    // Ends the current engine instance and frees the module when given.
+    void (*unload)(win::HMODULE module);
+    // Runs an engine function on a frame: 0 done, else an engine error code.
+    int (*call)(std::uint32_t instance, CADREAPPEL* frame);
+    // Information 53: the name of the project procedure the engine asks for.
+    const char* (*procedure_name)(std::uint32_t instance);
+};
+// Installs the engine's access (nullptr removes it); answers the previous one.
+const ACCESMOTEUR* QRINTERF_pSetAccesMoteur(const ACCESMOTEUR* access);
+const ACCESMOTEUR* QRINTERF_pGetAccesMoteur();
+// The instance value of the running engine instance (0 when none).
+std::uint32_t QRINTERF_nInstanceMoteur();
+
 // ---- The table --------------------------------------------------------------------
 
 win::BOOL QRINTERF_bInitTable(win::HINSTANCE instance);
@@ -65,6 +89,8 @@ void QRINTERF_vTermineTable();
 TABLELIB* QRINTERF_pGetTable(); // null before QRINTERF_bInitTable
 TABLELIB* QRINTERF_pSetMode(std::uint16_t mode);
 void QRINTERF_vDiffuseValeur(std::uint32_t value, const char* text);
+// The broadcast word as the libraries receive it in command 12.
+std::uint32_t QRINTERF_nMotDiffuse();
 
 // ---- Libraries ----------------------------------------------------------------------
 
@@ -112,10 +138,19 @@ int QRINTERF_nDeclencheErreur(CADREAPPEL* frame);
 win::BOOL QRINTERF_bVerifieSyntaxes(LIBRAIRIE* slot, std::uint16_t* function, char* error_text);
 win::BOOL QRINTERF_bSyntaxesIdentiques(const SYNTAXE* a, const SYNTAXE* b);
 
+// The id-to-text list of a frame (its reserved bytes from offset 75): a
+// handler describes its error with it; the records stay the library's, which
+// frees them on command 9.
+void QRINTERF_vSetListeTextes(CADREAPPEL* frame, std::uint16_t count, TEXTEID* records);
+LISTETEXTES QRINTERF_GetListeTextes(const CADREAPPEL* frame);
+
 } // namespace qx
 
 // Exports.
 extern "C" {
+// Stores a library's DLL file name, number (1 to 20) and flags in its slot;
+// answers the flags, 0 when refused (no table, a number outside 1-20, or a
+// library loaded in that slot).
 win::BOOL QRINTERF_AddLibrary(const char* file, int number, int flags);
 // The runtime's own command entry: answers command 17 (a message text).
 std::uintptr_t DLL_bCommande(std::int16_t command, std::uintptr_t value, void* block);

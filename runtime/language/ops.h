@@ -17,7 +17,7 @@ void install_core_opcodes();
 void install_value_opcodes();
 // Arithmetic, comparisons, logic, compound assignments, texts and sizes.
 void install_operator_opcodes();
-// Loops and the results of built-in functions.
+// Loops and the calls and results of built-in functions.
 void install_control_opcodes();
 
 } // namespace qx

@@ -1,5 +1,6 @@
-// Opcode handlers of loops and of the results of built-in functions.
+// Opcode handlers of loops and of the calls and results of built-in functions.
 
+#include "language/builtin_call.h"
 #include "language/op_helpers.h"
 #include "language/ops.h"
 
@@ -122,7 +123,13 @@ void op_for_step_i32(VMCONTEXTE* c) {
     c->ip = c->code_base + target;
 }
 
-// ---- Results of built-in functions ---------------------------------------------
+// ---- Built-in functions -----------------------------------------------------------
+
+void op_callf(VMCONTEXTE* c) {
+    const std::uint16_t code = u16_operand(c);
+    const std::uint8_t count = u8_operand(c);
+    VM_vAppelleFonction(c, code, count);
+}
 
 void op_result(VMCONTEXTE* c) {
     if (c->result.base() == type::None)
@@ -140,6 +147,7 @@ void op_noresult(VMCONTEXTE* c) {
 
 void install_control_opcodes() {
     auto set = [](int op, OpcodeHandler h) { g_opcodes[op] = h; };
+    set(148, op_callf);
     set(149, op_result);
     set(150, op_noresult);
     set(173, op_for_test);

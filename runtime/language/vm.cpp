@@ -2,6 +2,7 @@
 
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "language/call_frame.h"
 #include "language/conversions.h"
 #include "language/dynstring.h"
 #include "language/ops.h"
@@ -72,8 +73,9 @@ VMCONTEXTE::VMCONTEXTE() { result.clear(); }
 
 VMCONTEXTE::~VMCONTEXTE() {
     release_frames();
-    win::arena::free(scratch);
+    win::arena::free(scratch.block);
     win::arena::free(result_buffer);
+    frame_object_release(frame_id);
     MEM_pLibereReserve(reserve);
     win::arena::free(cs_base);
     win::arena::free(vs_base);
@@ -206,6 +208,7 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     vm.abandon = false;
     vm.first_run = true;
     vm.first_procedure = nullptr;
+    vm.running_builtin = nullptr;
     MSG_Init(instance, win::FALSE);
     VAL_vSetModeTest(EXE_bModeTest() != 0);
     install_refusing_opcodes();
@@ -242,6 +245,13 @@ win::BOOL VM_bSetTerminaison(win::BOOL flag) {
 }
 
 bool VM_bAbandon() { return vm.abandon; }
+
+VMCONTEXTE* VM_pContexteFonction() { return vm.running_builtin; }
+VMCONTEXTE* VM_pSetContexteFonction(VMCONTEXTE* ctx) {
+    VMCONTEXTE* previous = vm.running_builtin;
+    vm.running_builtin = ctx;
+    return previous;
+}
 
 std::size_t VM_nNbContextes() {
     std::size_t n = 0;
@@ -286,9 +296,11 @@ VMCONTEXTE* VM_pNouveauContexte(VMCONTEXTE* caller, VMCONTEXTE* parent, CodeBloc
         return nullptr;
     }
     ctx->reserve = MEM_pCreeReserve(nullptr, kReserveSize);
-    ctx->scratch = static_cast<std::uint8_t*>(win::arena::alloc(kScratchSize));
-    ctx->result_buffer = static_cast<std::uint8_t*>(win::arena::alloc(kResultBufferSize));
-    if (!ctx->reserve || !ctx->scratch || !ctx->result_buffer) {
+    ctx->scratch.block = static_cast<std::uint8_t*>(win::arena::alloc(kScratchSize));
+    ctx->scratch.capacity = kScratchSize;
+    // One byte more than the buffer's size, for the end of a text.
+    ctx->result_buffer = static_cast<std::uint8_t*>(win::arena::alloc(kResultBufferSize + 1));
+    if (!ctx->reserve || !ctx->scratch.block || !ctx->result_buffer) {
         delete ctx;
         return nullptr;
     }

@@ -46,6 +46,15 @@ struct RecoveryPoint {
     RecoveryPoint* previous = nullptr;
 };
 
+// The argument scratch of built-in function calls: a low-arena block that
+// grows on demand (builtin_call.h).
+struct ScratchBlock {
+    std::uint8_t* block = nullptr;
+    std::uint16_t capacity = 0;
+    std::uint16_t used = 0;
+    bool busy = false; // a built-in call of this context is using it
+};
+
 // The link of a circular doubly linked ring.
 class CMaillon {
 public:
@@ -135,8 +144,9 @@ public:
     CELLULEVM* vs_base = nullptr;    // value stack
     CELLULEVM result;
     std::uint8_t property_flag = 0;
-    std::uint8_t* scratch = nullptr;
+    ScratchBlock scratch;
     std::uint8_t* result_buffer = nullptr;
+    std::uint32_t frame_id = 0;      // the context's id in call frames, 0 until it calls a built-in
     void* automation_call = nullptr;
     RecoveryPoint* recovery = nullptr;
     CErreurInfo* error = nullptr;
@@ -204,6 +214,10 @@ void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& n1, std::uint16_t& n2
 void VM_vLitTaillePile();
 std::uint16_t VM_nCellulesPile();
 std::uint16_t VM_nUnitesPileAppels();
+// The context running a built-in function (null outside such a call); the
+// setter answers the previous one.
+VMCONTEXTE* VM_pContexteFonction();
+VMCONTEXTE* VM_pSetContexteFonction(VMCONTEXTE* ctx);
 // Live contexts of the ring.
 std::size_t VM_nNbContextes();
 bool VM_bContexteValide(const VMCONTEXTE* ctx);

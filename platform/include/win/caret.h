@@ -6,8 +6,10 @@
 
 namespace win {
 
-// `bitmap` 0 gives a solid caret, (HBITMAP)1 a gray one (drawn solid here);
-// any other bitmap gives the caret its size. The caret starts hidden.
+// `bitmap` 0 gives a solid caret (its rectangle inverted), (HBITMAP)1 a gray
+// one (XOR with middle gray); any other bitmap gives the caret its shape and
+// size (its pixels XOR-ed; the caret keeps a copy, so the caller may delete
+// it). FALSE for a bitmap that is none. The caret starts hidden.
 BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
 BOOL DestroyCaret();
 // Each HideCaret needs one ShowCaret; hwnd 0 means the owner, whatever it is.

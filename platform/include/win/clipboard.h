@@ -2,6 +2,8 @@
 // put on it are handles the clipboard then owns: global blocks (moveable, as
 // the system asks), or GDI objects for CF_BITMAP and CF_PALETTE. Emptying it,
 // or putting a new handle in a format it holds already, frees the old one.
+// CF_TEXT, CF_OEMTEXT and CF_UNICODETEXT are made from one another, and
+// CF_BITMAP and CF_DIB, when only one of them was put there (docs/user.md).
 #pragma once
 
 #include "win/types.h"

@@ -52,4 +52,17 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR src, int src_len, LP
 int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR src, int src_len, LPSTR dst,
                         int dst_len, LPCSTR default_char, BOOL* used_default);
 
+// The OEM code page is 850 (Western European DOS). Characters that the other
+// page lacks take a fixed near form: box-drawing lines become '-', '|' or '+',
+// shades and blocks '#', typographic quotes and dashes their ASCII forms,
+// letters with a caron or a ligature their base letter; anything else '?'.
+// Bytes below 0x80 are kept. The text may be converted in place; FALSE for a
+// null pointer.
+constexpr UINT CP_OEM850 = 850;
+UINT GetOEMCP();
+BOOL OemToCharA(LPCSTR src, LPSTR dst);
+BOOL CharToOemA(LPCSTR src, LPSTR dst);
+BOOL OemToCharBuffA(LPCSTR src, LPSTR dst, DWORD length);
+BOOL CharToOemBuffA(LPCSTR src, LPSTR dst, DWORD length);
+
 } // namespace win

@@ -28,6 +28,16 @@ constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
 constexpr UINT MF_MOUSESELECT = 0x8000;
 constexpr UINT MF_END = 0x0080;
 
+// The bitmaps an MF_BITMAP item can name instead of a bitmap (its text
+// argument): the system menu of the window in the item data, drawn as its
+// icon, and the buttons of a maximised MDI child on its frame's bar.
+constexpr HBITMAP HBMMENU_SYSTEM = 1;
+constexpr HBITMAP HBMMENU_MBAR_RESTORE = 2;
+constexpr HBITMAP HBMMENU_MBAR_MINIMIZE = 3;
+constexpr HBITMAP HBMMENU_MBAR_CLOSE = 5;
+constexpr HBITMAP HBMMENU_MBAR_CLOSE_D = 6;
+constexpr HBITMAP HBMMENU_MBAR_MINIMIZE_D = 7;
+
 // Item types and states of MENUITEMINFOA.
 constexpr UINT MFT_STRING = MF_STRING;
 constexpr UINT MFT_BITMAP = MF_BITMAP;

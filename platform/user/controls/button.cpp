@@ -2,9 +2,11 @@
 // radio buttons, group boxes and owner-drawn buttons, in the classic 3-D
 // look. A press captures the mouse; the release inside (or the space bar's
 // release) clicks: auto styles change their check, then BN_CLICKED goes to
-// the parent.
+// the parent. Arrow keys on a radio button walk its group (WS_GROUP bounds)
+// as a dialog's keyboard does.
 #include "user/controls/control_text.h"
 #include "win/button.h"
+#include "win/dialog_codes.h"
 #include "win/gdi.h"
 #include "win/owner_draw.h"
 #include "win/rect.h"
@@ -79,6 +81,36 @@ void click(HWND hwnd) {
     default: break;
     }
     notify(hwnd, BN_CLICKED);
+}
+
+LRESULT dialog_code(HWND hwnd) {
+    switch (type_of(hwnd)) {
+    case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_GROUPBOX: return DLGC_STATIC;
+    default: return DLGC_BUTTON;
+    }
+}
+
+// An arrow key on a radio button moves the focus to the next (Down, Right)
+// or previous (Up, Left) control of its group, as a dialog's keyboard does;
+// an auto-radio button reached that way is clicked (checked, the others of
+// its group unchecked, BN_CLICKED). Answers whether the key was taken.
+bool arrow_in_group(HWND hwnd, WPARAM vk) {
+    if (!is_radio(type_of(hwnd)) || (vk != VK_UP && vk != VK_DOWN && vk != VK_LEFT && vk != VK_RIGHT))
+        return false;
+    HWND parent = GetParent(hwnd);
+    HWND next = parent ? GetNextDlgGroupItem(parent, hwnd, vk == VK_UP || vk == VK_LEFT) : 0;
+    if (!next || next == hwnd)
+        return true;
+    SetFocus(next);
+    if (type_of(next) == BS_AUTORADIOBUTTON && IsWindow(next) &&
+        SendMessageA(next, WM_GETDLGCODE, 0, 0) == (DLGC_BUTTON | DLGC_RADIOBUTTON) &&
+        SendMessageA(next, BM_GETCHECK, 0, 0) != BST_CHECKED)
+        SendMessageA(next, BM_CLICK, 0, 0);
+    return true;
 }
 
 void set_pushed(HWND hwnd, bool on) {
@@ -270,7 +302,11 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             set_pushed(hwnd, true);
             return 0;
         }
+        if (arrow_in_group(hwnd, wparam))
+            return 0;
         break;
+    case WM_GETDLGCODE:
+        return dialog_code(hwnd);
     case WM_KEYUP:
         if (wparam == VK_SPACE && (state_of(hwnd) & BST_PUSHED)) {
             set_pushed(hwnd, false);

@@ -2,6 +2,7 @@
 // and bitmaps. Without SS_NOTIFY it is transparent to the mouse (the window
 // beneath gets the click); with it, clicks become STN_ notifications.
 #include "user/controls/control_text.h"
+#include "win/dialog_codes.h"
 #include "win/gdi.h"
 #include "win/static.h"
 #include "win/syscolors.h"
@@ -150,6 +151,8 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCDESTROY:
         statics().erase(hwnd);
         break;
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
     case WM_NCHITTEST:
         if (!(GetWindowLongA(hwnd, GWL_STYLE) & SS_NOTIFY))
             return HTTRANSPARENT;

@@ -53,14 +53,20 @@ inline Log& log() {
     return l;
 }
 
-inline win::LRESULT log_proc(win::HWND hwnd, win::UINT msg, win::WPARAM wp, win::LPARAM lp) {
+// Logs the message and asks the hook; true when the hook answered (in *r).
+inline bool log_message(win::HWND hwnd, win::UINT msg, win::WPARAM wp, win::LPARAM lp, win::LRESULT* r) {
     log().all.push_back({hwnd, msg, wp, lp});
-    if (log().hook) {
-        bool handled = false;
-        win::LRESULT r = log().hook(hwnd, msg, wp, lp, handled);
-        if (handled)
-            return r;
-    }
+    if (!log().hook)
+        return false;
+    bool handled = false;
+    *r = log().hook(hwnd, msg, wp, lp, handled);
+    return handled;
+}
+
+inline win::LRESULT log_proc(win::HWND hwnd, win::UINT msg, win::WPARAM wp, win::LPARAM lp) {
+    win::LRESULT r = 0;
+    if (log_message(hwnd, msg, wp, lp, &r))
+        return r;
     return win::DefWindowProcA(hwnd, msg, wp, lp);
 }
 

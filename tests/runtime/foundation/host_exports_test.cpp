@@ -4,6 +4,8 @@
 #include "foundation/instance_flags.h"
 #include "foundation/lookups.h"
 #include "host.h"
+#include "language/library_registry.h"
+#include "win/module.h"
 
 #include <cstring>
 #include <string>
@@ -29,7 +31,7 @@ using GetHandle = win::HWND (*)(std::uint32_t, const char*);
 
 // Calls every export once; what they answer while the window engine, the
 // command interface and the registry's libraries are not there.
-void call_every_export(const qxtest::Host& host) {
+void call_every_export(const qxtest::Host& host, bool started) {
     char command[64] = "  HTOH,abc  ";
     host.entry<Text>("QXCALLC")(command);
     host.entry<Text>("QXCALLVB")(command);
@@ -48,9 +50,16 @@ void call_every_export(const qxtest::Host& host) {
     EXPECT_EQ(host.entry<Ouvre>("EXE_Ouvre")(reply, nullptr, 0, 0, 0, "FENETRE"), 0u);
     host.entry<AppelFonc>("EXE_AppelFonc")(0x0101, nullptr);
     std::uint16_t library = 7, code = 7, kind = 7;
-    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("Taille", &library, &code, &kind, 0), 0);
-    EXPECT_EQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0101, 0, 0), nullptr);
-    EXPECT_EQ(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Taille", 0), nullptr);
+    // The standard library's names are known while the instance runs.
+    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("Taille", &library, &code, &kind, 0), started ? 1 : 0);
+    if (started) {
+        EXPECT_EQ(code, 0x0105) << "Taille is the fifth function of library 1";
+        EXPECT_STREQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0101, 0, 0), "Majuscule");
+        EXPECT_NE(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Taille", 0), nullptr);
+    } else {
+        EXPECT_EQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0101, 0, 0), nullptr);
+        EXPECT_EQ(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Taille", 0), nullptr);
+    }
     host.entry<Partage>("QSIPPARTAGE")(1, 2, 3, 4, 5, 6, 7, 8);
     host.entry<Arret>("EXE_ArretBrutal")(1);
     // No window of the runtime is open, and no row of the instance table is
@@ -89,14 +98,55 @@ TEST(HostExports, EveryOneIsReachableWithAStartedAndAStoppedInstance) {
     std::uint32_t size = 0;
     EXPECT_NE(qx::EXE_pGetBufferTravail(&size), nullptr);
     EXPECT_NE(qx::EXE_pGetContexte3(), 0u);
-    call_every_export(host);
+    call_every_export(host, true);
     // The open exports leave the instance's state as it was.
     EXPECT_EQ(qx::EXE_nNiveauOuverture(), 0);
     ASSERT_EQ(host.fin(), 1u);
 
-    call_every_export(host);
+    call_every_export(host, false);
     EXPECT_EQ(qx::EXE_pGetBufferTravail(&size), nullptr);
     EXPECT_EQ(qx::EXE_pGetContexte3(), 0u);
+}
+
+// A library of one function, "Essai" / "Try", number 6.
+win::BOOL no_handler(qx::CADREAPPEL*) { return win::FALSE; }
+const qx::SYNTAXE kNoArgument[] = {{0, 0, {}}};
+const qx::ENTREENOMS kEssai[] = {{1, kNoArgument, "Essai", "Try", no_handler, 0}};
+std::uintptr_t host_library(std::int16_t command, std::uintptr_t, void* block) {
+    if (command == qx::libcmd::Version) {
+        *static_cast<std::uint32_t*>(block) = qx::libcmd::kVersion;
+    } else if (command == qx::libcmd::Describe) {
+        auto* slot = static_cast<qx::LIBRAIRIE*>(block);
+        slot->number = 6;
+        slot->functions.count = 1;
+        slot->functions.records = kEssai;
+    }
+    return 1;
+}
+
+TEST(HostLookUps, NamesOfALoadedLibraryAreFoundThroughTheExports) {
+    qxtest::Host host;
+    ASSERT_EQ(host.init(), 1u);
+    win::register_export("HOSTLIB.DLL", "DLL_bCommande", reinterpret_cast<void*>(&host_library));
+    int error = 0;
+    ASSERT_TRUE(qx::QRINTERF_bChargeLibrairie("HOSTLIB.DLL", &error)) << error;
+    std::uint16_t library = 0, code = 0, english = 9;
+    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("TRY", &library, &code, &english, 0), 1);
+    EXPECT_EQ(library, 6);
+    EXPECT_EQ(code, 0x0601);
+    EXPECT_EQ(english, 1);
+    EXPECT_EQ(host.entry<GetIdent>("EXE_wGetIdent")("essai", &library, &code, &english, 0), 1);
+    EXPECT_EQ(english, 0);
+    EXPECT_STREQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0601, 1, 0), "Try");
+    EXPECT_STREQ(host.entry<GetNom>("EXE_pszGetNom")(1, 0x0601, 0, 0), "Essai");
+    EXPECT_STREQ(host.entry<GetNomDLL>("EXE_pszGetNomDLL")("Try", 0), "HOSTLIB.DLL");
+    // A call whose handler fails without a context to raise on leaves nothing behind.
+    qx::CADREAPPEL* frame = qx::QRINTERF_pCreeCadre(0);
+    host.entry<AppelFonc>("EXE_AppelFonc")(0x0601, frame);
+    EXPECT_EQ(qx::cadre_u16(frame, qx::cadre::Library), 6);
+    EXPECT_EQ(qx::cadre_u16(frame, qx::cadre::Function), 1);
+    qx::QRINTERF_vLibereCadre(frame);
+    ASSERT_EQ(host.fin(), 1u);
 }
 
 } // namespace

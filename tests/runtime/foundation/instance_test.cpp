@@ -108,6 +108,7 @@ Lines expected_end() {
     l.insert(l.end(), kEndList.begin(), kEndList.end());
     const Lines rest = {"end/EXE_vFinProjetAnalyse",
                         "end/EXE_vArreteModules",
+                        "end/QRINTERF_vTermineTable",
                         "end/MEM_vZoneFinInstance",
                         "end/BULLE_Termine",
                         "end/GDI_vLibereUser32",

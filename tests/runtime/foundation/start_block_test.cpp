@@ -3,7 +3,7 @@
 
 #include "foundation/bytes.h"
 #include "host.h"
-#include "language/pending.h"
+#include "language/library_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -50,18 +50,21 @@ private:
 
 using Registration = std::tuple<std::string, int, int>;
 
+// The DLL registrations the registry's slots hold, in library-number order.
 std::vector<Registration> registrations() {
     std::vector<Registration> r;
-    for (int i = 0; i < QRINTERF_nNbEnregistrements(); ++i) {
-        const LibraryRegistration e = QRINTERF_Enregistrement(i);
-        r.emplace_back(e.file, e.number, e.kind);
+    const TABLELIB* table = QRINTERF_pGetTable();
+    for (std::uint16_t n = 0; table && n < table->slot_count; ++n) {
+        const LIBRAIRIE& s = table->slots[n];
+        if (s.file[0])
+            r.emplace_back(s.file, s.number, s.flags);
     }
     return r;
 }
 
 const std::vector<Registration> kDefaults = {
-    {"QX553STD.DLL", 8, 0}, {"QX553COM.DLL", 10, 0}, {"QX553GRF.DLL", 6, 0}, {"QX553PRN.DLL", 9, 0},
-    {"QX553MAT.DLL", 7, 0}, {"QX553JAV.DLL", 11, 0}, {"QX553NF.DLL", 2, 4}};
+    {"QX553NF.DLL", 2, 4}, {"QX553GRF.DLL", 6, 0}, {"QX553MAT.DLL", 7, 0}, {"QX553STD.DLL", 8, 0},
+    {"QX553PRN.DLL", 9, 0}, {"QX553COM.DLL", 10, 0}, {"QX553JAV.DLL", 11, 0}};
 
 class StartBlock : public ::testing::Test {
 protected:
@@ -112,7 +115,7 @@ TEST_F(StartBlock, EntriesNameModulesAndRegisterLibraries) {
     EXPECT_STREQ(EXE_pszGetNomModule(1), "");
     EXPECT_STREQ(EXE_pszGetNomModule(20), "");
     const std::vector<Registration> expected = {
-        {"MYSTD.DLL", 8, 2}, {"MYGRF.DLL", 6, 6}, {"ABCDEFGH.DLL", 3, 2}, {"OUTSIDE.DLL", 4, 2}};
+        {"ABCDEFGH.DLL", 3, 2}, {"OUTSIDE.DLL", 4, 2}, {"MYGRF.DLL", 6, 6}, {"MYSTD.DLL", 8, 2}};
     EXPECT_EQ(registrations(), expected);
     // Versions: up to 8 characters, the ninth byte always 0.
     EXPECT_STREQ(EXE_pszSetVersionModule(0, "5.53J"), "5.53J");
@@ -200,8 +203,21 @@ TEST(StartBlockHost, TheInstanceMarksItsOwnVersion) {
 TEST(StartBlockHost, NoBlockRegistersTheDefaults) {
     qxtest::Host host;
     ASSERT_EQ(host.init(), 1u);
-    EXPECT_EQ(registrations(), kDefaults);
+    // The database engine is not there: its load at the end of the start
+    // failed and took its flag 0x4 away.
+    auto expected = kDefaults;
+    std::get<2>(expected[0]) = 0;
+    EXPECT_EQ(registrations(), expected);
     EXPECT_EQ(EXE_pGetTableModules(), nullptr);
+    // The three built-in libraries are loaded and initialised.
+    for (std::uint16_t n : {1, 3, 4}) {
+        const LIBRAIRIE* s = QRINTERF_pGetLibrairie(n);
+        ASSERT_NE(s, nullptr);
+        EXPECT_NE(s->module, 0u) << n;
+        EXPECT_EQ(s->number, n);
+        EXPECT_TRUE(s->flags & slotflag::Initialised) << n;
+    }
+    EXPECT_EQ(QRINTERF_pGetLibrairie(2)->module, 0u);
     EXPECT_EQ(host.fin(), 1u);
 }
 

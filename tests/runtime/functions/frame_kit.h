@@ -1,78 +1,64 @@
-// Test kit of the standard library's handlers: a started interpreter with an
-// execution context (errors raised in it are caught and read back), message
-// boxes recorded, and call frames built as the engine builds them, with a
-// result buffer of a chosen capacity.
+// A call frame for handler tests: arguments copied into the low arena, the
+// syntax number and expected result kind set, the result read back.
 #pragma once
 
+#include "foundation/bytes.h"
 #include "language/call_frame.h"
-#include "language/currency.h"
-#include "language/library_protocol.h"
-#include "language/vm.h"
+#include "win/arena.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <optional>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qx::test {
 
-// One argument with its type code.
-struct Arg {
-    std::uint8_t type;
-    std::string bytes; // the value's storage; a text without its NUL
-    static Arg text(const std::string& s);
-    static Arg i32(std::int32_t v);
-    static Arg i16(std::int16_t v);
-    static Arg real(double v);
-    static Arg currency(const std::string& decimal_text);
-};
-
-// A frame with its arguments in the low arena.
-class Call {
+class Frame {
 public:
-    Call(std::uint16_t syntax, const std::vector<Arg>& args, std::uint8_t expected_kind,
-         std::uint32_t capacity = 65520, VMCONTEXTE* ctx = nullptr);
-    ~Call();
-    Call(const Call&) = delete;
-    Call& operator=(const Call&) = delete;
+    explicit Frame(std::uint16_t count, std::uint16_t syntax = 0, std::uint8_t expected = kind::Any10)
+        : f(QRINTERF_pCreeCadre(count)) {
+        cadre_set_u16(f, cadre::Syntax, syntax);
+        f->b[cadre::ResultKind] = expected;
+    }
+    ~Frame() {
+        for (void* p : blocks_)
+            win::arena::free(p);
+        QRINTERF_vLibereCadre(f);
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
 
-    CADREAPPEL* frame() { return f_; }
-    std::string result_text() const;
-    std::uint8_t result_kind() const { return f_->b[cadre::ResultKind]; }
-    std::int64_t result_integer() const; // a kind 1 or 2 result
-    double result_real() const;
-    // The text of argument n as the handler left it.
-    std::string arg_text(int n) const;
-    std::uint32_t error_code() const { return cadre_u32(f_, cadre::Error); }
+    void arg(int n, const void* value, std::size_t size, std::uint8_t type, std::uint16_t length) {
+        void* p = win::arena::alloc(size < 16 ? 16 : size);
+        std::memcpy(p, value, size);
+        blocks_.push_back(p);
+        QRINTERF_bSetParametre(f, n, p, type, length);
+    }
+    // A C text (type 15); its length counts the end byte.
+    void text(int n, std::string_view s) {
+        std::string t(s);
+        arg(n, t.c_str(), t.size() + 1, 15, static_cast<std::uint16_t>(t.size() + 1));
+    }
+    template <class T> void value(int n, T v, std::uint8_t type) {
+        arg(n, &v, sizeof v, type, static_cast<std::uint16_t>(sizeof v));
+    }
+
+    std::uint8_t result_kind() const { return f->b[cadre::ResultKind]; }
+    std::string result_text() const {
+        return std::string(static_cast<const char*>(win::arena::ptr_of(cadre_u32(f, cadre::ResultBuffer))),
+                           cadre_u32(f, cadre::ResultLength));
+    }
+    const std::uint8_t* result() const {
+        return static_cast<const std::uint8_t*>(win::arena::ptr_of(cadre_u32(f, cadre::ResultBuffer)));
+    }
+    double result_real() const { return bytes::get_f64(result()); }
+    std::int32_t result_long() const { return bytes::get_i32(result()); }
+    std::uint16_t result_u16() const { return bytes::get_u16(result()); }
+
+    CADREAPPEL* f;
 
 private:
-    CADREAPPEL* f_ = nullptr;
     std::vector<void*> blocks_;
-    char* result_ = nullptr;
-};
-
-// The outcome of a handler run in a context: its answer, or the language
-// error it raised.
-struct Outcome {
-    bool answered = false;
-    win::BOOL answer = win::FALSE;
-    std::uint32_t error_id = 0; // 0: nothing raised
-};
-
-class HandlerTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    // Runs a handler; a raise unwinds out of it and is read from the context.
-    Outcome run(LibraryHandler handler, Call& call);
-    // Sets the [intl] separators in WIN.INI and has them read again.
-    void set_intl(const char* decimal, const char* thousands);
-
-    VMCONTEXTE* ctx = nullptr;
-    std::vector<std::string> boxes;
-    std::string data_dir;
 };
 
 } // namespace qx::test

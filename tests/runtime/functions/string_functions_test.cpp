@@ -2,7 +2,7 @@
 // syntaxes they do not know, errors without an execution context, the
 // result kinds the caller refuses, the raw memory copy, and the [intl]
 // separators.
-#include "frame_kit.h"
+#include "handler_kit.h"
 
 #include "fields/intl_settings.h"
 #include "functions/string_functions.h"

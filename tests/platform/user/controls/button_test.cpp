@@ -5,6 +5,7 @@
 
 #include "win/backend.h"
 #include "win/button.h"
+#include "win/dialog_codes.h"
 #include "win/gdi.h"
 #include "win/owner_draw.h"
 #include "win/syscolors.h"
@@ -237,6 +238,84 @@ TEST_F(ButtonTest, OwnerDrawnButtonsAskTheParentToDrawAndCheckBoxesForABrush) {
     EXPECT_EQ(at(box, 99, 1), 0x008000u) << "the parent's brush behind the text";
     test::log().hook = nullptr;
     DeleteObject(green);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ButtonTest, DialogCodesSayWhatKindOfControlEachIs) {
+    struct Case {
+        DWORD style;
+        LRESULT code;
+    } cases[] = {
+        {BS_PUSHBUTTON, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+        {BS_DEFPUSHBUTTON, DLGC_BUTTON | DLGC_DEFPUSHBUTTON},
+        {BS_AUTOCHECKBOX, DLGC_BUTTON},
+        {BS_CHECKBOX, DLGC_BUTTON},
+        {BS_AUTO3STATE, DLGC_BUTTON},
+        {BS_RADIOBUTTON, DLGC_BUTTON | DLGC_RADIOBUTTON},
+        {BS_AUTORADIOBUTTON, DLGC_BUTTON | DLGC_RADIOBUTTON},
+        {BS_GROUPBOX, DLGC_STATIC},
+        {BS_OWNERDRAW, DLGC_BUTTON},
+    };
+    for (const Case& c : cases) {
+        HWND b = make(c.style, "B", 40, 10, 10, 80, 20);
+        EXPECT_EQ(SendMessageA(b, WM_GETDLGCODE, 0, 0), c.code) << "style " << c.style;
+        DestroyWindow(b);
+    }
+    HWND label = CreateWindowExA(0, "STATIC", "Label", WS_CHILD | WS_VISIBLE, 10, 40, 80, 20, parent,
+                                 static_cast<HMENU>(41), 0, nullptr);
+    EXPECT_EQ(SendMessageA(label, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+}
+
+TEST_F(ButtonTest, ArrowKeysMoveTheCheckAndTheFocusInsideARadioGroup) {
+    HWND a = make(BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, "A", 51, 10, 10, 80, 20);
+    HWND b = make(BS_AUTORADIOBUTTON, "B", 52, 10, 35, 80, 20);
+    HWND hidden = CreateWindowExA(0, "BUTTON", "H", WS_CHILD | BS_AUTORADIOBUTTON, 10, 60, 80, 20, parent,
+                                  static_cast<HMENU>(53), 0, nullptr);
+    HWND c = make(BS_AUTORADIOBUTTON, "C", 54, 10, 85, 80, 20);
+    HWND next_group = make(BS_AUTORADIOBUTTON | WS_GROUP, "Next", 55, 150, 10, 80, 20);
+    SendMessageA(a, BM_SETCHECK, BST_CHECKED, 0);
+    SetFocus(a);
+    test::log().clear();
+    auto press = [](int vk) {
+        backend::key_press(vk);
+        test::pump();
+    };
+    auto checks = [&] {
+        return std::vector<LRESULT>{SendMessageA(a, BM_GETCHECK, 0, 0), SendMessageA(b, BM_GETCHECK, 0, 0),
+                                    SendMessageA(c, BM_GETCHECK, 0, 0), SendMessageA(next_group, BM_GETCHECK, 0, 0)};
+    };
+    press(VK_DOWN);
+    EXPECT_EQ(GetFocus(), b);
+    EXPECT_EQ(checks(), (std::vector<LRESULT>{0, 1, 0, 0}));
+    EXPECT_EQ(commands(), std::vector<WPARAM>{MAKELONG(52, BN_CLICKED)});
+    press(VK_RIGHT);
+    EXPECT_EQ(GetFocus(), c) << "the hidden button is skipped";
+    EXPECT_EQ(checks(), (std::vector<LRESULT>{0, 0, 1, 0}));
+    press(VK_DOWN);
+    EXPECT_EQ(GetFocus(), a) << "wraps inside the group, never into the next one";
+    EXPECT_EQ(checks(), (std::vector<LRESULT>{1, 0, 0, 0}));
+    press(VK_UP);
+    EXPECT_EQ(GetFocus(), c);
+    press(VK_LEFT);
+    EXPECT_EQ(GetFocus(), b);
+    EXPECT_EQ(checks(), (std::vector<LRESULT>{0, 1, 0, 0}));
+    EXPECT_EQ(SendMessageA(hidden, BM_GETCHECK, 0, 0), 0);
+
+    // The next group is a group of one: arrows leave it where it is.
+    SetFocus(next_group);
+    test::log().clear();
+    press(VK_DOWN);
+    EXPECT_EQ(GetFocus(), next_group);
+    EXPECT_TRUE(commands().empty());
+
+    EXPECT_EQ(GetNextDlgGroupItem(parent, b, FALSE), c);
+    EXPECT_EQ(GetNextDlgGroupItem(parent, a, TRUE), c);
+    EXPECT_EQ(GetNextDlgGroupItem(parent, 0, FALSE), b) << "0: from the first child";
+    EXPECT_EQ(GetNextDlgGroupItem(parent, static_cast<HWND>(0x7777777), FALSE), 0u);
+    EXPECT_EQ(GetNextDlgGroupItem(b, a, FALSE), 0u) << "not a child of that window";
 }
 
 } // namespace

@@ -112,6 +112,63 @@ TEST_F(CaretTest, RepaintKeepsItAndDestroyTakesItAway) {
     EXPECT_EQ(at(5, 5), white);
 }
 
+TEST_F(CaretTest, AGrayCaretXorsMiddleGrayAndBlinks) {
+    ASSERT_TRUE(CreateCaret(hwnd, static_cast<HBITMAP>(1), 4, 10));
+    ASSERT_TRUE(SetCaretPos(20, 20));
+    ASSERT_TRUE(ShowCaret(hwnd));
+    EXPECT_EQ(at(20, 20), 0x7F7F7Fu) << "white XOR 0x808080";
+    EXPECT_EQ(at(23, 29), 0x7F7F7Fu) << "4 x 10";
+    EXPECT_EQ(at(24, 20), white);
+    EXPECT_EQ(at(20, 30), white);
+    tick(GetCaretBlinkTime());
+    EXPECT_EQ(at(20, 20), white);
+    tick(GetCaretBlinkTime());
+    EXPECT_EQ(at(20, 20), 0x7F7F7Fu);
+    ASSERT_TRUE(DestroyCaret());
+    EXPECT_EQ(at(20, 20), white) << "XOR-ed away exactly";
+}
+
+TEST_F(CaretTest, ABitmapCaretTakesTheBitmapsShapeAndSize) {
+    // A monochrome 8 x 4 bitmap: the left half of each row set (white).
+    const BYTE rows[] = {0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0};
+    HBITMAP shape = CreateBitmap(8, 4, 1, 1, rows);
+    ASSERT_TRUE(shape);
+    ASSERT_TRUE(CreateCaret(hwnd, shape, 100, 100)) << "the size given is the bitmap's";
+    DeleteObject(shape); // the caret keeps its own copy
+    ASSERT_TRUE(SetCaretPos(30, 40));
+    ASSERT_TRUE(ShowCaret(hwnd));
+    EXPECT_EQ(at(30, 40), black) << "set bits invert";
+    EXPECT_EQ(at(33, 43), black);
+    EXPECT_EQ(at(34, 40), white) << "clear bits leave the screen alone";
+    EXPECT_EQ(at(30, 44), white) << "4 rows";
+    EXPECT_EQ(at(40, 40), white);
+    tick(GetCaretBlinkTime());
+    EXPECT_EQ(at(30, 40), white);
+
+    // A colour bitmap XORs its colours.
+    HDC screen = GetDC(hwnd);
+    HBITMAP red = CreateCompatibleBitmap(screen, 3, 3);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, red);
+    RECT all{0, 0, 3, 3};
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(mem, &all, brush);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(brush);
+    ReleaseDC(hwnd, screen);
+    ASSERT_TRUE(CreateCaret(hwnd, red, 0, 0));
+    ASSERT_TRUE(ShowCaret(hwnd));
+    EXPECT_EQ(at(0, 0), 0x00FFFFu) << "white XOR red";
+    EXPECT_EQ(at(2, 2), 0x00FFFFu);
+    EXPECT_EQ(at(3, 3), white);
+    DeleteObject(red);
+
+    EXPECT_FALSE(CreateCaret(hwnd, static_cast<HBITMAP>(0x5555), 2, 2)) << "not a bitmap";
+    POINT p{};
+    EXPECT_TRUE(GetCaretPos(&p)) << "the caret before stays";
+}
+
 TEST_F(CaretTest, GoesWithItsWindow) {
     ASSERT_TRUE(CreateCaret(hwnd, 0, 2, 12));
     ASSERT_TRUE(ShowCaret(hwnd));

@@ -1,0 +1,19 @@
+// qxasm run: assembles a listing and runs one of its procedures in a runtime
+// instance, printing the procedure's result.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qxasm {
+
+// `args` are what follows "run": FILE [PROCEDURE]. The result goes to `out`
+// as "TYPE VALUE" (UTF-8) and a line end; errors go to `err`. Answers the
+// exit status: 0 done, 1 a listing that does not assemble or a run that
+// ended in error, 2 a wrong command line.
+int run(const std::vector<std::string>& args, std::string* out, std::string* err);
+
+// Reads a whole file; false when it cannot be read.
+bool read_file(const std::string& path, std::string& out);
+
+} // namespace qxasm

@@ -1,0 +1,122 @@
+// qxasm run: a listing assembled and one procedure run in a runtime instance
+// started and ended for each run.
+#include "run.h"
+
+#include "win/paths.h"
+#include "win/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QxasmRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win::catch_exits();
+        char tmpl[] = "/tmp/qxasm-run-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        win::set_data_directory(dir + "/data");
+    }
+    void TearDown() override {
+        win::set_data_directory("");
+        fs::remove_all(dir);
+    }
+    std::string write(const std::string& listing) {
+        const std::string p = dir + "/listing" + std::to_string(++files) + ".qxa";
+        std::ofstream(p, std::ios::binary) << listing;
+        return p;
+    }
+    int run(std::vector<std::string> args) {
+        out.clear();
+        err.clear();
+        return qxasm::run(args, &out, &err);
+    }
+    std::string dir, out, err;
+    int files = 0;
+};
+
+TEST_F(QxasmRun, RunsTheExample) {
+    ASSERT_EQ(run({QX_EXAMPLES "/hello.qxa"}), 0) << err;
+    EXPECT_EQ(out, "str \"Bonjour ! 10! = 3628800\"\n");
+    EXPECT_EQ(err, "");
+    // A procedure named on the command line; it calls itself by name.
+    ASSERT_EQ(run({QX_EXAMPLES "/hello.qxa", "FACT"}), 1);
+    EXPECT_NE(err.find("Pas assez de param\xC3\xA8tres envoy\xC3\xA9s"), std::string::npos) << err;
+}
+
+TEST_F(QxasmRun, PrintsTheResultTypeAndValue) {
+    struct Case {
+        const char* code;
+        const char* shown;
+    } cases[] = {
+        {" PUSHI16 -7\n RETVAL\n", "i16 -7"},
+        {" PUSHI32 40\n PUSHI32 2\n ADD.I32\n RETVAL\n", "i32 42"},
+        {" PUSHR8 2.5\n RETVAL\n", "r8 2.5"},
+        {" PUSHR8 1e20\n RETVAL\n", "r8 100000000000000000000"},
+        {" PUSHR4 0.5\n RETVAL\n", "r4 0.5"},
+        // Windows-1252 texts are printed as UTF-8.
+        {" PUSHSTR \"caf\\xE9 \\x80\"\n RETVAL\n", "str \"caf\xC3\xA9 \xE2\x82\xAC\""},
+        {" PUSHSTR \"\"\n RETVAL\n", "str \"\""},
+        {" .notfunc\n", "void"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string p = write(".proc P\n" + std::string(c.code) + " END\n.end\n");
+        ASSERT_EQ(run({p}), 0) << err;
+        EXPECT_EQ(out, std::string(c.shown) + "\n");
+    }
+}
+
+TEST_F(QxasmRun, FirstProcedureOrTheNamedOne) {
+    const std::string p = write(".proc A\n PUSHI32 1\n RETVAL\n END\n.end\n"
+                                ".proc B\n PUSHI32 2\n RETVAL\n END\n.end\n");
+    ASSERT_EQ(run({p}), 0) << err;
+    EXPECT_EQ(out, "i32 1\n");
+    ASSERT_EQ(run({p, "B"}), 0) << err;
+    EXPECT_EQ(out, "i32 2\n");
+    EXPECT_EQ(run({p, "b"}), 1) << "names are case-sensitive";
+    EXPECT_EQ(err, "qxasm: " + p + " has no procedure b\n");
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(QxasmRun, ErrorsGoToStandardErrorWithAFailingStatus) {
+    // A run error: the language error's text.
+    std::string p = write(".proc P\n PUSHI32 1\n PUSHI32 0\n DIV\n RETVAL\n END\n.end\n");
+    EXPECT_EQ(run({p}), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("qxasm: P: "), std::string::npos) << err;
+    EXPECT_NE(err.find("Division par z\xC3\xA9ro"), std::string::npos) << err;
+    // The next instance of the process finds the message texts as well.
+    const std::string first = err;
+    EXPECT_EQ(run({p}), 1);
+    EXPECT_EQ(err, first);
+    // An error the procedure handles itself is no failure.
+    p = write(".proc P\n ONERROR SKIP\n ERRNO\n RETVAL\n END\nSKIP:\n PUSHI32 1\n PUSHI32 0\n DIV\n"
+              " RETVAL\n END\n.end\n");
+    EXPECT_EQ(run({p}), 0) << err;
+    EXPECT_EQ(out, "i16 2706\n");
+    // A listing that does not assemble: file, line and reason.
+    p = write(".proc P\n PUSHI32 1\n BOGUS 3\n END\n.end\n");
+    EXPECT_EQ(run({p}), 1);
+    EXPECT_EQ(err, p + ":3: unknown mnemonic BOGUS\n");
+    EXPECT_EQ(out, "");
+    // No procedure at all, a file that cannot be read, a wrong command line.
+    p = write("; nothing\n");
+    EXPECT_EQ(run({p}), 1);
+    EXPECT_NE(err.find("has no procedure"), std::string::npos) << err;
+    EXPECT_EQ(run({dir + "/missing.qxa"}), 1);
+    EXPECT_EQ(err, "qxasm: cannot read " + dir + "/missing.qxa\n");
+    EXPECT_EQ(run({}), 2);
+    EXPECT_NE(err.find("usage: qxasm run"), std::string::npos);
+    EXPECT_EQ(run({p, "A", "B"}), 2);
+}
+
+} // namespace

@@ -62,8 +62,8 @@ Call::~Call() {
 }
 
 std::string Call::arg_text(int n) const {
-    const auto* p = static_cast<const char*>(QRINTERF_pParametre(f_, n));
-    const std::uint16_t length = QRINTERF_nLongueurParametre(f_, n);
+    const auto* p = static_cast<const char*>(QRINTERF_pParametre(frame_.f, n));
+    const std::uint16_t length = QRINTERF_nLongueurParametre(frame_.f, n);
     return p && length ? std::string(p, length - 1u) : std::string();
 }
 

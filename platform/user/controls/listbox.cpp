@@ -254,6 +254,7 @@ LRESULT list_message(ListBox& lb, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     case LB_GETHORIZONTALEXTENT: return lb.extent;
     case LB_SETTABSTOPS: return TRUE; // tabs expand every 8 average characters
+    case LB_DIR: return add_directory(lb, static_cast<UINT>(wparam), reinterpret_cast<LPCSTR>(lparam));
     default: return LB_ERR;
     }
 }

@@ -4,12 +4,16 @@
 // of the drawing.
 #include "control_fixture.h"
 
+#include "win/files.h"
 #include "win/gdi.h"
 #include "win/listbox.h"
 #include "win/owner_draw.h"
 #include "win/paint.h"
+#include "win/paths.h"
 #include "win/syscolors.h"
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -710,6 +714,34 @@ TEST_F(ListBoxTest, ClassNameDestroyedHandlesAndSuperclasses) {
     HWND sup = CreateWindowExA(0, "SortedList", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, parent, 0, 0, nullptr);
     fill(sup, {"b", "a"});
     EXPECT_EQ(texts(sup), (std::vector<std::string>{"a", "b"})) << "the style changed in WM_NCCREATE holds";
+}
+
+TEST_F(ListBoxTest, LbDirListsFilesDirectoriesAndDrives) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lbdir" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "sub");
+    for (const char* f : {"b.txt", "a.txt", "c.dat"})
+        std::ofstream(dir / f) << "x";
+    ASSERT_TRUE(map_drive('Q', dir.string()));
+    HWND lb = make(LBS_SORT);
+    EXPECT_EQ(SendMessageA(lb, LB_DIR, DDL_READWRITE, reinterpret_cast<LPARAM>("Q:\\*.txt")), 1);
+    EXPECT_EQ(texts(lb), (std::vector<std::string>{"a.txt", "b.txt"}));
+    SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+    SendMessageA(lb, LB_DIR, DDL_DIRECTORY, reinterpret_cast<LPARAM>("Q:\\*.*"));
+    EXPECT_EQ(texts(lb), (std::vector<std::string>{"[sub]", "a.txt", "b.txt", "c.dat"}));
+    SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+    SendMessageA(lb, LB_DIR, DDL_DIRECTORY | DDL_EXCLUSIVE, reinterpret_cast<LPARAM>("Q:\\*.*"));
+    EXPECT_EQ(texts(lb), (std::vector<std::string>{"[sub]"}));
+    SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+    SendMessageA(lb, LB_DIR, DDL_DRIVES | DDL_EXCLUSIVE, reinterpret_cast<LPARAM>("Q:\\*.*"));
+    auto drives = texts(lb);
+    EXPECT_NE(std::find(drives.begin(), drives.end(), "[-q-]"), drives.end());
+    for (const std::string& d : drives)
+        EXPECT_EQ(d.substr(0, 2), "[-") << "drives only";
+    SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessageA(lb, LB_DIR, DDL_READWRITE, reinterpret_cast<LPARAM>("Q:\\*.none")), LB_ERR);
+    EXPECT_EQ(SendMessageA(lb, LB_DIR, DDL_READWRITE, 0), LB_ERR);
+    unmap_drive('Q');
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

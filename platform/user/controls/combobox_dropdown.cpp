@@ -133,6 +133,10 @@ void close_list(ComboBox& cb, bool ok) {
     if (!ok) {
         // The pointer's choice is dropped: back to what the parent knows.
         SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(c->committed), 0);
+        if (ListBox* lb = listbox_of(list))
+            notify(*lb, LBN_SELCANCEL); // to the combo, for a subclass of it
+        if (!(c = combo_of(self)))
+            return;
     }
     combo_notify(*c, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
     if ((c = combo_of(self)))

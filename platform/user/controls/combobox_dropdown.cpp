@@ -104,7 +104,6 @@ void drop_list(ComboBox& cb) {
     if (y + height > GetSystemMetrics(SM_CYSCREEN) && w.top - height >= 0)
         y = w.top - height;
     c->dropped = true;
-    lb->hover_select = true;
     SetWindowPos(c->list, HWND_TOPMOST, w.left, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if ((lb = listbox_of(c->list)) && lb->selected >= 0)
         make_visible(*lb, lb->selected);
@@ -118,10 +117,8 @@ void close_list(ComboBox& cb, bool ok) {
     HWND self = cb.self, list = cb.list;
     cb.dropped = false;
     cb.button_down = false;
-    if (ListBox* lb = listbox_of(list)) {
-        lb->hover_select = false;
+    if (ListBox* lb = listbox_of(list))
         lb->tracking = false;
-    }
     if (GetCapture() == list)
         ReleaseCapture();
     ShowWindow(list, SW_HIDE);

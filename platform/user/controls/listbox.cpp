@@ -316,7 +316,10 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             invalidate_all(*lb);
         }
         return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+        // Asked by the system (shown, uncovered): all of it is painted.
+        lb->paint_all = true;
+        return 1;
     case WM_PAINT:
         if (wparam) {
             RECT c = list_client(*lb);

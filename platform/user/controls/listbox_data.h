@@ -35,7 +35,6 @@ struct ListBox {
     HFONT font = 0;
     bool focused = false;
     bool tracking = false;     // a press captured the mouse
-    bool hover_select = false; // a combo's dropped list follows the pointer
     bool updating_bars = false;
     bool sizing = false;
     // What the next WM_PAINT draws: everything, or only the selection and

@@ -293,6 +293,44 @@ TEST_F(ListBoxTest, OwnerDrawnListsMeasureDrawAndDeleteThroughTheParent) {
     EXPECT_EQ(deleted[0].itemData, 44u);
 }
 
+TEST_F(ListBoxTest, AListShownAgainOrInvalidatedDrawsEveryItemWhole) {
+    std::vector<DRAWITEMSTRUCT> drawn;
+    test::log().hook = [&](HWND, UINT msg, WPARAM, LPARAM lp, bool& handled) -> LRESULT {
+        if (msg == WM_MEASUREITEM)
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = 20;
+        else if (msg == WM_DRAWITEM)
+            drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
+        else
+            return 0;
+        handled = true;
+        return TRUE;
+    };
+    HWND lb = make(LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT, 7, 10, 10, 150, 60);
+    for (LPARAM d : {1, 2, 3})
+        SendMessageA(lb, LB_ADDSTRING, 0, d);
+    test::pump();
+    // Hidden, the first and last items change; shown, all three are drawn.
+    ShowWindow(lb, SW_HIDE);
+    SendMessageA(lb, LB_SETCURSEL, 0, 0);
+    SendMessageA(lb, LB_SETCURSEL, 2, 0);
+    drawn.clear();
+    ShowWindow(lb, SW_SHOW);
+    test::pump();
+    std::vector<UINT> entire;
+    for (auto& d : drawn)
+        if (d.itemAction == ODA_DRAWENTIRE)
+            entire.push_back(d.itemID);
+    EXPECT_EQ(entire, (std::vector<UINT>{0, 1, 2}));
+    // The program invalidates it all while a selection change is due.
+    SendMessageA(lb, LB_SETCURSEL, 0, 0);
+    InvalidateRect(lb, nullptr, FALSE);
+    drawn.clear();
+    test::pump();
+    ASSERT_EQ(drawn.size(), 3u);
+    for (auto& d : drawn)
+        EXPECT_EQ(d.itemAction, ODA_DRAWENTIRE);
+}
+
 TEST_F(ListBoxTest, VariableHeightsAreMeasuredAtEachInsertion) {
     std::vector<MEASUREITEMSTRUCT> measured;
     test::log().hook = [&](HWND, UINT msg, WPARAM, LPARAM lp, bool& handled) -> LRESULT {

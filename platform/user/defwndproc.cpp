@@ -152,6 +152,10 @@ LRESULT sys_command(Window* w, WPARAM cmd, LPARAM lparam) {
     case SC_SIZE:
         move_size_loop(hwnd, cmd);
         return 0;
+    case SC_HSCROLL:
+    case SC_VSCROLL:
+        track_window_scroll_bar(hwnd, (cmd & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, point_of(lparam));
+        return 0;
     case SC_KEYMENU:
     case SC_MOUSEMENU:
         if (hooks().menu_command && hooks().menu_command(hwnd, cmd, lparam))
@@ -174,6 +178,10 @@ LRESULT nc_button_down(Window* w, WPARAM hit, LPARAM lparam) {
     if (code >= HTLEFT && code <= HTBOTTOMRIGHT) {
         // HTLEFT to HTBOTTOMRIGHT map to WMSZ_LEFT to WMSZ_BOTTOMRIGHT.
         SendMessageA(w->hwnd, WM_SYSCOMMAND, SC_SIZE + static_cast<WPARAM>(code - HTLEFT + 1), lparam);
+        return 0;
+    }
+    if (code == HTVSCROLL || code == HTHSCROLL) {
+        SendMessageA(w->hwnd, WM_SYSCOMMAND, (code == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) + hit, lparam);
         return 0;
     }
     if (hit == static_cast<WPARAM>(HTMENU) || hit == static_cast<WPARAM>(HTSYSMENU)) {
@@ -277,6 +285,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
                          (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, 0);
         else if (static_cast<LRESULT>(wparam) == HTSYSMENU)
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (static_cast<LRESULT>(wparam) == HTVSCROLL || static_cast<LRESULT>(wparam) == HTHSCROLL)
+            return nc_button_down(w, wparam, lparam); // a second press on a bar
         return 0;
     case WM_SYSCOMMAND: return sys_command(w, wparam, lparam);
     case WM_CLOSE:

@@ -111,6 +111,15 @@ CaptionBoxes caption_boxes(const Window* w) {
     return boxes;
 }
 
+RECT window_scroll_bar_rect(const Window* w, int bar) {
+    RECT cl = rect_offset(w->client, -w->window.left, -w->window.top);
+    if (bar == SB_VERT && w->vscroll.shown)
+        return {cl.right, cl.top, cl.right + GetSystemMetrics(SM_CXVSCROLL), cl.bottom};
+    if (bar == SB_HORZ && w->hscroll.shown)
+        return {cl.left, cl.bottom, cl.right, cl.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+    return {0, 0, 0, 0};
+}
+
 LRESULT frame_hit_test(const Window* w, POINT screen) {
     RECT wr = window_rect_on_screen(w);
     if (!rect_contains(wr, screen))
@@ -152,16 +161,14 @@ LRESULT frame_hit_test(const Window* w, POINT screen) {
     int menu_top = wr.top + b + (has_caption(w->style) ? caption_height(w->ex_style) : 0);
     if (has_menu_bar(w) && screen.y >= menu_top && screen.y < menu_top + GetSystemMetrics(SM_CYMENU))
         return HTMENU;
-    bool in_vbar = w->vscroll.shown && screen.x >= cr.right &&
-                   screen.x < cr.right + GetSystemMetrics(SM_CXVSCROLL);
-    bool in_hbar = w->hscroll.shown && screen.y >= cr.bottom &&
-                   screen.y < cr.bottom + GetSystemMetrics(SM_CYHSCROLL);
-    if (in_vbar && in_hbar)
-        return (w->style & WS_THICKFRAME) ? HTGROWBOX : HTNOWHERE;
-    if (in_vbar && screen.y >= cr.top && screen.y < cr.bottom)
+    if (rect_contains(window_scroll_bar_rect(w, SB_VERT), p))
         return HTVSCROLL;
-    if (in_hbar && screen.x >= cr.left && screen.x < cr.right)
+    if (rect_contains(window_scroll_bar_rect(w, SB_HORZ), p))
         return HTHSCROLL;
+    // The corner between the two bars.
+    if (w->vscroll.shown && w->hscroll.shown && screen.x >= cr.right && screen.y >= cr.bottom &&
+        screen.x < cr.right + GetSystemMetrics(SM_CXVSCROLL) && screen.y < cr.bottom + GetSystemMetrics(SM_CYHSCROLL))
+        return (w->style & WS_THICKFRAME) ? HTGROWBOX : HTNOWHERE;
     return HTBORDER;
 }
 

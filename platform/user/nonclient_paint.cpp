@@ -3,7 +3,7 @@
 // background.
 #include "user/frame_glyphs.h"
 #include "user/hooks.h"
-#include "user/scroll_bar_parts.h"
+#include "user/scroll_track.h"
 #include "user/state.h"
 
 #include "win/gdi.h"
@@ -106,12 +106,12 @@ void paint_nonclient(Window* w) {
     int edge = (ex & WS_EX_CLIENTEDGE) ? 2 : 0;
     int vbar = w->vscroll.shown ? GetSystemMetrics(SM_CXVSCROLL) : 0;
     int hbar = w->hscroll.shown ? GetSystemMetrics(SM_CYHSCROLL) : 0;
-    if (vbar)
-        draw_scroll_bar(dc, RECT{cl.right, cl.top, cl.right + vbar, cl.bottom}, w->vscroll, true, w->vscroll.pos,
-                        ScrollLook{});
-    if (hbar)
-        draw_scroll_bar(dc, RECT{cl.left, cl.bottom, cl.right, cl.bottom + hbar}, w->hscroll, false, w->hscroll.pos,
-                        ScrollLook{});
+    for (int bar : {SB_VERT, SB_HORZ}) {
+        const ScrollBar& sb = bar == SB_VERT ? w->vscroll : w->hscroll;
+        if (sb.shown)
+            draw_scroll_bar(dc, window_scroll_bar_rect(w, bar), sb, bar == SB_VERT, drawn_pos(sb),
+                            ScrollLook{drawn_pressed(sb), 0, false});
+    }
     if (vbar && hbar)
         fill_sys(dc, cl.right, cl.bottom, cl.right + vbar, cl.bottom + hbar, COLOR_BTNFACE);
     if (edge) {

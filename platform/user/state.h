@@ -46,6 +46,18 @@ struct ScrollBar {
     bool tracking = false; // the thumb is being dragged
     UINT disabled_arrows = 0; // ESB_DISABLE_* bits
     bool shown = false;
+    // Mouse tracking (scroll_track.h).
+    int pressed = 0;      // the ScrollPart held down
+    bool inside = false;  // the pointer is still on it
+    POINT pointer{};      // the last pointer
+    int grab = 0;         // pointer minus thumb start along the axis
+    int start_pos = 0;    // the thumb's position when the drag began
+};
+
+// The record a system control keeps for one of its windows. It lives in the
+// window and goes with it, even when a subclass swallows WM_NCDESTROY.
+struct ControlState {
+    virtual ~ControlState() = default;
 };
 
 // Flags the system adds to WM_WINDOWPOSCHANGED for its own use.
@@ -83,6 +95,7 @@ struct Window {
     bool redraw_off = false; // WM_SETREDRAW FALSE
 
     ScrollBar hscroll, vscroll;
+    std::unique_ptr<ControlState> control;
 
     bool destroying = false;  // DestroyWindow has begun
     bool nc_created = false;  // WM_NCCREATE answered TRUE
@@ -200,6 +213,14 @@ Window* find(HWND hwnd);
 Window* checked(HWND hwnd);
 Window* desktop();
 
+// The control record of type T of a window (nullptr when it has none of
+// that type).
+template <class T>
+T* control_state(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w && w->control ? dynamic_cast<T*>(w->control.get()) : nullptr;
+}
+
 // Handles of windows come from this one function, so that they can later be
 // made unique across processes.
 HWND allocate_window_handle();
@@ -226,6 +247,12 @@ bool really_enabled(const Window* w);  // it and all its ancestors enabled
 // bars included).
 RECT frame_insets(DWORD style, DWORD ex_style, bool menu, const ScrollBar* h = nullptr,
                   const ScrollBar* v = nullptr);
+// A window scroll bar (SB_HORZ, SB_VERT) in window coordinates; empty when
+// it is not shown.
+RECT window_scroll_bar_rect(const Window* w, int bar);
+// The mouse loop of SC_HSCROLL and SC_VSCROLL (window_bar_track.cpp): the
+// press at `screen` on the bar, held until the release.
+void track_window_scroll_bar(HWND hwnd, int bar, POINT screen);
 // The hit-test code of a screen point on a window, from its frame.
 LRESULT frame_hit_test(const Window* w, POINT screen);
 // The system-menu, minimise, maximise and close boxes of the caption, in

@@ -167,6 +167,11 @@ void mdi_child_activated(HWND client, HWND child) {
     mdi_refresh_window_menu(client);
     if (!child || !IsWindow(child))
         return;
+    // A child activated through its focus comes to the top as well.
+    if (Window* cw = find(client); cw && !cw->children.empty() && cw->children.front() != child)
+        SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!IsWindow(child))
+        return;
     if (frame_is_active(client)) {
         SendMessageA(child, WM_NCACTIVATE, TRUE, 0);
         // The client hands the focus to its active child; when it has the
@@ -339,7 +344,12 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     }
     case WM_NCDESTROY:
+        // The frame is left with its own bar, caption and window menu.
         mdi_undecorate_menu(hwnd);
+        if ((c = mdi_client(hwnd)) && c->maximized) {
+            c->maximized = 0;
+            mdi_update_frame_text(hwnd);
+        }
         mdi_remove_window_list(hwnd);
         clients().erase(hwnd);
         return 0;

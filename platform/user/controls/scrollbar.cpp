@@ -4,7 +4,7 @@
 // user action by WM_HSCROLL or WM_VSCROLL with itself in lParam, and moves
 // its thumb only while the thumb is dragged: the parent sets the position.
 // With the focus, the keys scroll and the thumb blinks under a gray caret.
-#include "user/controls/scrollbar_control.h"
+#include "user/scroll_track.h"
 
 #include "win/caret.h"
 #include "win/dialog_codes.h"
@@ -13,15 +13,19 @@
 #include "win/syscolors.h"
 #include "win/user.h"
 
-#include <unordered_map>
+#include <memory>
 
 namespace win::user {
 
 namespace {
 
-std::unordered_map<HWND, ScrollBarControl>& controls() {
-    static std::unordered_map<HWND, ScrollBarControl> m;
-    return m;
+struct ScrollBarState : ControlState {
+    ScrollBar sb;
+};
+
+ScrollBar* scrollbar_of(HWND hwnd) {
+    ScrollBarState* st = control_state<ScrollBarState>(hwnd);
+    return st ? &st->sb : nullptr;
 }
 
 DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
@@ -39,12 +43,60 @@ POINT point_of(LPARAM lp) {
             static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lp)))};
 }
 
+bool scrollbar_vertical(HWND hwnd) { return (style_of(hwnd) & SBS_VERT) != 0; }
+
+ScrollGeometry scrollbar_geometry(HWND hwnd, const ScrollBar& sb) {
+    return scroll_geometry(client_of(hwnd), sb, scrollbar_vertical(hwnd), drawn_pos(sb));
+}
+
+void scrollbar_redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
+
+// WM_HSCROLL or WM_VSCROLL to the parent, the control in lParam.
+void scrollbar_notify(HWND hwnd, WORD code, int pos = 0) {
+    HWND parent = GetParent(hwnd);
+    if (!parent)
+        return;
+    SendMessageA(parent, scrollbar_vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL,
+                 MAKELONG(code, static_cast<WORD>(pos)), static_cast<LPARAM>(hwnd));
+}
+
+class ControlHost : public ScrollHost {
+public:
+    explicit ControlHost(HWND hwnd) : hwnd_(hwnd) {}
+    ScrollBar* bar() override { return scrollbar_of(hwnd_); }
+    ScrollGeometry geometry(const ScrollBar& sb) override { return scrollbar_geometry(hwnd_, sb); }
+    void notify(WORD code, int pos) override { scrollbar_notify(hwnd_, code, pos); }
+    void redraw() override { scrollbar_redraw(hwnd_); }
+    HWND window() override { return hwnd_; }
+    void ended() override {
+        if (GetCapture() == hwnd_)
+            ReleaseCapture();
+    }
+
+private:
+    HWND hwnd_;
+};
+
+void press(HWND hwnd, POINT p) {
+    ScrollBar* sb = scrollbar_of(hwnd);
+    if (!sb || scroll_tracking(*sb) || !IsWindowEnabled(hwnd))
+        return;
+    if (scroll_hit(scrollbar_geometry(hwnd, *sb), p) == ScrollPart::None)
+        return;
+    if (style_of(hwnd) & WS_TABSTOP)
+        SetFocus(hwnd);
+    ControlHost host(hwnd);
+    SetCapture(hwnd);
+    if (!scroll_track_press(host, p) && GetCapture() == hwnd)
+        ReleaseCapture();
+}
+
 // The gray caret that makes a focused bar's thumb blink covers the thumb
 // less one pixel all round.
-void place_focus_caret(HWND hwnd, const ScrollBarControl& c) {
+void place_focus_caret(HWND hwnd, const ScrollBar& sb) {
     if (GetFocus() != hwnd)
         return;
-    ScrollGeometry g = scrollbar_geometry(hwnd, c);
+    ScrollGeometry g = scrollbar_geometry(hwnd, sb);
     DestroyCaret();
     if (rect_empty(g.thumb))
         return;
@@ -78,8 +130,7 @@ void paint_size_box(HDC dc, const RECT& r) {
 }
 
 void paint(HWND hwnd, HDC dc) {
-    ScrollBarControl* c = scrollbar_of(hwnd);
-    if (!c)
+    if (!scrollbar_of(hwnd))
         return;
     RECT r = client_of(hwnd);
     if (is_size_box(hwnd)) {
@@ -89,13 +140,14 @@ void paint(HWND hwnd, HDC dc) {
     HWND parent = GetParent(hwnd);
     auto brush = static_cast<HBRUSH>(SendMessageA(parent ? parent : hwnd, WM_CTLCOLORSCROLLBAR,
                                                   static_cast<WPARAM>(dc), static_cast<LPARAM>(hwnd)));
-    if (!(c = scrollbar_of(hwnd)))
+    ScrollBar* sb = scrollbar_of(hwnd);
+    if (!sb)
         return;
     ScrollLook look;
-    look.pressed = c->inside && c->pressed != ScrollPart::Thumb ? c->pressed : ScrollPart::None;
+    look.pressed = drawn_pressed(*sb);
     look.shaft = brush;
     look.disabled = !IsWindowEnabled(hwnd);
-    draw_scroll_bar(dc, r, c->sb, scrollbar_vertical(hwnd), c->sb.tracking ? c->sb.track : c->sb.pos, look);
+    draw_scroll_bar(dc, r, *sb, scrollbar_vertical(hwnd), drawn_pos(*sb), look);
 }
 
 // A position, range or page changed: redrawn when asked, the focus caret
@@ -103,12 +155,12 @@ void paint(HWND hwnd, HDC dc) {
 void changed(HWND hwnd, bool redraw) {
     if (redraw)
         scrollbar_redraw(hwnd);
-    if (ScrollBarControl* c = scrollbar_of(hwnd))
-        place_focus_caret(hwnd, *c);
+    if (ScrollBar* sb = scrollbar_of(hwnd))
+        place_focus_caret(hwnd, *sb);
 }
 
-int set_info(HWND hwnd, ScrollBarControl& c, const SCROLLINFO& info, bool redraw) {
-    int pos = apply_scroll_info(c.sb, info);
+int set_info(HWND hwnd, ScrollBar& sb, const SCROLLINFO& info, bool redraw) {
+    int pos = apply_scroll_info(sb, info);
     changed(hwnd, redraw);
     return pos;
 }
@@ -142,8 +194,8 @@ void align(HWND hwnd, const CREATESTRUCTA& cs) {
 }
 
 LRESULT key_down(HWND hwnd, WPARAM vk) {
-    ScrollBarControl* c = scrollbar_of(hwnd);
-    if (!c || is_size_box(hwnd) || c->sb.disabled_arrows == ESB_DISABLE_BOTH)
+    ScrollBar* sb = scrollbar_of(hwnd);
+    if (!sb || is_size_box(hwnd) || sb->disabled_arrows == ESB_DISABLE_BOTH)
         return 0;
     WORD code;
     switch (vk) {
@@ -168,31 +220,11 @@ bool scroll_key(WPARAM vk) {
 
 } // namespace
 
-ScrollBarControl* scrollbar_of(HWND hwnd) {
-    auto it = controls().find(hwnd);
-    return it == controls().end() ? nullptr : &it->second;
-}
-
-bool scrollbar_vertical(HWND hwnd) { return (style_of(hwnd) & SBS_VERT) != 0; }
-
-ScrollGeometry scrollbar_geometry(HWND hwnd, const ScrollBarControl& c) {
-    return scroll_geometry(client_of(hwnd), c.sb, scrollbar_vertical(hwnd), c.sb.tracking ? c.sb.track : c.sb.pos);
-}
-
-void scrollbar_redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
-
-void scrollbar_notify(HWND hwnd, WORD code, int pos) {
-    HWND parent = GetParent(hwnd);
-    if (!parent)
-        return;
-    SendMessageA(parent, scrollbar_vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL,
-                 MAKELONG(code, static_cast<WORD>(pos)), static_cast<LPARAM>(hwnd));
-}
-
 LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
     case WM_NCCREATE:
-        controls()[hwnd] = ScrollBarControl{};
+        if (Window* w = find(hwnd))
+            w->control = std::make_unique<ScrollBarState>();
         break;
     case WM_CREATE:
         if (lparam)
@@ -201,8 +233,7 @@ LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCDESTROY:
         if (GetCapture() == hwnd)
             ReleaseCapture();
-        controls().erase(hwnd);
-        break;
+        break; // the state goes with the window
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -228,20 +259,29 @@ LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
                          static_cast<LPARAM>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y))));
             return 0;
         }
-        scrollbar_press(hwnd, point_of(lparam));
+        press(hwnd, point_of(lparam));
         return 0;
     case WM_MOUSEMOVE:
-        if (GetCapture() == hwnd)
-            scrollbar_move(hwnd, point_of(lparam));
+        if (GetCapture() == hwnd) {
+            ControlHost host(hwnd);
+            scroll_track_move(host, point_of(lparam));
+        }
         return 0;
     case WM_LBUTTONUP:
-        if (GetCapture() == hwnd)
-            scrollbar_release(hwnd);
+        if (GetCapture() == hwnd) {
+            ControlHost host(hwnd);
+            scroll_track_release(host);
+        }
         return 0;
-    case WM_CAPTURECHANGED: scrollbar_cancel(hwnd); return 0;
+    case WM_CAPTURECHANGED: {
+        ControlHost host(hwnd);
+        scroll_track_cancel(host);
+        return 0;
+    }
     case WM_TIMER:
-        if (wparam == scrollbar_repeat_timer) {
-            scrollbar_repeat(hwnd);
+        if (wparam == scroll_repeat_timer) {
+            ControlHost host(hwnd);
+            scroll_track_repeat(host);
             return 0;
         }
         break;
@@ -251,68 +291,68 @@ LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             scrollbar_notify(hwnd, SB_ENDSCROLL);
         return 0;
     case WM_SETFOCUS:
-        if (ScrollBarControl* c = scrollbar_of(hwnd))
-            place_focus_caret(hwnd, *c);
+        if (ScrollBar* sb = scrollbar_of(hwnd))
+            place_focus_caret(hwnd, *sb);
         return 0;
     case WM_KILLFOCUS:
         DestroyCaret();
         return 0;
     case WM_ENABLE: scrollbar_redraw(hwnd); return 0;
     case SBM_SETPOS: {
-        ScrollBarControl* c = scrollbar_of(hwnd);
+        ScrollBar* c = scrollbar_of(hwnd);
         if (!c)
             return 0;
-        int old = c->sb.pos;
+        int old = c->pos;
         SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, static_cast<int>(wparam), 0};
         set_info(hwnd, *c, si, lparam != 0);
         return old;
     }
     case SBM_GETPOS: {
-        ScrollBarControl* c = scrollbar_of(hwnd);
-        return c ? c->sb.pos : 0;
+        ScrollBar* c = scrollbar_of(hwnd);
+        return c ? c->pos : 0;
     }
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: {
-        ScrollBarControl* c = scrollbar_of(hwnd);
+        ScrollBar* c = scrollbar_of(hwnd);
         if (!c)
             return 0;
-        int old = c->sb.pos;
+        int old = c->pos;
         SCROLLINFO si{sizeof si, SIF_RANGE, static_cast<int>(wparam), static_cast<int>(lparam), 0, 0, 0};
         set_info(hwnd, *c, si, msg == SBM_SETRANGEREDRAW);
         return old;
     }
     case SBM_GETRANGE: {
-        ScrollBarControl* c = scrollbar_of(hwnd);
+        ScrollBar* c = scrollbar_of(hwnd);
         if (!c)
             return 0;
         if (wparam)
-            *reinterpret_cast<int*>(wparam) = c->sb.min;
+            *reinterpret_cast<int*>(wparam) = c->min;
         if (lparam)
-            *reinterpret_cast<int*>(lparam) = c->sb.max;
+            *reinterpret_cast<int*>(lparam) = c->max;
         return TRUE;
     }
     case SBM_ENABLE_ARROWS: {
-        ScrollBarControl* c = scrollbar_of(hwnd);
+        ScrollBar* c = scrollbar_of(hwnd);
         if (!c)
             return FALSE;
         UINT arrows = static_cast<UINT>(wparam) & ESB_DISABLE_BOTH;
-        if (c->sb.disabled_arrows == arrows)
+        if (c->disabled_arrows == arrows)
             return FALSE;
-        c->sb.disabled_arrows = arrows;
+        c->disabled_arrows = arrows;
         changed(hwnd, true);
         return TRUE;
     }
     case SBM_SETSCROLLINFO: {
-        ScrollBarControl* c = scrollbar_of(hwnd);
+        ScrollBar* c = scrollbar_of(hwnd);
         if (!c || !lparam)
             return 0;
         return set_info(hwnd, *c, *reinterpret_cast<const SCROLLINFO*>(lparam), wparam != 0);
     }
     case SBM_GETSCROLLINFO: {
-        ScrollBarControl* c = scrollbar_of(hwnd);
+        ScrollBar* c = scrollbar_of(hwnd);
         if (!c || !lparam)
             return FALSE;
-        return read_scroll_info(c->sb, *reinterpret_cast<SCROLLINFO*>(lparam)) ? TRUE : FALSE;
+        return read_scroll_info(*c, *reinterpret_cast<SCROLLINFO*>(lparam)) ? TRUE : FALSE;
     }
     }
     return DefWindowProcA(hwnd, msg, wparam, lparam);

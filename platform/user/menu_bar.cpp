@@ -224,7 +224,25 @@ void set_hilite(Menu* bar, std::size_t index, bool on, HWND hwnd) {
     DrawMenuBar(hwnd);
 }
 
-// Opens the bar item at `index`: its popup under it, or its command.
+bool opens_popup(const MenuItem& it) {
+    return (it.flags & MF_POPUP) && !(it.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR));
+}
+
+// The bar item from `index` in direction `dir` (wrapping) that opens a
+// popup; `index` itself when no other does.
+std::size_t neighbour_item(const Menu& bar, std::size_t index, int dir) {
+    std::size_t n = bar.items.size();
+    for (std::size_t k = 1; k < n; ++k) {
+        std::size_t i = (index + n + static_cast<std::size_t>(dir > 0 ? k : n - k)) % n;
+        if (opens_popup(bar.items[i]))
+            return i;
+    }
+    return index;
+}
+
+// Opens the bar item at `index`: its popup under it, or its command. While
+// a popup is open, Left and Right and the pointer go over to the popups of
+// the other items, in the same menu loop.
 void open_bar_item(Window* w, std::size_t index) {
     HWND hwnd = w->hwnd;
     HMENU bar_handle = static_cast<HMENU>(w->id);
@@ -235,19 +253,40 @@ void open_bar_item(Window* w, std::size_t index) {
     if (it.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))
         return;
     UINT chosen = 0;
-    if (it.flags & MF_POPUP) {
-        RECT r{};
-        GetMenuItemRect(hwnd, bar_handle, static_cast<UINT>(index), &r);
-        set_hilite(bar, index, true, hwnd);
-        chosen = run_popup(TrackRequest{it.sub, 0, r.left, r.bottom, hwnd, FALSE, bar_handle,
-                                        static_cast<LPARAM>(index)});
-        set_hilite(find_menu(bar_handle), index, false, hwnd);
-    } else {
-        SendMessageA(hwnd, WM_ENTERMENULOOP, FALSE, 0);
-        SendMessageA(hwnd, WM_INITMENU, bar_handle, 0);
-        SendMessageA(hwnd, WM_EXITMENULOOP, FALSE, 0);
+    begin_menu_loop(hwnd, FALSE, bar_handle);
+    if (!(it.flags & MF_POPUP)) {
         chosen = it.id;
+    } else {
+        for (;;) {
+            bar = find_menu(bar_handle);
+            if (!bar || index >= bar->items.size() || !IsWindow(hwnd) || !opens_popup(bar->items[index]))
+                break;
+            RECT r{};
+            GetMenuItemRect(hwnd, bar_handle, static_cast<UINT>(index), &r);
+            set_hilite(bar, index, true, hwnd);
+            PopupResult res = track_bar_popup(bar->items[index].sub, r.left, r.bottom, hwnd,
+                                              static_cast<int>(index));
+            set_hilite(find_menu(bar_handle), index, false, hwnd);
+            bar = find_menu(bar_handle);
+            if (!bar || !IsWindow(hwnd))
+                break;
+            if (res.bar_step) {
+                index = neighbour_item(*bar, index, res.bar_step);
+                continue;
+            }
+            if (res.bar_item >= 0) {
+                index = static_cast<std::size_t>(res.bar_item);
+                if (index < bar->items.size() && !(bar->items[index].flags & MF_POPUP)) {
+                    // The pointer went to a command item of the bar.
+                    break;
+                }
+                continue;
+            }
+            chosen = res.chosen;
+            break;
+        }
     }
+    end_menu_loop(hwnd, FALSE);
     if (chosen && IsWindow(hwnd))
         PostMessageA(hwnd, WM_COMMAND, chosen, 0);
 }
@@ -267,7 +306,7 @@ void open_system_menu(Window* w) {
 }
 
 int bar_item_at(Window* w, POINT screen) {
-    Menu* bar = find_menu(static_cast<HMENU>(w->id));
+    Menu* bar = has_bar(w) ? find_menu(static_cast<HMENU>(w->id)) : nullptr;
     if (!bar)
         return -1;
     RECT wr = window_rect_on_screen(w);
@@ -331,6 +370,11 @@ bool menu_command(HWND hwnd, WPARAM cmd, LPARAM lparam) {
 }();
 
 } // namespace
+
+int bar_item_at_point(HWND hwnd, POINT screen) {
+    Window* w = find(hwnd);
+    return w ? bar_item_at(w, screen) : -1;
+}
 
 HFONT menu_font() {
     static HFONT font = [] {
@@ -410,12 +454,25 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
     Menu* m = checked_menu(menu);
     if (!w || !m || !rect || position >= m->items.size())
         return FALSE;
-    if (!has_bar(w) || static_cast<HMENU>(w->id) != menu)
-        return FALSE; // popup menus have a place only while they are open
+    if (!has_bar(w) || static_cast<HMENU>(w->id) != menu) {
+        // A popup menu has a place only while it is open.
+        return open_item_rect(menu, position, rect) ? TRUE : FALSE;
+    }
     RECT strip = bar_strip(w);
     RECT r = bar_layout(hwnd, *m, strip)[position];
     RECT wr = window_rect_on_screen(w);
     *rect = rect_offset(r, wr.left, wr.top);
+    return TRUE;
+}
+
+BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT flags) {
+    Window* w = checked(hwnd);
+    MenuItem* it = w ? find_item(menu, item, flags) : nullptr;
+    if (!it)
+        return FALSE;
+    it->flags = (flags & MF_HILITE) ? (it->flags | MF_HILITE) : (it->flags & ~MF_HILITE);
+    if (has_bar(w) && static_cast<HMENU>(w->id) == menu)
+        DrawMenuBar(hwnd);
     return TRUE;
 }
 

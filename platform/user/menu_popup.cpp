@@ -130,7 +130,7 @@ SIZE layout_popup(OpenPopup& p) {
 }
 
 LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    OpenPopup* p = open_popup();
+    OpenPopup* p = open_popup_of(hwnd);
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -138,7 +138,7 @@ LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         GetClientRect(hwnd, &c);
         FillRect(dc, &c, GetSysColorBrush(COLOR_MENU));
         DrawEdge(dc, &c, EDGE_RAISED, BF_RECT);
-        if (p && p->hwnd == hwnd && find_menu(p->menu)) {
+        if (p && find_menu(p->menu)) {
             HGDIOBJ old = SelectObject(dc, menu_font());
             SetBkMode(dc, TRANSPARENT);
             for (std::size_t i = 0; i < p->rects.size(); ++i)

@@ -44,8 +44,13 @@ struct OpenPopup {
     int selected = -1;
 };
 
-// The popup being tracked, or nullptr.
+// The outermost popup being tracked (nullptr when no menu is open), and
+// the open popup shown in a window.
 OpenPopup* open_popup();
+OpenPopup* open_popup_of(HWND hwnd);
+// The screen rectangle of an item of an open popup menu; false when the
+// menu is not open or has no such item.
+bool open_item_rect(HMENU menu, UINT position, RECT* rect);
 // Measures the items (WM_MEASUREITEM to the owner for owner-drawn ones)
 // and answers the size of the popup window.
 SIZE layout_popup(OpenPopup& p);
@@ -54,9 +59,8 @@ LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 // Opens a popup menu at (x, y) and runs its loop; answers the chosen
 // command, 0 for none. `enter_wparam` is WM_ENTERMENULOOP's (TRUE for
-// TrackPopupMenu), `init_menu` the menu of WM_INITMENU (the bar when the
-// popup comes from it; 0 for the popup itself), `popup_lparam`
-// WM_INITMENUPOPUP's.
+// TrackPopupMenu), `init_menu` the menu of WM_INITMENU (0 for the popup
+// itself), `popup_lparam` WM_INITMENUPOPUP's.
 struct TrackRequest {
     HMENU menu;
     UINT flags;
@@ -67,6 +71,22 @@ struct TrackRequest {
     LPARAM popup_lparam;
 };
 UINT run_popup(const TrackRequest& rq);
+
+// A menu session of the bar: WM_ENTERMENULOOP and WM_INITMENU at its start,
+// the closing WM_MENUSELECT and WM_EXITMENULOOP at its end, and between them
+// the popups of its items, each tracked until an item is chosen, the menu
+// is closed, or the user goes to another item of the bar: with Left or
+// Right (`bar_step` -1 or 1) or with the pointer (`bar_item`).
+void begin_menu_loop(HWND owner, WPARAM enter_wparam, HMENU init_menu);
+void end_menu_loop(HWND owner, WPARAM enter_wparam);
+struct PopupResult {
+    UINT chosen = 0;
+    int bar_step = 0;
+    int bar_item = -1;
+};
+PopupResult track_bar_popup(HMENU menu, int x, int y, HWND owner, int bar_index);
+// The item of the window's menu bar under a screen point, or -1.
+int bar_item_at_point(HWND hwnd, POINT screen);
 
 // Shared drawing helpers of the bar and the popups.
 HFONT menu_font();

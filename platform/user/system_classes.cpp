@@ -13,6 +13,8 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT combo_list_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
@@ -42,6 +44,8 @@ const SystemClassRow rows[] = {
     {"Button", 0, CS_DBLCLKS, 0, button_proc, IDC_ARROW.id, 0},
     {"Edit", 0, CS_DBLCLKS, 0, edit_proc, IDC_IBEAM.id, 0},
     {"ListBox", 0, CS_DBLCLKS, 0, listbox_proc, IDC_ARROW.id, 0},
+    {"ComboLBox", 0, CS_DBLCLKS | CS_SAVEBITS, 0, combo_list_proc, IDC_ARROW.id, 0},
+    {"ComboBox", 0, CS_DBLCLKS, 0, combobox_proc, IDC_ARROW.id, 0},
     {"MDIClient", 0, 0, 0, mdi_client_proc, IDC_ARROW.id, color_appworkspace_plus_one},
     {"ScrollBar", 0, CS_DBLCLKS, 0, scrollbar_proc, IDC_ARROW.id, 0},
 };

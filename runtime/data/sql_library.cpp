@@ -69,7 +69,7 @@ void SQL_vLibereVariables(SQLCONTEXTE* c) {
 // No connection, request, driver or SQL layer can exist yet: the teardown
 // frees the memo, the variables, the row buffer and the context.
 void SQL_vFinContexte(SQLCONTEXTE* c) {
-    if (!c)
+    if (!c || !win::GlobalHandle(c)) // not a context this library made
         return;
     if (c->memo)
         win::GlobalFree(c->memo);

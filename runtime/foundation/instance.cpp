@@ -21,7 +21,6 @@
 #include "foundation/system_utils.h"
 #include "functions/pending.h"
 #include "language/errors.h"
-#include "language/library_registry.h"
 #include "language/pending.h"
 #include "language/vm.h"
 #include "links/pending.h"
@@ -335,6 +334,8 @@ const Member kFinInstance[] = {
     {"EXE_bTermineSousSystemes", false, end_list},
     {"EXE_vFinProjetAnalyse", false, [](bool) { return EXE_vFinProjetAnalyse(), Done; }},
     {"EXE_vArreteModules", false, [](bool) { return EXE_vArreteModules(), Done; }},
+    // The libraries of language functions end with the instance that filled
+    // their table, so that their contexts are not left behind.
     {"QRINTERF_vTermineTable", false, [](bool) { return QRINTERF_vTermineTable(), Done; }},
     {"MEM_vZoneFinInstance", false, [](bool) { return MEM_vZoneFinInstance(), Done; }},
     {"BULLE_Termine", false, [](bool) { return BULLE_Termine(), Done; }},
@@ -368,6 +369,9 @@ const Member kTermine[] = {
     {"EXE_bTermineSousSystemes", false, end_list},
     {"EXE_vFinProjetAnalyse", false, [](bool) { return EXE_vFinProjetAnalyse(), Done; }},
     {"EXE_vArreteModules", false, [](bool) { return EXE_vArreteModules(), Done; }},
+    // The libraries of language functions end with the instance that filled
+    // their table, so that their contexts are not left behind.
+    {"QRINTERF_vTermineTable", false, [](bool) { return QRINTERF_vTermineTable(), Done; }},
     {"VM_bSetTerminaison", false, [](bool) { return VM_bSetTerminaison(win::TRUE), Done; }},
     {"BULLE_Termine", false, [](bool) { return BULLE_Termine(), Done; }},
     {"work buffer", false, free_work_buffer},

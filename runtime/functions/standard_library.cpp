@@ -8,6 +8,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "language/dynstring.h"
+#include "win/memory.h"
 #include "win/user.h"
 
 #include <cstring>
@@ -62,6 +63,17 @@ void free_variables() {
         kQrstdVariables[5 + i].d.size = 0;
 }
 
+// The drawing state cleared: no objects, the default font.
+void clear_drawing(QRSTDCONTEXTE* c) {
+    c->drawing = DESSINETAT{};
+    c->drawing.default_font = 1;
+}
+
+// The pen and brush come from the drawing caches and the device context is
+// the image field's: their owners release them, so closing the library only
+// forgets them.
+void release_drawing(QRSTDCONTEXTE* c) { clear_drawing(c); }
+
 std::uintptr_t open(void* block) {
     auto* slot = static_cast<LIBRAIRIE*>(block);
     auto* c = static_cast<QRSTDCONTEXTE*>(MEM_pAlloue(sizeof(QRSTDCONTEXTE), gmem::MoveableZero));
@@ -75,15 +87,15 @@ std::uintptr_t open(void* block) {
     std::memcpy(c->trace_rect, rect, sizeof rect);
     c->identifier = 0;
     c->compiler = nullptr;
-    QRSTD_vRazDessin(c);
+    clear_drawing(c);
     return 1;
 }
 
 std::uintptr_t close(QRSTDCONTEXTE* c) {
     free_variables();
-    if (!c)
+    if (!c || !win::GlobalHandle(c)) // not a context this library made
         return 1;
-    QRSTD_vLibereDessin(c);
+    release_drawing(c);
     if (c->trace_window)
         win::DestroyWindow(c->trace_window);
     FIC_bFinRecherche(&c->search);
@@ -92,18 +104,6 @@ std::uintptr_t close(QRSTDCONTEXTE* c) {
 }
 
 } // namespace
-
-void QRSTD_vRazDessin(QRSTDCONTEXTE* c) {
-    if (!c)
-        return;
-    c->drawing = DESSINETAT{};
-    c->drawing.default_font = 1;
-}
-
-// The pen and brush come from the drawing caches and the device context is
-// the image field's: they are released by their owners, so closing the
-// library only forgets them.
-void QRSTD_vLibereDessin(QRSTDCONTEXTE* c) { QRSTD_vRazDessin(c); }
 
 int QRSTD_nBoiteInformation(std::uint32_t id, std::uintptr_t a, std::uintptr_t b) {
     char text[624];

@@ -42,10 +42,6 @@ struct QRSTDCONTEXTE {
     std::int32_t trace_rect[4];  // left, top, right, bottom in screen coordinates
 };
 
-// The drawing state cleared (no objects, default font), and released at close.
-void QRSTD_vRazDessin(QRSTDCONTEXTE* context);
-void QRSTD_vLibereDessin(QRSTDCONTEXTE* context);
-
 // Shows message `id` formatted with two arguments in a box titled
 // "Information" without owner; answers the box's answer.
 int QRSTD_nBoiteInformation(std::uint32_t id, std::uintptr_t a, std::uintptr_t b);

@@ -1,32 +1,362 @@
-// The standard library's text functions (handlers declared in
-// string_functions.h). Until a handler is written it answers FALSE, which the
-// engine reports as an unhandled syntax.
+// The standard library's text functions: extraction, search and replacement,
+// building, case and blanks, the byte complement, measures, and the raw memory
+// copy. The number-to-text functions are in number_to_string.cpp.
+//
+// Texts are Windows-1252 bytes with their length; the result is written into
+// the frame's result buffer, cut to its capacity C unless a function raises
+// 193 instead.
 
 #include "functions/string_functions.h"
 
+#include "functions/frame_args.h"
+#include "language/number_text.h"
+#include "win/arena.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
 namespace qx {
 
-#define QX_UNWRITTEN(name) \
-    win::BOOL name(CADREAPPEL*) { return win::FALSE; }
-QX_UNWRITTEN(QRSTD_Majuscule)
-QX_UNWRITTEN(QRSTD_Minuscule)
-QX_UNWRITTEN(QRSTD_SansEspace)
-QX_UNWRITTEN(QRSTD_Complete)
-QX_UNWRITTEN(QRSTD_Taille)
-QX_UNWRITTEN(QRSTD_Asc)
-QX_UNWRITTEN(QRSTD_Val)
-QX_UNWRITTEN(QRSTD_Caract)
-QX_UNWRITTEN(QRSTD_Droite)
-QX_UNWRITTEN(QRSTD_Gauche)
-QX_UNWRITTEN(QRSTD_Milieu)
-QX_UNWRITTEN(QRSTD_Position)
-QX_UNWRITTEN(QRSTD_Repete)
-QX_UNWRITTEN(QRSTD_Transfert)
-QX_UNWRITTEN(QRSTD_VersChaine)
-QX_UNWRITTEN(QRSTD_Inverse)
-QX_UNWRITTEN(QRSTD_ExtraitChaine)
-QX_UNWRITTEN(QRSTD_NumeriqueVersChaine)
-QX_UNWRITTEN(QRSTD_Remplace)
-#undef QX_UNWRITTEN
+namespace {
+
+constexpr char kBlank = ' ';
+constexpr char kEot = 4; // the text of a field beyond the last one
+constexpr char kTab = 9;
+
+std::uint16_t syntax(const CADREAPPEL* f) { return cadre_u16(f, cadre::Syntax); }
+
+std::uint32_t clamp_count(std::int64_t n, std::uint32_t high) {
+    return n < 0 ? 0u : n > std::int64_t(high) ? high : static_cast<std::uint32_t>(n);
+}
+
+// Upper-case folding of the accented small letters that lose their accent;
+// the other accented letters stay as they are.
+constexpr std::array<unsigned char, 256> accent_folding() {
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<unsigned char>(i);
+    for (int c : {224, 226, 228})
+        t[c] = 'A';
+    t[231] = 'C';
+    for (int c : {232, 233, 234, 235})
+        t[c] = 'E';
+    for (int c : {236, 237, 238, 239})
+        t[c] = 'I';
+    for (int c : {244, 245, 246})
+        t[c] = 'O';
+    for (int c : {249, 251, 252})
+        t[c] = 'U';
+    return t;
+}
+constexpr std::array<unsigned char, 256> kAccentFolding = accent_folding();
+
+std::uint32_t leading_blanks(const ArgText& s) {
+    std::uint32_t i = 0;
+    while (i < s.length && s.text[i] == kBlank)
+        ++i;
+    return i;
+}
+std::uint32_t trailing_blanks(const ArgText& s, std::uint32_t from) {
+    std::uint32_t end = s.length;
+    while (end > from && s.text[end - 1] == kBlank)
+        --end;
+    return s.length - end;
+}
+
+// Trims argument 1 in place: the first `lead` and the last `trail` bytes go.
+ArgText trim_in_place(CADREAPPEL* f, ArgText s, std::uint32_t lead, std::uint32_t trail) {
+    if (!s.text)
+        return s;
+    const std::uint32_t n = s.length - lead - trail;
+    std::memmove(s.text, s.text + lead, n);
+    s.text[n] = 0;
+    s.length = n;
+    set_arg_length(f, 1, n);
+    return s;
+}
+
+// The first position (from 0) of `t` in `s` at or after `from`; npos when
+// absent or when `t` is empty. Scans for t's first byte and compares the
+// whole of t where enough bytes remain.
+std::size_t find(std::string_view s, std::string_view t, std::size_t from) {
+    if (t.empty() || from > s.size())
+        return std::string_view::npos;
+    const char* base = s.data();
+    std::size_t at = from;
+    while (at + t.size() <= s.size()) {
+        const void* hit = std::memchr(base + at, t[0], s.size() - t.size() + 1 - at);
+        if (!hit)
+            break;
+        at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        if (std::memcmp(base + at, t.data(), t.size()) == 0)
+            return at;
+        ++at;
+    }
+    return std::string_view::npos;
+}
+
+// The first position of a separator in s, comparing at every position
+// 0 .. L - (separator length); an empty separator is found at once.
+std::size_t find_separator(std::string_view s, std::string_view sep) {
+    if (sep.size() > s.size())
+        return std::string_view::npos;
+    for (std::size_t i = 0; i + sep.size() <= s.size(); ++i)
+        if (std::memcmp(s.data() + i, sep.data(), sep.size()) == 0)
+            return i;
+    return std::string_view::npos;
+}
+
+bool is_c_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// The text of argument 1 with every byte mapped, cut to C.
+template <class Map> win::BOOL put_mapped(CADREAPPEL* f, const ArgText& s, Map map) {
+    const ResultBuffer r = result_buffer(f);
+    if (!r.data)
+        return win::FALSE;
+    const std::uint32_t n = std::min(s.length, r.capacity);
+    for (std::uint32_t i = 0; i < n; ++i)
+        r.data[i] = static_cast<char>(map(static_cast<unsigned char>(s.text[i])));
+    return close_text(f, n);
+}
+
+win::BOOL renvoie_reel(CADREAPPEL* f, double d) {
+    std::uint8_t b[8];
+    bytes::put_f64(b, 0, d);
+    return QRINTERF_bRenvoieReel(f, bytes::get_u32(b, 0), bytes::get_u32(b, 4));
+}
+
+} // namespace
+
+win::BOOL QRSTD_Majuscule(CADREAPPEL* f) {
+    if (syntax(f) != 0)
+        return win::FALSE;
+    const ArgText s = arg_text(f, 1);
+    for (std::uint32_t i = 0; i < s.length; ++i)
+        s.text[i] = static_cast<char>(kAccentFolding[static_cast<unsigned char>(s.text[i])]);
+    return put_mapped(f, s, [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+}
+
+win::BOOL QRSTD_Minuscule(CADREAPPEL* f) {
+    if (syntax(f) != 0)
+        return win::FALSE;
+    return put_mapped(f, arg_text(f, 1), [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+}
+
+win::BOOL QRSTD_SansEspace(CADREAPPEL* f) {
+    if (syntax(f) != 0)
+        return win::FALSE;
+    ArgText s = arg_text(f, 1);
+    const std::uint32_t lead = leading_blanks(s);
+    s = trim_in_place(f, s, lead, trailing_blanks(s, lead));
+    return put_text(f, s.view());
+}
+
+win::BOOL QRSTD_Droite(CADREAPPEL* f) {
+    ArgText s = arg_text(f, 1);
+    switch (syntax(f)) {
+    case 0:
+        s = trim_in_place(f, s, leading_blanks(s), 0);
+        return put_text(f, s.view());
+    case 1: {
+        const std::uint32_t k = clamp_count(arg_int(f, 2), s.length);
+        return put_text(f, s.view().substr(s.length - k));
+    }
+    default:
+        return win::FALSE;
+    }
+}
+
+win::BOOL QRSTD_Gauche(CADREAPPEL* f) {
+    ArgText s = arg_text(f, 1);
+    switch (syntax(f)) {
+    case 0:
+        s = trim_in_place(f, s, 0, trailing_blanks(s, 0));
+        return put_text(f, s.view());
+    case 1:
+        return put_text(f, s.view().substr(0, clamp_count(arg_int(f, 2), s.length)));
+    default:
+        return win::FALSE;
+    }
+}
+
+win::BOOL QRSTD_Milieu(CADREAPPEL* f) {
+    const ArgText s = arg_text(f, 1);
+    const std::uint16_t which = syntax(f);
+    if (which > 2)
+        return win::FALSE;
+    if (which == 0)
+        return put_text(f, s.view());
+    const std::uint32_t start = clamp_count(std::int64_t(arg_int(f, 2)) - 1, s.length);
+    const std::uint32_t rest = s.length - start;
+    std::uint32_t count = rest;
+    if (which == 2) {
+        const std::int32_t n = arg_int(f, 3);
+        if (n >= 0)
+            count = std::min<std::uint32_t>(static_cast<std::uint32_t>(n), rest);
+    }
+    return put_text(f, s.view().substr(start, count));
+}
+
+win::BOOL QRSTD_Position(CADREAPPEL* f) {
+    const std::uint16_t which = syntax(f);
+    if (which > 1)
+        return win::FALSE;
+    const ArgText s = arg_text(f, 1), t = arg_text(f, 2);
+    std::int64_t from = 0;
+    if (which == 1) {
+        from = std::max<std::int64_t>(arg_int(f, 3), 1) - 1;
+        if (from > std::int64_t(s.length))
+            return QRINTERF_bRenvoieEntier(f, 0);
+    }
+    const std::size_t at = find(s.view(), t.view(), static_cast<std::size_t>(from));
+    return QRINTERF_bRenvoieEntier(f, at == std::string_view::npos ? 0 : static_cast<std::uint16_t>(at + 1));
+}
+
+win::BOOL QRSTD_Repete(CADREAPPEL* f) {
+    if (syntax(f) != 0)
+        return win::FALSE;
+    const ArgText s = arg_text(f, 1);
+    const std::int32_t n = arg_int(f, 2);
+    const std::uint64_t count = n > 0 ? static_cast<std::uint64_t>(n) : 0;
+    const ResultBuffer r = result_buffer(f);
+    if (!r.data)
+        return win::FALSE;
+    if (std::uint64_t(s.length) * count > r.capacity)
+        return raise_error(f, stdmsg::ChaineTropLongue);
+    std::uint32_t at = 0;
+    if (s.length)
+        for (std::uint64_t i = 0; i < count; ++i, at += s.length)
+            std::memcpy(r.data + at, s.text, s.length);
+    return close_text(f, at);
+}
+
+win::BOOL QRSTD_Remplace(CADREAPPEL* f) {
+    if (syntax(f) != 0)
+        return win::FALSE;
+    const ArgText s = arg_text(f, 1), t = arg_text(f, 2), by = arg_text(f, 3);
+    if (t.length == 0)
+        return put_text(f, {});
+    const ResultBuffer r = result_buffer(f);
+    if (!r.data)
+        return win::FALSE;
+    std::uint32_t length = 0;
+    auto append = [&](const char* bytes, std::uint32_t n) {
+        if (std::uint64_t(length) + n > r.capacity)
+            return false;
+        if (n)
+            std::memmove(r.data + length, bytes, n);
+        length += n;
+        return true;
+    };
+    std::size_t from = 0;
+    for (std::size_t at; (at = find(s.view(), t.view(), from)) != std::string_view::npos; from = at + t.length)
+        if (!append(s.text + from, static_cast<std::uint32_t>(at - from)) || !append(by.text, by.length))
+            return raise_error(f, stdmsg::ChaineTropLongue);
+    if (!append(s.text + from, static_cast<std::uint32_t>(s.length - from)))
+        return raise_error(f, stdmsg::ChaineTropLongue);
+    return close_text(f, length);
+}
+
+win::BOOL QRSTD_Complete(CADREAPPEL* f) {
+    if (syntax(f) != 0)
+        return win::FALSE;
+    const ArgText s = arg_text(f, 1);
+    const ResultBuffer r = result_buffer(f);
+    if (!r.data)
+        return win::FALSE;
+    const std::uint32_t k = clamp_count(arg_int(f, 2), r.capacity);
+    const std::uint32_t kept = std::min(s.length, k);
+    if (kept)
+        std::memmove(r.data, s.text, kept);
+    std::memset(r.data + kept, kBlank, k - kept);
+    return close_text(f, k);
+}
+
+win::BOOL QRSTD_Inverse(CADREAPPEL* f) {
+    if (syntax(f) != 0)
+        return win::FALSE;
+    return put_mapped(f, arg_text(f, 1), [](unsigned char c) { return 255 - c; });
+}
+
+win::BOOL QRSTD_Taille(CADREAPPEL* f) {
+    if (syntax(f) != 0)
+        return win::FALSE;
+    return QRINTERF_bRenvoieEntier(f, static_cast<std::uint16_t>(arg_text(f, 1).length));
+}
+
+win::BOOL QRSTD_Asc(CADREAPPEL* f) {
+    if (syntax(f) != 0)
+        return win::FALSE;
+    const ArgText s = arg_text(f, 1);
+    return QRINTERF_bRenvoieEntier(f, s.length ? static_cast<unsigned char>(s.text[0]) : 0);
+}
+
+win::BOOL QRSTD_Val(CADREAPPEL* f) {
+    if (syntax(f) != 0)
+        return win::FALSE;
+    std::string_view s = arg_text(f, 1).view();
+    while (!s.empty() && is_c_space(s.front()))
+        s.remove_prefix(1);
+    return renvoie_reel(f, read_decimal_real(s));
+}
+
+win::BOOL QRSTD_Caract(CADREAPPEL* f) {
+    if (syntax(f) != 0)
+        return win::FALSE;
+    const std::int32_t n = arg_int(f, 1);
+    if (n < 0 || n > 255)
+        return raise_error(f, stdmsg::HorsBornes);
+    const char c = static_cast<char>(n);
+    return put_text(f, std::string_view(&c, 1));
+}
+
+win::BOOL QRSTD_ExtraitChaine(CADREAPPEL* f) {
+    const std::uint16_t which = syntax(f);
+    if (which > 1)
+        return win::FALSE;
+    const ArgText s = arg_text(f, 1);
+    const std::int32_t n = arg_int(f, 2);
+    const char tab = kTab;
+    const std::string_view sep = which == 0 ? std::string_view(&tab, 1) : arg_text(f, 3).view();
+    if (sep.empty())
+        return put_text(f, {});
+    std::string_view rest = s.view();
+    std::int64_t skipped = 0;
+    for (; skipped < std::int64_t(n) - 1; ++skipped) {
+        const std::size_t at = find_separator(rest, sep);
+        if (at == std::string_view::npos)
+            break;
+        rest.remove_prefix(at + sep.size());
+    }
+    const std::size_t at = find_separator(rest, sep);
+    if (at != std::string_view::npos)
+        return put_text(f, rest.substr(0, at));
+    if (n <= 1 || skipped == std::int64_t(n) - 1)
+        return put_text(f, rest);
+    return put_text(f, std::string_view(&kEot, 1));
+}
+
+win::BOOL QRSTD_Transfert(CADREAPPEL* f) {
+    if (syntax(f) != 0)
+        return win::FALSE;
+    const auto destination = static_cast<std::uint32_t>(arg_int(f, 1));
+    const auto source = static_cast<std::uint32_t>(arg_int(f, 2));
+    const std::int32_t n = arg_int(f, 3);
+    if (n <= 0)
+        return win::TRUE;
+    // Addresses the language holds are slots of the low arena; any other
+    // value (null included) is refused rather than dereferenced.
+    auto inside = [n](std::uint32_t slot) {
+        const std::uintptr_t first = slot, last = first + std::uintptr_t(n) - 1;
+        return slot != 0 && win::arena::contains(reinterpret_cast<const void*>(first)) &&
+               win::arena::contains(reinterpret_cast<const void*>(last));
+    };
+    if (!inside(destination) || !inside(source))
+        return raise_error(f, stdmsg::HorsBornes);
+    std::memmove(win::arena::ptr_of(destination), win::arena::ptr_of(source), static_cast<std::size_t>(n));
+    return win::TRUE;
+}
 
 } // namespace qx

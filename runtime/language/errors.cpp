@@ -1,6 +1,7 @@
 #include "language/errors.h"
 
 #include "foundation/messages.h"
+#include "language/library_registry.h"
 #include "language/procedure.h"
 #include "language/vm.h"
 #include "links/debugger.h"
@@ -242,6 +243,14 @@ int ERR_nAbandonUtilisateur(VMCONTEXTE* ctx) {
             VM_nLigneDeOffset(e->code_block, VM_nOffsetCourant(ctx), nullptr, nullptr));
     e->flags |= errflag::Reported;
     return VM_nTraiteErreur(ctx, 2);
+}
+
+void ERR_SignaleParametre(VMCONTEXTE* ctx, const char* detail, std::uint32_t id, std::uint16_t function_code) {
+    char name[100] = {};
+    QRINTERF_pszNomFonction(function_code, name, sizeof name);
+    ERR_nSignale(ctx, id, detail, name);
+    // Without a recovery point the raise comes back: leave the call.
+    VM_vAbandonne(ctx, abandon::Error);
 }
 
 const char* ERR_pszGetMessage(VMCONTEXTE* ctx) {

@@ -123,6 +123,11 @@ void ERR_vRemplit(VMCONTEXTE* ctx, bool has_own_text, std::uint32_t id, const ch
 int ERR_nRapporte(VMCONTEXTE* ctx);
 void ERR_vCompleteInfo(VMCONTEXTE* ctx, const CodeBlock* block, std::uint32_t line);
 int ERR_nAbandonUtilisateur(VMCONTEXTE* ctx);
+// Raises an error of a built-in function: the message with the detail, and
+// the function's name for messages (of the function code, library x 256 +
+// number) as the "during" text. Does not return.
+[[noreturn]] void ERR_SignaleParametre(VMCONTEXTE* ctx, const char* detail, std::uint32_t id,
+                                       std::uint16_t function_code);
 
 // Reading.
 CErreurInfo* ERR_pGetInfo(VMCONTEXTE* ctx);

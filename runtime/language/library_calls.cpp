@@ -498,6 +498,10 @@ void QRINTERF_vAppelleInterne(CADREAPPEL* f) {
     const ACCESMOTEUR* engine = QRINTERF_pGetAccesMoteur();
     if (!t || !engine || !engine->call)
         return;
+    if (LIBRAIRIE* s = QRINTERF_pGetLibrairie(libnum::Database)) {
+        cadre_set_u32(f, cadre::Module, s->module);
+        cadre_set_u32(f, cadre::LibrarySlot, frame_object_id(s));
+    }
     for (;;) {
         const int answer = engine->call(QRINTERF_nInstanceMoteur(), f);
         if (answer) {

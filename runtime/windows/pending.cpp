@@ -2,14 +2,15 @@
 // entry answers as the engine's empty case would: no window open, no tree
 // root, no timer, no registry, no analysis open. The runtime modules' start
 // already loads and starts the window-description library (it ends the
-// program with message 549 when the library is missing); the rest of the
-// modules' start (style table, work areas, VBX layer, object pool, sound and
-// regional settings) comes with the engine.
+// program with message 549 when the library is missing) and reads the
+// regional settings; the rest of the modules' start (style table, work areas,
+// VBX layer, object pool, sound) comes with the engine.
 
 #include "windows/pending.h"
 
 #include "foundation/instance.h"
 #include "foundation/messages.h"
+#include "fields/intl_settings.h"
 #include "foundation/start_block.h"
 #include "links/debugger.h"
 #include "win/module.h"
@@ -80,6 +81,7 @@ win::BOOL EXE_bDemarreModules() {
         MSG_bErreur(EXE_pGetBibContexte(), 549, text);
         return win::FALSE;
     }
+    MASQUE_vInitIntl();
     return win::TRUE;
 }
 

@@ -18,6 +18,7 @@ constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_MENUBARBREAK = 0x0020;
 constexpr UINT MF_MENUBREAK = 0x0040;
 constexpr UINT MF_HILITE = 0x0080;
+constexpr UINT MF_UNHILITE = 0x0000;
 constexpr UINT MF_OWNERDRAW = 0x0100;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
@@ -126,8 +127,13 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
 // The menu bar.
 BOOL SetMenu(HWND hwnd, HMENU menu);
 BOOL DrawMenuBar(HWND hwnd);
-// The item's rectangle on the screen (the bar's items only for a bar).
+// The item's rectangle on the screen: an item of the window's menu bar, or
+// of a popup menu while it is open.
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
+// Highlights an item of the window's menu bar (MF_HILITE) or takes the
+// highlight off (MF_UNHILITE), by command or by position; FALSE when there
+// is no such item.
+BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT flags);
 // The window's own copy of the standard system menu (made at the first
 // call); `revert` drops the copy and answers 0.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);

@@ -258,6 +258,7 @@ LRESULT create(HWND hwnd, const CREATESTRUCTA* cs) {
     e.vbar = style & WS_VSCROLL;
     e.limit = default_limit;
     e.password = (style & ES_PASSWORD) && !(style & ES_MULTILINE) ? '*' : 0;
+    e.lines.push_back(Line{}); // the empty text's one line, until WM_CREATE lays it out
     edits()[hwnd] = std::move(rec);
     measure_font(e);
     return TRUE;
@@ -305,7 +306,15 @@ LRESULT message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONDBLCLK: mouse_down(e, point_of(lparam), wparam, true); return 0;
     case WM_MOUSEMOVE: mouse_move(e, point_of(lparam)); return 0;
     case WM_LBUTTONUP: mouse_up(e); return 0;
-    case WM_CAPTURECHANGED: e.tracking = false; return 0;
+    case WM_CAPTURECHANGED:
+        e.tracking = false;
+        KillTimer(hwnd, drag_timer_id);
+        return 0;
+    case WM_TIMER:
+        if (wparam != drag_timer_id)
+            break;
+        drag_tick(e);
+        return 0;
     case WM_KEYDOWN: key_down(e, wparam); return 0;
     case WM_CHAR: character(e, static_cast<unsigned char>(wparam)); return 0;
     case WM_CUT: cut(e); return 0;

@@ -6,6 +6,7 @@
 
 #include "win/clipboard.h"
 #include "win/memory.h"
+#include "win/rect.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,6 +42,12 @@ void changed(HWND hwnd) {
 }
 
 bool read_only(const Edit& e) { return style_of(e) & ES_READONLY; }
+
+bool in_dialog(const Edit& e) {
+    char name[8] = {};
+    HWND parent = GetParent(e.hwnd);
+    return parent && GetClassNameA(parent, name, sizeof name) && std::strcmp(name, "#32770") == 0;
+}
 
 // The length of the character before or after a position (a CR LF is one).
 int step_back(const Edit& e, int pos) {
@@ -316,7 +323,8 @@ void character(Edit& e, unsigned char ch) {
         return;
     case '\r':
     case '\n':
-        if (multi && !read_only(e))
+        // Without ES_WANTRETURN, Enter in a dialog is the dialog's.
+        if (multi && !read_only(e) && ((style_of(e) & ES_WANTRETURN) || !in_dialog(e)))
             insert(e, "\r\n", UndoKind::Typing);
         return;
     case '\t':
@@ -360,9 +368,25 @@ void mouse_move(Edit& e, POINT p) {
     bool aw = false;
     int pos = char_at(e, p, &aw);
     set_sel(e, e.anchor, pos, true, aw);
+    // Held outside the view, the selection goes on growing on a timer.
+    if (PtInRect(&e.format, p))
+        KillTimer(e.hwnd, drag_timer_id);
+    else
+        SetTimer(e.hwnd, drag_timer_id, drag_timer_ms, nullptr);
+}
+
+void drag_tick(Edit& e) {
+    POINT p{};
+    if (!e.tracking || GetCapture() != e.hwnd || !GetCursorPos(&p)) {
+        KillTimer(e.hwnd, drag_timer_id);
+        return;
+    }
+    ScreenToClient(e.hwnd, &p);
+    mouse_move(e, p);
 }
 
 void mouse_up(Edit& e) {
+    KillTimer(e.hwnd, drag_timer_id);
     if (!e.tracking)
         return;
     e.tracking = false;

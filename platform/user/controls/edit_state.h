@@ -166,6 +166,10 @@ void character(Edit& e, unsigned char ch);
 void mouse_down(Edit& e, POINT p, WPARAM keys, bool dbl);
 void mouse_move(Edit& e, POINT p);
 void mouse_up(Edit& e);
+// The timer of a drag held outside the view.
+constexpr UINT_PTR drag_timer_id = 0x7FFF0ED1;
+constexpr UINT drag_timer_ms = 100;
+void drag_tick(Edit& e);
 void scroll_message(Edit& e, UINT msg, WPARAM wparam);
 
 } // namespace win::user::edit

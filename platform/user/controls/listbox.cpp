@@ -266,10 +266,8 @@ ListBox* listbox_of(HWND hwnd) {
 }
 
 ListOwner list_owner(const ListBox& lb) {
-    if (lb.combo && IsWindow(lb.combo)) {
-        HWND parent = GetParent(lb.combo);
-        return {parent ? parent : lb.combo, ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(lb.combo)), lb.combo};
-    }
+    if (lb.combo && IsWindow(lb.combo)) // the combo passes them on to its parent
+        return {lb.combo, ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(lb.combo)), lb.combo};
     HWND parent = GetParent(lb.self);
     return {parent ? parent : lb.self, ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(lb.self)), lb.self};
 }

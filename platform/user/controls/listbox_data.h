@@ -60,8 +60,8 @@ struct ListBox {
 ListBox* listbox_of(HWND hwnd);
 
 // Where owner-draw messages and WM_CTLCOLORLISTBOX go, and what they name:
-// the parent and the list itself, or for a combo's list the combo's parent
-// and the combo.
+// the parent and the list itself, or for a combo's list the combo (which
+// passes them on to its parent) and the combo.
 struct ListOwner {
     HWND to;
     UINT type; // ODT_LISTBOX or ODT_COMBOBOX

@@ -167,6 +167,11 @@ void mdi_child_activated(HWND client, HWND child) {
     mdi_refresh_window_menu(client);
     if (!child || !IsWindow(child))
         return;
+    // A child activated through its focus comes to the top as well.
+    if (Window* cw = find(client); cw && !cw->children.empty() && cw->children.front() != child)
+        SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!IsWindow(child))
+        return;
     if (frame_is_active(client)) {
         SendMessageA(child, WM_NCACTIVATE, TRUE, 0);
         // The client hands the focus to its active child; when it has the

@@ -83,7 +83,8 @@ void mdi_undecorate_menu(HWND client) {
         RemoveMenu(menu, 0, MF_BYPOSITION);
     for (int pos = GetMenuItemCount(menu) - 1; pos >= 0 && is_decoration(menu, pos); --pos)
         RemoveMenu(menu, static_cast<UINT>(pos), MF_BYPOSITION);
-    if (GetMenu(c->frame) == menu)
+    // A frame on its way out is not redrawn.
+    if (Window* f = find(c->frame); f && !f->destroying && GetMenu(c->frame) == menu)
         DrawMenuBar(c->frame);
 }
 

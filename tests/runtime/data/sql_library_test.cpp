@@ -81,6 +81,14 @@ TEST_F(SqlLibrary, ContextLivesFromOpenToClose) {
     EXPECT_EQ(SQL_bCommande(libcmd::Close, reinterpret_cast<std::uintptr_t>(c), nullptr), 1u);
 }
 
+TEST_F(SqlLibrary, CloseLeavesAlonePointersItDidNotMake) {
+    SQLCONTEXTE outside{};
+    outside.last_status = 5;
+    EXPECT_EQ(SQL_bCommande(libcmd::Close, reinterpret_cast<std::uintptr_t>(&outside), nullptr), 1u);
+    EXPECT_EQ(outside.last_status, 5);
+    EXPECT_EQ(SQL_bCommande(libcmd::Close, 0, nullptr), 1u);
+}
+
 TEST_F(SqlLibrary, BindingEmptiesTheVariables) {
     SQLCONTEXTE* c = SQL_pInitContexte();
     ASSERT_TRUE(c);

@@ -117,6 +117,14 @@ TEST_F(StandardLibrary, BoundVariablesHaveRealStorage) {
     EXPECT_EQ(kQrstdVariables[5].d.size, 0);
 }
 
+TEST_F(StandardLibrary, CloseLeavesAlonePointersItDidNotMake) {
+    QRSTDCONTEXTE outside{};
+    outside.drawing.target = 7;
+    EXPECT_EQ(QRSTD_bCommande(libcmd::Close, reinterpret_cast<std::uintptr_t>(&outside), nullptr), 1u);
+    EXPECT_EQ(outside.drawing.target, 7u);
+    EXPECT_EQ(QRSTD_bCommande(libcmd::Close, 0, nullptr), 1u);
+}
+
 TEST_F(StandardLibrary, FreesTheErrorTextsAHandlerLeft) {
     auto* records = static_cast<TEXTEID*>(MEM_pAlloue(2 * sizeof(TEXTEID), gmem::MoveableZero));
     for (int i = 0; i < 2; ++i) {
@@ -147,7 +155,7 @@ TEST_F(StandardLibrary, InformationBoxFormatsItsMessage) {
     EXPECT_EQ(QRSTD_nBoiteInformation(8, reinterpret_cast<std::uintptr_t>(name), 0), win::IDOK);
     ASSERT_EQ(win::msgbox::journal().size(), 1u);
     const auto& box = win::msgbox::journal()[0];
-    EXPECT_NE(box.text.find("CLIENTS.QXW"), std::string::npos) << box.text;
+    EXPECT_EQ(box.text, "Fen\xeatre non trouv\xe9" "e : CLIENTS.QXW.\r\n(PDI 00104)");
     EXPECT_EQ(box.caption, "Information");
     EXPECT_EQ(box.owner, 0u);
     EXPECT_EQ(box.flags, win::MB_OK);

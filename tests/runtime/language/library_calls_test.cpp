@@ -433,6 +433,7 @@ struct FakeEngine {
     std::vector<int> answers;           // answer of each call (0 when none left)
     std::vector<std::uint16_t> status;  // status left by each call
     std::uint32_t instance_seen = 0;
+    bool texts = false;                 // each call leaves an id-to-text list
 };
 FakeEngine engine;
 
@@ -446,6 +447,8 @@ int engine_call(std::uint32_t instance, CADREAPPEL* f) {
     engine.instance_seen = instance;
     const std::size_t i = static_cast<std::size_t>(engine.calls++);
     QRINTERF_bSetStatut(f, i < engine.status.size() ? engine.status[i] : 0);
+    if (engine.texts)
+        QRINTERF_vSetListeTextes(f, 1, error_texts);
     return i < engine.answers.size() ? engine.answers[i] : 0;
 }
 const char* engine_procedure(std::uint32_t) { return "PROC_MOTEUR"; }
@@ -485,6 +488,13 @@ TEST_F(EngineCalls, TheEngineLoadsAsLibraryTwoAndRunsItsCalls) {
     engine.answers = {31};
     EXPECT_EQ(call(0x0201, {}), 2u * 65536 + 31);
     EXPECT_EQ(ctx->error->during, "HLitPremier/HReadFirst");
+    // With its own text, which the engine's library frees.
+    engine = FakeEngine{};
+    engine.answers = {31};
+    engine.texts = true;
+    EXPECT_EQ(call(0x0201, {}), 2u * 65536 + 31);
+    EXPECT_EQ(message(), "Le fichier 100% plein");
+    EXPECT_EQ(fake(2).count(libcmd::FreeErrorTexts), 1);
     // The engine asks for a project procedure, then to be called again.
     store.add(".proc PROC_MOTEUR\n END\n.end\n");
     engine = FakeEngine{};

@@ -364,7 +364,7 @@ TEST_F(LibraryRegistry, InitialisingAnUnknownLibraryRaisesItsName) {
 }
 
 TEST_F(LibraryRegistry, FillingRegistersTheBuiltInLibrariesThenTheFlaggedDlls) {
-    describe_a();
+    fake(0).add("FauxUn", "FakeOne", {syntax({})}, ok_handler);
     QRINTERF_AddLibrary(fake_module(0).c_str(), 6, slotflag::LoadAtStart | 0x20);
     QRINTERF_AddLibrary("MISSING.DLL", 9, slotflag::LoadAtStart | 0x20);
     ASSERT_TRUE(QRINTERF_bRemplitTable());

@@ -104,6 +104,28 @@ TEST_F(EditPaintTest, TheCaretStandsAtTheInsertionPoint) {
     EXPECT_FALSE(GetCaretPos(&moved) && at(e, moved.x, moved.y + 2) == inverted) << "no caret without the focus";
 }
 
+TEST_F(EditPaintTest, EnUpdateComesBeforeTheChangeIsDrawnAndEnChangeAfter) {
+    HWND e = make(0, "", 7, 10, 10, 100, 20);
+    SetFocus(e);
+    std::uint32_t ink = test::sys_rgb(COLOR_WINDOWTEXT);
+    int at_update = -1, at_change = -1;
+    test::log().hook = [&](HWND h, UINT msg, WPARAM wp, LPARAM, bool&) -> LRESULT {
+        if (h != parent || msg != WM_COMMAND)
+            return 0;
+        // Where the M goes, left of the caret (which is drawn in the same black).
+        int w = pos(e, 1).x;
+        if (HIWORD(wp) == EN_UPDATE)
+            at_update = count(e, 0, 0, w, 20, ink);
+        if (HIWORD(wp) == EN_CHANGE)
+            at_change = count(e, 0, 0, w, 20, ink);
+        return 0;
+    };
+    type("M");
+    test::log().hook = nullptr;
+    EXPECT_EQ(at_update, 0) << "not drawn yet";
+    EXPECT_GT(at_change, 0) << "drawn";
+}
+
 TEST_F(EditPaintTest, ReadOnlyAndDisabledEditsAskForStaticColours) {
     HWND normal = make(0, "M", 7, 10, 10, 100, 20);
     HWND read_only = make(ES_READONLY, "M", 8, 10, 40, 100, 20);

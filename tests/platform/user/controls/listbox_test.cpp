@@ -2,18 +2,13 @@
 // clicks, keys) and through its LB_ messages: sorted and owner-drawn lists,
 // lists without strings, the LBN_ notifications, scrolling and pixel probes
 // of the drawing.
-#include "../log_window.h"
+#include "control_fixture.h"
 
-#include "win/backend.h"
 #include "win/gdi.h"
 #include "win/listbox.h"
 #include "win/owner_draw.h"
 #include "win/paint.h"
 #include "win/syscolors.h"
-#include "win/time.h"
-
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,24 +17,10 @@ using namespace win;
 
 namespace {
 
-std::uint32_t rgb_of(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+using test::rgb_of;
 
-class ListBoxTest : public ::testing::Test {
+class ListBoxTest : public test::ControlTest {
 protected:
-    void SetUp() override {
-        clock::set_virtual(133000000000000000ull);
-        parent = test::top_window("Lists", 100, 100, 400, 300);
-        test::pump();
-        test::log().clear();
-        test::log().hook = nullptr;
-    }
-    void TearDown() override {
-        test::log().hook = nullptr;
-        DestroyWindow(parent);
-        backend::key(VK_SHIFT, false);
-        backend::key(VK_CONTROL, false);
-        test::pump();
-    }
     HWND make(DWORD style, int id = 7, int x = 10, int y = 10, int w = 150, int h = 100) {
         return CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
                                static_cast<HMENU>(id), 0, nullptr);
@@ -63,14 +44,6 @@ protected:
             out.push_back(text(lb, i));
         return out;
     }
-    // The LBN_ codes the parent was told of by this list, in order.
-    std::vector<int> codes(HWND lb) {
-        std::vector<int> out;
-        for (auto& l : test::log().of({WM_COMMAND}))
-            if (l.hwnd == parent && l.lparam == static_cast<LPARAM>(lb))
-                out.push_back(static_cast<short>(HIWORD(l.wparam)));
-        return out;
-    }
     void click_item(HWND lb, int i, int x = 5) {
         RECT r{};
         SendMessageA(lb, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
@@ -85,21 +58,12 @@ protected:
         backend::key(vk, false);
         test::pump();
     }
-    void press(int vk) {
-        backend::key_press(vk);
-        test::pump();
-    }
     std::vector<int> selection(HWND lb) {
         std::vector<int> out(64);
         LRESULT n = SendMessageA(lb, LB_GETSELITEMS, out.size(), reinterpret_cast<LPARAM>(out.data()));
         out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
         return out;
     }
-    std::uint32_t at(HWND h, int x, int y) {
-        POINT p = test::screen_point(h, x, y);
-        return backend::screen_pixel(p.x, p.y);
-    }
-    HWND parent = 0;
 };
 
 TEST_F(ListBoxTest, SortedListsInsertWithoutCaseAndInsertStringIgnoresTheOrder) {

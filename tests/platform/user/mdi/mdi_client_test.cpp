@@ -268,6 +268,28 @@ TEST(MdiClient, BadHandlesChangeNothing) {
     EXPECT_EQ(DefFrameProcA(other, 0, WM_GETTEXTLENGTH, 0, 0), 5);
 }
 
+TEST(MdiClient, TheClassNameIsFoundWithoutCase) {
+    MdiFrame f;
+    char name[32] = {};
+    GetClassNameA(f.client, name, sizeof name);
+    EXPECT_STREQ(name, "MDIClient");
+    CLIENTCREATESTRUCT ccs{0, 500};
+    HWND upper = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 200, 200, f.frame, 0, 0, &ccs);
+    ASSERT_TRUE(upper);
+    HWND c = CreateMDIWindowA("MdiChild", "X", 0, 0, 0, 100, 100, upper, 0, 0);
+    EXPECT_EQ(GetDlgCtrlID(c), 500);
+}
+
+TEST(MdiClient, FocusGivenToAChildBehindActivatesIt) {
+    MdiFrame f;
+    HWND one = f.child("One");
+    f.child("Two");
+    SetFocus(one);
+    EXPECT_EQ(f.active(), one);
+    EXPECT_EQ(GetFocus(), one);
+    EXPECT_EQ(GetWindow(f.client, GW_CHILD), one);
+}
+
 TEST(MdiClient, MinimisingTheActiveChildActivatesAnother) {
     MdiFrame f;
     HWND one = f.child("One");
@@ -279,4 +301,34 @@ TEST(MdiClient, MinimisingTheActiveChildActivatesAnother) {
     RECT r = f.rect_in_client(two);
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.bottom, f.client_size().cy) << "minimised children line up at the bottom";
+}
+
+TEST(MdiClient, TheFrameSizesItsClientAndHandsItTheFocus) {
+    MdiFrame f;
+    HWND one = f.child("One");
+    MoveWindow(f.frame, 0, 0, 500, 400, TRUE);
+    RECT fr{}, cr{};
+    GetClientRect(f.frame, &fr);
+    GetClientRect(f.client, &cr);
+    EXPECT_EQ(cr.right, fr.right);
+    EXPECT_EQ(cr.bottom, fr.bottom);
+    SetFocus(f.frame);
+    EXPECT_EQ(GetFocus(), one) << "frame, then client, then the active child";
+}
+
+TEST(MdiClient, WmMdiNextGoesBothWaysAndCtrlTabIsNextToo) {
+    MdiFrame f;
+    HWND one = f.child("One");
+    HWND two = f.child("Two");
+    HWND three = f.child("Three"); // z-order: three, two, one
+    SendMessageA(f.client, WM_MDINEXT, 0, 1);
+    EXPECT_EQ(f.active(), one) << "backwards: the child at the back";
+    SendMessageA(f.client, WM_MDINEXT, one, 0);
+    EXPECT_EQ(f.active(), three);
+    EXPECT_EQ(GetWindow(GetWindow(f.client, GW_CHILD), GW_HWNDLAST), one) << "the one left goes to the back";
+    be::key(VK_CONTROL, true);
+    be::key_press(VK_TAB);
+    be::key(VK_CONTROL, false);
+    pump_with_mdi_keys(f.client);
+    EXPECT_EQ(f.active(), two);
 }

@@ -203,3 +203,21 @@ TEST(MdiMaximize, DestroyingTheFrameDestroysItsMenu) {
     EXPECT_FALSE(IsMenu(f.bar));
     EXPECT_FALSE(IsMenu(f.window_menu));
 }
+
+TEST(MdiMaximize, ArrangingRestoresTheMaximisedChildFirst) {
+    MdiFrame f;
+    HWND one = f.child("One");
+    HWND two = f.child("Two");
+    ShowWindow(two, SW_MAXIMIZE);
+    SendMessageA(f.client, WM_MDICASCADE, 0, 0);
+    EXPECT_FALSE(IsZoomed(two));
+    EXPECT_EQ(GetMenuItemCount(f.bar), 2);
+    EXPECT_EQ(f.rect_in_client(two).left, 22);
+    EXPECT_EQ(f.rect_in_client(one).left, 0);
+    // WM_MDIRESTORE restores a maximised child without arranging.
+    SendMessageA(f.client, WM_MDIMAXIMIZE, one, 0);
+    EXPECT_TRUE(IsZoomed(one));
+    SendMessageA(f.client, WM_MDIRESTORE, one, 0);
+    EXPECT_FALSE(IsZoomed(one));
+    EXPECT_EQ(f.rect_in_client(one).left, 0);
+}

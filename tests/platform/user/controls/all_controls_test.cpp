@@ -1,9 +1,11 @@
 // One window holding one of each standard control, painted and written as a
 // PNG into the test data directory, then checked by pixel probes: the 3-D
 // edges, the focus rectangle, the check mark, the radio dot, the etched
-// frames, the scroll bar, the selections of an edit and of a list.
+// frames, the scroll bar, the selections of an edit and of a list, the
+// combo box's sunken field and raised drop button.
 #include "win/backend.h"
 #include "win/button.h"
+#include "win/combobox.h"
 #include "win/edit.h"
 #include "win/gdi.h"
 #include "win/listbox.h"
@@ -94,6 +96,10 @@ TEST_F(AllControls, AScreenshotOfEveryControlShowsTheClassicLook) {
     for (const char* item : {"First", "Second", "Third"})
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     SendMessageA(list, LB_SETCURSEL, 1, 0);
+    HWND combo = add("COMBOBOX", "", CBS_DROPDOWNLIST, 10, 150, 150, 120);
+    for (const char* item : {"Alpha", "Beta"})
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
     SendMessageA(check, BM_SETCHECK, BST_CHECKED, 0);
     SendMessageA(radio, BM_SETCHECK, BST_CHECKED, 0);
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 99, 20, 40, 0};
@@ -154,6 +160,15 @@ TEST_F(AllControls, AScreenshotOfEveryControlShowsTheClassicLook) {
     RECT first{};
     SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
     EXPECT_EQ(count(list, first, sys(COLOR_HIGHLIGHT)), 0);
+
+    // The combo box: a sunken field showing "Alpha", a raised drop button.
+    RECT cr{};
+    GetClientRect(combo, &cr);
+    EXPECT_EQ(at(combo, 0, 0), sys(COLOR_3DSHADOW));
+    EXPECT_EQ(at(combo, 1, 1), sys(COLOR_3DDKSHADOW));
+    int button = cr.right - 2 - GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(at(combo, button + 1, 3), sys(COLOR_3DHILIGHT)) << "the drop button's edge";
+    EXPECT_GT(count(combo, RECT{2, 2, button, cr.bottom - 2}, sys(COLOR_WINDOWTEXT)), 10) << "the selected item";
 }
 
 } // namespace

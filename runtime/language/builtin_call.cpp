@@ -244,16 +244,13 @@ void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, Argum
 }
 
 // Takes the arguments of a call that raised an error off the stack and frees
-// their temporary texts: when the error was caught in the calling procedure
-// they are still the top cells; when the unwinding returned from it they are
-// past the top already. Otherwise (cells pushed above them) they stay.
-void drop_arguments(VMCONTEXTE* ctx, CELLULEVM* first, int count, Argument* args) {
+// their temporary texts when they are still the top cells (the error was
+// caught in the calling procedure, or no handler took it). When the
+// unwinding returned from the calling procedure, the return freed them with
+// its other cells; with cells pushed above them they stay.
+void drop_arguments(VMCONTEXTE* ctx, CELLULEVM* first, int count) {
     if (ctx->sp == first + count)
-        ctx->sp = first;
-    else if (ctx->sp > first)
-        return;
-    for (int i = 1; i <= count; ++i)
-        VAL_vLibereCelluleTemporaire(args[i].cell);
+        ctx->drop_to(first);
 }
 
 // After the call: suspension, or the outputs written back, the arguments
@@ -321,7 +318,7 @@ void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count) {
     } catch (const VmAbandon& a) {
         // An error raised by the call: its arguments are done with.
         if (a.ctx == ctx && (a.code == abandon::Handler || a.code == abandon::Error || a.code == abandon::NoHandler))
-            drop_arguments(ctx, first, count, args);
+            drop_arguments(ctx, first, count);
         throw;
     }
     finish(ctx, count, first, args, scope.frame);

@@ -110,6 +110,20 @@ void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals) {
     locals = {};
 }
 
+void VM_vLibereChainesLocales(LocalsDesc& locals) {
+    for (std::size_t i = 0; i < locals.count; ++i) {
+        VARIABLEVM& v = locals.records[i];
+        if (v.desc.word() != type::DynString || !v.value)
+            continue;
+        const bool owned = (v.flags & varflag::OwnsString) != 0;
+        if (owned || !(v.flags & (varflag::Param | varflag::Resolve))) {
+            VAL_vChaineLibere(VAL_pChaineDeSlot(v.value));
+            VAL_vChaineVersSlot(v.value, nullptr);
+            v.flags &= static_cast<std::uint8_t>(~varflag::OwnsString);
+        }
+    }
+}
+
 void VM_vPublieVariable(VMCONTEXTE* ctx, const VARIABLEVM& record) {
     if (ctx->called_from_outside)
         ERR_nSignale(ctx, msg::GlobaleDepuisExterieur, record.name, nullptr);
@@ -272,17 +286,7 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
     }
     const bool unwind = ctx->unwind_after_exit;
     ctx->unwind_after_exit = false;
-    for (std::size_t i = 0; i < ctx->locals.count; ++i) {
-        VARIABLEVM& v = ctx->local(i);
-        if (v.desc.word() != type::DynString || !v.value)
-            continue;
-        const bool owned = (v.flags & varflag::OwnsString) != 0;
-        if (owned || !(v.flags & (varflag::Param | varflag::Resolve))) {
-            VAL_vChaineLibere(VAL_pChaineDeSlot(v.value));
-            VAL_vChaineVersSlot(v.value, nullptr);
-            v.flags &= static_cast<std::uint8_t>(~varflag::OwnsString);
-        }
-    }
+    VM_vLibereChainesLocales(ctx->locals);
     MEM_pLibereJusquMarque(ctx->reserve);
     VM_vLibereLocales(block, ctx->locals);
     if (ctx->handler && ctx->handler_depth)
@@ -304,7 +308,9 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
     if (ctx->publics.size() > f.public_count)
         ctx->publics.resize(f.public_count);
     ctx->result_target = ctx->pop_result_target();
-    ctx->sp = f.sp - f.argument_count;
+    // The frame's cells and its arguments go: what an error left on the
+    // stack (temporaries of an expression it interrupted) is freed with them.
+    ctx->drop_to(f.sp - f.argument_count);
     if (unwind)
         VM_nTraiteErreur(ctx, 1);
 }

@@ -136,8 +136,12 @@ void VAL_vChaineLibere(char* s) {
 void VAL_vLibereCelluleTemporaire(CELLULEVM& cell) {
     if (cell.type_word() == type::DynString) {
         char* s = cell.string();
-        if (VAL_bChaineTemporaire(s))
+        if (VAL_bChaineTemporaire(s)) {
             VAL_vChaineLibere(s);
+            // The cell no longer names it: freeing the cell again (an error
+            // raised before the cell was overwritten) frees nothing.
+            VAL_vChaineVersSlot(cell.value(), nullptr);
+        }
     }
 }
 

@@ -37,7 +37,8 @@ void VAL_vChaineVersSlot(void* slot, char* s);
 
 // Frees a string of either kind (nullptr ignored).
 void VAL_vChaineLibere(char* s);
-// Frees the string of a cell when it is a temporary dynamic string.
+// Frees the string of a cell when it is a temporary dynamic string, and
+// clears the cell's slot.
 void VAL_vLibereCelluleTemporaire(CELLULEVM& cell);
 
 // Operations that may fail take the context (or nullptr) and raise 2604 or

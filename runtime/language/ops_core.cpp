@@ -252,9 +252,12 @@ void op_dup(VMCONTEXTE* c) {
     if (t.desc().dim_count())
         ERR_vDeclenche(c, msg::IndiceManquant, 0, 0);
     CELLULEVM* n = c->push();
-    *n = t;
+    // A string is never in two cells: the copy holds nothing until its own
+    // string exists.
     if (t.type_word() == type::DynString)
         n->set_string(VAL_pChaineDuplique(c, t.string(), true));
+    else
+        *n = t;
 }
 
 void op_empty(VMCONTEXTE* c) { c->push()->clear(); }

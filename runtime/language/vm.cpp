@@ -99,18 +99,22 @@ VMCONTEXTE::~VMCONTEXTE() {
 }
 
 // A context released without returning from its frames (an abandon) still
-// ends their activations: private copies of locals are freed and the blocks'
-// activation counts go back down (blocks may be gone at shut-down: then only
-// the copies are freed).
+// ends their activations: the strings their locals own and the temporaries
+// left on the value stack are freed, private copies of locals are freed and
+// the blocks' activation counts go back down. At shut-down blocks may be
+// gone and the string heap goes as a whole: then only the copies are freed.
 void VMCONTEXTE::release_frames() {
     auto end = [](CodeBlock* block, LocalsDesc& l) {
         if (vm.shutting_down) {
             delete l.copy;
             l = {};
         } else {
+            VM_vLibereChainesLocales(l);
             VM_vLibereLocales(block, l);
         }
     };
+    if (vs_base && !vm.shutting_down)
+        drop_to(vs_base);
     if (procedure)
         end(procedure, locals);
     while (cs_base && cs_used >= 2 * kEntryHeader) {
@@ -150,6 +154,12 @@ CELLULEVM* VMCONTEXTE::cells(int n) {
     if (n < 0 || sp - vs_base < n)
         underflow();
     return sp - n;
+}
+
+void VMCONTEXTE::drop_to(CELLULEVM* level) {
+    while (sp > level)
+        VAL_vLibereCelluleTemporaire(*--sp);
+    sp = level;
 }
 
 void VMCONTEXTE::overflow() { ERR_vDeclenche(this, msg::TropDImbrications, 0, 0); VM_vAbandonne(this, abandon::Error); }

@@ -158,10 +158,14 @@ public:
     bool bRelache() { return --references == 0; }
 
     // Value stack. push() and pop() are checked: a push beyond the stack's
-    // room raises 2703, a pop of an empty stack 2790.
+    // room raises 2703, a pop of an empty stack 2790. A pushed cell holds no
+    // type until its writer fills it, so that an error raised in between
+    // leaves nothing for the unwinding to free.
     CELLULEVM* push() {
         if (sp >= vs_end_)
             overflow();
+        sp->b[10] = 0;
+        sp->b[11] = 0;
         return sp++;
     }
     CELLULEVM* pop() {
@@ -176,6 +180,9 @@ public:
     }
     // The n top cells must exist (n >= 0); the deepest of them is answered.
     CELLULEVM* cells(int n);
+    // Lowers the stack to `level`, freeing what each dropped cell owns as a
+    // pop does (its temporary string).
+    void drop_to(CELLULEVM* level);
     bool past_guard() const { return sp > vs_guard_ || cs_cost > cs_guard_cost_; }
 
     // Call stack.
@@ -241,6 +248,10 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
 void VM_vRetour(VMCONTEXTE* ctx, bool check_result);
 bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy);
 void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals);
+// Frees the strings that an activation's locals own: their own dynamic
+// strings and the copies their parameters took; strings of the variables
+// they designate stay.
+void VM_vLibereChainesLocales(LocalsDesc& locals);
 void VM_vErreurAppel(VMCONTEXTE* ctx, std::uint32_t id, const char* name, const char* detail);
 void VM_vPublieVariable(VMCONTEXTE* ctx, const VARIABLEVM& record);
 VARIABLEVM* VM_pChercheVariablePublique(VMCONTEXTE* ctx, const char* name);

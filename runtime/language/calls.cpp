@@ -286,14 +286,18 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
     }
     const bool unwind = ctx->unwind_after_exit;
     ctx->unwind_after_exit = false;
+    Frame f;
+    ctx->cs_pop(CallEntry::Frame, &f, sizeof f, kFrameCost);
+    // The frame's cells and its arguments go first, while the locals' strings
+    // that cells may show are still there: what an error left on the stack
+    // (temporaries of an expression it interrupted) is freed with them.
+    ctx->drop_to(f.sp - f.argument_count);
     VM_vLibereChainesLocales(ctx->locals);
     MEM_pLibereJusquMarque(ctx->reserve);
     VM_vLibereLocales(block, ctx->locals);
     if (ctx->handler && ctx->handler_depth)
         --ctx->handler_depth;
 
-    Frame f;
-    ctx->cs_pop(CallEntry::Frame, &f, sizeof f, kFrameCost);
     ctx->ip = f.ip;
     ctx->code_base = f.code_base;
     ctx->name_base = f.name_base;
@@ -308,9 +312,6 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
     if (ctx->publics.size() > f.public_count)
         ctx->publics.resize(f.public_count);
     ctx->result_target = ctx->pop_result_target();
-    // The frame's cells and its arguments go: what an error left on the
-    // stack (temporaries of an expression it interrupted) is freed with them.
-    ctx->drop_to(f.sp - f.argument_count);
     if (unwind)
         VM_nTraiteErreur(ctx, 1);
 }

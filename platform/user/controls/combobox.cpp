@@ -6,6 +6,7 @@
 // SetWindowPos) is that of the field and the dropped list together.
 #include "user/controls/combobox_data.h"
 #include "user/controls/listbox_data.h"
+#include "user/state.h"
 
 #include "win/edit.h"
 #include "win/gdi.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
 namespace win::user {
 
@@ -24,20 +24,11 @@ constexpr LRESULT dlgc_wantarrows = 0x0001;
 constexpr LRESULT dlgc_wantallkeys = 0x0004;
 constexpr LRESULT dlgc_wantchars = 0x0080;
 
-std::unordered_map<HWND, std::unique_ptr<ComboBox>>& combos() {
-    static std::unordered_map<HWND, std::unique_ptr<ComboBox>> m;
-    return m;
-}
-
 // The combo put a text into its edit. The edit paints at once, maybe before
 // the windows under it whose paint is due: it paints again after them.
 void repaint_edit_after(ComboBox& cb) {
     cb.quiet_edit = false;
     InvalidateRect(cb.edit, nullptr, FALSE);
-}
-
-void drop_stale_combos() {
-    std::erase_if(combos(), [](const auto& e) { return !IsWindow(e.first); });
 }
 
 DWORD list_style_of(const ComboBox& cb) {
@@ -333,10 +324,7 @@ void press(ComboBox& cb, POINT p) {
 
 } // namespace
 
-ComboBox* combo_of(HWND hwnd) {
-    auto it = combos().find(hwnd);
-    return it == combos().end() ? nullptr : it->second.get();
-}
+ComboBox* combo_of(HWND hwnd) { return control_record<ComboBox>(hwnd); }
 
 void combo_notify(const ComboBox& cb, WORD code) {
     HWND parent = GetParent(cb.self);
@@ -389,10 +377,9 @@ void commit_selection(ComboBox& cb) {
 
 LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (msg == WM_NCCREATE) {
-        drop_stale_combos();
         auto cb = std::make_unique<ComboBox>();
         cb->self = hwnd;
-        combos()[hwnd] = std::move(cb);
+        set_control_record(hwnd, std::move(cb), "ComboBox");
         return DefWindowProcA(hwnd, msg, wparam, lparam);
     }
     ComboBox* cb = combo_of(hwnd);
@@ -408,7 +395,7 @@ LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             DestroyWindow(cb->list); // a pop-up: not one of the combo's children
         break;
     }
-    case WM_NCDESTROY: combos().erase(hwnd); break;
+    case WM_NCDESTROY: drop_control_state(hwnd); break;
     case WM_WINDOWPOSCHANGING: {
         auto* wp = reinterpret_cast<WINDOWPOS*>(lparam);
         if (cb->drops() && wp && !(wp->flags & SWP_NOSIZE) && !cb->resizing) {

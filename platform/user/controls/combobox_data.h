@@ -29,6 +29,7 @@ struct ComboBox {
     bool button_down = false; // pressed on the drop button, not yet released
     bool resizing = false;    // the combo sets its own height
     bool quiet_edit = false;  // the combo itself changes the edit's text
+    bool bar_tracking = false; // the dropped list's own scroll bar is held
 
     DWORD type() const { return (style & CBS_TYPEMASK) ? style & CBS_TYPEMASK : CBS_SIMPLE; }
     bool drops() const { return type() != CBS_SIMPLE; }

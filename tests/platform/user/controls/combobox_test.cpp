@@ -425,4 +425,35 @@ TEST_F(ComboBoxTest, PartsAskTheParentForColours) {
     DeleteObject(yellow);
 }
 
+TEST_F(ComboBoxTest, TheDroppedListScrollsByItsOwnBarAndStaysOpen) {
+    HWND cb = make(CBS_DROPDOWNLIST | WS_VSCROLL, 20, 10, 10, 150, 100);
+    for (int i = 0; i < 20; ++i)
+        SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+    SendMessageA(cb, CB_SETCURSEL, 0, 0);
+    click_button(cb);
+    HWND list = dropped_list(cb);
+    ASSERT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL) << "more items than rows";
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+    test::log().clear();
+    // The down arrow at the bottom of the list's bar.
+    RECT w{};
+    GetWindowRect(list, &w);
+    clock::advance(1000);
+    backend::click(w.right - 4, w.bottom - 4);
+    test::pump();
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0), TRUE) << "still open";
+    EXPECT_EQ(GetCapture(), list) << "and still taking the mouse";
+    EXPECT_TRUE(codes(cb).empty());
+    // A click on an item still chooses it.
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r));
+    POINT p = backend::client_to_screen(list, 5, r.top + 2);
+    clock::advance(1000);
+    backend::click(p.x, p.y);
+    test::pump();
+    EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(codes(cb), (std::vector<int>{CBN_CLOSEUP, CBN_SELENDOK, CBN_SELCHANGE}));
+}
+
 } // namespace

@@ -59,6 +59,15 @@ void show_selection(ComboBox& cb);
 // they differ.
 void commit_selection(ComboBox& cb);
 
+// The combo's own height and its children's places (combobox_messages.cpp).
+void combo_fit_height(ComboBox& cb);
+void combo_layout(ComboBox& cb);
+// CB_SETCURSEL, and the field or edit showing it.
+LRESULT combo_set_cur_sel(ComboBox& cb, WPARAM index);
+// The CB_ messages; WM_GETTEXT and WM_GETTEXTLENGTH.
+LRESULT combo_message(ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT combo_get_text(const ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam);
+
 // The combo has the focus, itself or in its edit; it goes to another window.
 void combo_focus_in(ComboBox& cb);
 void combo_focus_out(ComboBox& cb, HWND to);

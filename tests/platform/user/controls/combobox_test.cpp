@@ -357,6 +357,34 @@ TEST_F(ComboBoxTest, OwnerDrawnCombosMeasureAndDrawThroughTheParent) {
     EXPECT_EQ(deleted[0].itemData, 200u);
 }
 
+TEST_F(ComboBoxTest, VariableOwnerDrawnCombosMeasureEachItem) {
+    std::vector<MEASUREITEMSTRUCT> measured;
+    test::log().hook = [&](HWND, UINT msg, WPARAM, LPARAM lp, bool& handled) -> LRESULT {
+        if (msg == WM_MEASUREITEM) {
+            auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+            measured.push_back(*mi);
+            mi->itemHeight = 12 + static_cast<UINT>(measured.size());
+        } else if (msg != WM_DRAWITEM) {
+            return 0;
+        }
+        handled = true;
+        return TRUE;
+    };
+    HWND cb = make(CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, 45);
+    ASSERT_EQ(measured.size(), 1u) << "the selection field only";
+    EXPECT_EQ(measured[0].itemID, static_cast<UINT>(-1));
+    fill(cb, {"a", "b"});
+    ASSERT_EQ(measured.size(), 3u);
+    EXPECT_EQ(measured[2].CtlType, ODT_COMBOBOX);
+    EXPECT_EQ(measured[2].CtlID, 45u);
+    EXPECT_EQ(measured[2].itemID, 1u);
+    EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, 1, 0), 15);
+    EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 13);
+    char text[4] = {};
+    SendMessageA(cb, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "b") << "CBS_HASSTRINGS keeps the texts";
+}
+
 TEST_F(ComboBoxTest, PixelsShowTheEdgeTheButtonAndTheHighlight) {
     HWND cb = make(CBS_DROPDOWNLIST, 5, 20, 20, 150, 150);
     fill(cb, {"first", "second"});

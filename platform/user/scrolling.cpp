@@ -55,8 +55,15 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     }
     int pos = apply_scroll_info(*sb, *info);
     if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
-        bool show = scroll_range_valid(*sb) || (info->fMask & SIF_DISABLENOSCROLL);
-        show_bars(w, bar == SB_HORZ, bar == SB_VERT, show);
+        bool valid = scroll_range_valid(*sb);
+        // A bar kept with nothing to scroll is disabled, and enabled again
+        // once it has something.
+        if (info->fMask & SIF_DISABLENOSCROLL) {
+            UINT arrows = valid ? 0 : scroll_disable_up | scroll_disable_down;
+            if (sb->disabled_arrows != arrows)
+                sb->disabled_arrows = arrows, redraw = TRUE;
+        }
+        show_bars(w, bar == SB_HORZ, bar == SB_VERT, valid || (info->fMask & SIF_DISABLENOSCROLL));
     }
     if (redraw && (w = find(hwnd)))
         invalidate_window(w, nullptr, false, true, false);

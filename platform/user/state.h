@@ -56,8 +56,19 @@ struct ScrollBar {
 
 // The record a system control keeps for one of its windows. It lives in the
 // window and goes with it, even when a subclass swallows WM_NCDESTROY.
+// Records are counted by the control's class while they live.
 struct ControlState {
-    virtual ~ControlState() = default;
+    ControlState() = default;
+    ControlState(const ControlState&) = delete;
+    ControlState& operator=(const ControlState&) = delete;
+    virtual ~ControlState();
+    const char* kind = nullptr; // the class it is counted under
+};
+
+// A record that is a structure of the control's own, held by the window.
+template <class T>
+struct ControlRecord : ControlState {
+    std::unique_ptr<T> value;
 };
 
 // Flags the system adds to WM_WINDOWPOSCHANGED for its own use.
@@ -219,6 +230,40 @@ template <class T>
 T* control_state(HWND hwnd) {
     Window* w = find(hwnd);
     return w && w->control ? dynamic_cast<T*>(w->control.get()) : nullptr;
+}
+
+// Gives the window its control record (replacing any), counted under
+// `kind`; answers the record, or nullptr when there is no such window.
+ControlState* set_control_state(HWND hwnd, std::unique_ptr<ControlState> record, const char* kind);
+// Frees the window's record now (the control's WM_NCDESTROY); the window
+// frees it anyway when it goes.
+void drop_control_state(HWND hwnd);
+
+template <class T>
+T* set_control_record(HWND hwnd, std::unique_ptr<T> value, const char* kind) {
+    auto rec = std::make_unique<ControlRecord<T>>();
+    T* p = value.get();
+    rec->value = std::move(value);
+    return set_control_state(hwnd, std::move(rec), kind) ? p : nullptr;
+}
+// The window's record of type T; nullptr when it has none of that type.
+template <class T>
+T* control_record(HWND hwnd) {
+    ControlRecord<T>* r = control_state<ControlRecord<T>>(hwnd);
+    return r ? r->value.get() : nullptr;
+}
+// The same, made (empty) when the window has no record yet; a window gone,
+// or holding another control's record, reads and writes a blank one.
+template <class T>
+T& control_data(HWND hwnd, const char* kind) {
+    if (T* p = control_record<T>(hwnd))
+        return *p;
+    if (Window* w = find(hwnd); w && !w->control)
+        if (T* p = set_control_record(hwnd, std::make_unique<T>(), kind))
+            return *p;
+    static T blank;
+    blank = T{};
+    return blank;
 }
 
 // Handles of windows come from this one function, so that they can later be

@@ -160,6 +160,9 @@ void free_window(HWND hwnd) {
     unlink_window(w);
     if (w->cls)
         --w->cls->live_windows;
+    // A control's record still there (a subclass swallowed WM_NCDESTROY)
+    // goes once the window is out of the table.
+    std::unique_ptr<ControlState> record = std::move(w->control);
     s.windows.erase(hwnd);
 }
 

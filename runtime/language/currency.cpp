@@ -301,10 +301,13 @@ MONETAIRE10* VAL_pMonetaireArrondi(MONETAIRE10* target, std::int16_t decimals) {
     for (int i = decimals; i < 6; ++i)
         unit *= 10;
     const Magnitude m = magnitude_of(*target);
+    if (m.abs > kMaxMagnitude)
+        return nullptr;
+    // Round half away from zero; only a rounded amount beyond the range fails.
     UInt128 v = m.abs + unit / 2;
+    v -= v % unit;
     if (v > kMaxMagnitude)
         return nullptr;
-    v -= v % unit;
     store_signed(target, v, m.negative);
     return target;
 }

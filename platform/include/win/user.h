@@ -262,6 +262,10 @@ HWND open_box();
 
 } // namespace msgbox
 
+// Number of records the system control of a class ("Edit", "ListBox"...;
+// any case) keeps for its windows, alive now. Each goes with its window.
+int live_control_records(LPCSTR class_name);
+
 // Number of MessageBeep calls since the start, and the last type.
 int message_beep_count();
 UINT last_message_beep();

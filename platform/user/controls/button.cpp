@@ -5,6 +5,7 @@
 // the parent. Arrow keys on a radio button walk its group (WS_GROUP bounds)
 // as a dialog's keyboard does.
 #include "user/controls/control_text.h"
+#include "user/state.h"
 #include "win/button.h"
 #include "win/dialog_codes.h"
 #include "win/gdi.h"
@@ -13,8 +14,8 @@
 #include "win/syscolors.h"
 #include "win/user.h"
 
+#include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace win::user {
 
@@ -25,16 +26,13 @@ struct ButtonData {
     HFONT font = 0;
 };
 
-std::unordered_map<HWND, ButtonData>& buttons() {
-    static std::unordered_map<HWND, ButtonData> m;
-    return m;
-}
+ButtonData& data_of(HWND hwnd) { return control_data<ButtonData>(hwnd, "Button"); }
 
 constexpr int box_size = 13;
 
 DWORD style_of(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
 DWORD type_of(HWND h) { return style_of(h) & BS_TYPEMASK; }
-UINT& state_of(HWND h) { return buttons()[h].state; }
+UINT& state_of(HWND h) { return data_of(h).state; }
 
 void notify(HWND hwnd, UINT code) {
     SendMessageA(GetParent(hwnd), WM_COMMAND,
@@ -144,7 +142,7 @@ void paint(HWND hwnd, HDC dc) {
     DWORD style = style_of(hwnd);
     DWORD type = style & BS_TYPEMASK;
     UINT state = state_of(hwnd);
-    HFONT font = buttons()[hwnd].font;
+    HFONT font = data_of(hwnd).font;
     HGDIOBJ old_font = font ? SelectObject(dc, font) : 0;
     HWND parent = GetParent(hwnd);
     auto brush = static_cast<HBRUSH>(SendMessageA(parent ? parent : hwnd, WM_CTLCOLORBTN,
@@ -250,10 +248,10 @@ void repaint_now(HWND hwnd) {
 LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
     case WM_NCCREATE:
-        buttons()[hwnd] = ButtonData{};
+        set_control_record(hwnd, std::make_unique<ButtonData>(), "Button");
         break;
     case WM_NCDESTROY:
-        buttons().erase(hwnd);
+        drop_control_state(hwnd);
         break;
     case WM_ERASEBKGND:
         return 1;
@@ -340,7 +338,7 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SETFONT:
     case WM_GETFONT: {
         LRESULT r = 0;
-        text_and_font_message(hwnd, msg, wparam, lparam, buttons()[hwnd].font, FALSE, r);
+        text_and_font_message(hwnd, msg, wparam, lparam, data_of(hwnd).font, FALSE, r);
         return r;
     }
     case BM_GETCHECK:

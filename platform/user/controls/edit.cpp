@@ -3,6 +3,7 @@
 // scroll messages and the EM_ messages; the parent hears of changes through
 // WM_COMMAND with EN_ codes. The control keeps its text itself.
 #include "user/controls/edit_state.h"
+#include "user/state.h"
 
 #include "win/caret.h"
 #include "win/dialog_codes.h"
@@ -11,25 +12,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
 namespace win::user {
 
 namespace edit {
 
 namespace {
-
-std::unordered_map<HWND, std::unique_ptr<Edit>>& edits() {
-    static std::unordered_map<HWND, std::unique_ptr<Edit>> m;
-    return m;
-}
-
-// A subclass that swallows WM_NCDESTROY would leave its record behind: the
-// records of windows that are gone are dropped whenever an edit is made.
-void drop_dead_records() {
-    for (auto it = edits().begin(); it != edits().end();)
-        it = IsWindow(it->first) ? std::next(it) : edits().erase(it);
-}
 
 constexpr UINT default_limit = 32767;
 
@@ -249,7 +237,6 @@ POINT point_of(LPARAM lparam) {
 }
 
 LRESULT create(HWND hwnd, const CREATESTRUCTA* cs) {
-    drop_dead_records();
     auto rec = std::make_unique<Edit>();
     Edit& e = *rec;
     e.hwnd = hwnd;
@@ -259,7 +246,8 @@ LRESULT create(HWND hwnd, const CREATESTRUCTA* cs) {
     e.limit = default_limit;
     e.password = (style & ES_PASSWORD) && !(style & ES_MULTILINE) ? '*' : 0;
     e.lines.push_back(Line{}); // the empty text's one line, until WM_CREATE lays it out
-    edits()[hwnd] = std::move(rec);
+    if (!set_control_record(hwnd, std::move(rec), "Edit"))
+        return FALSE;
     measure_font(e);
     return TRUE;
 }
@@ -440,10 +428,7 @@ LRESULT message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 } // namespace
 
-Edit* find(HWND hwnd) {
-    auto it = edits().find(hwnd);
-    return it == edits().end() ? nullptr : it->second.get();
-}
+Edit* find(HWND hwnd) { return control_record<Edit>(hwnd); }
 
 } // namespace edit
 
@@ -453,7 +438,7 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return DefWindowProcA(hwnd, msg, wparam, lparam);
     }
     if (msg == WM_NCDESTROY) {
-        edit::edits().erase(hwnd);
+        drop_control_state(hwnd);
         return DefWindowProcA(hwnd, msg, wparam, lparam);
     }
     edit::Edit* e = edit::find(hwnd);

@@ -2,6 +2,7 @@
 // box): its window procedure and the LB_ messages. Items, layout, painting
 // and selection are in the listbox_*.cpp files.
 #include "user/controls/listbox_data.h"
+#include "user/state.h"
 
 #include "win/gdi.h"
 #include "win/paint.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 
 namespace win::user {
 
@@ -17,17 +17,6 @@ namespace {
 
 constexpr LRESULT dlgc_wantarrows = 0x0001;
 constexpr LRESULT dlgc_wantchars = 0x0080;
-
-std::unordered_map<HWND, std::unique_ptr<ListBox>>& lists() {
-    static std::unordered_map<HWND, std::unique_ptr<ListBox>> m;
-    return m;
-}
-
-// The state of windows gone without WM_NCDESTROY reaching the control (a
-// subclass that swallowed it) is dropped when the next list is made.
-void drop_stale_lists() {
-    std::erase_if(lists(), [](const auto& e) { return !IsWindow(e.first); });
-}
 
 POINT point_of(LPARAM lparam) {
     return {static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
@@ -261,10 +250,7 @@ LRESULT list_message(ListBox& lb, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 } // namespace
 
-ListBox* listbox_of(HWND hwnd) {
-    auto it = lists().find(hwnd);
-    return it == lists().end() ? nullptr : it->second.get();
-}
+ListBox* listbox_of(HWND hwnd) { return control_record<ListBox>(hwnd); }
 
 ListOwner list_owner(const ListBox& lb) {
     if (lb.combo && IsWindow(lb.combo)) // the combo passes them on to its parent
@@ -283,10 +269,9 @@ void notify(const ListBox& lb, WORD code) {
 
 LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (msg == WM_NCCREATE) {
-        drop_stale_lists();
         auto lb = std::make_unique<ListBox>();
         lb->self = hwnd;
-        lists()[hwnd] = std::move(lb);
+        set_control_record(hwnd, std::move(lb), "ListBox");
         return DefWindowProcA(hwnd, msg, wparam, lparam);
     }
     ListBox* lb = listbox_of(hwnd);
@@ -307,7 +292,7 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         reset_content(*lb);
         break;
     case WM_NCDESTROY:
-        lists().erase(hwnd);
+        drop_control_state(hwnd);
         break;
     case WM_SIZE:
         fit_integral_height(*lb);

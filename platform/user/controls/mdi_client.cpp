@@ -6,16 +6,10 @@
 #include "win/last_error.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace win::user {
 
 namespace {
-
-std::unordered_map<HWND, MdiClient>& clients() {
-    static std::unordered_map<HWND, MdiClient> table;
-    return table;
-}
 
 bool is_child_of(HWND client, HWND child) {
     Window* w = find(child);
@@ -40,7 +34,7 @@ LRESULT on_create(HWND hwnd, const CREATESTRUCTA* cs) {
     }
     if (Window* f = find(c.frame))
         c.frame_title = f->text;
-    clients()[hwnd] = std::move(c);
+    set_control_record(hwnd, std::make_unique<MdiClient>(std::move(c)), "MDIClient");
     // Scroll bars show only when children reach outside; none do yet.
     ShowScrollBar(hwnd, SB_BOTH, FALSE);
     return 0;
@@ -104,11 +98,7 @@ void on_parent_notify(HWND client, WPARAM wparam, LPARAM lparam) {
 
 } // namespace
 
-MdiClient* mdi_client(HWND client) {
-    auto& t = clients();
-    auto it = t.find(client);
-    return it == t.end() || !find(client) ? nullptr : &it->second;
-}
+MdiClient* mdi_client(HWND client) { return control_record<MdiClient>(client); }
 
 MdiClient* mdi_client_of(HWND child) {
     Window* w = find(child);
@@ -351,7 +341,7 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             mdi_update_frame_text(hwnd);
         }
         mdi_remove_window_list(hwnd);
-        clients().erase(hwnd);
+        drop_control_state(hwnd);
         return 0;
     }
     return DefWindowProcA(hwnd, msg, wparam, lparam);

@@ -223,8 +223,7 @@ bool scroll_key(WPARAM vk) {
 LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
     case WM_NCCREATE:
-        if (Window* w = find(hwnd))
-            w->control = std::make_unique<ScrollBarState>();
+        set_control_state(hwnd, std::make_unique<ScrollBarState>(), "ScrollBar");
         break;
     case WM_CREATE:
         if (lparam)
@@ -233,7 +232,8 @@ LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCDESTROY:
         if (GetCapture() == hwnd)
             ReleaseCapture();
-        break; // the state goes with the window
+        drop_control_state(hwnd);
+        break;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;

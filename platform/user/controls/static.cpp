@@ -2,14 +2,15 @@
 // and bitmaps. Without SS_NOTIFY it is transparent to the mouse (the window
 // beneath gets the click); with it, clicks become STN_ notifications.
 #include "user/controls/control_text.h"
+#include "user/state.h"
 #include "win/dialog_codes.h"
 #include "win/gdi.h"
 #include "win/static.h"
 #include "win/syscolors.h"
 #include "win/user.h"
 
+#include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace win::user {
 
@@ -20,10 +21,7 @@ struct StaticData {
     HANDLE image = 0; // icon or bitmap
 };
 
-std::unordered_map<HWND, StaticData>& statics() {
-    static std::unordered_map<HWND, StaticData> m;
-    return m;
-}
+StaticData& data_of(HWND hwnd) { return control_data<StaticData>(hwnd, "Static"); }
 
 DWORD type_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & SS_TYPEMASK; }
 
@@ -53,7 +51,7 @@ void paint_text(HWND hwnd, HDC dc, const RECT& client, HBRUSH brush) {
         format |= DT_NOPREFIX;
     if (style & SS_CENTERIMAGE)
         format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
-    HGDIOBJ old_font = statics()[hwnd].font ? SelectObject(dc, statics()[hwnd].font) : 0;
+    HGDIOBJ old_font = data_of(hwnd).font ? SelectObject(dc, data_of(hwnd).font) : 0;
     SetBkMode(dc, TRANSPARENT);
     if (!IsWindowEnabled(hwnd))
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
@@ -65,7 +63,7 @@ void paint_text(HWND hwnd, HDC dc, const RECT& client, HBRUSH brush) {
 
 void paint_image(HWND hwnd, HDC dc, const RECT& client, HBRUSH brush, bool icon) {
     FillRect(dc, &client, brush);
-    HANDLE image = statics()[hwnd].image;
+    HANDLE image = data_of(hwnd).image;
     if (!image)
         return;
     bool centre = GetWindowLongA(hwnd, GWL_STYLE) & SS_CENTERIMAGE;
@@ -135,8 +133,8 @@ void paint(HWND hwnd, HDC dc) {
 }
 
 HANDLE set_image(HWND hwnd, HANDLE image) {
-    HANDLE old = statics()[hwnd].image;
-    statics()[hwnd].image = image;
+    HANDLE old = data_of(hwnd).image;
+    data_of(hwnd).image = image;
     InvalidateRect(hwnd, nullptr, TRUE);
     return old;
 }
@@ -146,10 +144,10 @@ HANDLE set_image(HWND hwnd, HANDLE image) {
 LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
     case WM_NCCREATE:
-        statics()[hwnd] = StaticData{};
+        set_control_record(hwnd, std::make_unique<StaticData>(), "Static");
         break;
     case WM_NCDESTROY:
-        statics().erase(hwnd);
+        drop_control_state(hwnd);
         break;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
@@ -180,19 +178,19 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SETFONT:
     case WM_GETFONT: {
         LRESULT r = 0;
-        text_and_font_message(hwnd, msg, wparam, lparam, statics()[hwnd].font, TRUE, r);
+        text_and_font_message(hwnd, msg, wparam, lparam, data_of(hwnd).font, TRUE, r);
         return r;
     }
     case STM_SETICON:
         return static_cast<LRESULT>(set_image(hwnd, static_cast<HANDLE>(wparam)));
     case STM_GETICON:
-        return static_cast<LRESULT>(statics()[hwnd].image);
+        return static_cast<LRESULT>(data_of(hwnd).image);
     case STM_SETIMAGE:
         if (wparam != IMAGE_BITMAP && wparam != IMAGE_ICON)
             return 0;
         return static_cast<LRESULT>(set_image(hwnd, static_cast<HANDLE>(lparam)));
     case STM_GETIMAGE:
-        return static_cast<LRESULT>(statics()[hwnd].image);
+        return static_cast<LRESULT>(data_of(hwnd).image);
     }
     return DefWindowProcA(hwnd, msg, wparam, lparam);
 }

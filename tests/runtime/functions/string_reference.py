@@ -453,10 +453,10 @@ def numeric_format(v, fmt, intl):
     if letter == "f" and currency:
         amount = v.value
         if precision < 6:
-            # The half unit is added to the magnitude first, within the range.
-            if abs(amount) * 1000000 + 5 * 10 ** (5 - precision) > CURRENCY_RAW_MAX:
-                raise Raised(ERR_ROUNDING)
+            # Only a rounded amount beyond the range fails.
             amount = amount.quantize(Decimal(1).scaleb(-precision), rounding=ROUND_HALF_UP)
+            if abs(amount) * 1000000 > CURRENCY_RAW_MAX:
+                raise Raised(ERR_ROUNDING)
         plain = currency_plain(amount)
         negative = plain.startswith("-")
         plain = plain.lstrip("-")

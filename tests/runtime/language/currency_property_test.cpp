@@ -162,21 +162,25 @@ Int128 read(const std::string& s) {
 }
 
 // Rounding through the text: add the half unit to the magnitude, write it,
-// cut after d decimals, read it back.
+// cut after d decimals, read it back; the invalid mark, or a rounded amount
+// beyond the range, fails.
 Result round(Int128 v, int d) {
     if (d >= 6)
         return {true, v};
+    if (magnitude(v) > UInt128(kMax))
+        return {false, v};
     UInt128 half = 5;
     for (int i = d; i < 5; ++i)
         half *= 10;
     const UInt128 m = magnitude(v) + half;
-    if (m > UInt128(kMax))
-        return {false, v};
     std::string s = text(Int128(m));
     const std::size_t dot = s.find('.');
     if (dot != std::string::npos)
         s.erase(d == 0 ? dot : std::min(s.size(), dot + 1 + std::size_t(d)));
-    return {true, v < 0 ? -read(s) : read(s)};
+    const Int128 rounded = read(s);
+    if (rounded > kMax)
+        return {false, v};
+    return {true, v < 0 ? -rounded : rounded};
 }
 
 // The floor: a negative value with a fraction goes to the next whole number

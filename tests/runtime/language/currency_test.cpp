@@ -354,10 +354,17 @@ TEST(CurrencyRounding, ToDecimals) {
         ASSERT_EQ(qx::VAL_pMonetaireArrondi(&m, std::int16_t(c.decimals)), &m) << c.in;
         EXPECT_EQ(text(m), c.out) << c.in << " to " << c.decimals;
     }
+    // At the ends of the range an amount that rounds down stays valid.
     MONETAIRE10 m = raw(kMax);
-    EXPECT_EQ(qx::VAL_pMonetaireArrondi(&m, 0), nullptr); // ...587.353087 + 0.5 overflows
+    ASSERT_EQ(qx::VAL_pMonetaireArrondi(&m, 0), &m);
+    EXPECT_EQ(text(m), "604462909807314587");
     m = raw(-kMax);
-    EXPECT_EQ(qx::VAL_pMonetaireArrondi(&m, 5), nullptr); // the half unit is added first
+    ASSERT_EQ(qx::VAL_pMonetaireArrondi(&m, 3), &m);
+    EXPECT_EQ(text(m), "-604462909807314587.353");
+    m = raw(-kMax); // .353087 to .35309 goes past the range
+    EXPECT_EQ(qx::VAL_pMonetaireArrondi(&m, 5), nullptr);
+    m = cur("604462909807314587.35"); // rounds up past the largest amount
+    EXPECT_EQ(qx::VAL_pMonetaireArrondi(&m, 1), nullptr);
     m = cur("1.5");
     EXPECT_EQ(qx::VAL_pMonetaireArrondi(&m, -1), nullptr);
     EXPECT_EQ(text(m), "1.5");

@@ -235,7 +235,7 @@ void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, Argum
     if (!ctx->frame_id)
         ctx->frame_id = frame_object_id(ctx);
     cadre_set_u32(f, cadre::Context, ctx->frame_id);
-    cadre_set_u32(f, cadre::CallRecord, frame_object_id(ctx->call_record));
+    cadre_set_object(f, cadre::CallRecord, ctx->call_record);
     ctx->argument_count = static_cast<std::int16_t>(count);
 
     VM_pSetContexteFonction(ctx);

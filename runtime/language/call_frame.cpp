@@ -21,10 +21,21 @@ using win::arena::slot_of;
 
 constexpr std::size_t kFrameRoom = 96; // the frame, rounded up
 
-std::vector<void*>& objects() {
-    static std::vector<void*> table;
+// The objects named by ids (index + 1) and the references each id holds; a
+// slot whose references are gone is free for another object.
+struct ObjectEntry {
+    void* object = nullptr;
+    std::uint32_t references = 0;
+};
+
+std::vector<ObjectEntry>& objects() {
+    static std::vector<ObjectEntry> table;
     return table;
 }
+
+// The fields of a frame whose ids the frame holds a reference to.
+constexpr std::size_t kObjectFields[] = {cadre::CallRecord, cadre::LibraryContext, cadre::NameRecord,
+                                         cadre::LibrarySlot, cadre::ErrorTextsRecords};
 
 bool in_range(const CADREAPPEL* f, int n) { return n >= 0 && n <= cadre_u16(f, cadre::LastArgument); }
 
@@ -50,26 +61,41 @@ std::uint32_t frame_object_id(void* object) {
         return 0;
     auto& t = objects();
     for (std::size_t i = 0; i < t.size(); ++i)
-        if (t[i] == object)
-            return static_cast<std::uint32_t>(i + 1);
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (!t[i]) {
-            t[i] = object;
+        if (t[i].object == object) {
+            ++t[i].references;
             return static_cast<std::uint32_t>(i + 1);
         }
-    t.push_back(object);
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (!t[i].object) {
+            t[i] = {object, 1};
+            return static_cast<std::uint32_t>(i + 1);
+        }
+    t.push_back({object, 1});
     return static_cast<std::uint32_t>(t.size());
 }
 
 void* frame_object(std::uint32_t id) {
     auto& t = objects();
-    return id && id <= t.size() ? t[id - 1] : nullptr;
+    return id && id <= t.size() ? t[id - 1].object : nullptr;
 }
 
 void frame_object_release(std::uint32_t id) {
     auto& t = objects();
-    if (id && id <= t.size())
-        t[id - 1] = nullptr;
+    if (id && id <= t.size() && t[id - 1].object && --t[id - 1].references == 0)
+        t[id - 1].object = nullptr;
+}
+
+std::size_t frame_object_count() {
+    std::size_t n = 0;
+    for (const ObjectEntry& e : objects())
+        n += e.object != nullptr;
+    return n;
+}
+
+void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
+    const std::uint32_t held = cadre_u32(f, field);
+    cadre_set_u32(f, field, frame_object_id(object));
+    frame_object_release(held);
 }
 
 CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count) {
@@ -98,7 +124,13 @@ CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count) {
     return f;
 }
 
-void QRINTERF_vLibereCadre(CADREAPPEL* frame) { win::arena::free(frame); }
+void QRINTERF_vLibereCadre(CADREAPPEL* frame) {
+    if (!frame)
+        return;
+    for (const std::size_t field : kObjectFields)
+        frame_object_release(cadre_u32(frame, field));
+    win::arena::free(frame);
+}
 
 void* QRINTERF_pParametre(const CADREAPPEL* f, int n) {
     return in_range(f, n) ? ptr_of(bytes::get_u32(array_at<std::uint8_t>(f, cadre::Values), 4 * std::size_t(n))) : nullptr;

@@ -28,6 +28,9 @@ constexpr std::size_t Size = 0, Syntax = 2, LastArgument = 4, Values = 6, Types 
                       Function = 51, LibraryContext = 53, Context = 57, EngineInstance = 61,
                       NameRecord = 65, Library = 69, Module = 71, ErrorTexts = 75, LibrarySlot = 87,
                       Window = 91;
+// The id-to-text list in the reserved bytes from 75: its record count and
+// the id of its records.
+constexpr std::size_t ErrorTextsCount = ErrorTexts + 2, ErrorTextsRecords = ErrorTexts + 8;
 constexpr std::uint16_t kSize = 95;
 constexpr int kMaxArguments = 50;
 constexpr std::uint32_t kResultCapacity = 50;
@@ -61,10 +64,21 @@ char QRINTERF_cMarqueParametre(const CADREAPPEL* f, int n);
 bool QRINTERF_bSetParametre(CADREAPPEL* f, int n, void* value, std::uint8_t type, std::uint16_t length);
 bool QRINTERF_bFermeParametre(CADREAPPEL* f, int n); // marks it 'C'
 
-// Native objects named by the frame.
-std::uint32_t frame_object_id(void* object); // 0 for nullptr
+// Native objects named by the frame, by 32-bit ids that count references:
+// frame_object_id takes one (the same id for the same object while it has
+// any; 0 for nullptr), frame_object_release drops one, and the id names
+// nothing once the last is dropped.
+std::uint32_t frame_object_id(void* object);
 void* frame_object(std::uint32_t id);
 void frame_object_release(std::uint32_t id);
+// The number of ids that name an object.
+std::size_t frame_object_count();
+// Sets an object field of the frame (the call record, the library's context,
+// the name-table record, the library's slot, the id-to-text list): the frame
+// takes a reference to the object and drops the one the field held.
+// QRINTERF_vLibereCadre drops the references of those fields; the calling
+// context's field (57) is the caller's to fill and release.
+void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object);
 
 // Result setters: TRUE when stored, FALSE (frame unchanged) when the
 // expected kind refuses it.

@@ -39,9 +39,6 @@ constexpr std::uint32_t kLongestResultText = 65535;
 constexpr std::uint16_t kWantsProcedure = 0x400, kEngineDone = 0x1;
 constexpr std::size_t kFileBlockSize = 269;
 
-// The frame's id-to-text list, in its reserved bytes from offset 75.
-constexpr std::size_t kTextsCount = cadre::ErrorTexts + 2, kTextsRecords = cadre::ErrorTexts + 8;
-
 namespace fail {
 constexpr int None = 0, Types = 1, TooMany = 2, TooFew = 3, Result = 4, Handler = 5, Value = 6, Frame = 7;
 }
@@ -273,12 +270,13 @@ void run_procedure_for_engine(CADREAPPEL* f, const char* name) {
 // ---- The id-to-text list --------------------------------------------------------------
 
 void QRINTERF_vSetListeTextes(CADREAPPEL* f, std::uint16_t count, TEXTEID* records) {
-    cadre_set_u16(f, kTextsCount, count);
-    cadre_set_u32(f, kTextsRecords, frame_object_id(records));
+    cadre_set_u16(f, cadre::ErrorTextsCount, count);
+    cadre_set_object(f, cadre::ErrorTextsRecords, records);
 }
 
 LISTETEXTES QRINTERF_GetListeTextes(const CADREAPPEL* f) {
-    return {cadre_u16(f, kTextsCount), static_cast<TEXTEID*>(frame_object(cadre_u32(f, kTextsRecords)))};
+    return {cadre_u16(f, cadre::ErrorTextsCount),
+            static_cast<TEXTEID*>(frame_object(cadre_u32(f, cadre::ErrorTextsRecords)))};
 }
 
 // ---- Syntax choice -----------------------------------------------------------------------
@@ -358,8 +356,8 @@ int QRINTERF_nRenvoieResultat(CADREAPPEL* f) {
 
 int VM_bAppelAvecSyntaxe(const ENTREENOMS* record, CADREAPPEL* f) {
     bytes::put_i32(f->b, cadre::FailedArgument, -1);
-    cadre_set_u32(f, cadre::NameRecord, frame_object_id(const_cast<ENTREENOMS*>(record)));
-    cadre_set_u16(f, kTextsCount, 0);
+    cadre_set_object(f, cadre::NameRecord, const_cast<ENTREENOMS*>(record));
+    cadre_set_u16(f, cadre::ErrorTextsCount, 0);
     if (cadre_u16(f, cadre::Size) < cadre::kSize || !record)
         return fail::Frame;
     const int args = argument_count(f);
@@ -423,7 +421,6 @@ int QRINTERF_nDeclencheErreur(CADREAPPEL* f) {
             if (s->entry)
                 s->entry(libcmd::FreeErrorTexts, 0, &handed);
         }
-        frame_object_release(cadre_u32(f, kTextsRecords));
         QRINTERF_vSetListeTextes(f, 0, nullptr);
     }
     const std::uint32_t id = std::uint32_t(cadre_u16(f, cadre::Library)) * 65536u + (code & 0xFFFFu);
@@ -435,7 +432,7 @@ win::BOOL QRINTERF_bSignaleErreur(CADREAPPEL* f, int failure) {
     if (failure == 0)
         return win::TRUE;
     const auto code = static_cast<std::uint16_t>(cadre_u16(f, cadre::Library) << 8 | (cadre_u16(f, cadre::Function) & 0xFF));
-    cadre_set_u32(f, cadre::NameRecord, frame_object_id(const_cast<ENTREENOMS*>(QRINTERF_pGetFonction(code))));
+    cadre_set_object(f, cadre::NameRecord, const_cast<ENTREENOMS*>(QRINTERF_pGetFonction(code)));
     if (cadre_u32(f, cadre::Error) == 0)
         cadre_set_u32(f, cadre::Error, static_cast<std::uint32_t>(failure));
     QRINTERF_nDeclencheErreur(f);
@@ -470,7 +467,7 @@ void QRINTERF_vAppelleExterne(TABLELIB* t, CADREAPPEL* f) {
     if (!t || !s)
         return;
     cadre_set_u32(f, cadre::Module, s->module);
-    cadre_set_u32(f, cadre::LibrarySlot, frame_object_id(s));
+    cadre_set_object(f, cadre::LibrarySlot, s);
     const int n = int(cadre_u16(f, cadre::Function) & 0xFF) - 1;
     if (n < 0 || n >= s->functions.count || !s->functions.records)
         return;
@@ -481,9 +478,9 @@ void QRINTERF_vAppelleExterne(TABLELIB* t, CADREAPPEL* f) {
         context = QRINTERF_pGetContexteLibrairie(record->init_library);
         // Loading may have moved the slots.
         s = QRINTERF_pGetLibrairie(library);
-        cadre_set_u32(f, cadre::LibrarySlot, frame_object_id(s));
+        cadre_set_object(f, cadre::LibrarySlot, s);
     }
-    cadre_set_u32(f, cadre::LibraryContext, frame_object_id(context));
+    cadre_set_object(f, cadre::LibraryContext, context);
     // The calling process's window: none until the window engine's call
     // records are there.
     cadre_set_u32(f, cadre::Window, 0);
@@ -527,7 +524,7 @@ void QRINTERF_vAppelleInterne(CADREAPPEL* f) {
         return;
     if (LIBRAIRIE* s = QRINTERF_pGetLibrairie(libnum::Database)) {
         cadre_set_u32(f, cadre::Module, s->module);
-        cadre_set_u32(f, cadre::LibrarySlot, frame_object_id(s));
+        cadre_set_object(f, cadre::LibrarySlot, s);
     }
     for (;;) {
         const int answer = engine->call(QRINTERF_nInstanceMoteur(), f);

@@ -177,13 +177,12 @@ TEST_F(StandardLibrary, RowsNotBuiltRaiseNotAvailableOnTheRunningContext) {
         test::Frame fr(0);
         const std::uint32_t id = frame_object_id(ctx);
         cadre_set_u32(fr.f, cadre::Context, id);
-        cadre_set_u32(fr.f, cadre::NameRecord, frame_object_id(const_cast<ENTREENOMS*>(&kQrstdFonctions[127])));
+        cadre_set_object(fr.f, cadre::NameRecord, const_cast<ENTREENOMS*>(&kQrstdFonctions[127]));
         EXPECT_TRUE(QRSTD_bNonDisponible(fr.f)); // reported: no second report
         EXPECT_EQ(QRINTERF_nGetStatut(fr.f), 32);
         ASSERT_TRUE(ctx->error);
         EXPECT_EQ(ctx->error->message_id, msg::NonDisponible);
         EXPECT_EQ(ctx->error->detail, "BinaireInfo/BinaryInfo"); // row 128
-        frame_object_release(cadre_u32(fr.f, cadre::NameRecord));
         frame_object_release(id);
     }
     VM_bRelacheContexte(ctx);

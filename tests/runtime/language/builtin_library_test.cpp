@@ -337,6 +337,45 @@ TEST_F(BuiltinLibrary, TheCallingContextIsPublishedDuringTheCall) {
     EXPECT_EQ(frame_object(id), nullptr) << "the context's id went with it";
 }
 
+TEST_F(BuiltinLibrary, CallsLeaveTheFrameObjectTableAsTheyFoundIt) {
+    // Every call names a call record and an id-to-text list of its own, as
+    // calls made for different processes would.
+    constexpr int kCalls = 300;
+    static int records[kCalls];
+    static TEXTEID lists[kCalls];
+    std::vector<std::size_t> sizes;
+    handler = [&](CADREAPPEL* f) {
+        const std::size_t n = sizes.size();
+        sizes.push_back(frame_object_count());
+        if (n < kCalls) {
+            QRINTERF_vSetListeTextes(f, 1, &lists[n]);
+            VM_pContexteFonction()->call_record = &records[n]; // for the next call
+        }
+        return win::TRUE;
+    };
+    const std::size_t before = frame_object_count();
+    RunResult r = eval(" .local I i32\n PUSHI32 0\n ST.I32 I\n"
+                       "TOP:\n LD.I32 I\n PUSHI32 " + std::to_string(kCalls) + "\n LT.I32\n JZ.I16 DONE\n"
+                       " PUSHSTR \"x\"\n CALLF 15:2, 1\n INCL.I32 I\n JMP TOP\n"
+                       "DONE:\n PUSHI32 1");
+    ASSERT_EQ(r.error_id, 0u) << r.error_text;
+    ASSERT_EQ(sizes.size(), std::size_t(kCalls));
+    EXPECT_EQ(sizes.back(), sizes[1]) << "no call leaves an id behind";
+    EXPECT_EQ(frame_object_count(), before) << "nor does the run";
+    // Calls that fail, their error reported with the library's texts.
+    handler = [](CADREAPPEL* f) {
+        static TEXTEID texts[] = {{1, const_cast<char*>("refus\xE9")}};
+        QRINTERF_vSetListeTextes(f, 1, texts);
+        return QRINTERF_bSetErreur(f, 1);
+    };
+    for (int i = 0; i < 20; ++i) {
+        r = eval(" PUSHSTR \"x\"\n CALLF 15:2, 1\n PUSHI32 0");
+        ASSERT_EQ(r.error_id, 15u * 65536 + 1);
+        VM_bSetTerminaison(win::FALSE);
+    }
+    EXPECT_EQ(frame_object_count(), before);
+}
+
 TEST_F(BuiltinLibrary, ACallMadeDuringACallKeepsTheOuterArguments) {
     int depth = 0;
     handler = [&](CADREAPPEL* f) {

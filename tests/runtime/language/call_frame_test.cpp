@@ -157,14 +157,53 @@ TEST(CallFrame, BoundedCopy) {
 
 TEST(CallFrame, ObjectIds) {
     int a = 0, b = 0;
+    const std::size_t before = frame_object_count();
     const std::uint32_t ia = frame_object_id(&a), ib = frame_object_id(&b);
     EXPECT_NE(ia, ib);
+    EXPECT_EQ(frame_object_count(), before + 2);
+    // The same object has the same id, with one more reference.
     EXPECT_EQ(frame_object_id(&a), ia);
+    EXPECT_EQ(frame_object_count(), before + 2);
     EXPECT_EQ(frame_object(ib), &b);
     frame_object_release(ia);
+    EXPECT_EQ(frame_object(ia), &a) << "one reference is left";
+    frame_object_release(ia);
     EXPECT_EQ(frame_object(ia), nullptr);
+    frame_object_release(ia); // nothing left to drop
+    EXPECT_EQ(frame_object(ib), &b);
     EXPECT_EQ(frame_object_id(nullptr), 0u);
+    frame_object_release(0);
     frame_object_release(ib);
+    EXPECT_EQ(frame_object_count(), before);
+}
+
+TEST(CallFrame, TheFrameHoldsTheIdsOfItsObjectFields) {
+    int a = 0, b = 0;
+    const std::size_t before = frame_object_count();
+    std::uint32_t kept = 0;
+    {
+        Frame fr(0);
+        cadre_set_object(fr.f, cadre::NameRecord, &a);
+        cadre_set_object(fr.f, cadre::LibrarySlot, &a);
+        EXPECT_EQ(cadre_u32(fr.f, cadre::LibrarySlot), cadre_u32(fr.f, cadre::NameRecord));
+        // A field set again drops the reference to its former object.
+        cadre_set_object(fr.f, cadre::LibrarySlot, &b);
+        EXPECT_EQ(frame_object(cadre_u32(fr.f, cadre::LibrarySlot)), &b);
+        EXPECT_EQ(frame_object(cadre_u32(fr.f, cadre::NameRecord)), &a);
+        cadre_set_object(fr.f, cadre::NameRecord, nullptr);
+        EXPECT_EQ(cadre_u32(fr.f, cadre::NameRecord), 0u);
+        EXPECT_EQ(frame_object_count(), before + 1) << "a lost its last reference";
+        cadre_set_object(fr.f, cadre::CallRecord, &a);
+        cadre_set_object(fr.f, cadre::LibraryContext, &b);
+        cadre_set_object(fr.f, cadre::ErrorTextsRecords, &b);
+        kept = frame_object_id(&a); // a reference of another holder
+        EXPECT_EQ(frame_object_count(), before + 2);
+    }
+    // The frame's references went with it; the other holder's stays.
+    EXPECT_EQ(frame_object(kept), &a);
+    EXPECT_EQ(frame_object_count(), before + 1);
+    frame_object_release(kept);
+    EXPECT_EQ(frame_object_count(), before);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "language/currency.h"
 #include "language/dynstring.h"
 #include "language/errors.h"
+#include "language/library_registry.h"
 #include "language/number_text.h"
 #include "language/procedure.h"
 #include "language/vm.h"
@@ -32,6 +33,17 @@ qx::CodeBlock* find_procedure(qx::VMCONTEXTE*, const char* name) {
 }
 
 std::string utf8(const std::string& cp1252) { return win::cp1252_to_utf8(cp1252); }
+
+// A built-in function's code by its French or English name, from the
+// instance's library registry.
+std::optional<std::uint16_t> function_code(std::string_view name) {
+    const std::string n(name);
+    std::uint16_t code = 0;
+    if (qx::QRINTERF_nChercheNom(qx::QRINTERF_pGetTable(), n.c_str(), nullptr, &code, nullptr) !=
+        qx::namekind::Function)
+        return std::nullopt;
+    return code;
+}
 
 // The result cell as "TYPE VALUE".
 std::string show(const qx::CELLULEVM& c) {
@@ -157,7 +169,9 @@ int run(const std::vector<std::string>& args, std::string* out, std::string* err
     }
     std::vector<qx::AssembledProcedure> procs;
     qx::AsmError e;
-    if (!qx::assemble(listing, procs, e)) {
+    qx::AsmOptions options;
+    options.function_code = function_code;
+    if (!qx::assemble(listing, procs, e, options)) {
         *err += path + ":" + std::to_string(e.line) + ": " + utf8(e.message) + "\n";
         return 1;
     }

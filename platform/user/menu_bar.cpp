@@ -347,7 +347,11 @@ bool menu_command(HWND hwnd, WPARAM cmd, LPARAM lparam) {
     Menu* bar = find_menu(bar_handle);
     unsigned char ch = static_cast<unsigned char>(lparam);
     for (std::size_t i = 0; i < bar->items.size(); ++i) {
-        if (mnemonic_of(bar->items[i].text) == upper_char(ch)) {
+        const MenuItem& it = bar->items[i];
+        // A window's system menu on the bar (a maximised MDI child's) opens
+        // with Alt+minus.
+        bool system_item = (it.flags & MF_BITMAP) && it.bitmap == HBMMENU_SYSTEM;
+        if (system_item ? ch == '-' : mnemonic_of(it.text) == upper_char(ch)) {
             open_bar_item(w, i);
             return true;
         }

@@ -104,11 +104,13 @@ int GetScrollPos(HWND hwnd, int bar) {
 
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
     if (bar == SB_CTL) {
-        // The message answers the old position: success is the window's.
+        // The message answers the old position: success is a window that
+        // answers the range back, as only scroll bars do.
         if (!checked(hwnd))
             return FALSE;
         SendMessageA(hwnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(min), max);
-        return TRUE;
+        int lo = 0, hi = 0;
+        return SendMessageA(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi)) != 0;
     }
     SCROLLINFO si{sizeof si, SIF_RANGE, min, max, 0, 0, 0};
     return checked(hwnd) && bar_of(find(hwnd), bar) ? (SetScrollInfo(hwnd, bar, &si, redraw), TRUE) : FALSE;

@@ -30,8 +30,9 @@ inline constexpr PARAMSYNTAXE AT{ptype::AnyText, nullptr};   // any value, as a 
 inline constexpr PARAMSYNTAXE Z{ptype::Number, &kRuleZero};  // a placeholder that must be 0
 
 // Results.
-inline constexpr std::uint8_t rVoid = 0, rInt = 1, rLong = 2, rBool = 3, rReal = 4, rHdl = 5, rText = 6,
-                              rBlk = 7, rAny = 10, rObj = 12;
+inline constexpr std::uint8_t rVoid = kind::None, rInt = kind::Short, rLong = kind::Long, rBool = kind::Boolean,
+                              rReal = kind::Real, rHdl = kind::Handle, rText = kind::Text, rBlk = kind::Value4,
+                              rAny = kind::Any10, rObj = kind::Object;
 
 template <class... P> constexpr SYNTAXE syn(std::uint8_t result, P... params) {
     static_assert(sizeof...(P) <= kMaxParameters);

@@ -3,10 +3,9 @@
 #include "language/assignment.h"
 #include "language/call_frame.h"
 #include "language/conversions.h"
+#include "language/library_registry.h"
 #include "language/number_text.h"
 #include "language/op_helpers.h"
-#include "language/ops.h"
-#include "language/pending.h"
 #include "language/property_engine.h"
 #include "win/arena.h"
 
@@ -221,30 +220,11 @@ private:
     VMCONTEXTE* saved_;
 };
 
-} // namespace
-
-void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count) {
-    if (count > cadre::kMaxArguments)
-        raise(ctx, msg::TropDeParametres, msg::AppelFonctionStandard);
-    VAL_vLibereCelluleTemporaire(ctx->result);
-    ctx->result.clear();
-    // A call made while another call of this context runs (a handler that
-    // runs code on it) gets a scratch of its own, so that the outer call's
-    // arguments stay where its frame points.
-    ScratchBlock own;
-    ScratchBlock& s = ctx->scratch.busy ? own : ctx->scratch;
-    struct OwnScratch {
-        ScratchBlock& b;
-        ~OwnScratch() { win::arena::free(b.block); }
-    } own_guard{own};
-    CallScope scope(s);
-
-    Argument args[cadre::kMaxArguments + 1];
-    CELLULEVM* first = ctx->cells(count);
-    for (int i = 1; i <= count; ++i) {
-        args[i].cell = first[i - 1];
+// Copies the arguments into the scratch, builds the frame and calls the
+// function through the library registry.
+void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, Argument* args, CallScope& scope) {
+    for (int i = 1; i <= count; ++i)
         convert_argument(ctx, s, args[i]);
-    }
 
     CADREAPPEL* f = QRINTERF_pCreeCadre(static_cast<std::uint16_t>(count));
     if (!f)
@@ -263,7 +243,24 @@ void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count) {
     VM_pSetContexteFonction(ctx);
     QRINTERF_vAppelleFonction(code, f);
     VM_pSetContexteFonction(nullptr);
+}
 
+// Takes the arguments of a call that raised an error off the stack and frees
+// their temporary texts: when the error was caught in the calling procedure
+// they are still the top cells; when the unwinding returned from it they are
+// past the top already. Otherwise (cells pushed above them) they stay.
+void drop_arguments(VMCONTEXTE* ctx, CELLULEVM* first, int count, Argument* args) {
+    if (ctx->sp == first + count)
+        ctx->sp = first;
+    else if (ctx->sp > first)
+        return;
+    for (int i = 1; i <= count; ++i)
+        VAL_vLibereCelluleTemporaire(args[i].cell);
+}
+
+// After the call: suspension, or the outputs written back, the arguments
+// taken off the stack, the result stored and the status acted on.
+void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREAPPEL* f) {
     const std::uint16_t st = QRINTERF_nGetStatut(f);
     if (st & status::Suspend) {
         // The arguments stay on the stack for the run's owner; the first
@@ -297,6 +294,39 @@ void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count) {
         ctx->state = static_cast<std::uint16_t>(ctx->state | (st & ~status::Nested));
         VM_vAbandonne(ctx, abandon::Leave);
     }
+}
+
+} // namespace
+
+void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count) {
+    if (count > cadre::kMaxArguments)
+        raise(ctx, msg::TropDeParametres, msg::AppelFonctionStandard);
+    VAL_vLibereCelluleTemporaire(ctx->result);
+    ctx->result.clear();
+    // A call made while another call of this context runs (a handler that
+    // runs code on it) gets a scratch of its own, so that the outer call's
+    // arguments stay where its frame points.
+    ScratchBlock own;
+    ScratchBlock& s = ctx->scratch.busy ? own : ctx->scratch;
+    struct OwnScratch {
+        ScratchBlock& b;
+        ~OwnScratch() { win::arena::free(b.block); }
+    } own_guard{own};
+    CallScope scope(s);
+
+    Argument args[cadre::kMaxArguments + 1];
+    CELLULEVM* first = ctx->cells(count);
+    for (int i = 1; i <= count; ++i)
+        args[i].cell = first[i - 1];
+    try {
+        call(ctx, code, count, s, args, scope);
+    } catch (const VmAbandon& a) {
+        // An error raised by the call: its arguments are done with.
+        if (a.ctx == ctx && (a.code == abandon::Handler || a.code == abandon::Error || a.code == abandon::NoHandler))
+            drop_arguments(ctx, first, count, args);
+        throw;
+    }
+    finish(ctx, count, first, args, scope.frame);
 }
 
 } // namespace qx

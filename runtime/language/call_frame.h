@@ -37,7 +37,7 @@ constexpr char Untouched = 'N', Written = 'O', Closed = 'C';
 // Result kinds (offset 22).
 namespace kind {
 constexpr std::uint8_t None = 0, Short = 1, Long = 2, Boolean = 3, Real = 4, Handle = 5, Text = 6,
-                       Value4 = 7, Currency = 8, Any9 = 9, Any10 = 10, Engine11 = 11;
+                       Value4 = 7, Currency = 8, Any9 = 9, Any10 = 10, Engine11 = 11, Object = 12;
 }
 
 // Field access.

@@ -109,6 +109,31 @@ bool parameter_fits(const CADREAPPEL* f, std::uint8_t p, std::uint8_t t) {
     }
 }
 
+// A text of another kind (dynamic string, fixed text, text led by its
+// length) becomes a zero-terminated text in its own storage.
+bool terminate_text(CADREAPPEL* f, int i, void* value, std::uint8_t& t, std::uint16_t& length) {
+    const auto* p = static_cast<const char*>(value);
+    const char* text = p;
+    std::size_t n = 0;
+    if (t == type::DynString) {
+        text = VAL_pChaineDeSlot(value);
+        n = VAL_nChaineLongueur(text);
+    } else if (t == type::Fixed) {
+        n = strnlen(p, length);
+    } else {
+        n = static_cast<unsigned char>(p[0]);
+        text = p + 1;
+    }
+    if (n + 1 > storage_of(f, i))
+        return false;
+    if (n)
+        std::memmove(value, text, n);
+    static_cast<char*>(value)[n] = 0;
+    t = type::ZText;
+    length = static_cast<std::uint16_t>(n + 1);
+    return QRINTERF_bSetParametre(f, i, value, t, length);
+}
+
 // Converts argument i in place to a type of value (5, 9, 10 or 15).
 bool convert_to(CADREAPPEL* f, int i, std::uint8_t target) {
     void* value = QRINTERF_pParametre(f, i);
@@ -116,6 +141,8 @@ bool convert_to(CADREAPPEL* f, int i, std::uint8_t target) {
         return false;
     std::uint8_t t = QRINTERF_nTypeParametre(f, i);
     std::uint16_t length = QRINTERF_nLongueurParametre(f, i);
+    if (t >= type::DynString && t <= type::LenLed && !terminate_text(f, i, value, t, length))
+        return false;
     if (t == target)
         return true;
     if (!QRINTERF_bConvertitParametre(target, value, storage_of(f, i), &t, &length))

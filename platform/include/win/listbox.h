@@ -74,9 +74,13 @@ constexpr WORD LBN_SELCANCEL = 3;
 constexpr WORD LBN_SETFOCUS = 4;
 constexpr WORD LBN_KILLFOCUS = 5;
 
-// LB_DIR attributes beyond the file attributes.
+// LB_DIR and CB_DIR: what to list.
 constexpr UINT DDL_READWRITE = 0x0000;
+constexpr UINT DDL_READONLY = 0x0001;
+constexpr UINT DDL_HIDDEN = 0x0002;
+constexpr UINT DDL_SYSTEM = 0x0004;
 constexpr UINT DDL_DIRECTORY = 0x0010;
+constexpr UINT DDL_ARCHIVE = 0x0020;
 constexpr UINT DDL_DRIVES = 0x4000;
 constexpr UINT DDL_EXCLUSIVE = 0x8000;
 

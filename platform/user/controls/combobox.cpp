@@ -178,6 +178,7 @@ UINT list_message_of(UINT msg) {
     case CB_SETTOPINDEX: return LB_SETTOPINDEX;
     case CB_GETHORIZONTALEXTENT: return LB_GETHORIZONTALEXTENT;
     case CB_SETHORIZONTALEXTENT: return LB_SETHORIZONTALEXTENT;
+    case CB_DIR: return LB_DIR;
     default: return 0;
     }
 }
@@ -266,7 +267,6 @@ LRESULT combo_message(ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
         SendMessageA(cb.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam)))),
                      static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam))));
         return TRUE;
-    case CB_DIR: return CB_ERR;
     default: return CB_ERR;
     }
 }

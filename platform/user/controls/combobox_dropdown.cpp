@@ -104,7 +104,6 @@ void drop_list(ComboBox& cb) {
     if (y + height > GetSystemMetrics(SM_CYSCREEN) && w.top - height >= 0)
         y = w.top - height;
     c->dropped = true;
-    lb->hover_select = true;
     SetWindowPos(c->list, HWND_TOPMOST, w.left, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if ((lb = listbox_of(c->list)) && lb->selected >= 0)
         make_visible(*lb, lb->selected);
@@ -118,10 +117,8 @@ void close_list(ComboBox& cb, bool ok) {
     HWND self = cb.self, list = cb.list;
     cb.dropped = false;
     cb.button_down = false;
-    if (ListBox* lb = listbox_of(list)) {
-        lb->hover_select = false;
+    if (ListBox* lb = listbox_of(list))
         lb->tracking = false;
-    }
     if (GetCapture() == list)
         ReleaseCapture();
     ShowWindow(list, SW_HIDE);
@@ -133,6 +130,10 @@ void close_list(ComboBox& cb, bool ok) {
     if (!ok) {
         // The pointer's choice is dropped: back to what the parent knows.
         SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(c->committed), 0);
+        if (ListBox* lb = listbox_of(list))
+            notify(*lb, LBN_SELCANCEL); // to the combo, for a subclass of it
+        if (!(c = combo_of(self)))
+            return;
     }
     combo_notify(*c, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
     if ((c = combo_of(self)))

@@ -31,7 +31,7 @@ void drop_dead_records() {
         it = IsWindow(it->first) ? std::next(it) : edits().erase(it);
 }
 
-UINT default_limit = 32767;
+constexpr UINT default_limit = 32767;
 
 int font_margin(const Edit& e) { return e.ave_width / 3; }
 

@@ -254,6 +254,7 @@ LRESULT list_message(ListBox& lb, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     case LB_GETHORIZONTALEXTENT: return lb.extent;
     case LB_SETTABSTOPS: return TRUE; // tabs expand every 8 average characters
+    case LB_DIR: return add_directory(lb, static_cast<UINT>(wparam), reinterpret_cast<LPCSTR>(lparam));
     default: return LB_ERR;
     }
 }
@@ -315,7 +316,10 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             invalidate_all(*lb);
         }
         return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+        // Asked by the system (shown, uncovered): all of it is painted.
+        lb->paint_all = true;
+        return 1;
     case WM_PAINT:
         if (wparam) {
             RECT c = list_client(*lb);

@@ -35,7 +35,6 @@ struct ListBox {
     HFONT font = 0;
     bool focused = false;
     bool tracking = false;     // a press captured the mouse
-    bool hover_select = false; // a combo's dropped list follows the pointer
     bool updating_bars = false;
     bool sizing = false;
     // What the next WM_PAINT draws: everything, or only the selection and
@@ -80,6 +79,9 @@ void reset_content(ListBox& lb);
 LRESULT find_item(const ListBox& lb, int start, LPARAM value, bool exact);
 LRESULT item_text(const ListBox& lb, int index, char* out);
 LRESULT item_text_length(const ListBox& lb, int index);
+// LB_DIR (listbox_dir.cpp): the index of the last name added, LB_ERR when
+// none was.
+LRESULT add_directory(ListBox& lb, UINT asked, LPCSTR pattern);
 // The fixed item height: from the font, then WM_MEASUREITEM for
 // LBS_OWNERDRAWFIXED.
 void measure_fixed_height(ListBox& lb);

@@ -114,6 +114,12 @@ void paint_list(ListBox& lb, HDC dc, const RECT& area) {
             UnionRect(&all, &all, &r);
         }
         partial = inside(area, all);
+        // Every item in the area must be one of them.
+        for (int i = l.top; partial && i < l.count(); ++i) {
+            RECT r = item_rect(l, i), hit{};
+            if (IntersectRect(&hit, &r, &area) && !l.pending.count(i))
+                partial = false;
+        }
     }
     std::map<int, UINT> pending = std::move(l.pending);
     l.pending.clear();

@@ -344,7 +344,12 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     }
     case WM_NCDESTROY:
+        // The frame is left with its own bar, caption and window menu.
         mdi_undecorate_menu(hwnd);
+        if ((c = mdi_client(hwnd)) && c->maximized) {
+            c->maximized = 0;
+            mdi_update_frame_text(hwnd);
+        }
         mdi_remove_window_list(hwnd);
         clients().erase(hwnd);
         return 0;

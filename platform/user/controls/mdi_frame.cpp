@@ -90,7 +90,8 @@ void mdi_undecorate_menu(HWND client) {
 
 void mdi_update_frame_text(HWND client) {
     MdiClient* c = mdi_client(client);
-    if (!c || !IsWindow(c->frame))
+    Window* f = c ? find(c->frame) : nullptr;
+    if (!f || f->destroying)
         return;
     std::string text = c->frame_title;
     if (c->maximized && IsWindow(c->maximized))
@@ -158,6 +159,13 @@ LRESULT DefFrameProcA(HWND hwnd, HWND client, UINT msg, WPARAM wparam, LPARAM lp
         break;
     }
     case WM_NCACTIVATE: SendMessageA(client, WM_NCACTIVATE, wparam, lparam); break;
+    case WM_SYSCOMMAND:
+        // Alt+minus opens the active child's system menu (on the bar when
+        // the child is maximised).
+        if ((wparam & 0xFFF0) == SC_KEYMENU && lparam == '-' && c->active && IsWindow(c->active) &&
+            c->active != c->maximized)
+            return SendMessageA(c->active, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        break;
     case WM_SETTEXT:
         c->frame_title = lparam ? reinterpret_cast<LPCSTR>(lparam) : "";
         mdi_update_frame_text(client);

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(QxasmRun, RunsTheExample) {
     ASSERT_EQ(run({QX_EXAMPLES "/hello.qxa"}), 0) << err;
-    EXPECT_EQ(out, "str \"Bonjour ! 10! = 3628800\"\n");
+    EXPECT_EQ(out, "str \"BONJOUR ! 10! = 3628800\"\n");
     EXPECT_EQ(err, "");
     // A procedure named on the command line; it calls itself by name.
     ASSERT_EQ(run({QX_EXAMPLES "/hello.qxa", "FACT"}), 1);
@@ -73,6 +73,22 @@ TEST_F(QxasmRun, PrintsTheResultTypeAndValue) {
         ASSERT_EQ(run({p}), 0) << err;
         EXPECT_EQ(out, std::string(c.shown) + "\n");
     }
+}
+
+TEST_F(QxasmRun, BuiltInFunctionsByNameOrCode) {
+    // Max of the standard library (library 1, its 57th function) by its
+    // name, by its name in quotes and by its code.
+    for (const char* f : {"Max", "\"Max\"", "1:57"}) {
+        SCOPED_TRACE(f);
+        const std::string p = write(".proc P\n PUSHI32 3\n PUSHR8 9.5\n PUSHI16 4\n CALLF " + std::string(f) +
+                                    ", 3\n RESULT\n RETVAL\n END\n.end\n");
+        ASSERT_EQ(run({p}), 0) << err;
+        EXPECT_EQ(out, "r8 9.5\n");
+    }
+    // A name the registry does not know is an error of the listing.
+    const std::string p = write(".proc P\n CALLF Nulle, 0\n NORESULT\n END\n.end\n");
+    EXPECT_EQ(run({p}), 1);
+    EXPECT_EQ(err, p + ":2: unknown function Nulle\n");
 }
 
 TEST_F(QxasmRun, FirstProcedureOrTheNamedOne) {

@@ -38,52 +38,32 @@ Arg Arg::currency(const std::string& decimal_text) {
 }
 
 Call::Call(std::uint16_t syntax, const std::vector<Arg>& args, std::uint8_t expected_kind, std::uint32_t capacity,
-           VMCONTEXTE* ctx) {
-    f_ = QRINTERF_pCreeCadre(static_cast<std::uint16_t>(args.size()));
-    if (!f_)
-        return;
-    // The engine hands its work buffer over as the result buffer.
+           VMCONTEXTE* ctx)
+    : frame_(static_cast<std::uint16_t>(args.size()), syntax, expected_kind) {
+    CADREAPPEL* f = frame_.f;
     result_ = static_cast<char*>(win::arena::alloc(capacity + 1));
-    cadre_set_u32(f_, cadre::ResultBuffer, win::arena::slot_of(result_));
-    cadre_set_u32(f_, cadre::ResultCapacity, capacity);
-    QRINTERF_bSetParametre(f_, 0, result_, 0, static_cast<std::uint16_t>(std::min<std::uint32_t>(capacity, 65535)));
-    cadre_set_u16(f_, cadre::Syntax, syntax);
-    f_->b[cadre::ResultKind] = expected_kind;
-    cadre_set_u16(f_, cadre::Library, libnum::Standard);
-    cadre_set_u32(f_, cadre::Context, frame_object_id(ctx));
+    cadre_set_u32(f, cadre::ResultBuffer, win::arena::slot_of(result_));
+    cadre_set_u32(f, cadre::ResultCapacity, capacity);
+    QRINTERF_bSetParametre(f, 0, result_, 0, static_cast<std::uint16_t>(std::min<std::uint32_t>(capacity, 65535)));
+    cadre_set_u16(f, cadre::Library, libnum::Standard);
+    cadre_set_u32(f, cadre::Context, frame_object_id(ctx));
     for (std::size_t i = 0; i < args.size(); ++i) {
         const Arg& a = args[i];
-        const bool is_text = a.type == type::ZText;
-        auto* block = static_cast<char*>(win::arena::alloc(a.bytes.size() + 1));
-        std::memcpy(block, a.bytes.data(), a.bytes.size());
-        blocks_.push_back(block);
-        QRINTERF_bSetParametre(f_, int(i + 1), block, a.type,
-                               static_cast<std::uint16_t>(a.bytes.size() + (is_text ? 1 : 0)));
+        if (a.type == type::ZText)
+            frame_.text(int(i + 1), a.bytes);
+        else
+            frame_.arg(int(i + 1), a.bytes.data(), a.bytes.size(), a.type, static_cast<std::uint16_t>(a.bytes.size()));
     }
 }
 
 Call::~Call() {
-    for (void* b : blocks_)
-        win::arena::free(b);
-    if (f_)
-        frame_object_release(cadre_u32(f_, cadre::Context));
-    QRINTERF_vLibereCadre(f_);
+    frame_object_release(cadre_u32(frame_.f, cadre::Context));
     win::arena::free(result_);
 }
 
-std::string Call::result_text() const {
-    return std::string(result_, cadre_u32(f_, cadre::ResultLength));
-}
-
-std::int64_t Call::result_integer() const {
-    return result_kind() == kind::Long ? std::int64_t(bytes::get_i32(result_, 0)) : std::int64_t(bytes::get_u16(result_, 0));
-}
-
-double Call::result_real() const { return bytes::get_f64(result_, 0); }
-
 std::string Call::arg_text(int n) const {
-    const auto* p = static_cast<const char*>(QRINTERF_pParametre(f_, n));
-    const std::uint16_t length = QRINTERF_nLongueurParametre(f_, n);
+    const auto* p = static_cast<const char*>(QRINTERF_pParametre(frame_.f, n));
+    const std::uint16_t length = QRINTERF_nLongueurParametre(frame_.f, n);
     return p && length ? std::string(p, length - 1u) : std::string();
 }
 

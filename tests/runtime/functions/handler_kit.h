@@ -4,7 +4,7 @@
 // result buffer of a chosen capacity.
 #pragma once
 
-#include "language/call_frame.h"
+#include "frame_kit.h"
 #include "language/currency.h"
 #include "language/library_protocol.h"
 #include "language/vm.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,9 @@ struct Arg {
     static Arg currency(const std::string& decimal_text);
 };
 
-// A frame with its arguments in the low arena.
+// A frame with its arguments in the low arena and, as the engine gives its
+// work buffer, a result buffer of the chosen capacity; the calling context
+// is `ctx`.
 class Call {
 public:
     Call(std::uint16_t syntax, const std::vector<Arg>& args, std::uint8_t expected_kind,
@@ -38,18 +39,17 @@ public:
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
 
-    CADREAPPEL* frame() { return f_; }
-    std::string result_text() const;
-    std::uint8_t result_kind() const { return f_->b[cadre::ResultKind]; }
-    std::int64_t result_integer() const; // a kind 1 or 2 result
-    double result_real() const;
+    CADREAPPEL* frame() { return frame_.f; }
+    std::string result_text() const { return frame_.result_text(); }
+    std::uint8_t result_kind() const { return frame_.result_kind(); }
+    std::uint16_t result_integer() const { return frame_.result_u16(); }
+    double result_real() const { return frame_.result_real(); }
     // The text of argument n as the handler left it.
     std::string arg_text(int n) const;
-    std::uint32_t error_code() const { return cadre_u32(f_, cadre::Error); }
+    std::uint32_t error_code() const { return cadre_u32(frame_.f, cadre::Error); }
 
 private:
-    CADREAPPEL* f_ = nullptr;
-    std::vector<void*> blocks_;
+    Frame frame_;
     char* result_ = nullptr;
 };
 

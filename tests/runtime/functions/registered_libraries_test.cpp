@@ -1,44 +1,15 @@
 // The three built-in libraries in a started instance: their names resolve to
 // their codes in both languages, and calls reach their handlers through the
 // registry.
-#include "../foundation/host.h"
-
-#include "foundation/bytes.h"
-#include "language/dynstring.h"
-#include "language/errors.h"
-#include "language/library_registry.h"
-#include "language/value.h"
-#include "language/vm.h"
-#include "win/arena.h"
-
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
+#include "registry_kit.h"
 
 namespace qx {
 namespace {
 
-class RegisteredLibraries : public ::testing::Test {
-protected:
-    void SetUp() override {
-        win::msgbox::clear_journal();
-        win::msgbox::set_responder([](const win::msgbox::Record&) { return win::IDOK; });
-        ASSERT_EQ(host.init(), 1u);
-        table = QRINTERF_pGetTable();
-        ASSERT_TRUE(table);
-        ctx = VM_pNouveauContexte(nullptr, nullptr, nullptr);
-        ASSERT_TRUE(ctx);
-    }
-    void TearDown() override {
-        release();
-        if (ctx)
-            VM_bRelacheContexte(ctx);
-        EXPECT_EQ(host.fin(), 1u);
-        win::msgbox::set_responder(nullptr);
-    }
+using test::RegistryTest;
 
+class RegisteredLibraries : public RegistryTest {
+protected:
     struct Found {
         int kind;
         std::uint16_t code;
@@ -51,57 +22,6 @@ protected:
         f.english = english != win::FALSE;
         return f;
     }
-
-    struct Arg {
-        std::uint8_t type;
-        std::string bytes; // texts with their end byte
-    };
-    static Arg i16(std::int16_t v) { return {type::I16, std::string(reinterpret_cast<char*>(&v), 2)}; }
-    static Arg i32(std::int32_t v) { return {type::I32, std::string(reinterpret_cast<char*>(&v), 4)}; }
-    static Arg r8(double v) { return {type::R8, std::string(reinterpret_cast<char*>(&v), 8)}; }
-    static Arg text(const std::string& s) { return {type::ZText, s + '\0'}; }
-
-    // Calls function `code`; answers the message id raised (0 when none).
-    std::uint32_t call(std::uint16_t code, const std::vector<Arg>& args) {
-        release();
-        if (ctx->error)
-            ctx->error->Reinitialise();
-        frame = QRINTERF_pCreeCadre(static_cast<std::uint16_t>(args.size()));
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            void* p = win::arena::alloc(std::max<std::size_t>(64, args[i].bytes.size()));
-            std::memcpy(p, args[i].bytes.data(), args[i].bytes.size());
-            storage.push_back(p);
-            QRINTERF_bSetParametre(frame, static_cast<int>(i + 1), p, args[i].type,
-                                   static_cast<std::uint16_t>(args[i].bytes.size()));
-        }
-        cadre_set_u32(frame, cadre::Context, frame_object_id(ctx));
-        QRINTERF_vAppelleFonction(code, frame);
-        return ctx->error ? ctx->error->message_id : 0;
-    }
-    std::string message() { return ctx->error ? ctx->error->pszMessage() : std::string(); }
-    std::uint8_t result_type() { return QRINTERF_nTypeParametre(frame, 0); }
-    const void* result() { return QRINTERF_pParametre(frame, 0); }
-    std::string result_string() {
-        EXPECT_EQ(result_type(), type::DynString);
-        char* s = VAL_pChaineDeSlot(result());
-        std::string out(s ? s : "", VAL_nChaineLongueur(s));
-        VAL_vChaineLibere(s);
-        return out;
-    }
-    void release() {
-        for (void* p : storage)
-            win::arena::free(p);
-        storage.clear();
-        if (frame)
-            QRINTERF_vLibereCadre(frame);
-        frame = nullptr;
-    }
-
-    qxtest::Host host;
-    TABLELIB* table = nullptr;
-    VMCONTEXTE* ctx = nullptr;
-    CADREAPPEL* frame = nullptr;
-    std::vector<void*> storage;
 };
 
 TEST_F(RegisteredLibraries, NamesResolveToTheirCodesInBothLanguages) {

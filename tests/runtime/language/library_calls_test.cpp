@@ -228,6 +228,23 @@ TEST_F(Calls, TheFirstSyntaxThatFitsIsTaken) {
     EXPECT_EQ(ctx->error->during, "l'appel d'une fonction standard");
 }
 
+TEST_F(Calls, TextsOfEveryKindBecomeTerminatedTexts) {
+    char* dyn = VAL_pChaineAlloue(nullptr, "dyn", 3, false);
+    Arg dynamic{type::DynString, std::vector<std::uint8_t>(4)};
+    VAL_vChaineVersSlot(dynamic.bytes.data(), dyn);
+    Arg fixed{type::Fixed, {'f', 'i', 'x', 'e'}};
+    Arg led{type::LenLed, {3, 'l', 'e', 'd', 'x'}};
+    for (const auto& [arg, want] : {std::pair{dynamic, "dyn"}, std::pair{fixed, "fixe"}, std::pair{led, "led"}}) {
+        EXPECT_EQ(call(0x0601, {arg}), 0u) << want;
+        EXPECT_EQ(result_long(), 0) << want;
+        EXPECT_EQ(seen.text1, want);
+    }
+    // A number syntax reads the text as a number.
+    EXPECT_EQ(call(0x060D, {Arg{type::LenLed, {1, '7'}}}), 0u);
+    EXPECT_EQ(seen.integers[0], 7);
+    VAL_vChaineLibere(dyn);
+}
+
 TEST_F(Calls, ArgumentCountsOutsideEverySyntax) {
     EXPECT_EQ(call(0x0602, {arg_i16(1), arg_i16(2), arg_i16(3)}), 2714u);
     EXPECT_EQ(message(), "Trop de param\xe8tres envoy\xe9s (UnOuDeux/OneOrTwo)");

@@ -1,10 +1,14 @@
 // One window holding one of each standard control, painted and written as a
 // PNG into the test data directory, then checked by pixel probes: the 3-D
 // edges, the focus rectangle, the check mark, the radio dot, the etched
-// frames, the scroll bar.
+// frames, the scroll bar, the selections of an edit and of a list, the
+// combo box's sunken field and raised drop button.
 #include "win/backend.h"
 #include "win/button.h"
+#include "win/combobox.h"
+#include "win/edit.h"
 #include "win/gdi.h"
+#include "win/listbox.h"
 #include "win/scrollbar.h"
 #include "win/static.h"
 #include "win/syscolors.h"
@@ -86,6 +90,16 @@ TEST_F(AllControls, AScreenshotOfEveryControlShowsTheClassicLook) {
     HWND radio = add("BUTTON", "Radio", BS_AUTORADIOBUTTON | WS_GROUP, 10, 100, 120, 20);
     HWND group = add("BUTTON", "Group", BS_GROUPBOX, 200, 40, 200, 100);
     HWND bar = add("SCROLLBAR", "", SBS_HORZ, 10, 280, 200, 16);
+    HWND edit = add("EDIT", "Edit text", WS_BORDER | ES_AUTOHSCROLL | ES_NOHIDESEL, 200, 150, 200, 22);
+    HWND list = add("LISTBOX", "", WS_BORDER | LBS_NOTIFY, 200, 180, 200, 80);
+    SendMessageA(edit, EM_SETSEL, 0, 4);
+    for (const char* item : {"First", "Second", "Third"})
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    HWND combo = add("COMBOBOX", "", CBS_DROPDOWNLIST, 10, 150, 150, 120);
+    for (const char* item : {"Alpha", "Beta"})
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
     SendMessageA(check, BM_SETCHECK, BST_CHECKED, 0);
     SendMessageA(radio, BM_SETCHECK, BST_CHECKED, 0);
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 99, 20, 40, 0};
@@ -132,6 +146,29 @@ TEST_F(AllControls, AScreenshotOfEveryControlShowsTheClassicLook) {
     int track = 200 - 32, thumb = track * 20 / 100, left = 16 + (track - thumb) * 40 / 80;
     EXPECT_EQ(at(bar, left + 1, 1), sys(COLOR_3DHILIGHT)) << "the thumb's edge";
     EXPECT_EQ(at(bar, left + thumb / 2, 8), sys(COLOR_BTNFACE));
+
+    // The edit's selection ("Edit") and the list's selected item, both in
+    // the highlight colour; the other items are not.
+    RECT er{};
+    GetClientRect(edit, &er);
+    EXPECT_GT(count(edit, RECT{0, 0, 40, er.bottom}, sys(COLOR_HIGHLIGHT)), 40) << "the selection";
+    EXPECT_EQ(count(edit, RECT{60, 0, er.right, er.bottom}, sys(COLOR_HIGHLIGHT)), 0) << "the rest";
+    RECT item{};
+    ASSERT_NE(SendMessageA(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item)), LB_ERR);
+    EXPECT_EQ(at(list, item.left + 1, (item.top + item.bottom) / 2), sys(COLOR_HIGHLIGHT));
+    EXPECT_GT(count(list, item, sys(COLOR_HIGHLIGHTTEXT)), 10) << "its text";
+    RECT first{};
+    SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    EXPECT_EQ(count(list, first, sys(COLOR_HIGHLIGHT)), 0);
+
+    // The combo box: a sunken field showing "Alpha", a raised drop button.
+    RECT cr{};
+    GetClientRect(combo, &cr);
+    EXPECT_EQ(at(combo, 0, 0), sys(COLOR_3DSHADOW));
+    EXPECT_EQ(at(combo, 1, 1), sys(COLOR_3DDKSHADOW));
+    int button = cr.right - 2 - GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(at(combo, button + 1, 3), sys(COLOR_3DHILIGHT)) << "the drop button's edge";
+    EXPECT_GT(count(combo, RECT{2, 2, button, cr.bottom - 2}, sys(COLOR_WINDOWTEXT)), 10) << "the selected item";
 }
 
 } // namespace

@@ -167,9 +167,21 @@ TEST_F(ComboBoxTest, EscapeAClickOutsideOrLosingTheFocusCancel) {
     backend::mouse_move(p.x, p.y); // the pointer picks item 0 without choosing it
     test::pump();
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+    // A subclass of the combo hears its list drop the choice.
+    static WNDPROC base = nullptr;
+    static std::vector<WPARAM> from_list;
+    from_list.clear();
+    base = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(cb, GWL_WNDPROC));
+    SetWindowLongPtrA(cb, GWL_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                          if (m == WM_COMMAND && HIWORD(w) == LBN_SELCANCEL)
+                              from_list.push_back(w);
+                          return CallWindowProcA(base, h, m, w, l);
+                      }));
     press(VK_ESCAPE);
     EXPECT_EQ(codes(cb), (std::vector<int>{CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELENDCANCEL}));
     EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 2) << "back to the selection the parent knows";
+    EXPECT_EQ(from_list.size(), 1u);
 
     test::log().clear();
     alt_with(VK_DOWN);

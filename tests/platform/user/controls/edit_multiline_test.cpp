@@ -169,6 +169,11 @@ TEST_F(EditMultiTest, WordWrapBreaksAfterSpacesWithinTheWidth) {
     EXPECT_EQ(SendMessageA(e, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), 0);
     press(VK_HOME);
     EXPECT_EQ(sel(e).first, 0);
+    // So does a click past the end of a wrapped line.
+    click(e, 295, pos(e, 0).y + 2);
+    GetCaretPos(&caret);
+    EXPECT_EQ(caret.y, pos(e, 0).y);
+    EXPECT_EQ(sel(e).first, index(e, 1));
 
     // Typing at the end wraps the new word onto a line of its own.
     SetWindowPos(e, 0, 0, 0, 100, 200, SWP_NOMOVE | SWP_NOZORDER);

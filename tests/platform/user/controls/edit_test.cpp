@@ -512,6 +512,21 @@ TEST_F(EditTest, DialogCodeAndBadArguments) {
     SendMessageA(single, EM_SETMODIFY, TRUE, 0);
     EXPECT_TRUE(SendMessageA(single, EM_GETMODIFY, 0, 0));
 
+    // Bad rectangles and tab stops are taken safely.
+    SendMessageA(single, EM_GETRECT, 0, 0);
+    RECT inverted{50, 10, 20, 5}, got{};
+    SendMessageA(single, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&inverted));
+    SendMessageA(single, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.left, 50);
+    EXPECT_EQ(got.right, 50) << "an inverted rectangle is empty";
+    EXPECT_EQ(got.bottom, 10);
+    SendMessageA(single, EM_SETRECT, 0, 0);
+    SendMessageA(single, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.left, 0) << "no rectangle: back to the client area";
+    EXPECT_TRUE(SendMessageA(multi, EM_SETTABSTOPS, 3, 0)) << "no array: the default stops";
+    SendMessageA(single, EM_REPLACESEL, TRUE, 0);
+    EXPECT_EQ(text(single), "abc");
+
     HWND gone = single;
     DestroyWindow(single);
     EXPECT_EQ(SendMessageA(gone, EM_GETLINECOUNT, 0, 0), 0) << "a destroyed edit answers nothing";

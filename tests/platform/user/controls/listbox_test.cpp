@@ -4,12 +4,16 @@
 // of the drawing.
 #include "control_fixture.h"
 
+#include "win/files.h"
 #include "win/gdi.h"
 #include "win/listbox.h"
 #include "win/owner_draw.h"
 #include "win/paint.h"
+#include "win/paths.h"
 #include "win/syscolors.h"
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -287,6 +291,44 @@ TEST_F(ListBoxTest, OwnerDrawnListsMeasureDrawAndDeleteThroughTheParent) {
     DestroyWindow(lb);
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(deleted[0].itemData, 44u);
+}
+
+TEST_F(ListBoxTest, AListShownAgainOrInvalidatedDrawsEveryItemWhole) {
+    std::vector<DRAWITEMSTRUCT> drawn;
+    test::log().hook = [&](HWND, UINT msg, WPARAM, LPARAM lp, bool& handled) -> LRESULT {
+        if (msg == WM_MEASUREITEM)
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = 20;
+        else if (msg == WM_DRAWITEM)
+            drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
+        else
+            return 0;
+        handled = true;
+        return TRUE;
+    };
+    HWND lb = make(LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT, 7, 10, 10, 150, 60);
+    for (LPARAM d : {1, 2, 3})
+        SendMessageA(lb, LB_ADDSTRING, 0, d);
+    test::pump();
+    // Hidden, the first and last items change; shown, all three are drawn.
+    ShowWindow(lb, SW_HIDE);
+    SendMessageA(lb, LB_SETCURSEL, 0, 0);
+    SendMessageA(lb, LB_SETCURSEL, 2, 0);
+    drawn.clear();
+    ShowWindow(lb, SW_SHOW);
+    test::pump();
+    std::vector<UINT> entire;
+    for (auto& d : drawn)
+        if (d.itemAction == ODA_DRAWENTIRE)
+            entire.push_back(d.itemID);
+    EXPECT_EQ(entire, (std::vector<UINT>{0, 1, 2}));
+    // The program invalidates it all while a selection change is due.
+    SendMessageA(lb, LB_SETCURSEL, 0, 0);
+    InvalidateRect(lb, nullptr, FALSE);
+    drawn.clear();
+    test::pump();
+    ASSERT_EQ(drawn.size(), 3u);
+    for (auto& d : drawn)
+        EXPECT_EQ(d.itemAction, ODA_DRAWENTIRE);
 }
 
 TEST_F(ListBoxTest, VariableHeightsAreMeasuredAtEachInsertion) {
@@ -710,6 +752,34 @@ TEST_F(ListBoxTest, ClassNameDestroyedHandlesAndSuperclasses) {
     HWND sup = CreateWindowExA(0, "SortedList", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, parent, 0, 0, nullptr);
     fill(sup, {"b", "a"});
     EXPECT_EQ(texts(sup), (std::vector<std::string>{"a", "b"})) << "the style changed in WM_NCCREATE holds";
+}
+
+TEST_F(ListBoxTest, LbDirListsFilesDirectoriesAndDrives) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lbdir" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "sub");
+    for (const char* f : {"b.txt", "a.txt", "c.dat"})
+        std::ofstream(dir / f) << "x";
+    ASSERT_TRUE(map_drive('Q', dir.string()));
+    HWND lb = make(LBS_SORT);
+    EXPECT_EQ(SendMessageA(lb, LB_DIR, DDL_READWRITE, reinterpret_cast<LPARAM>("Q:\\*.txt")), 1);
+    EXPECT_EQ(texts(lb), (std::vector<std::string>{"a.txt", "b.txt"}));
+    SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+    SendMessageA(lb, LB_DIR, DDL_DIRECTORY, reinterpret_cast<LPARAM>("Q:\\*.*"));
+    EXPECT_EQ(texts(lb), (std::vector<std::string>{"[sub]", "a.txt", "b.txt", "c.dat"}));
+    SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+    SendMessageA(lb, LB_DIR, DDL_DIRECTORY | DDL_EXCLUSIVE, reinterpret_cast<LPARAM>("Q:\\*.*"));
+    EXPECT_EQ(texts(lb), (std::vector<std::string>{"[sub]"}));
+    SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+    SendMessageA(lb, LB_DIR, DDL_DRIVES | DDL_EXCLUSIVE, reinterpret_cast<LPARAM>("Q:\\*.*"));
+    auto drives = texts(lb);
+    EXPECT_NE(std::find(drives.begin(), drives.end(), "[-q-]"), drives.end());
+    for (const std::string& d : drives)
+        EXPECT_EQ(d.substr(0, 2), "[-") << "drives only";
+    SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessageA(lb, LB_DIR, DDL_READWRITE, reinterpret_cast<LPARAM>("Q:\\*.none")), LB_ERR);
+    EXPECT_EQ(SendMessageA(lb, LB_DIR, DDL_READWRITE, 0), LB_ERR);
+    unmap_drive('Q');
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -188,6 +188,7 @@ TEST_F(ScrollBarTest, SbCtlCallsAndScrollBarMessagesKeepRangePageAndPosition) {
     HWND plain = test::child_window(parent, 3, 200, 10, 50, 50);
     EXPECT_EQ(SetScrollPos(plain, SB_CTL, 5, TRUE), 0);
     EXPECT_FALSE(GetScrollRange(plain, SB_CTL, &lo, &hi));
+    EXPECT_FALSE(SetScrollRange(plain, SB_CTL, 0, 10, TRUE));
     EXPECT_FALSE(GetScrollInfo(plain, SB_CTL, &got));
     EXPECT_EQ(GetScrollPos(static_cast<HWND>(0x7654321), SB_CTL), 0);
     EXPECT_FALSE(GetScrollRange(bar, SB_CTL, nullptr, &hi));

@@ -221,3 +221,37 @@ TEST(MdiMaximize, ArrangingRestoresTheMaximisedChildFirst) {
     EXPECT_FALSE(IsZoomed(one));
     EXPECT_EQ(f.rect_in_client(one).left, 0);
 }
+
+TEST(MdiMaximize, AltMinusOpensTheActiveChildsSystemMenu) {
+    constexpr int vk_minus = 0xBD;
+    for (bool maximized : {false, true}) {
+        MdiFrame f;
+        f.child("One");
+        HWND two = f.child("Two");
+        if (maximized)
+            ShowWindow(two, SW_MAXIMIZE);
+        log().clear();
+        be::key(VK_MENU, true);
+        be::key_press(vk_minus);
+        be::key(VK_MENU, false);
+        be::key_press('C'); // &Close
+        test::pump();
+        EXPECT_FALSE(IsWindow(two)) << maximized;
+        auto init = log().of({WM_INITMENUPOPUP});
+        ASSERT_EQ(init.size(), 1u) << maximized;
+        DestroyWindow(f.frame);
+    }
+}
+
+TEST(MdiMaximize, DestroyingTheClientGivesTheFrameItsOwnBarAndCaption) {
+    MdiFrame f;
+    HWND one = f.child("One");
+    f.child("Two");
+    ShowWindow(one, SW_MAXIMIZE);
+    DestroyWindow(f.client);
+    EXPECT_FALSE(IsWindow(one));
+    EXPECT_EQ(GetMenuItemCount(f.bar), 2);
+    EXPECT_EQ(GetMenuItemCount(f.window_menu), 1);
+    EXPECT_EQ(f.frame_text(), "Frame");
+    EXPECT_TRUE(IsMenu(f.bar));
+}

@@ -52,7 +52,7 @@ private:
 
 // The loop under the debugger: a stop request is looked at before every
 // opcode, and every opcode goes through the table.
-void dispatch_debug(VMCONTEXTE* ctx) {
+[[noreturn]] void dispatch_debug(VMCONTEXTE* ctx) {
     for (;;) {
         if (DBG_bDemandeActive())
             DBG_TraiteArret(ctx);

@@ -1,8 +1,8 @@
 // The COMBOBOX control: a selection field (CBS_DROPDOWNLIST) or an edit
 // child, id 1001 (CBS_DROPDOWN, CBS_SIMPLE), over a list ("ComboLBox") that
-// drops down under it or, for CBS_SIMPLE, always shows below. The CB_
-// messages mostly pass to the list as their LB_ counterparts. A dropping
-// combo is as high as its field: the height it is given (at creation or by
+// drops down under it or, for CBS_SIMPLE, always shows below: its window
+// procedure, focus and notifications (the CB_ messages are in
+// combobox_messages.cpp). A dropping combo is as high as its field: the height it is given (at creation or by
 // SetWindowPos) is that of the field and the dropped list together.
 #include "user/controls/combobox_data.h"
 #include "user/controls/listbox_data.h"
@@ -12,7 +12,6 @@
 #include "win/owner_draw.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -66,35 +65,6 @@ void measure_field(ComboBox& cb) {
         again->field_item_height = static_cast<int>(std::min<UINT>(mi.itemHeight, 255));
 }
 
-// The children where they go: the edit over the field; a simple combo's
-// list below it.
-void layout(ComboBox& cb) {
-    RECT c{};
-    GetClientRect(cb.self, &c);
-    if (cb.edit) {
-        RECT e = edit_rect(cb);
-        SetWindowPos(cb.edit, 0, e.left, e.top, e.right - e.left, e.bottom - e.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    if (!cb.drops() && cb.list) {
-        int top = field_height(cb);
-        SetWindowPos(cb.list, 0, 0, top, c.right, std::max(0, static_cast<int>(c.bottom) - top),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
-
-// A dropping combo keeps the height of its field.
-void fit_height(ComboBox& cb) {
-    if (!cb.drops())
-        return;
-    RECT w{};
-    GetWindowRect(cb.self, &w);
-    HWND self = cb.self;
-    cb.resizing = true;
-    SetWindowPos(self, 0, 0, 0, w.right - w.left, field_height(cb), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (ComboBox* again = combo_of(self))
-        again->resizing = false;
-}
-
 LRESULT create(ComboBox& cb, const CREATESTRUCTA* cs) {
     HWND self = cb.self;
     cb.style = static_cast<DWORD>(GetWindowLongA(self, GWL_STYLE));
@@ -118,29 +88,10 @@ LRESULT create(ComboBox& cb, const CREATESTRUCTA* cs) {
     if (!(c = combo_of(self)) || !list)
         return -1;
     c->list = list;
-    fit_height(*c);
+    combo_fit_height(*c);
     if ((c = combo_of(self)))
-        layout(*c);
+        combo_layout(*c);
     return 0;
-}
-
-LRESULT set_cur_sel(ComboBox& cb, WPARAM index) {
-    LRESULT r = SendMessageA(cb.list, LB_SETCURSEL, index, 0);
-    if (ComboBox* again = combo_of(cb.self)) {
-        again->committed = combo_selection(*again);
-        show_selection(*again);
-    }
-    return r;
-}
-
-LRESULT dropped_rect(const ComboBox& cb, RECT* out) {
-    if (!out)
-        return CB_ERR;
-    RECT w{};
-    GetWindowRect(cb.self, &w);
-    *out = {w.left, w.top, w.left + std::max(static_cast<int>(w.right - w.left), cb.dropped_width),
-            w.top + std::max(cb.drop_height, static_cast<int>(w.bottom - w.top))};
-    return TRUE;
 }
 
 LRESULT set_font(ComboBox& cb, WPARAM wparam, LPARAM lparam) {
@@ -152,138 +103,13 @@ LRESULT set_font(ComboBox& cb, WPARAM wparam, LPARAM lparam) {
     if (cb.edit)
         SendMessageA(cb.edit, WM_SETFONT, wparam, FALSE);
     if (ComboBox* c = combo_of(self)) {
-        fit_height(*c);
+        combo_fit_height(*c);
         if ((c = combo_of(self)))
-            layout(*c);
+            combo_layout(*c);
     }
     if (LOWORD(static_cast<std::uintptr_t>(lparam)))
         InvalidateRect(self, nullptr, TRUE);
     return 0;
-}
-
-// CB_ messages that are LB_ messages of the list.
-UINT list_message_of(UINT msg) {
-    switch (msg) {
-    case CB_ADDSTRING: return LB_ADDSTRING;
-    case CB_INSERTSTRING: return LB_INSERTSTRING;
-    case CB_DELETESTRING: return LB_DELETESTRING;
-    case CB_GETCOUNT: return LB_GETCOUNT;
-    case CB_GETLBTEXT: return LB_GETTEXT;
-    case CB_GETLBTEXTLEN: return LB_GETTEXTLEN;
-    case CB_SETITEMDATA: return LB_SETITEMDATA;
-    case CB_GETITEMDATA: return LB_GETITEMDATA;
-    case CB_FINDSTRING: return LB_FINDSTRING;
-    case CB_FINDSTRINGEXACT: return LB_FINDSTRINGEXACT;
-    case CB_GETTOPINDEX: return LB_GETTOPINDEX;
-    case CB_SETTOPINDEX: return LB_SETTOPINDEX;
-    case CB_GETHORIZONTALEXTENT: return LB_GETHORIZONTALEXTENT;
-    case CB_SETHORIZONTALEXTENT: return LB_SETHORIZONTALEXTENT;
-    case CB_DIR: return LB_DIR;
-    default: return 0;
-    }
-}
-
-LRESULT combo_message(ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
-    HWND self = cb.self;
-    if (UINT lm = list_message_of(msg)) {
-        LRESULT r = SendMessageA(cb.list, lm, wparam, lparam);
-        if (msg == CB_DELETESTRING || msg == CB_ADDSTRING || msg == CB_INSERTSTRING) {
-            if (ComboBox* c = combo_of(self)) {
-                c->committed = combo_selection(*c);
-                InvalidateRect(self, nullptr, FALSE);
-            }
-        }
-        if (r == LB_ERRSPACE)
-            combo_notify(cb, CBN_ERRSPACE);
-        return r;
-    }
-    switch (msg) {
-    case CB_RESETCONTENT:
-        SendMessageA(cb.list, LB_RESETCONTENT, 0, 0);
-        if (ComboBox* c = combo_of(self)) {
-            c->committed = -1;
-            show_selection(*c);
-        }
-        return CB_OKAY;
-    case CB_GETCURSEL: return combo_selection(cb);
-    case CB_SETCURSEL: return set_cur_sel(cb, wparam);
-    case CB_SELECTSTRING: {
-        LRESULT i = SendMessageA(cb.list, LB_FINDSTRING, wparam, lparam);
-        if (i == LB_ERR)
-            return CB_ERR;
-        set_cur_sel(cb, static_cast<WPARAM>(i));
-        return i;
-    }
-    case CB_SHOWDROPDOWN:
-        if (wparam)
-            drop_list(cb);
-        else
-            close_list(cb, false);
-        return TRUE;
-    case CB_GETDROPPEDSTATE: return cb.dropped ? TRUE : FALSE;
-    case CB_GETDROPPEDCONTROLRECT: return dropped_rect(cb, reinterpret_cast<RECT*>(lparam));
-    case CB_SETEXTENDEDUI: cb.extended_ui = wparam != 0; return CB_OKAY;
-    case CB_GETEXTENDEDUI: return cb.extended_ui ? TRUE : FALSE;
-    case CB_SETDROPPEDWIDTH:
-        cb.dropped_width = std::max(0, static_cast<int>(wparam));
-        return cb.dropped_width;
-    case CB_GETDROPPEDWIDTH: {
-        RECT w{};
-        GetWindowRect(self, &w);
-        return std::max(static_cast<int>(w.right - w.left), cb.dropped_width);
-    }
-    case CB_SETITEMHEIGHT: {
-        auto index = static_cast<int>(static_cast<std::intptr_t>(wparam));
-        if (index != -1)
-            return SendMessageA(cb.list, LB_SETITEMHEIGHT, wparam, lparam);
-        int h = LOWORD(static_cast<std::uintptr_t>(lparam));
-        if (h <= 0 || h > 255)
-            return CB_ERR;
-        cb.field_item_height = h;
-        fit_height(cb);
-        if (ComboBox* c = combo_of(self)) {
-            layout(*c);
-            InvalidateRect(self, nullptr, FALSE);
-        }
-        return CB_OKAY;
-    }
-    case CB_GETITEMHEIGHT:
-        if (static_cast<int>(static_cast<std::intptr_t>(wparam)) == -1)
-            return cb.field_item_height;
-        return SendMessageA(cb.list, LB_GETITEMHEIGHT, wparam, lparam);
-    case CB_LIMITTEXT:
-        if (!cb.edit)
-            return CB_ERR;
-        SendMessageA(cb.edit, EM_LIMITTEXT, wparam, 0);
-        return TRUE;
-    case CB_GETEDITSEL: {
-        if (!cb.edit)
-            return CB_ERR;
-        return SendMessageA(cb.edit, EM_GETSEL, wparam, lparam);
-    }
-    case CB_SETEDITSEL:
-        if (!cb.edit)
-            return CB_ERR;
-        SendMessageA(cb.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam)))),
-                     static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam))));
-        return TRUE;
-    default: return CB_ERR;
-    }
-}
-
-LRESULT get_text(const ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
-    if (cb.edit)
-        return SendMessageA(cb.edit, msg, wparam, lparam);
-    std::string text = list_item_text(cb.list, combo_selection(cb));
-    if (msg == WM_GETTEXTLENGTH)
-        return static_cast<LRESULT>(text.size());
-    auto* out = reinterpret_cast<char*>(lparam);
-    if (!out || wparam == 0)
-        return 0;
-    std::size_t k = std::min<std::size_t>(text.size(), wparam - 1);
-    std::memcpy(out, text.data(), k);
-    out[k] = 0;
-    return static_cast<LRESULT>(k);
 }
 
 } // namespace
@@ -418,7 +244,7 @@ LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         break;
     }
     case WM_SIZE:
-        layout(*cb);
+        combo_layout(*cb);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_ERASEBKGND: return 1;
@@ -482,11 +308,11 @@ LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             LRESULT i = SendMessageA(cb->list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lparam);
             if (i == LB_ERR)
                 return CB_ERR;
-            set_cur_sel(*cb, static_cast<WPARAM>(i));
+            combo_set_cur_sel(*cb, static_cast<WPARAM>(i));
         }
         return TRUE;
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: return get_text(*cb, msg, wparam, lparam);
+    case WM_GETTEXTLENGTH: return combo_get_text(*cb, msg, wparam, lparam);
     case WM_COMMAND:
         if (cb->edit && lparam == static_cast<LPARAM>(cb->edit) && edit_notification(*cb, HIWORD(wparam)))
             return 0;

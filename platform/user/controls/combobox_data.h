@@ -29,6 +29,7 @@ struct ComboBox {
     bool button_down = false; // pressed on the drop button, not yet released
     bool resizing = false;    // the combo sets its own height
     bool quiet_edit = false;  // the combo itself changes the edit's text
+    bool bar_tracking = false; // the dropped list's own scroll bar is held
 
     DWORD type() const { return (style & CBS_TYPEMASK) ? style & CBS_TYPEMASK : CBS_SIMPLE; }
     bool drops() const { return type() != CBS_SIMPLE; }
@@ -57,6 +58,15 @@ void show_selection(ComboBox& cb);
 // The list's selection against the one the parent knows: CBN_SELCHANGE when
 // they differ.
 void commit_selection(ComboBox& cb);
+
+// The combo's own height and its children's places (combobox_messages.cpp).
+void combo_fit_height(ComboBox& cb);
+void combo_layout(ComboBox& cb);
+// CB_SETCURSEL, and the field or edit showing it.
+LRESULT combo_set_cur_sel(ComboBox& cb, WPARAM index);
+// The CB_ messages; WM_GETTEXT and WM_GETTEXTLENGTH.
+LRESULT combo_message(ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT combo_get_text(const ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam);
 
 // The combo has the focus, itself or in its edit; it goes to another window.
 void combo_focus_in(ComboBox& cb);

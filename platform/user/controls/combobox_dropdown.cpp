@@ -71,6 +71,27 @@ void move_in_list(ComboBox& cb, WPARAM vk) {
         commit_selection(*again);
 }
 
+// A press on the dropped list's own scroll bar scrolls it (the bar's loop
+// runs until the release); the list keeps the mouse afterwards.
+bool scroll_bar_press(ComboBox& cb, HWND list, POINT client) {
+    POINT screen = client;
+    ClientToScreen(list, &screen);
+    LPARAM at = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+    LRESULT hit = SendMessageA(list, WM_NCHITTEST, 0, at);
+    if (hit != HTVSCROLL && hit != HTHSCROLL)
+        return false;
+    HWND combo = cb.self;
+    cb.bar_tracking = true;
+    DefWindowProcA(list, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), at);
+    ComboBox* c = combo_of(combo);
+    if (!c)
+        return true;
+    c->bar_tracking = false;
+    if (c->dropped && IsWindow(list) && GetCapture() != list)
+        SetCapture(list);
+    return true;
+}
+
 void toggle(ComboBox& cb) {
     if (cb.dropped)
         close_list(cb, true);
@@ -199,6 +220,10 @@ LRESULT combo_list_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
                 hover(*lb, p);
                 return 0;
             }
+            if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+                if (scroll_bar_press(*cb, hwnd, p))
+                    return 0;
+            }
             // A press anywhere else closes the list and drops the choice
             // (the drop button included: it does not open it again).
             close_list(*cb, false);
@@ -219,7 +244,7 @@ LRESULT combo_list_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         }
         case WM_CAPTURECHANGED:
             // Someone else took the mouse.
-            if (static_cast<HWND>(lparam) != hwnd)
+            if (static_cast<HWND>(lparam) != hwnd && !cb->bar_tracking)
                 close_list(*cb, false);
             return 0;
         case WM_KEYDOWN:

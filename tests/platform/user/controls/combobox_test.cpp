@@ -357,6 +357,34 @@ TEST_F(ComboBoxTest, OwnerDrawnCombosMeasureAndDrawThroughTheParent) {
     EXPECT_EQ(deleted[0].itemData, 200u);
 }
 
+TEST_F(ComboBoxTest, VariableOwnerDrawnCombosMeasureEachItem) {
+    std::vector<MEASUREITEMSTRUCT> measured;
+    test::log().hook = [&](HWND, UINT msg, WPARAM, LPARAM lp, bool& handled) -> LRESULT {
+        if (msg == WM_MEASUREITEM) {
+            auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+            measured.push_back(*mi);
+            mi->itemHeight = 12 + static_cast<UINT>(measured.size());
+        } else if (msg != WM_DRAWITEM) {
+            return 0;
+        }
+        handled = true;
+        return TRUE;
+    };
+    HWND cb = make(CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, 45);
+    ASSERT_EQ(measured.size(), 1u) << "the selection field only";
+    EXPECT_EQ(measured[0].itemID, static_cast<UINT>(-1));
+    fill(cb, {"a", "b"});
+    ASSERT_EQ(measured.size(), 3u);
+    EXPECT_EQ(measured[2].CtlType, ODT_COMBOBOX);
+    EXPECT_EQ(measured[2].CtlID, 45u);
+    EXPECT_EQ(measured[2].itemID, 1u);
+    EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, 1, 0), 15);
+    EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 13);
+    char text[4] = {};
+    SendMessageA(cb, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "b") << "CBS_HASSTRINGS keeps the texts";
+}
+
 TEST_F(ComboBoxTest, PixelsShowTheEdgeTheButtonAndTheHighlight) {
     HWND cb = make(CBS_DROPDOWNLIST, 5, 20, 20, 150, 150);
     fill(cb, {"first", "second"});
@@ -423,6 +451,37 @@ TEST_F(ComboBoxTest, PartsAskTheParentForColours) {
     EXPECT_EQ(asked.back().first, WM_CTLCOLORSTATIC) << "disabled";
     DestroyWindow(cb);
     DeleteObject(yellow);
+}
+
+TEST_F(ComboBoxTest, TheDroppedListScrollsByItsOwnBarAndStaysOpen) {
+    HWND cb = make(CBS_DROPDOWNLIST | WS_VSCROLL, 20, 10, 10, 150, 100);
+    for (int i = 0; i < 20; ++i)
+        SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+    SendMessageA(cb, CB_SETCURSEL, 0, 0);
+    click_button(cb);
+    HWND list = dropped_list(cb);
+    ASSERT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL) << "more items than rows";
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+    test::log().clear();
+    // The down arrow at the bottom of the list's bar.
+    RECT w{};
+    GetWindowRect(list, &w);
+    clock::advance(1000);
+    backend::click(w.right - 4, w.bottom - 4);
+    test::pump();
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0), TRUE) << "still open";
+    EXPECT_EQ(GetCapture(), list) << "and still taking the mouse";
+    EXPECT_TRUE(codes(cb).empty());
+    // A click on an item still chooses it.
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r));
+    POINT p = backend::client_to_screen(list, 5, r.top + 2);
+    clock::advance(1000);
+    backend::click(p.x, p.y);
+    test::pump();
+    EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(codes(cb), (std::vector<int>{CBN_CLOSEUP, CBN_SELENDOK, CBN_SELCHANGE}));
 }
 
 } // namespace

@@ -614,6 +614,14 @@ TEST_F(ListBoxTest, ScrollBarsFollowTheTopItemAndTheExtent) {
     EXPECT_EQ(r.top, ih);
     EXPECT_EQ(SendMessageA(lb, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)), 0) << "scrolled off";
     EXPECT_EQ(r.top, -4 * ih);
+    // A click on the bar's down arrow.
+    RECT w{};
+    GetWindowRect(lb, &w);
+    clock::advance(1000);
+    backend::click(w.right - 4, w.bottom - 4);
+    test::pump();
+    EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 5);
+    SendMessageA(lb, LB_SETTOPINDEX, 4, 0);
     // The wheel: three items a notch.
     POINT p = backend::client_to_screen(lb, 10, 10);
     SetFocus(lb);

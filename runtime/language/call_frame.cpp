@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 namespace qx {
 
@@ -21,9 +21,19 @@ using win::arena::slot_of;
 
 constexpr std::size_t kFrameRoom = 96; // the frame, rounded up
 
-std::vector<void*>& objects() {
-    static std::vector<void*> table;
-    return table;
+// Native objects named by 32-bit ids: both ways by hash, so that a call,
+// which names several objects, costs the same however many are known. Ids
+// come from a counter and are not reused until it wraps, so that a stale id
+// names nothing rather than another object.
+struct ObjectTable {
+    std::unordered_map<void*, std::uint32_t> ids;
+    std::unordered_map<std::uint32_t, void*> objects;
+    std::uint32_t last = 0;
+};
+
+ObjectTable& table() {
+    static ObjectTable t;
+    return t;
 }
 
 bool in_range(const CADREAPPEL* f, int n) { return n >= 0 && n <= cadre_u16(f, cadre::LastArgument); }
@@ -48,28 +58,30 @@ win::BOOL store(CADREAPPEL* f, std::uint8_t k, const void* value, std::uint32_t 
 std::uint32_t frame_object_id(void* object) {
     if (!object)
         return 0;
-    auto& t = objects();
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (t[i] == object)
-            return static_cast<std::uint32_t>(i + 1);
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (!t[i]) {
-            t[i] = object;
-            return static_cast<std::uint32_t>(i + 1);
-        }
-    t.push_back(object);
-    return static_cast<std::uint32_t>(t.size());
+    ObjectTable& t = table();
+    if (auto it = t.ids.find(object); it != t.ids.end())
+        return it->second;
+    do
+        ++t.last;
+    while (t.last == 0 || t.objects.count(t.last));
+    t.ids.emplace(object, t.last);
+    t.objects.emplace(t.last, object);
+    return t.last;
 }
 
 void* frame_object(std::uint32_t id) {
-    auto& t = objects();
-    return id && id <= t.size() ? t[id - 1] : nullptr;
+    const ObjectTable& t = table();
+    auto it = t.objects.find(id);
+    return it == t.objects.end() ? nullptr : it->second;
 }
 
 void frame_object_release(std::uint32_t id) {
-    auto& t = objects();
-    if (id && id <= t.size())
-        t[id - 1] = nullptr;
+    ObjectTable& t = table();
+    auto it = t.objects.find(id);
+    if (it == t.objects.end())
+        return;
+    t.ids.erase(it->second);
+    t.objects.erase(it);
 }
 
 CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count) {

@@ -177,6 +177,8 @@ public:
     // The n top cells must exist (n >= 0); the deepest of them is answered.
     CELLULEVM* cells(int n);
     bool past_guard() const { return sp > vs_guard_ || cs_cost > cs_guard_cost_; }
+    // One past the last cell of the value stack.
+    CELLULEVM* vs_end() const { return vs_end_; }
 
     // Call stack.
     void cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost);

@@ -33,6 +33,7 @@ void repaint_edit_after(ComboBox& cb) {
 DWORD list_style_of(const ComboBox& cb) {
     return LBS_COMBOBOX | LBS_NOINTEGRALHEIGHT |
            mapped_style(cb.style, {{WS_VSCROLL, WS_VSCROLL},
+                                   {WS_HSCROLL, WS_HSCROLL},
                                    {CBS_SORT, LBS_SORT},
                                    {CBS_HASSTRINGS, LBS_HASSTRINGS},
                                    {CBS_OWNERDRAWFIXED, LBS_OWNERDRAWFIXED},
@@ -58,7 +59,7 @@ void measure_field(ComboBox& cb) {
 
 LRESULT create(ComboBox& cb, const CREATESTRUCTA* cs) {
     HWND self = cb.self;
-    cb.style = static_cast<DWORD>(GetWindowLongA(self, GWL_STYLE));
+    cb.style = static_cast<DWORD>(GetWindowLongA(self, GWL_STYLE)) | cb.scroll_style;
     cb.drop_height = cs ? cs->cy : 0;
     measure_field(cb);
     ComboBox* c = combo_of(self);
@@ -205,6 +206,11 @@ LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (msg == WM_NCCREATE) {
         auto cb = std::make_unique<ComboBox>();
         cb->self = hwnd;
+        // The scroll bars asked of a combo are its list's, never its own.
+        const DWORD st = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+        cb->scroll_style = st & (WS_VSCROLL | WS_HSCROLL);
+        if (cb->scroll_style)
+            SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(st & ~cb->scroll_style));
         set_control_record(hwnd, std::move(cb), "ComboBox");
         return DefWindowProcA(hwnd, msg, wparam, lparam);
     }

@@ -8,6 +8,7 @@
 #include "user/controls/listbox_data.h"
 #include "user/state.h"
 
+#include "win/dialog_codes.h"
 #include "win/edit.h"
 #include "win/gdi.h"
 #include "win/owner_draw.h"
@@ -19,9 +20,6 @@ namespace win::user {
 
 namespace {
 
-constexpr LRESULT dlgc_wantarrows = 0x0001;
-constexpr LRESULT dlgc_wantallkeys = 0x0004;
-constexpr LRESULT dlgc_wantchars = 0x0080;
 
 // The combo put a text into its edit. The edit paints at once, maybe before
 // the windows under it whose paint is due: it paints again after them.
@@ -278,7 +276,7 @@ LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             return 0;
         }
         break;
-    case WM_GETDLGCODE: return dlgc_wantarrows | dlgc_wantchars | (cb->dropped ? dlgc_wantallkeys : 0);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (cb->dropped ? DLGC_WANTALLKEYS : 0);
     case WM_SETFONT: return set_font(*cb, wparam, lparam);
     case WM_GETFONT: return static_cast<LRESULT>(cb->font);
     case WM_ENABLE:

@@ -1,27 +1,50 @@
 // Little-endian reads and writes over byte buffers, for every record whose
 // bytes cross a boundary (files, compiled code, shared blocks). Records are
 // never read by casting unaligned bytes to a struct.
+//
+// On a little-endian host a value is copied with memcpy, which the compiler
+// turns into one plain load or store; a byte-by-byte form is not always
+// merged, and these helpers sit on the interpreter's hottest paths.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace qx::bytes {
 
+namespace detail {
+constexpr bool kLittleHost = std::endian::native == std::endian::little;
+template <class T> T load(const void* p, std::size_t at) {
+    T v;
+    std::memcpy(&v, static_cast<const std::uint8_t*>(p) + at, sizeof v);
+    return v;
+}
+template <class T> void store(void* p, std::size_t at, T v) {
+    std::memcpy(static_cast<std::uint8_t*>(p) + at, &v, sizeof v);
+}
+} // namespace detail
+
 inline std::uint8_t get_u8(const void* p, std::size_t at = 0) {
     return static_cast<const std::uint8_t*>(p)[at];
 }
 inline std::uint16_t get_u16(const void* p, std::size_t at = 0) {
+    if constexpr (detail::kLittleHost)
+        return detail::load<std::uint16_t>(p, at);
     auto b = static_cast<const std::uint8_t*>(p) + at;
     return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
 }
 inline std::uint32_t get_u32(const void* p, std::size_t at = 0) {
+    if constexpr (detail::kLittleHost)
+        return detail::load<std::uint32_t>(p, at);
     auto b = static_cast<const std::uint8_t*>(p) + at;
     return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
            (std::uint32_t(b[3]) << 24);
 }
 inline std::uint64_t get_u64(const void* p, std::size_t at = 0) {
+    if constexpr (detail::kLittleHost)
+        return detail::load<std::uint64_t>(p, at);
     return std::uint64_t(get_u32(p, at)) | (std::uint64_t(get_u32(p, at + 4)) << 32);
 }
 inline std::int16_t get_i16(const void* p, std::size_t at = 0) {
@@ -50,16 +73,22 @@ inline void put_u8(void* p, std::size_t at, std::uint8_t v) {
     static_cast<std::uint8_t*>(p)[at] = v;
 }
 inline void put_u16(void* p, std::size_t at, std::uint16_t v) {
+    if constexpr (detail::kLittleHost)
+        return detail::store(p, at, v);
     auto b = static_cast<std::uint8_t*>(p) + at;
     b[0] = static_cast<std::uint8_t>(v);
     b[1] = static_cast<std::uint8_t>(v >> 8);
 }
 inline void put_u32(void* p, std::size_t at, std::uint32_t v) {
+    if constexpr (detail::kLittleHost)
+        return detail::store(p, at, v);
     auto b = static_cast<std::uint8_t*>(p) + at;
     for (int k = 0; k < 4; ++k)
         b[k] = static_cast<std::uint8_t>(v >> (8 * k));
 }
 inline void put_u64(void* p, std::size_t at, std::uint64_t v) {
+    if constexpr (detail::kLittleHost)
+        return detail::store(p, at, v);
     put_u32(p, at, static_cast<std::uint32_t>(v));
     put_u32(p, at + 4, static_cast<std::uint32_t>(v >> 32));
 }

@@ -43,12 +43,14 @@ std::uint16_t VM_nTailleScratch(const void* storage, const TypeDescriptor& d) {
 namespace {
 
 // Where each argument's value went in the scratch, and the cell it came from.
+// No member has an initialiser: a call makes room for the most arguments and
+// sets every member of those it takes (copy_value, copy_text).
 struct Argument {
-    CELLULEVM cell;           // the stack cell as pushed
-    std::uint16_t offset = 0; // of the value in the scratch
-    std::uint16_t room = 0;   // bytes the value may take there
-    std::uint8_t type = 0;
-    std::uint16_t length = 0;
+    CELLULEVM cell;         // the stack cell as pushed
+    std::uint16_t offset;   // of the value in the scratch
+    std::uint16_t room;     // bytes the value may take there
+    std::uint8_t type;
+    std::uint16_t length;
 };
 
 bool is_reference(const CELLULEVM& c) { return (c.type_byte() & type::ByRef) != 0; }

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 namespace qx {
 
@@ -21,16 +21,25 @@ using win::arena::slot_of;
 
 constexpr std::size_t kFrameRoom = 96; // the frame, rounded up
 
-// The objects named by ids (index + 1) and the references each id holds; a
-// slot whose references are gone is free for another object.
+// Native objects named by 32-bit ids: both ways by hash, so that a call,
+// which names several objects, costs the same however many are known. Each
+// id counts the references taken to it and goes with the last. Ids come
+// from a counter and are not reused until it wraps, so that a stale id names
+// nothing rather than another object.
 struct ObjectEntry {
-    void* object = nullptr;
-    std::uint32_t references = 0;
+    void* object;
+    std::uint32_t references;
 };
 
-std::vector<ObjectEntry>& objects() {
-    static std::vector<ObjectEntry> table;
-    return table;
+struct ObjectTable {
+    std::unordered_map<void*, std::uint32_t> ids;
+    std::unordered_map<std::uint32_t, ObjectEntry> objects;
+    std::uint32_t last = 0;
+};
+
+ObjectTable& table() {
+    static ObjectTable t;
+    return t;
 }
 
 // The fields of a frame whose ids the frame holds a reference to.
@@ -59,38 +68,35 @@ win::BOOL store(CADREAPPEL* f, std::uint8_t k, const void* value, std::uint32_t 
 std::uint32_t frame_object_id(void* object) {
     if (!object)
         return 0;
-    auto& t = objects();
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (t[i].object == object) {
-            ++t[i].references;
-            return static_cast<std::uint32_t>(i + 1);
-        }
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (!t[i].object) {
-            t[i] = {object, 1};
-            return static_cast<std::uint32_t>(i + 1);
-        }
-    t.push_back({object, 1});
-    return static_cast<std::uint32_t>(t.size());
+    ObjectTable& t = table();
+    if (auto it = t.ids.find(object); it != t.ids.end()) {
+        ++t.objects.at(it->second).references;
+        return it->second;
+    }
+    do
+        ++t.last;
+    while (t.last == 0 || t.objects.count(t.last));
+    t.ids.emplace(object, t.last);
+    t.objects.emplace(t.last, ObjectEntry{object, 1});
+    return t.last;
 }
 
 void* frame_object(std::uint32_t id) {
-    auto& t = objects();
-    return id && id <= t.size() ? t[id - 1].object : nullptr;
+    const ObjectTable& t = table();
+    auto it = t.objects.find(id);
+    return it == t.objects.end() ? nullptr : it->second.object;
 }
 
 void frame_object_release(std::uint32_t id) {
-    auto& t = objects();
-    if (id && id <= t.size() && t[id - 1].object && --t[id - 1].references == 0)
-        t[id - 1].object = nullptr;
+    ObjectTable& t = table();
+    auto it = t.objects.find(id);
+    if (it == t.objects.end() || --it->second.references > 0)
+        return;
+    t.ids.erase(it->second.object);
+    t.objects.erase(it);
 }
 
-std::size_t frame_object_count() {
-    std::size_t n = 0;
-    for (const ObjectEntry& e : objects())
-        n += e.object != nullptr;
-    return n;
-}
+std::size_t frame_object_count() { return table().objects.size(); }
 
 void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
     const std::uint32_t held = cadre_u32(f, field);

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kFrameCost = 48;
 constexpr std::size_t kMaxPublics = 1337;
+constexpr std::size_t kSpareCopies = 32; // copies of locals a block keeps for reuse
 
 ProcedureFinder finder = nullptr;
 
@@ -94,7 +95,13 @@ bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {
         block->bound = block->locals;
         out.records = block->bound.data();
     } else {
-        out.copy = new std::vector<VARIABLEVM>(block->locals);
+        if (!block->spare_copies.empty()) {
+            out.copy = block->spare_copies.back().release();
+            block->spare_copies.pop_back();
+            *out.copy = block->locals;
+        } else {
+            out.copy = new std::vector<VARIABLEVM>(block->locals);
+        }
         out.records = out.copy->data();
         out.depth = block->activations;
     }
@@ -106,7 +113,10 @@ bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {
 void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals) {
     if (block && block->activations != header::Uncounted && block->activations > 0 && locals.count)
         --block->activations;
-    delete locals.copy;
+    if (locals.copy && block && block->spare_copies.size() < kSpareCopies)
+        block->spare_copies.emplace_back(locals.copy);
+    else
+        delete locals.copy;
     locals = {};
 }
 

@@ -33,6 +33,24 @@ inline VARIABLEVM& bound_local(VMCONTEXTE* c) {
     return v;
 }
 
+// The storage of a local for a typed access of `size` bytes when the local is
+// bound to a plain scalar at least that large; nullptr otherwise, and the
+// caller takes its general path (which binds, checks and raises).
+inline std::uint8_t* plain_storage(const VARIABLEVM& v, std::size_t size) {
+    if (v.value && v.desc.type < 32 && v.desc.ext == 0 && kTypeSize[v.desc.type] >= size) [[likely]]
+        return static_cast<std::uint8_t*>(v.value);
+    return nullptr;
+}
+// The same for a raw store: only a number (types 2 to 10), so that no store
+// can forge the pointer held by a string, an object, an array or a
+// structure's members.
+inline bool is_plain_number(const TypeDescriptor& d) {
+    return d.ext == 0 && d.type >= type::U8 && d.type <= type::Currency;
+}
+inline std::uint8_t* plain_number_storage(const VARIABLEVM& v, std::size_t size) {
+    return is_plain_number(v.desc) ? plain_storage(v, size) : nullptr;
+}
+
 // Raises an error of the running code (does not return in a run).
 [[noreturn]] void raise(VMCONTEXTE* c, std::uint32_t id, std::uint32_t detail = 0);
 // 2707 for an array where one value is expected.

@@ -38,19 +38,15 @@ using ops::drop_cell;
 
 inline std::uint8_t* storage(VMCONTEXTE* c, std::size_t index, std::size_t size) {
     VARIABLEVM& v = c->local(index);
-    // The common case: a bound scalar of a plain type.
-    if (v.value && v.desc.type < 32 && v.desc.ext == 0 && kTypeSize[v.desc.type] >= size) [[likely]]
-        return static_cast<std::uint8_t*>(v.value);
+    if (std::uint8_t* p = ops::plain_storage(v, size)) [[likely]]
+        return p;
     return storage_slow(c, v, size);
 }
 
-// The storage of a local that a raw store writes: only a number (types 2 to
-// 10), so that no store can forge the pointer held by a string, an object,
-// an array or a structure's members.
+// The storage of a local that a raw store writes (ops::is_plain_number).
 inline std::uint8_t* number_storage(VMCONTEXTE* c, std::size_t index, std::size_t size) {
     std::uint8_t* p = storage(c, index, size);
-    const TypeDescriptor& d = c->local(index).desc;
-    if (d.ext || d.type < type::U8 || d.type > type::Currency)
+    if (!ops::is_plain_number(c->local(index).desc))
         raise_type(c);
     return p;
 }

@@ -86,9 +86,12 @@ struct CELLULEVM {
     // The pointer held in the 4-byte value slot (strings, references, objects).
     void* ptr() const { return win::arena::ptr_of(u32()); }
 
+    // Three plain stores: a loop or a memset over the 20 bytes may become a
+    // string instruction, which costs more than the rest of a fast opcode.
     void clear() {
-        for (auto& x : b)
-            x = 0;
+        bytes::put_u64(b, 0, 0);
+        bytes::put_u64(b, 8, 0);
+        bytes::put_u32(b, 16, 0);
     }
     void set_i16(std::int16_t v) { clear(); bytes::put_i16(b, 0, v); b[10] = type::I16; }
     void set_i32(std::int32_t v) { clear(); bytes::put_i32(b, 0, v); b[10] = type::I32; }

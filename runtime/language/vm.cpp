@@ -4,6 +4,7 @@
 #include "foundation/messages.h"
 #include "language/call_frame.h"
 #include "language/conversions.h"
+#include "language/dispatch.h"
 #include "language/dynstring.h"
 #include "language/ops.h"
 #include "links/debugger.h"
@@ -49,14 +50,9 @@ private:
     RecoveryPoint point_;
 };
 
-void dispatch(VMCONTEXTE* ctx) {
-    for (;;) {
-        const std::uint8_t op = *ctx->ip++;
-        g_opcodes[op](ctx);
-    }
-}
-
-void dispatch_debug(VMCONTEXTE* ctx) {
+// The loop under the debugger: a stop request is looked at before every
+// opcode, and every opcode goes through the table.
+[[noreturn]] void dispatch_debug(VMCONTEXTE* ctx) {
     for (;;) {
         if (DBG_bDemandeActive())
             DBG_TraiteArret(ctx);
@@ -335,7 +331,7 @@ void VM_vBoucle(VMCONTEXTE* ctx, bool nested) {
             if (DBG_bDemandeActive())
                 dispatch_debug(ctx);
             else
-                dispatch(ctx);
+                VM_vDeroule(ctx);
         } catch (const VmAbandon& a) {
             if (a.ctx != ctx) {
                 scope.restore();

@@ -184,6 +184,8 @@ public:
     // pop does (its temporary string).
     void drop_to(CELLULEVM* level);
     bool past_guard() const { return sp > vs_guard_ || cs_cost > cs_guard_cost_; }
+    // One past the last cell of the value stack.
+    CELLULEVM* vs_end() const { return vs_end_; }
 
     // Call stack.
     void cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost);

@@ -8,6 +8,7 @@
 #include "user/controls/listbox_data.h"
 #include "user/state.h"
 
+#include "win/dialog_codes.h"
 #include "win/edit.h"
 #include "win/gdi.h"
 #include "win/owner_draw.h"
@@ -19,9 +20,6 @@ namespace win::user {
 
 namespace {
 
-constexpr LRESULT dlgc_wantarrows = 0x0001;
-constexpr LRESULT dlgc_wantallkeys = 0x0004;
-constexpr LRESULT dlgc_wantchars = 0x0080;
 
 // The combo put a text into its edit. The edit paints at once, maybe before
 // the windows under it whose paint is due: it paints again after them.
@@ -33,6 +31,7 @@ void repaint_edit_after(ComboBox& cb) {
 DWORD list_style_of(const ComboBox& cb) {
     return LBS_COMBOBOX | LBS_NOINTEGRALHEIGHT |
            mapped_style(cb.style, {{WS_VSCROLL, WS_VSCROLL},
+                                   {WS_HSCROLL, WS_HSCROLL},
                                    {CBS_SORT, LBS_SORT},
                                    {CBS_HASSTRINGS, LBS_HASSTRINGS},
                                    {CBS_OWNERDRAWFIXED, LBS_OWNERDRAWFIXED},
@@ -58,7 +57,7 @@ void measure_field(ComboBox& cb) {
 
 LRESULT create(ComboBox& cb, const CREATESTRUCTA* cs) {
     HWND self = cb.self;
-    cb.style = static_cast<DWORD>(GetWindowLongA(self, GWL_STYLE));
+    cb.style = static_cast<DWORD>(GetWindowLongA(self, GWL_STYLE)) | cb.scroll_style;
     cb.drop_height = cs ? cs->cy : 0;
     measure_field(cb);
     ComboBox* c = combo_of(self);
@@ -205,6 +204,11 @@ LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (msg == WM_NCCREATE) {
         auto cb = std::make_unique<ComboBox>();
         cb->self = hwnd;
+        // The scroll bars asked of a combo are its list's, never its own.
+        const DWORD st = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+        cb->scroll_style = st & (WS_VSCROLL | WS_HSCROLL);
+        if (cb->scroll_style)
+            SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(st & ~cb->scroll_style));
         set_control_record(hwnd, std::move(cb), "ComboBox");
         return DefWindowProcA(hwnd, msg, wparam, lparam);
     }
@@ -272,7 +276,7 @@ LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             return 0;
         }
         break;
-    case WM_GETDLGCODE: return dlgc_wantarrows | dlgc_wantchars | (cb->dropped ? dlgc_wantallkeys : 0);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (cb->dropped ? DLGC_WANTALLKEYS : 0);
     case WM_SETFONT: return set_font(*cb, wparam, lparam);
     case WM_GETFONT: return static_cast<LRESULT>(cb->font);
     case WM_ENABLE:

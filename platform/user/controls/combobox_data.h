@@ -18,6 +18,7 @@ struct ComboBox {
     HWND edit = 0; // CBS_DROPDOWN and CBS_SIMPLE
     WNDPROC edit_base = nullptr; // the edit's procedure behind the combo's
     DWORD style = 0;
+    DWORD scroll_style = 0; // WS_VSCROLL/WS_HSCROLL asked of the combo: the list gets them
     HFONT font = 0;
     int field_item_height = 0; // CB_GETITEMHEIGHT(-1): the font's height and 2
     int drop_height = 0;       // the height asked for: field and dropped list

@@ -4,6 +4,7 @@
 #include "user/controls/listbox_data.h"
 #include "user/state.h"
 
+#include "win/dialog_codes.h"
 #include "win/gdi.h"
 #include "win/paint.h"
 #include "win/rect.h"
@@ -15,8 +16,6 @@ namespace win::user {
 
 namespace {
 
-constexpr LRESULT dlgc_wantarrows = 0x0001;
-constexpr LRESULT dlgc_wantchars = 0x0080;
 
 POINT point_of(LPARAM lparam) {
     return {static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
@@ -334,7 +333,7 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             return 0;
         break;
     case WM_CHAR: char_typed(*lb, static_cast<unsigned char>(wparam)); return 0;
-    case WM_GETDLGCODE: return dlgc_wantarrows | dlgc_wantchars;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_VSCROLL:
     case WM_HSCROLL: {
         bool vertical = msg == WM_VSCROLL;

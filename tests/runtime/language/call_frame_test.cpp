@@ -172,8 +172,17 @@ TEST(CallFrame, ObjectIds) {
     frame_object_release(ia); // nothing left to drop
     EXPECT_EQ(frame_object(ib), &b);
     EXPECT_EQ(frame_object_id(nullptr), 0u);
+    // A released id is not handed out again at once: the stale id names
+    // nothing, not the next object.
+    const std::uint32_t again = frame_object_id(&a);
+    EXPECT_NE(again, ia);
+    EXPECT_EQ(frame_object(again), &a);
+    EXPECT_EQ(frame_object(ia), nullptr);
+    frame_object_release(again);
     frame_object_release(0);
     frame_object_release(ib);
+    EXPECT_EQ(frame_object(ib), nullptr);
+    EXPECT_EQ(frame_object(0), nullptr);
     EXPECT_EQ(frame_object_count(), before);
 }
 

@@ -194,3 +194,19 @@ TEST_F(ComboEditTest, ASimpleComboShowsItsListBelowTheEdit) {
 }
 
 } // namespace
+
+TEST_F(ComboEditTest, ScrollBarsAskedOfTheComboGoToItsList) {
+    HWND cb = make(CBS_SIMPLE | WS_VSCROLL | WS_HSCROLL, 120);
+    HWND list = GetDlgItem(cb, COMBO_LIST_ID);
+    ASSERT_TRUE(list);
+    const DWORD combo_style = static_cast<DWORD>(GetWindowLongA(cb, GWL_STYLE));
+    EXPECT_FALSE(combo_style & (WS_VSCROLL | WS_HSCROLL)) << "no bar beside the field";
+    for (int i = 0; i < 20; ++i)
+        SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("more"));
+    test::pump();
+    EXPECT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL) << "the list shows its bar once it has to scroll";
+    RECT w{}, c{};
+    GetWindowRect(cb, &w);
+    GetClientRect(cb, &c);
+    EXPECT_EQ(c.right, w.right - w.left) << "the combo's client area is its whole width";
+}

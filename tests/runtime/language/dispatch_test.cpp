@@ -1,0 +1,221 @@
+// The run loop's inline opcodes against their handlers: every listing runs
+// once through the run loop (the inline cases and their fall-backs) and once
+// opcode by opcode through the handler table (VM_vExecutePas), and both must
+// give the expected result or error.
+#include "ops_test_kit.h"
+
+namespace qx::test {
+namespace {
+
+class DispatchTest : public VmTest {
+protected:
+    // The listing's procedure P run through the run loop.
+    RunResult looped(const std::string& listing) {
+        store.clear();
+        store.add(listing);
+        return run("P");
+    }
+    // The same, one opcode at a time through the handler table.
+    RunResult stepped(const std::string& listing) {
+        RunResult r;
+        store.clear();
+        store.add(listing);
+        CodeBlock* block = store.find("P");
+        VMCONTEXTE* ctx = VM_pNouveauContexte(nullptr, nullptr, block);
+        EXPECT_TRUE(ctx);
+        if (!ctx) return r;
+        ctx->frame_mode = -1;
+        ctx->result_target = &ctx->result;
+        ctx->push_result_target(ctx->result_target);
+        ctx->procedure = nullptr;
+        VM_vAppel(ctx, block, nullptr, -1, 0, 0);
+        // Until the procedure has returned, or an error found no handler.
+        int steps = 0;
+        while (ctx->procedure && !VM_bAbandon() && !(ctx->state & state::NoHandler) &&
+               ++steps < 100000)
+            VM_vExecutePas(ctx, nullptr);
+        EXPECT_LT(steps, 100000) << "the listing did not end";
+        r.result = ctx->result;
+        if (ctx->result.type_word() == type::DynString) {
+            char* s = ctx->result.string();
+            r.text.assign(s ? s : "", VAL_nChaineLongueur(s));
+        }
+        if (ctx->error) r.error_id = ctx->error->message_id;
+        VM_bRelacheContexte(ctx);
+        return r;
+    }
+
+    struct Case {
+        const char* body;     // declarations and code of P, which gives the top of its stack
+        const char* expected; // "error N" or "TYPE VALUE"
+    };
+    // Runs every case both ways; `others` are procedures the cases call.
+    template <std::size_t N> void check(const Case (&cases)[N], const std::string& others = {}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.body);
+            const std::string listing = others + ".proc P\n" + k.body + "\n RETVAL\n END\n.end\n";
+            VM_bSetTerminaison(win::FALSE);
+            EXPECT_EQ(show(looped(listing)), k.expected) << "run loop";
+            VM_bSetTerminaison(win::FALSE);
+            EXPECT_EQ(show(stepped(listing)), k.expected) << "handler table";
+        }
+        VM_bSetTerminaison(win::FALSE);
+    }
+};
+
+TEST_F(DispatchTest, StackAndConstants) {
+    const Case cases[] = {
+        {"PUSHI16 -5", "i16 -5"},
+        {"PUSHI32 -70000", "i32 -70000"},
+        {"PUSHR8 2.5", "r8 2.5"},
+        {"PUSHI16 1\n PUSHI16 2\n DROP", "i16 1"},
+        // A temporary text is freed by the handler.
+        {"PUSHI16 1\n PUSHSTR \"abc\"\n DROP", "i16 1"},
+        // An empty stack: the handler's error.
+        {"DROP\n PUSHI16 1", "error 2790"},
+    };
+    check(cases);
+}
+
+TEST_F(DispatchTest, Locals) {
+    const Case cases[] = {
+        {".local A i16\n PUSHI16 -3\n ST.I16 A\n LD.I16 A", "i16 -3"},
+        {".local A i32\n PUSHI32 123456\n ST.I32 A\n LD.I32 A", "i32 123456"},
+        // ST.I32 widens a 16-bit integer.
+        {".local A i32\n PUSHI16 -2\n ST.I32 A\n LD.I32 A", "i32 -2"},
+        {".local A r8\n PUSHR8 -0.25\n ST.8 A\n LD.R8 A", "r8 -0.25"},
+        {".local A i32\n PUSHI32 77\n ST.4 A\n LD.I32 A", "i32 77"},
+        {".local A u32\n PUSHI32 77\n ST.4B A\n LD.I32 A", "i32 77"},
+        // ST.I16 converts what is not a 16-bit integer.
+        {".local A i16\n PUSHI32 40\n ST.I16 A\n LD.I16 A", "i16 40"},
+        {".local A i16\n PUSHSTR \"12\"\n ST.I16 A\n LD.I16 A", "i16 12"},
+        // A 16-bit read of a larger number local.
+        {".local A i32\n PUSHI32 65537\n ST.I32 A\n LD.I16 A", "i16 1"},
+        // A local too small, not a number, or an array.
+        {".local A i16\n LD.I32 A", "error 2713"},
+        {".local A i16\n PUSHI32 1\n ST.I32 A\n PUSHI16 0", "error 2713"},
+        {".local A str\n PUSHI32 1\n ST.I32 A\n PUSHI16 0", "error 2713"},
+        {".local A i32[3]\n LD.I32 A", "error 2713"},
+        // A local resolved by name that names nothing.
+        {".byname Q i32\n LD.I32 Q", "error 2710"},
+        {".local A i32\n ST.I32 A\n PUSHI16 0", "error 2790"},
+        {".local A i32\n INCL.I32 A\n INCL.I32 A\n DECL.I32 A\n LD.I32 A", "i32 1"},
+        {".local A i16\n PUSHI16 32767\n ST.I16 A\n INCL.I16 A\n LD.I16 A", "i16 -32768"},
+        {".local A i16\n DECL.I16 A\n LD.I16 A", "i16 -1"},
+        {".local A i32\n PUSHI32 -2147483648\n ST.I32 A\n DECL.I32 A\n LD.I32 A", "i32 2147483647"},
+        {".local A str\n INCL.I32 A\n PUSHI16 0", "error 2713"},
+    };
+    check(cases);
+}
+
+TEST_F(DispatchTest, Operators) {
+    const Case cases[] = {
+        {"PUSHI16 32767\n PUSHI16 1\n ADD.I16", "i16 -32768"},
+        {"PUSHI16 -32768\n PUSHI16 1\n SUB.I16", "i16 32767"},
+        // A 16-bit form with another operand takes the general operator.
+        {"PUSHI16 1\n PUSHI32 70000\n ADD.I16", "i32 70001"},
+        {"PUSHR8 0.5\n PUSHI16 1\n SUB.I16", "r8 -0.5"},
+        {"PUSHI16 1\n ADD.I16", "error 2790"},
+        {"PUSHI32 2147483647\n PUSHI32 1\n ADD.I32", "i32 -2147483648"},
+        {"PUSHI32 -2147483648\n PUSHI32 1\n SUB.I32", "i32 2147483647"},
+        {"PUSHI32 1\n SUB.I32", "error 2790"},
+        {"PUSHR8 1.5\n PUSHR8 2.25\n ADD.R8", "r8 3.75"},
+        {"PUSHR8 1.5\n PUSHR8 2.25\n SUB.R8", "r8 -0.75"},
+        {"PUSHR8 1.5\n PUSHR8 -2\n MUL.R8", "r8 -3"},
+        {"PUSHR8 1.5\n MUL.R8", "error 2790"},
+        {"PUSHI16 -1\n PUSHI16 2\n LT.I16", "i16 1"},
+        {"PUSHI16 2\n PUSHI16 2\n LE.I16", "i16 1"},
+        {"PUSHI16 2\n PUSHI16 2\n GT.I16", "i16 0"},
+        {"PUSHI16 3\n PUSHI16 2\n GE.I16", "i16 1"},
+        {"PUSHI16 3\n PUSHI16 2\n EQ.I16", "i16 0"},
+        {"PUSHI16 3\n PUSHI16 2\n NE.I16", "i16 1"},
+        {"PUSHI16 3\n PUSHSTR \"3\"\n EQ.I16", "i16 1"},
+        {"PUSHI32 -1\n PUSHI32 1\n LT.I32", "i16 1"},
+        {"PUSHI32 1\n PUSHI32 1\n LE.I32", "i16 1"},
+        {"PUSHI32 1\n PUSHI32 1\n GT.I32", "i16 0"},
+        {"PUSHI32 0\n PUSHI32 1\n GE.I32", "i16 0"},
+        {"PUSHI32 5\n PUSHI32 5\n EQ.I32", "i16 1"},
+        {"PUSHI32 5\n PUSHI32 5\n NE.I32", "i16 0"},
+        {"PUSHI32 5\n EQ.I32", "error 2790"},
+    };
+    check(cases);
+}
+
+TEST_F(DispatchTest, Jumps) {
+    const Case cases[] = {
+        {" JMP L\n PUSHI16 1\n RETVAL\n END\nL:\n PUSHI16 2", "i16 2"},
+        {" PUSHI16 0\n JZ.I16 L\n PUSHI16 1\n RETVAL\n END\nL:\n PUSHI16 2", "i16 2"},
+        {" PUSHI16 5\n JZ.I16 L\n PUSHI16 1\n RETVAL\n END\nL:\n PUSHI16 2", "i16 1"},
+        {" PUSHI32 65536\n JZ L\n PUSHI16 1\n RETVAL\n END\nL:\n PUSHI16 2", "i16 1"},
+        {" PUSHI32 0\n JZ L\n PUSHI16 1\n RETVAL\n END\nL:\n PUSHI16 2", "i16 2"},
+        {" PUSHI16 0\n JZ L\n PUSHI16 1\n RETVAL\n END\nL:\n PUSHI16 2", "i16 2"},
+        // Reals and other types go through the handler.
+        {" PUSHR8 -0\n JZ L\n PUSHI16 1\n RETVAL\n END\nL:\n PUSHI16 2", "i16 2"},
+        {" PUSHSTR \"a\"\n JZ L\n PUSHI16 1\n RETVAL\n END\nL:\n PUSHI16 2", "error 2713"},
+        {" JZ.I16 L\nL:\n PUSHI16 2", "error 2790"},
+    };
+    check(cases);
+}
+
+TEST_F(DispatchTest, TypedLoops) {
+    const Case cases[] = {
+        // Sum of 1..10 upward, 10..1 downward by -3.
+        {".local I i32\n.local S i32\n PUSHI32 0\n ST.I32 S\n PUSHI32 1\n ST.I32 I\nT:\n PUSHI32 "
+         "10\n"
+         " FOR.TEST.I32 I, 1, D\n LD.I32 S\n LD.I32 I\n ADD.I32\n ST.I32 S\n FOR.STEP.I32 I, 1, "
+         "T\nD:\n LD.I32 S",
+         "i32 55"},
+        {".local I i32\n.local S i32\n PUSHI32 0\n ST.I32 S\n PUSHI32 10\n ST.I32 I\nT:\n PUSHI32 "
+         "1\n"
+         " FOR.TEST.I32 I, 0, D\n LD.I32 S\n LD.I32 I\n ADD.I32\n ST.I32 S\n FOR.STEP.I32 I, -3, "
+         "T\nD:\n LD.I32 S",
+         "i32 22"},
+        {".local I i16\n.local S i16\n PUSHI16 0\n ST.I16 S\n PUSHI16 1\n ST.I16 I\nT:\n PUSHI16 "
+         "4\n"
+         " FOR.TEST.I16 I, 1, D\n LD.I16 S\n LD.I16 I\n ADD.I16\n ST.I16 S\n FOR.STEP.I16 I, 1, "
+         "T\nD:\n LD.I16 S",
+         "i16 10"},
+        {".local I i16\n PUSHI16 3\n ST.I16 I\nT:\n PUSHI16 1\n FOR.TEST.I16 I, 0, D\n"
+         " FOR.STEP.I16 I, 65535, T\nD:\n LD.I16 I",
+         "i16 0"},
+        // A loop variable of another type.
+        {".local I i16\nT:\n PUSHI32 4\n FOR.TEST.I32 I, 1, D\nD:\n PUSHI16 0", "error 4526"},
+        {".local I i32\n FOR.STEP.I16 I, 1, D\nD:\n PUSHI16 0", "error 4526"},
+        {".local I i32\n FOR.TEST.I32 I, 1, D\nD:\n PUSHI16 0", "error 2790"},
+    };
+    check(cases);
+}
+
+// The loop reads everything again after a handler that calls, returns or
+// runs an exit block, and after an error handler took over.
+TEST_F(DispatchTest, AfterCallsAndHandlers) {
+    const Case cases[] = {
+        {".byname TWICE nostore\n.local S i32\n PUSHI32 4\n ST.I32 S\n RES.RESERVE\n LD.I32 S\n "
+         "CALLN TWICE, 1\n"
+         " LD.I32 S\n ADD.I32",
+         "i32 12"},
+        {".local S i32\n SETEXIT X\n PUSHI32 3\n ST.I32 S\n LD.I32 S\n RETVAL\n END\nX:\n LD.I32 "
+         "S\n INCL.I32 S\n"
+         " DROP\n END\n PUSHI16 0",
+         "i32 3"},
+    };
+    check(cases,
+          ".proc TWICE\n .param N i32\n LD.I32 N\n LD.I32 N\n ADD.I32\n RETVAL\n END\n.end\n");
+}
+
+TEST_F(DispatchTest, ErrorHandler) {
+    const std::string listing =
+        ".proc P\n.byname Z i32\n.local A i32\n ONERROR S\n PUSHI32 9\n ST.I32 A\n"
+        " LD.I32 A\n PUSHI32 1\n ADD.I32\n RETVAL\n END\nS:\n LD.I32 Z\n RETVAL\n END\n.end\n";
+    for (bool table : {false, true}) {
+        SCOPED_TRACE(table ? "handler table" : "run loop");
+        VM_bSetTerminaison(win::FALSE);
+        const RunResult r = table ? stepped(listing) : looped(listing);
+        EXPECT_EQ(r.error_id, msg::IdentificateurInconnu);
+        EXPECT_EQ(show_cell(r.result), "i32 10");
+    }
+    VM_bSetTerminaison(win::FALSE);
+}
+
+} // namespace
+} // namespace qx::test

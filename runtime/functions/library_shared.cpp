@@ -2,21 +2,10 @@
 
 #include "foundation/memory.h"
 #include "language/errors.h"
+#include "language/library_registry.h"
 #include "win/codepage.h"
 
 namespace qx {
-
-namespace {
-
-bool same_but_case(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (win::cp1252_upper(static_cast<unsigned char>(*a)) !=
-            win::cp1252_upper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
-} // namespace
 
 std::uintptr_t QRLIB_bDecrit(void* block, const LibraryTables& t, std::uint16_t number,
                              const char* trace_file, std::int16_t first_type, std::int16_t last_type) {
@@ -76,12 +65,8 @@ std::uintptr_t QRLIB_bCommandeCommune(const LibraryTables& t, std::int16_t comma
 }
 
 std::string QRLIB_sNomFonction(const ENTREENOMS* record) {
-    if (!record || !record->french)
-        return {};
-    std::string name = record->french;
-    if (record->english && !same_but_case(record->french, record->english))
-        name.append("/").append(record->english);
-    return name;
+    char name[600];
+    return QRINTERF_pszNomEntree(record, name, sizeof name);
 }
 
 const ENTREENOMS* QRLIB_pFonctionAppelee(const CADREAPPEL* frame, const LibraryTables& t) {

@@ -296,10 +296,13 @@ const char* QRINTERF_pszGetNom(TABLELIB* t, int kind, std::uint32_t code, win::B
 }
 
 char* QRINTERF_pszNomFonction(std::uint16_t code, char* buffer, int size) {
+    return QRINTERF_pszNomEntree(QRINTERF_pGetFonction(code), buffer, size);
+}
+
+char* QRINTERF_pszNomEntree(const ENTREENOMS* r, char* buffer, int size) {
     if (!buffer || size <= 0)
         return buffer;
     buffer[0] = 0;
-    const ENTREENOMS* r = QRINTERF_pGetFonction(code);
     if (!r || !r->french)
         return buffer;
     char text[600];

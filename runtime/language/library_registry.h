@@ -119,6 +119,8 @@ const char* QRINTERF_pszGetNom(TABLELIB* table, int kind, std::uint32_t code, wi
 // "French/English" (the French name alone when both differ only by case),
 // cut to size - 1 characters and terminated.
 char* QRINTERF_pszNomFonction(std::uint16_t code, char* buffer, int size);
+// The same name for a function record.
+char* QRINTERF_pszNomEntree(const ENTREENOMS* record, char* buffer, int size);
 const char* QRINTERF_pszNomDLLFonction(TABLELIB* table, const char* name);
 int QRINTERF_nDecritVariable(void* unused, const char* name, DESCRVARIABLE* out);
 

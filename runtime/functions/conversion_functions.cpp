@@ -1,4 +1,5 @@
 #include "functions/conversion_functions.h"
+#include "functions/frame_args.h"
 
 #include "foundation/bytes.h"
 #include "language/conversions.h"
@@ -12,8 +13,6 @@
 namespace qx {
 
 namespace {
-
-std::uint16_t syntax(const CADREAPPEL* f) { return cadre_u16(f, cadre::Syntax); }
 
 // The bytes of a text argument. A C text counts its end byte in the frame's
 // length, so bytes 0 inside it (a text made by ConvertT) are kept.
@@ -89,7 +88,7 @@ win::BOOL return_real(CADREAPPEL* f, double v) {
 // Max (sign 1) and Min (sign -1): the first of equal values is kept.
 win::BOOL extreme(CADREAPPEL* f, int sign) {
     const int last = cadre_u16(f, cadre::LastArgument);
-    switch (syntax(f)) {
+    switch (arg_syntax(f)) {
     case 0: {
         double best = 0;
         if (!argument_real(f, 1, &best))
@@ -124,21 +123,19 @@ win::BOOL extreme(CADREAPPEL* f, int sign) {
 
 // OEM and Windows code pages, at most the result capacity.
 win::BOOL code_page(CADREAPPEL* f, bool to_ansi) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     const std::string_view s = text_argument(f, 1);
-    std::uint32_t capacity = 0;
-    auto* out = static_cast<char*>(QRINTERF_pGetBufferResultat(f, &capacity));
-    if (!out)
+    const ResultBuffer out = result_buffer(f);
+    if (!out.data)
         return win::FALSE;
-    const std::uint32_t n = std::min<std::uint32_t>(static_cast<std::uint32_t>(s.size()), capacity);
+    const std::uint32_t n = std::min<std::uint32_t>(static_cast<std::uint32_t>(s.size()), out.capacity);
     const std::string source(s.substr(0, n)); // the result buffer may be the argument's own storage
     if (to_ansi)
-        win::OemToCharBuffA(source.data(), out, n);
+        win::OemToCharBuffA(source.data(), out.data, n);
     else
-        win::CharToOemBuffA(source.data(), out, n);
-    out[n] = 0;
-    return QRINTERF_bSetLongueurChaine(f, n);
+        win::CharToOemBuffA(source.data(), out.data, n);
+    return close_text(f, n);
 }
 
 // Big-endian copy of the n bytes of a little-endian value.
@@ -221,14 +218,14 @@ std::string QRSTD_sCle(const void* value, std::uint8_t t, std::uint16_t length) 
 }
 
 win::BOOL QRSTD_TypeVariable(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     return QRINTERF_bRenvoieEntier(f, QRSTD_nNumeroType(QRINTERF_nTypeParametre(f, 1)));
 }
 
 win::BOOL QRSTD_Convert(CADREAPPEL* f) {
     const void* p = QRINTERF_pParametre(f, 1);
-    if (syntax(f) != 0 || !p)
+    if (arg_syntax(f) != 0 || !p)
         return win::FALSE;
     const std::uint8_t t = QRINTERF_nTypeParametre(f, 1);
     const std::string k = t == type::ZText ? std::string(text_argument(f, 1))
@@ -238,7 +235,7 @@ win::BOOL QRSTD_Convert(CADREAPPEL* f) {
 
 win::BOOL QRSTD_ConvertT(CADREAPPEL* f) {
     const void* p = QRINTERF_pParametre(f, 1);
-    if (syntax(f) != 0 || !p)
+    if (arg_syntax(f) != 0 || !p)
         return win::FALSE;
     const std::uint8_t t = QRINTERF_nTypeParametre(f, 1);
     if (t == type::ZText) {
@@ -258,7 +255,7 @@ win::BOOL QRSTD_ConvertT(CADREAPPEL* f) {
 }
 
 win::BOOL QRSTD_ConvertL(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     const std::string_view s = text_argument(f, 1);
     std::uint8_t b[4] = {}; // a shorter text reads as zeros past its end
@@ -267,7 +264,7 @@ win::BOOL QRSTD_ConvertL(CADREAPPEL* f) {
 }
 
 win::BOOL QRSTD_ConvertN(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     const std::string_view s = text_argument(f, 1);
     std::uint8_t b[8] = {};

@@ -21,6 +21,9 @@ constexpr std::uint32_t DepassementArrondi = 100, TailleFormat = 101, FormatInco
                         ChaineTropLongue = 193, HorsBornes = 223;
 }
 
+// The syntax the engine chose, from 0.
+inline std::uint16_t arg_syntax(const CADREAPPEL* f) { return cadre_u16(f, cadre::Syntax); }
+
 // A text argument: its bytes (NUL-terminated in the frame) and its length,
 // the frame's length less the NUL. An absent argument is an empty text.
 struct ArgText {

@@ -3,6 +3,7 @@
 // takes the language's default conversion to text; with a format it goes
 // through the formatting of number_format.h with the [intl] separators.
 
+#include "functions/frame_args.h"
 #include "functions/number_format.h"
 #include "functions/string_functions.h"
 #include "language/conversions.h"
@@ -37,7 +38,7 @@ win::BOOL default_text(CADREAPPEL* f, const ArgValue& v) {
 using Formatter = NumberText (*)(const ArgValue&, std::string_view, const INTLSETTINGS&);
 
 win::BOOL number_to_text(CADREAPPEL* f, Formatter format) {
-    const std::uint16_t syntax = cadre_u16(f, cadre::Syntax);
+    const std::uint16_t syntax = arg_syntax(f);
     if (syntax > 1)
         return win::FALSE;
     const ArgValue v = arg_value(f, 1);

@@ -25,8 +25,6 @@ constexpr char kBlank = ' ';
 constexpr char kEot = 4; // the text of a field beyond the last one
 constexpr char kTab = 9;
 
-std::uint16_t syntax(const CADREAPPEL* f) { return cadre_u16(f, cadre::Syntax); }
-
 std::uint32_t clamp_count(std::int64_t n, std::uint32_t high) {
     return n < 0 ? 0u : n > std::int64_t(high) ? high : static_cast<std::uint32_t>(n);
 }
@@ -130,7 +128,7 @@ win::BOOL renvoie_reel(CADREAPPEL* f, double d) {
 } // namespace
 
 win::BOOL QRSTD_Majuscule(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     const ArgText s = arg_text(f, 1);
     for (std::uint32_t i = 0; i < s.length; ++i)
@@ -139,13 +137,13 @@ win::BOOL QRSTD_Majuscule(CADREAPPEL* f) {
 }
 
 win::BOOL QRSTD_Minuscule(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     return put_mapped(f, arg_text(f, 1), [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
 }
 
 win::BOOL QRSTD_SansEspace(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     ArgText s = arg_text(f, 1);
     const std::uint32_t lead = leading_blanks(s);
@@ -155,7 +153,7 @@ win::BOOL QRSTD_SansEspace(CADREAPPEL* f) {
 
 win::BOOL QRSTD_Droite(CADREAPPEL* f) {
     ArgText s = arg_text(f, 1);
-    switch (syntax(f)) {
+    switch (arg_syntax(f)) {
     case 0:
         s = trim_in_place(f, s, leading_blanks(s), 0);
         return put_text(f, s.view());
@@ -170,7 +168,7 @@ win::BOOL QRSTD_Droite(CADREAPPEL* f) {
 
 win::BOOL QRSTD_Gauche(CADREAPPEL* f) {
     ArgText s = arg_text(f, 1);
-    switch (syntax(f)) {
+    switch (arg_syntax(f)) {
     case 0:
         s = trim_in_place(f, s, 0, trailing_blanks(s, 0));
         return put_text(f, s.view());
@@ -183,7 +181,7 @@ win::BOOL QRSTD_Gauche(CADREAPPEL* f) {
 
 win::BOOL QRSTD_Milieu(CADREAPPEL* f) {
     const ArgText s = arg_text(f, 1);
-    const std::uint16_t which = syntax(f);
+    const std::uint16_t which = arg_syntax(f);
     if (which > 2)
         return win::FALSE;
     if (which == 0)
@@ -200,7 +198,7 @@ win::BOOL QRSTD_Milieu(CADREAPPEL* f) {
 }
 
 win::BOOL QRSTD_Position(CADREAPPEL* f) {
-    const std::uint16_t which = syntax(f);
+    const std::uint16_t which = arg_syntax(f);
     if (which > 1)
         return win::FALSE;
     const ArgText s = arg_text(f, 1), t = arg_text(f, 2);
@@ -215,7 +213,7 @@ win::BOOL QRSTD_Position(CADREAPPEL* f) {
 }
 
 win::BOOL QRSTD_Repete(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     const ArgText s = arg_text(f, 1);
     const std::int32_t n = arg_int(f, 2);
@@ -233,7 +231,7 @@ win::BOOL QRSTD_Repete(CADREAPPEL* f) {
 }
 
 win::BOOL QRSTD_Remplace(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     const ArgText s = arg_text(f, 1), t = arg_text(f, 2), by = arg_text(f, 3);
     if (t.length == 0)
@@ -260,7 +258,7 @@ win::BOOL QRSTD_Remplace(CADREAPPEL* f) {
 }
 
 win::BOOL QRSTD_Complete(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     const ArgText s = arg_text(f, 1);
     const ResultBuffer r = result_buffer(f);
@@ -275,26 +273,26 @@ win::BOOL QRSTD_Complete(CADREAPPEL* f) {
 }
 
 win::BOOL QRSTD_Inverse(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     return put_mapped(f, arg_text(f, 1), [](unsigned char c) { return 255 - c; });
 }
 
 win::BOOL QRSTD_Taille(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     return QRINTERF_bRenvoieEntier(f, static_cast<std::uint16_t>(arg_text(f, 1).length));
 }
 
 win::BOOL QRSTD_Asc(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     const ArgText s = arg_text(f, 1);
     return QRINTERF_bRenvoieEntier(f, s.length ? static_cast<unsigned char>(s.text[0]) : 0);
 }
 
 win::BOOL QRSTD_Val(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     std::string_view s = arg_text(f, 1).view();
     while (!s.empty() && is_c_space(s.front()))
@@ -303,7 +301,7 @@ win::BOOL QRSTD_Val(CADREAPPEL* f) {
 }
 
 win::BOOL QRSTD_Caract(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     const std::int32_t n = arg_int(f, 1);
     if (n < 0 || n > 255)
@@ -313,7 +311,7 @@ win::BOOL QRSTD_Caract(CADREAPPEL* f) {
 }
 
 win::BOOL QRSTD_ExtraitChaine(CADREAPPEL* f) {
-    const std::uint16_t which = syntax(f);
+    const std::uint16_t which = arg_syntax(f);
     if (which > 1)
         return win::FALSE;
     const ArgText s = arg_text(f, 1);
@@ -339,7 +337,7 @@ win::BOOL QRSTD_ExtraitChaine(CADREAPPEL* f) {
 }
 
 win::BOOL QRSTD_Transfert(CADREAPPEL* f) {
-    if (syntax(f) != 0)
+    if (arg_syntax(f) != 0)
         return win::FALSE;
     const auto destination = static_cast<std::uint32_t>(arg_int(f, 1));
     const auto source = static_cast<std::uint32_t>(arg_int(f, 2));

@@ -4,8 +4,8 @@
 //   qxasm [-o DIR] LISTING...          writes DIR/NAME.qxo for every procedure
 //   qxasm -d BLOCK...                  prints the listing of each block
 //   qxasm run LISTING [PROCEDURE]      runs a procedure and prints its result
-#include "language/assembler.h"
-#include "language/disassembler.h"
+#include "language/asm/assembler.h"
+#include "language/asm/disassembler.h"
 #include "run.h"
 
 #include <cstdio>

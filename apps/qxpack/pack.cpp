@@ -1,7 +1,7 @@
 // The core of qxpack over the runtime's library layer.
 #include "pack.h"
 
-#include "foundation/library_members.h"
+#include "foundation/archive_members.h"
 #include "foundation/messages.h"
 #include "foundation/numbered_files.h"
 #include "win/paths.h"

@@ -5,8 +5,8 @@
 //   qxasm -d BLOCK...                  prints the listing of each block
 //   qxasm run LISTING [PROCEDURE]      runs a procedure and prints its result
 #include "command_line.h"
-#include "language/assembler.h"
-#include "language/disassembler.h"
+#include "language/asm/assembler.h"
+#include "language/asm/disassembler.h"
 #include "run.h"
 
 #include <cstdio>

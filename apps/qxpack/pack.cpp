@@ -2,7 +2,7 @@
 #include "pack.h"
 
 #include "command_line.h"
-#include "foundation/library_members.h"
+#include "foundation/archive_members.h"
 #include "foundation/messages.h"
 #include "foundation/numbered_files.h"
 #include "win/paths.h"

@@ -2,7 +2,7 @@
 #include "archive_reader.h"
 
 #include "foundation/bytes.h"
-#include "foundation/library_archive.h"
+#include "foundation/archive_file.h"
 
 #include <cstring>
 #include <fstream>

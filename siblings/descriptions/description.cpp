@@ -1,6 +1,8 @@
 // Stores of objects and multilingual text objects.
 #include "description.h"
 
+#include "layouts.h"
+
 #include "foundation/bytes.h"
 
 #include <cstring>
@@ -73,12 +75,8 @@ const char* text_of(const std::uint8_t* object, std::size_t size, std::uint16_t 
 }
 
 std::uint16_t language_number(std::string_view name) {
-    static const struct {
-        std::string_view name;
-        std::uint16_t number;
-    } names[] = {{"en", 1}, {"de", 2}, {"es", 3}, {"it", 4}, {"fr", 5}, {"nl", 6}, {"pt", 7}};
-    for (const auto& n : names)
-        if (n.name == name) return n.number;
+    for (const Choice& c : languages())
+        if (c.name == name) return static_cast<std::uint16_t>(c.value);
     return 0;
 }
 

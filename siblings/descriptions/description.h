@@ -90,6 +90,15 @@ struct Listing {
 // them); false with the error when the text is not valid TOML.
 bool listings_of(std::string_view text, std::vector<Listing>& out, SourceError& error);
 
+// A binary member of a description file: `[[binary]] name = "MEMBER.EXT",
+// file = "path"`, the file relative to the source.
+struct Binary {
+    std::string name; // upper case, an 8.3 member name
+    std::string file;
+    int line = 0, column = 0;
+};
+bool binaries_of(std::string_view text, std::vector<Binary>& out, SourceError& error);
+
 // Multilingual text objects: u16 count, then per text u16 language, u16
 // length, the Windows-1252 bytes and a zero byte. Language 0 stands for
 // every language.

@@ -28,17 +28,18 @@ QXW_EXPORT u32 QXQXW_FEN_OuvreBibli(u32, const char* name) {
 
 QXW_EXPORT void QXQXW_FEN_FermeBibli(u32 number) { state().libraries.erase(number); }
 
-// The offset of the last valid library inside the program file, or -1.
+// The offset of the first valid library inside the program file (the
+// outermost one: a library's members may be libraries too), or -1.
 QXW_EXPORT std::int32_t QXQXW_lRecupOffsetBibli(const char*, const char* exe_path) {
     if (!exe_path) return -1;
     std::string linux = win::linux_path_of(exe_path);
-    if (linux.empty()) linux = exe_path;
+    if (linux.empty()) return -1;
     std::vector<std::uint8_t> file;
     if (!read_file(linux, file) || file.size() > 0x7FFFFFFFu) return -1;
     static const char signature[] = "TDRAVELO 0.00";
     const std::size_t n = sizeof signature - 1;
-    for (std::size_t at = file.size() < n + 1 ? 0 : file.size() - n; at >= 1; --at) {
-        if (std::memcmp(file.data() + at, signature, n) != 0) continue;
+    for (std::size_t at = 1; at + n <= file.size(); ++at) {
+        if (file[at] != 'T' || std::memcmp(file.data() + at, signature, n) != 0) continue;
         Archive a;
         std::string why;
         if (read_archive(file, static_cast<std::uint32_t>(at - 1), a, why)) return static_cast<std::int32_t>(at - 1);

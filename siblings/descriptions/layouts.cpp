@@ -14,6 +14,8 @@ using K = Kind;
 constexpr Choice kFrames[] = {{"sizing", 0}, {"thin", 1}, {"dialog", 2}};
 constexpr Choice kMdi[] = {{"none", 0}, {"frame", 1}, {"child", 2}};
 constexpr Choice kBackground[] = {{"default", -1}, {"rgb", -2}};
+// The language names of multilingual texts (description.cpp), by number.
+constexpr Choice kLanguages[] = {{"en", 1}, {"de", 2}, {"es", 3}, {"it", 4}, {"fr", 5}, {"nl", 6}, {"pt", 7}};
 constexpr Choice kDatabaseModes[] = {{"none", 0}, {"shared", 1}, {"exclusive", 2}, {"local", 3}};
 
 constexpr Key kProject[] = {
@@ -21,7 +23,7 @@ constexpr Key kProject[] = {
     {"analysis", K::Text, 1309, 261},
     {"analysis_file", K::Text, 1570, 261},
     {"code_version", K::U16, project_at::CodeVersion, 0, 49},
-    {"language", K::U8, project_at::Language, 0, 5},
+    {"language", K::U8, project_at::Language, 0, 5, kLanguages},
     {"debug_stop_at_first_line", K::U8, 2481},
     {"report_analysis_as_none", K::U8, 4624},
     {"database_mode", K::U16, 4626, 0, 0, kDatabaseModes},
@@ -310,6 +312,7 @@ std::span<const Key> style_keys() { return kStyle; }
 std::span<const Key> euro_keys() { return kEuro; }
 std::span<const Key> menu_keys() { return kMenu; }
 std::span<const Choice> field_kinds() { return kKinds; }
+std::span<const Choice> languages() { return kLanguages; }
 
 std::string_view field_kind_name(int field_kind) {
     for (const Choice& c : kKinds)

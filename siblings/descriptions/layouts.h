@@ -93,6 +93,8 @@ std::span<const Key> euro_keys();
 std::span<const Key> menu_keys();
 // The kind-object keys of a field kind (0-28); empty for kinds without one.
 std::span<const Key> kind_keys(int field_kind);
+// Language names and numbers ("fr" 5, "en" 1...).
+std::span<const Choice> languages();
 // Field kinds by name ("label", "edit"...), with their numbers.
 std::span<const Choice> field_kinds();
 // The name of a field kind, or "" for a number without one.

@@ -1,5 +1,7 @@
 // The reader of description texts: TOML (toml++) turned into the records of
 // layouts.h, with the place of the first mistake.
+// Header-only, without exceptions: errors come back as values.
+#define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
@@ -9,6 +11,7 @@
 #include "foundation/bytes.h"
 #include "win/codepage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qxw {
@@ -139,7 +142,17 @@ bool Reader::texts(const toml::node& v, std::uint16_t& number) {
         list.emplace_back(0, std::move(t));
     } else if (auto* t = v.as_table()) {
         if (t->empty()) return fail(v, "a multilingual text needs at least one language");
-        for (auto&& [k, value] : *t) {
+        // In the order written: the first language is the first text.
+        std::vector<std::pair<const toml::key*, const toml::node*>> ordered;
+        for (auto&& [k, value] : *t)
+            ordered.emplace_back(&k, &value);
+        std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+            const auto &pa = a.first->source().begin, &pb = b.first->source().begin;
+            return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
+        });
+        for (auto [kp, vp] : ordered) {
+            const toml::key& k = *kp;
+            const toml::node& value = *vp;
             std::uint16_t lang = language_number(k.str());
             if (!lang && !k.str().empty() && k.str().size() <= 3 &&
                 k.str().find_first_not_of("0123456789") == std::string_view::npos) {
@@ -435,8 +448,14 @@ bool Reader::read(const toml::table& root, const std::vector<CodeBlock>& code) {
                  {"component", DescriptionKind::Component}};
     for (const auto& k : kinds)
         if (const toml::node* n = root.get(k.name)) {
-            if (main) return fail(*n, "a description holds one of [project], [window], [report], [component]");
             if (!n->is_table()) return fail(*n, "[" + std::string(k.name) + "] is a table");
+            // The second of two, in the order written, is the mistake.
+            const auto& at = n->source().begin;
+            if (main) {
+                const auto& first = main->source().begin;
+                const bool later = at.line != first.line ? at.line > first.line : at.column > first.column;
+                return fail(later ? *n : *main, "a description holds one of [project], [window], [report], [component]");
+            }
             main = n->as_table();
             main_name = k.name;
             d_.kind = k.kind;
@@ -505,20 +524,16 @@ bool Reader::read(const toml::table& root, const std::vector<CodeBlock>& code) {
     return true;
 }
 
+bool parse(std::string_view text, toml::parse_result& parsed, SourceError& error);
+
 } // namespace
 
 bool read_description(std::string_view text, const std::vector<CodeBlock>& code, Description& out,
                       SourceError& error) {
     out = Description{};
     error = SourceError{};
-    toml::parse_result parsed = toml::parse(text);
-    if (!parsed) {
-        const auto& e = parsed.error();
-        error.line = static_cast<int>(e.source().begin.line);
-        error.column = static_cast<int>(e.source().begin.column);
-        error.reason = std::string(e.description());
-        return false;
-    }
+    toml::parse_result parsed;
+    if (!parse(text, parsed, error)) return false;
     Reader reader(out, error);
     if (!reader.read(parsed.table(), code)) {
         if (error.line == 0) error.line = error.column = 1;
@@ -527,22 +542,66 @@ bool read_description(std::string_view text, const std::vector<CodeBlock>& code,
     return true;
 }
 
-bool listings_of(std::string_view text, std::vector<Listing>& out, SourceError& error) {
+namespace {
+bool parse(std::string_view text, toml::parse_result& parsed, SourceError& error) {
+    parsed = toml::parse(text);
+    if (parsed) return true;
+    const auto& e = parsed.error();
+    error.line = static_cast<int>(e.source().begin.line);
+    error.column = static_cast<int>(e.source().begin.column);
+    error.reason = std::string(e.description());
+    return false;
+}
+SourceError error_at(const toml::node& n, std::string reason) {
+    return {static_cast<int>(n.source().begin.line), static_cast<int>(n.source().begin.column), std::move(reason)};
+}
+} // namespace
+
+bool binaries_of(std::string_view text, std::vector<Binary>& out, SourceError& error) {
     out.clear();
-    toml::parse_result parsed = toml::parse(text);
-    if (!parsed) {
-        const auto& e = parsed.error();
-        error.line = static_cast<int>(e.source().begin.line);
-        error.column = static_cast<int>(e.source().begin.column);
-        error.reason = std::string(e.description());
+    toml::parse_result parsed;
+    if (!parse(text, parsed, error)) return false;
+    const toml::node* b = parsed.table().get("binary");
+    if (!b) return true;
+    const auto* a = b->as_array();
+    if (!a || !a->is_array_of_tables()) {
+        error = error_at(*b, "[[binary]] tables are expected");
         return false;
     }
+    for (const toml::node& item : *a) {
+        const toml::table& t = *item.as_table();
+        for (auto&& [k, v] : t)
+            if (k.str() != "name" && k.str() != "file") {
+                error = {static_cast<int>(k.source().begin.line), static_cast<int>(k.source().begin.column),
+                         "unknown key \"" + std::string(k.str()) + "\" in binary"};
+                return false;
+            }
+        const toml::node* name = t.get("name");
+        const toml::node* file = t.get("file");
+        if (!name || !name->is_string() || !file || !file->is_string()) {
+            error = error_at(item, "a binary has a name and a file");
+            return false;
+        }
+        Binary bin{upper(name->as_string()->get()), file->as_string()->get(),
+                   static_cast<int>(name->source().begin.line), static_cast<int>(name->source().begin.column)};
+        if (bin.name.empty() || bin.name.size() > 12 || bin.name.find_first_of("\\/:|") != std::string::npos) {
+            error = error_at(*name, "a member name has 1 to 12 characters, without a path");
+            return false;
+        }
+        out.push_back(std::move(bin));
+    }
+    return true;
+}
+
+bool listings_of(std::string_view text, std::vector<Listing>& out, SourceError& error) {
+    out.clear();
+    toml::parse_result parsed;
+    if (!parse(text, parsed, error)) return false;
     const toml::node* p = parsed.table().get("procedure");
     if (!p) return true;
     const auto* a = p->as_array();
     if (!a || !a->is_array_of_tables()) {
-        error = {static_cast<int>(p->source().begin.line), static_cast<int>(p->source().begin.column),
-                 "[[procedure]] tables are expected"};
+        error = error_at(*p, "[[procedure]] tables are expected");
         return false;
     }
     for (const toml::node& item : *a) {

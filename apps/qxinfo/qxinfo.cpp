@@ -1,15 +1,15 @@
 // qxinfo: shows, by running them, what the platform layer and the runtime can
 // do on this machine. It is the main job until the host program runs an
 // example application.
-#include "win/arena.h"
-#include "win/codepage.h"
+#include "layer/arena.h"
+#include "layer/codepage.h"
 #include "win/files.h"
-#include "win/handle_table.h"
+#include "layer/handle_table.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
 #include "win/memory.h"
 #include "win/module.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/process.h"
 #include "win/resource.h"
 #include "win/time.h"

@@ -4,7 +4,7 @@
 //   qxrc INPUT.qrc -o OUTPUT.cpp [--depfile OUTPUT.d]
 #include "qrc_blob.h"
 #include "qrc_source.h"
-#include "win/resource_blob.h"
+#include "layer/resource_blob.h"
 
 #include <cstdio>
 #include <fstream>

@@ -14,7 +14,7 @@
 #include "language/vm/errors.h"
 #include "language/registry/library_indexes.h"
 #include "language/vm/vm.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "win/lstr.h"
 #include "win/module.h"
 

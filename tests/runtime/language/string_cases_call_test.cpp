@@ -7,6 +7,7 @@
 #include "kit.h"
 
 #include "fields/intl_settings.h"
+#include "foundation/built_in_libraries.h"
 #include "language/registry/library_registry.h"
 #include "layer/codepage.h"
 #include "win/profile.h"
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         VmTest::SetUp();
         ASSERT_TRUE(QRINTERF_bInitTable(0));
-        ASSERT_TRUE(QRINTERF_bRemplitTable());
+        ASSERT_TRUE(QRINTERF_bRemplitTable(built_in_libraries()));
         MASQUE_vInitIntl();
     }
     void TearDown() override {

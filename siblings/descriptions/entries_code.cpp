@@ -5,7 +5,7 @@
 #include "state.h"
 
 #include "foundation/bytes.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <cstring>
 

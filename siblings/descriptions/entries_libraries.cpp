@@ -3,7 +3,7 @@
 #include "export.h"
 #include "state.h"
 
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <cstring>
 

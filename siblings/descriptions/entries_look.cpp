@@ -5,8 +5,8 @@
 #include "state.h"
 
 #include "foundation/bytes.h"
-#include "win/codepage.h"
-#include "win/paths.h"
+#include "layer/codepage.h"
+#include "layer/drive_map.h"
 
 #include <cstring>
 #include <sys/stat.h>

@@ -9,7 +9,7 @@
 #include "layouts.h"
 
 #include "foundation/bytes.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <algorithm>
 #include <cstring>

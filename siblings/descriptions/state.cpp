@@ -4,7 +4,7 @@
 #include "layouts.h"
 
 #include "foundation/bytes.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <cstring>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 
 #include "foundation/bytes.h"
 #include "win/module.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "windows/description_entries.h"
 
 #include <gtest/gtest.h>

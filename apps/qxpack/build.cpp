@@ -4,7 +4,6 @@
 #include "command_line.h"
 #include "description.h"
 #include "pack.h"
-#include "state.h"
 
 #include "language/asm/assembler.h"
 

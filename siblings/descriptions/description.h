@@ -63,6 +63,11 @@ struct Description {
     std::map<std::uint16_t, SourceInfo> sources;
 };
 
+// The member of a description file that holds its text, and the extension
+// of its compiled-procedure members.
+constexpr const char* kTextMember = "DESC.TOM";
+constexpr const char* kCodeExtension = ".QXO";
+
 // A compiled procedure kept beside the description.
 struct CodeBlock {
     std::string name; // as in the block's header

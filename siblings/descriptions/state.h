@@ -83,10 +83,6 @@ bool release(std::uint32_t handle, std::uint16_t part);
 // The kind of a description file, or false when it cannot be read.
 bool kind_of(const char* path, DescriptionKind* kind);
 
-// The member that holds a description's text, and the extension of its
-// compiled-procedure members.
-constexpr const char* kTextMember = "DESC.TOM";
-constexpr const char* kCodeExtension = ".QXO";
 // The name of a compiled procedure block (at offset 1).
 std::string block_name(const std::vector<std::uint8_t>& block);
 

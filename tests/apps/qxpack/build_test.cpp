@@ -1,6 +1,7 @@
 // qxpack build: description files from sources, mistakes reported at their
 // place with nothing written, and the library of them all.
 #include "pack.h"
+#include "support/temp_data_dir.h"
 
 #include "foundation/archive_file.h"
 #include "layer/drive_map.h"
@@ -15,15 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Build : public ::testing::Test {
+class Build : public TempDataDir {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qxbuild-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        win::set_data_directory(dir + "/data");
+        TempDataDir::SetUp();
+        dir = root;
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string path(const std::string& name) const { return dir + "/" + name; }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(path(name), std::ios::binary) << text;

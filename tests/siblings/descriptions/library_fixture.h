@@ -4,6 +4,7 @@
 #pragma once
 
 #include "build.h"
+#include "support/temp_data_dir.h"
 
 #include "foundation/bytes.h"
 #include "win/module.h"
@@ -23,13 +24,11 @@ namespace qxtest {
 
 namespace e = qxw_entry;
 
-class DescriptionLibrary : public ::testing::Test {
+class DescriptionLibrary : public TempDataDir {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qxw-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        win::set_data_directory(dir + "/data");
+        TempDataDir::SetUp();
+        dir = root;
         ASSERT_TRUE(win::map_drive('T', dir));
         module = win::LoadLibraryA("QX553QXW.DLL");
         ASSERT_NE(module, 0u);
@@ -41,7 +40,7 @@ protected:
             win::FreeLibrary(module);
         }
         win::unmap_drive('T');
-        std::filesystem::remove_all(dir);
+        TempDataDir::TearDown();
     }
 
     template <class F> F entry(const char* name) {

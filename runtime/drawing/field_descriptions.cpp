@@ -7,7 +7,7 @@
 #include "drawing/frames.h"
 #include "foundation/bytes.h"
 #include "foundation/memory.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "win/syscolors.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "drawing_kit.h"
 
 #include "foundation/memory.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include <cstring>
 #include <vector>

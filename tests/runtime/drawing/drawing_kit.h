@@ -3,7 +3,7 @@
 // builders of colour, border and frame records.
 #pragma once
 
-#include "../../platform/gdi/gdi_test_util.h"
+#include "support/gdi_canvas.h"
 
 #include "drawing/gdi.h"
 #include "foundation/bytes.h"

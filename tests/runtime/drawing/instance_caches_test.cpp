@@ -1,6 +1,6 @@
 // The caches and the scroll-page entry live from the instance's start to its
 // end.
-#include "../foundation/host.h"
+#include "support/host.h"
 
 #include "drawing/gdi.h"
 #include "win/gdi.h"

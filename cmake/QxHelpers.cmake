@@ -28,7 +28,7 @@ function(qx_test name)
 endfunction()
 
 # qx_resources(TARGET file.qrc...): compiles resource files (docs/resources.md)
-# with qxrc into C++ sources built into the target, whose module then answers
+# with qxrc (its bootstrap build) into C++ sources built into the target, whose module then answers
 # LoadStringA, FindResourceA, LoadCursorA, GetFileVersionInfoA... from them.
 function(qx_resources target)
     foreach(qrc IN LISTS ARGN)
@@ -37,8 +37,8 @@ function(qx_resources target)
         set(out ${CMAKE_CURRENT_BINARY_DIR}/qxrc/${target}_${stem}.cpp)
         add_custom_command(OUTPUT ${out}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/qxrc
-            COMMAND qxrc ${abs} -o ${out} --depfile ${out}.d
-            DEPENDS qxrc ${abs}
+            COMMAND qxrc_bootstrap ${abs} -o ${out} --depfile ${out}.d
+            DEPENDS qxrc_bootstrap ${abs}
             DEPFILE ${out}.d
             COMMENT "Compiling resources ${qrc}"
             VERBATIM)

@@ -1,6 +1,7 @@
 // qxinfo: shows, by running them, what the platform layer and the runtime can
 // do on this machine. It is the main job until the host program runs an
 // example application.
+#include "command_line.h"
 #include "win/arena.h"
 #include "win/codepage.h"
 #include "win/files.h"
@@ -22,6 +23,14 @@
 #include <vector>
 
 namespace {
+
+const qxcli::Tool kTool{
+    "qxinfo",
+    {""},
+    "Shows, by running them, what the platform layer and the runtime can do on\n"
+    "this machine: exits 0 when every check passes, 1 otherwise.",
+    {},
+};
 
 int failures = 0;
 
@@ -136,7 +145,11 @@ void runtime_instance() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::string out, err;
+    const qxcli::Parsed p = qxcli::parse(kTool, std::vector<std::string>(argv + 1, argv + argc), &out, &err);
+    if (p.exit) return qxcli::finish(*p.exit, out, err);
+    if (auto refused = qxcli::check_count(kTool, p.args, 0, 0, &err)) return qxcli::finish(*refused, out, err);
     std::printf("Quilex runtime for Linux: platform layer self-description\n");
     exit_routine();
     handle_ids();

@@ -2,8 +2,8 @@
 #include "functions/frame_args.h"
 
 #include "foundation/bytes.h"
-#include "language/conversions.h"
-#include "language/value.h"
+#include "language/values/conversions.h"
+#include "language/values/value.h"
 #include "win/codepage.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "functions/string_functions.h"
 
 #include "functions/frame_args.h"
-#include "language/number_text.h"
+#include "language/values/number_text.h"
 #include "win/arena.h"
 
 #include <algorithm>

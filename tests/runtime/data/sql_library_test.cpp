@@ -4,8 +4,8 @@
 
 #include "../functions/frame_kit.h"
 #include "data/pending.h"
-#include "language/dynstring.h"
-#include "language/errors.h"
+#include "language/values/dynstring.h"
+#include "language/vm/errors.h"
 #include "win/arena.h"
 #include "win/memory.h"
 #include "win/user.h"

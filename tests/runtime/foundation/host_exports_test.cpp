@@ -4,7 +4,7 @@
 #include "foundation/instance_flags.h"
 #include "foundation/lookups.h"
 #include "host.h"
-#include "language/library_registry.h"
+#include "language/registry/library_registry.h"
 #include "win/module.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include "foundation/bytes.h"
 #include "host.h"
-#include "language/library_registry.h"
+#include "language/registry/library_registry.h"
 
 #include <gtest/gtest.h>
 

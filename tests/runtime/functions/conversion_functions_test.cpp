@@ -2,9 +2,9 @@
 #include "functions/conversion_functions.h"
 
 #include "frame_kit.h"
-#include "language/currency.h"
-#include "language/real6.h"
-#include "language/value.h"
+#include "language/values/currency.h"
+#include "language/values/real6.h"
+#include "language/values/value.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/bytes.h"
-#include "language/call_frame.h"
+#include "language/registry/call_frame.h"
 #include "win/arena.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "fields/intl_settings.h"
 #include "foundation/bytes.h"
-#include "language/value.h"
+#include "language/values/value.h"
 #include "win/arena.h"
 #include "win/paths.h"
 #include "win/profile.h"

@@ -3,7 +3,7 @@
 
 #include "frame_kit.h"
 #include "functions/pending.h"
-#include "language/errors.h"
+#include "language/vm/errors.h"
 #include "win/arena.h"
 #include "win/memory.h"
 

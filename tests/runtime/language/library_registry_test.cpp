@@ -4,7 +4,7 @@
 #include "fake_library.h"
 #include "kit.h"
 
-#include "language/library_indexes.h"
+#include "language/registry/library_indexes.h"
 #include "win/module.h"
 
 #include <climits>

@@ -7,7 +7,7 @@
 #include "kit.h"
 
 #include "fields/intl_settings.h"
-#include "language/library_registry.h"
+#include "language/registry/library_registry.h"
 #include "win/codepage.h"
 #include "win/profile.h"
 

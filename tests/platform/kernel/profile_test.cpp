@@ -1,5 +1,5 @@
-#include "access_limits.h"
-#include "temp_data_dir.h"
+#include "support/access_limits.h"
+#include "support/temp_data_dir.h"
 #include "win/files.h"
 #include "win/last_error.h"
 #include "win/profile.h"

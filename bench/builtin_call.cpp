@@ -7,7 +7,7 @@
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
 #include "win/module.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/user.h"
 
 #include <benchmark/benchmark.h>

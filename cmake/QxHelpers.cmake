@@ -21,6 +21,8 @@ function(qx_test name)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE QX_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    # Kits shared by several test programs: #include "support/...".
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     # Tests keep their data (drive C:, the Windows directory, the registry)
     # inside the build tree, never in the user's home.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

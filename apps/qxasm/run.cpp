@@ -12,7 +12,7 @@
 #include "language/values/number_text.h"
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/module.h"
 
 #include <cerrno>

@@ -5,7 +5,7 @@
 #include "foundation/archive_members.h"
 #include "foundation/messages.h"
 #include "foundation/numbered_files.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <cctype>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "command_line.h"
 #include "qrc_blob.h"
 #include "qrc_source.h"
-#include "win/resource_blob.h"
+#include "layer/resource_blob.h"
 
 #include <cstdio>
 #include <fstream>

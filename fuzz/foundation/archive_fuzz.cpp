@@ -3,7 +3,7 @@
 #include "foundation/archive_file.h"
 #include "foundation/archive_members.h"
 #include "foundation/numbered_files.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "foundation/bytes.h"
 #include "language/values/conversions.h"
 #include "language/values/value.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "foundation/memory.h"
 #include "language/vm/errors.h"
 #include "language/registry/library_registry.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 namespace qx {
 

@@ -10,7 +10,7 @@
 
 #include "functions/frame_args.h"
 #include "language/values/number_text.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include <algorithm>
 #include <array>

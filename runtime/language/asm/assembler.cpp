@@ -4,7 +4,7 @@
 #include "language/vm/opcodes.h"
 #include "language/vm/procedure.h"
 #include "language/values/value.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "language/values/number_text.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/property_engine.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include <algorithm>
 #include <cstring>

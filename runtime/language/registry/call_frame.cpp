@@ -5,7 +5,7 @@
 #include "language/values/number_text.h"
 #include "language/values/real6.h"
 #include "language/values/value.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include <cstdio>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include "language/registry/library_indexes.h"
 #include "language/pending.h"
 #include "language/vm/vm.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "win/files.h"
 #include "win/kernel_object.h"
 #include "win/memory.h"

@@ -4,17 +4,14 @@
 
 #include "language/registry/library_registry.h"
 
-#include "data/sql_library.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/start_block.h"
-#include "functions/standard_library.h"
-#include "functions/window_library.h"
 #include "language/vm/errors.h"
 #include "language/registry/library_indexes.h"
 #include "language/vm/vm.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "win/lstr.h"
 #include "win/module.h"
 
@@ -216,14 +213,14 @@ TABLELIB* QRINTERF_pSetMode(std::uint16_t mode) {
     return R.table;
 }
 
-win::BOOL QRINTERF_bRemplitTable() {
+win::BOOL QRINTERF_bRemplitTable(std::span<const LibraryCommand> built_in) {
     TABLELIB* t = R.table;
     if (!t)
         return win::FALSE;
     t->runtime = registry_runtime_module();
     R.broadcast = 0;
     bool all = true;
-    for (LibraryCommand entry : {&QRSTD_bCommande, &QRBIB3_bCommande, &SQL_bCommande}) {
+    for (LibraryCommand entry : built_in) {
         LIBRAIRIE s{};
         s.module = t->runtime;
         s.runtime = t->runtime;

@@ -9,6 +9,7 @@
 #include "win/types.h"
 
 #include <cstdint>
+#include <span>
 
 namespace qx {
 
@@ -84,7 +85,9 @@ std::uint32_t QRINTERF_nInstanceMoteur();
 // ---- The table --------------------------------------------------------------------
 
 win::BOOL QRINTERF_bInitTable(win::HINSTANCE instance);
-win::BOOL QRINTERF_bRemplitTable();
+// Registers the libraries that come with the runtime (their command entries,
+// in order), then loads the DLLs flagged to load at start.
+win::BOOL QRINTERF_bRemplitTable(std::span<const LibraryCommand> built_in);
 void QRINTERF_vTermineTable();
 TABLELIB* QRINTERF_pGetTable(); // null before QRINTERF_bInitTable
 TABLELIB* QRINTERF_pSetMode(std::uint16_t mode);

@@ -3,7 +3,7 @@
 #include "foundation/bytes.h"
 #include "language/vm/errors.h"
 #include "language/values/value.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include <algorithm>
 #include <cstring>

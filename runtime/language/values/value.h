@@ -8,7 +8,7 @@
 #pragma once
 
 #include "foundation/bytes.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "language/vm/opcodes.h"
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 namespace qx {
 

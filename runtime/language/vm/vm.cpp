@@ -8,7 +8,7 @@
 #include "language/values/dynstring.h"
 #include "language/vm/ops.h"
 #include "links/debugger.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "win/profile.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // started and ended for each run.
 #include "run.h"
 
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/process.h"
 
 #include <gtest/gtest.h>

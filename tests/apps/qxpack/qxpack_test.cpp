@@ -3,7 +3,7 @@
 #include "pack.h"
 
 #include "foundation/bytes.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <gtest/gtest.h>
 

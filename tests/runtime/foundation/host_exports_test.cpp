@@ -3,7 +3,7 @@
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
 #include "foundation/lookups.h"
-#include "host.h"
+#include "support/host.h"
 #include "language/registry/library_registry.h"
 #include "win/module.h"
 

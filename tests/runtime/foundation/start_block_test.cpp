@@ -2,7 +2,7 @@
 #include "foundation/start_block.h"
 
 #include "foundation/bytes.h"
-#include "host.h"
+#include "support/host.h"
 #include "language/registry/library_registry.h"
 
 #include <gtest/gtest.h>

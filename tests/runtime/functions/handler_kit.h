@@ -4,7 +4,7 @@
 // result buffer of a chosen capacity.
 #pragma once
 
-#include "frame_kit.h"
+#include "support/frame_kit.h"
 #include "language/values/currency.h"
 #include "language/registry/library_protocol.h"
 #include "language/vm/vm.h"

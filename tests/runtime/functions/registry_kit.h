@@ -3,7 +3,7 @@
 // calls of built-in functions by their codes as native code makes them.
 #pragma once
 
-#include "../foundation/host.h"
+#include "support/host.h"
 
 #include "foundation/bytes.h"
 #include "language/values/dynstring.h"
@@ -11,7 +11,7 @@
 #include "language/registry/library_registry.h"
 #include "language/values/value.h"
 #include "language/vm/vm.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include <gtest/gtest.h>
 

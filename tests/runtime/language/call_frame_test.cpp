@@ -2,7 +2,7 @@
 #include "language/registry/call_frame.h"
 
 #include "language/values/value.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include <gtest/gtest.h>
 

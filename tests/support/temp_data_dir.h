@@ -2,7 +2,7 @@
 // Windows directory, the registry store) under /tmp, removed afterwards.
 #pragma once
 
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/registry.h"
 
 #include <cstdlib>

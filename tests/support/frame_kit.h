@@ -4,7 +4,7 @@
 
 #include "foundation/bytes.h"
 #include "language/registry/call_frame.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include <cstring>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "win/memory.h"
 #include "win/module.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/process.h"
 #include "win/user.h"
 

@@ -1,6 +1,6 @@
 #include "text_file.h"
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 #include "language/asm/assembler.h"
 #include "language/asm/disassembler.h"
 #include "run.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Colour records, field colour blocks, CCouleur and the greyed-text colour.
 #include "drawing/colours.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/instance.h"
 #include "win/gdi_objects.h"
 #include "win/syscolors.h"

@@ -5,7 +5,7 @@
 #include "drawing/captions.h"
 #include "drawing/colours.h"
 #include "drawing/frames.h"
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/memory.h"
 #include "layer/arena.h"
 #include "win/syscolors.h"

@@ -4,7 +4,7 @@
 
 #include "drawing/gdi_cache.h"
 #include "drawing/pending.h"
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "win/gdi_dc.h"
 #include "win/gdi_draw.h"
 #include "win/gdi_objects.h"

@@ -3,7 +3,7 @@
 #include "drawing/gdi_cache.h"
 
 #include "drawing/field_descriptions.h"
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/memory.h"
 #include "win/gdi_dc.h"
 #include "win/gdi_objects.h"

@@ -23,8 +23,8 @@ void expect_sorted(const qx::CACHEGDI* c) {
 // A stored font description: the 60-byte LOGFONT layout.
 std::vector<std::uint8_t> font_description(int height, const char* face, std::uint8_t tail) {
     std::vector<std::uint8_t> d(60, 0);
-    qx::bytes::put_u32(d.data(), 0, static_cast<std::uint32_t>(height));
-    qx::bytes::put_u32(d.data(), 16, 400);
+    bytes::put_u32(d.data(), 0, static_cast<std::uint32_t>(height));
+    bytes::put_u32(d.data(), 16, 400);
     std::strcpy(reinterpret_cast<char*>(d.data() + 28), face);
     for (std::size_t i = 28 + std::strlen(face) + 1; i < 60; ++i)
         d[i] = tail;
@@ -155,7 +155,7 @@ TEST_F(Caches, RecreatedFontsKeepTheirKeysAndTheCacheSorted) {
             // Made from the key as stored: the same height as before.
             win::LOGFONTA lf{};
             ASSERT_GT(win::GetObjectA(now, sizeof lf, &lf), 0);
-            EXPECT_EQ(lf.lfHeight, qx::bytes::get_i32(ds[i].data(), 0));
+            EXPECT_EQ(lf.lfHeight, bytes::get_i32(ds[i].data(), 0));
         } else {
             EXPECT_EQ(now, fonts[i]);
         }

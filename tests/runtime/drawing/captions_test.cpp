@@ -220,7 +220,7 @@ TEST_F(Captions, TheStyleBackgroundFillsTheRectangleFirst) {
 // A stored font description of a cell height.
 std::vector<std::uint8_t> font(int height, const char* face) {
     std::vector<std::uint8_t> d(60, 0);
-    qx::bytes::put_u32(d.data(), 0, std::uint32_t(height));
+    bytes::put_u32(d.data(), 0, std::uint32_t(height));
     std::strcpy(reinterpret_cast<char*>(d.data() + 28), face);
     return d;
 }

@@ -10,7 +10,7 @@ using Colours = Drawing;
 
 qx::COULEURCHAMP record(win::COLORREF rgb, std::uint8_t index, std::uint8_t defined) {
     qx::COULEURCHAMP c{};
-    qx::bytes::put_u32(c.b, 0, rgb);
+    bytes::put_u32(c.b, 0, rgb);
     c.b[4] = index;
     c.b[5] = defined;
     return c;

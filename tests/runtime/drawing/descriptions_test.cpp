@@ -70,15 +70,15 @@ TEST_F(Descriptions, TheDefaultButtonHasInsetsOfItsBorderThickness) {
     std::vector<std::uint8_t> d(qx::kTailleDescBouton, 0xEE);
     EXPECT_EQ(qx::CHAMP_vInitDescBouton(d.data()), 3);
     for (std::size_t at : {69u, 71u, 73u, 75u})
-        EXPECT_EQ(qx::bytes::get_u16(d.data(), at), 3u) << at;
-    EXPECT_EQ(qx::bytes::get_u16(d.data(), 81), 8u);
+        EXPECT_EQ(bytes::get_u16(d.data(), at), 3u) << at;
+    EXPECT_EQ(bytes::get_u16(d.data(), 81), 8u);
     EXPECT_EQ(d[87], 0);
     EXPECT_EQ(d[95], 0xFF);
     // The border: raised, outlined in the window frame, dotted corners in
     // the window colour, on the button face.
     expect_system(d.data() + 0, win::COLOR_BTNHIGHLIGHT, "light");
     expect_system(d.data() + 5, win::COLOR_BTNSHADOW, "dark");
-    EXPECT_EQ(qx::bytes::get_i16(d.data(), 10), 2);
+    EXPECT_EQ(bytes::get_i16(d.data(), 10), 2);
     EXPECT_EQ(d[12], 1);
     expect_system(d.data() + 13, win::COLOR_WINDOWFRAME, "outline");
     EXPECT_EQ(d[18], 1);
@@ -125,10 +125,10 @@ TEST_F(Descriptions, TheDefaultMessageBar) {
     std::vector<std::uint8_t> d(qx::kTailleDescBarreMessage, 0xEE);
     qx::CHAMP_vInitDescBarreMessage(d.data());
     const auto* frame = reinterpret_cast<const qx::CADRE*>(d.data());
-    EXPECT_EQ(qx::bytes::get_i16(d.data(), 0), 0);
-    EXPECT_EQ(qx::bytes::get_i16(d.data(), 2), 1);
-    EXPECT_EQ(qx::bytes::get_i16(d.data(), 4), 0);
-    EXPECT_EQ(qx::bytes::get_i16(d.data(), 6), 1);
+    EXPECT_EQ(bytes::get_i16(d.data(), 0), 0);
+    EXPECT_EQ(bytes::get_i16(d.data(), 2), 1);
+    EXPECT_EQ(bytes::get_i16(d.data(), 4), 0);
+    EXPECT_EQ(bytes::get_i16(d.data(), 6), 1);
     ASSERT_TRUE(qx::CADRE_bPresente(frame, 1));
     ASSERT_TRUE(qx::CADRE_bPresente(frame, 2));
     const std::uint8_t* b1 = d.data() + 9;
@@ -138,7 +138,7 @@ TEST_F(Descriptions, TheDefaultMessageBar) {
     expect_system(b2 + 0, win::COLOR_BTNSHADOW, "sunken light");
     expect_system(b2 + 5, win::COLOR_BTNHIGHLIGHT, "sunken dark");
     for (const std::uint8_t* b : {b1, b2}) {
-        EXPECT_EQ(qx::bytes::get_i16(b, 10), 1);
+        EXPECT_EQ(bytes::get_i16(b, 10), 1);
         EXPECT_EQ(b[12], 0);
         EXPECT_EQ(b[18], 0);
         expect_system(b + 13, win::COLOR_WINDOWFRAME, "outline");
@@ -148,7 +148,7 @@ TEST_F(Descriptions, TheDefaultMessageBar) {
     }
 
     // The font pointer names the instance's "Helv" font.
-    const auto* font = win::arena::ptr_as<const win::LOGFONTA>(qx::bytes::get_u32(d.data(), 93));
+    const auto* font = win::arena::ptr_as<const win::LOGFONTA>(bytes::get_u32(d.data(), 93));
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font, qx::GDI_pPoliceBarreMessage());
     EXPECT_STREQ(font->lfFaceName, "Helv");
@@ -157,15 +157,15 @@ TEST_F(Descriptions, TheDefaultMessageBar) {
     // Height: no style bits, border 2 one pixel thick, the font's screen
     // height (a 14-pixel cell without leading, plus 2), the insets 1 and 1.
     EXPECT_EQ(qx::GDI_nHauteurTexteEcran(font), 16);
-    EXPECT_EQ(qx::bytes::get_u16(d.data(), 124), 0 + 2 * 1 + 16 + 1 + 1);
+    EXPECT_EQ(bytes::get_u16(d.data(), 124), 0 + 2 * 1 + 16 + 1 + 1);
 
-    EXPECT_EQ(qx::bytes::get_u16(d.data(), 126), 3);
-    EXPECT_EQ(qx::bytes::get_u16(d.data(), 128), 2); // 3-D look
+    EXPECT_EQ(bytes::get_u16(d.data(), 126), 3);
+    EXPECT_EQ(bytes::get_u16(d.data(), 128), 2); // 3-D look
     EXPECT_EQ(d[132], 0);
-    EXPECT_EQ(qx::bytes::get_u16(d.data(), 133), 0);
-    EXPECT_EQ(qx::bytes::get_u16(d.data(), 135), 2);
-    EXPECT_EQ(qx::bytes::get_u16(d.data(), 137), 480);
-    EXPECT_EQ(qx::bytes::get_u16(d.data(), 130), 1);
+    EXPECT_EQ(bytes::get_u16(d.data(), 133), 0);
+    EXPECT_EQ(bytes::get_u16(d.data(), 135), 2);
+    EXPECT_EQ(bytes::get_u16(d.data(), 137), 480);
+    EXPECT_EQ(bytes::get_u16(d.data(), 130), 1);
     EXPECT_EQ(d[101], 19);
     EXPECT_EQ(std::memcmp(d.data() + 112, b2 + 24, 6), 0);
     EXPECT_EQ(d[123], 0);

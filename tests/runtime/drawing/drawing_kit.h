@@ -6,7 +6,7 @@
 #include "support/gdi_canvas.h"
 
 #include "drawing/gdi.h"
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "win/gdi.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ protected:
 
 // A 5-byte colour of an RGB value.
 inline void put_rgb5(std::uint8_t* at, win::COLORREF c) {
-    qx::bytes::put_u32(at, 0, c);
+    bytes::put_u32(at, 0, c);
     at[4] = 0;
 }
 
@@ -62,13 +62,13 @@ inline void write_border(std::uint8_t* b, const Border& d) {
     std::memset(b, 0, 30);
     put_rgb5(b + 0, d.light);
     put_rgb5(b + 5, d.dark);
-    qx::bytes::put_u16(b, 10, static_cast<std::uint16_t>(d.width));
+    bytes::put_u16(b, 10, static_cast<std::uint16_t>(d.width));
     b[12] = d.style;
     put_rgb5(b + 13, d.outline);
     b[18] = d.dots ? 1 : 0;
     put_rgb5(b + 19, d.dot_colour);
     if (d.background != win::CLR_INVALID) {
-        qx::bytes::put_u32(b, 24, d.background);
+        bytes::put_u32(b, 24, d.background);
         b[29] = 1;
     }
 }

@@ -396,14 +396,14 @@ TEST_F(Frames, InnerRectangleAndMarginsOfAField) {
 
 TEST_F(Frames, WhatShowsThroughAField) {
     qx::IMAGEDESC bitmap{};
-    qx::bytes::put_u32(bitmap.b, qx::imagedesc::Chargee, 0x1000);
-    qx::bytes::put_u32(bitmap.b, qx::imagedesc::Transparente, 0xFFFFFFFF);
+    bytes::put_u32(bitmap.b, qx::imagedesc::Chargee, 0x1000);
+    bytes::put_u32(bitmap.b, qx::imagedesc::Transparente, 0xFFFFFFFF);
     qx::IMAGEDESC metafile = bitmap;
-    qx::bytes::put_u16(metafile.b, qx::imagedesc::Genre, 6);
+    bytes::put_u16(metafile.b, qx::imagedesc::Genre, 6);
     qx::IMAGEDESC animated = bitmap;
-    qx::bytes::put_u16(animated.b, qx::imagedesc::Animation, 0x4000);
+    bytes::put_u16(animated.b, qx::imagedesc::Animation, 0x4000);
     qx::IMAGEDESC keyed = animated;
-    qx::bytes::put_u32(keyed.b, qx::imagedesc::Transparente, gdi_test::kRed);
+    bytes::put_u32(keyed.b, qx::imagedesc::Transparente, gdi_test::kRed);
     qx::IMAGEDESC unloaded{};
 
     const qx::CADRE both = two_border_frame();

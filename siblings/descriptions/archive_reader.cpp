@@ -1,7 +1,7 @@
 // Members of a description file, read through the library format's layout.
 #include "archive_reader.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/archive_file.h"
 
 #include <cstring>
@@ -9,7 +9,6 @@
 
 namespace qxw {
 
-namespace bytes = qx::bytes;
 
 bool read_archive(const std::vector<std::uint8_t>& file, std::uint32_t base, Archive& out, std::string& error) {
     out.members.clear();

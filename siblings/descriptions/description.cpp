@@ -3,13 +3,12 @@
 
 #include "layouts.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 
 #include <cstring>
 
 namespace qxw {
 
-namespace bytes = qx::bytes;
 
 std::uint16_t Store::add(const std::uint8_t* data, std::size_t size) {
     if (objects_.size() >= 65535 || size > 0xFFFFFFu) return 0;

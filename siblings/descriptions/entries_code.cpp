@@ -4,7 +4,7 @@
 #include "layouts.h"
 #include "state.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "layer/codepage.h"
 
 #include <cstring>

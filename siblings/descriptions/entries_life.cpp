@@ -3,7 +3,7 @@
 #include "export.h"
 #include "state.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 
 #include <cstring>
 
@@ -38,11 +38,11 @@ QXW_EXPORT void QX5ExitInstance() {
 // The block: u16 14, the process module, two texts of 261 bytes, then five
 // handle slots (mode, language, classes, library, one more) that are filled.
 QXW_EXPORT BOOL QXQXW_bInitModule(std::uint8_t* block) {
-    if (!block || qx::bytes::get_u16(block, 0) != 14) return 0;
+    if (!block || bytes::get_u16(block, 0) != 14) return 0;
     State& s = state();
     const u32 handles[] = {s.mode, s.language_handle, s.classes_handle, s.library_handle, s.other_handle};
     for (std::size_t i = 0; i < 5; ++i)
-        qx::bytes::put_u32(block, kBlocHandles + 4 * i, handles[i]);
+        bytes::put_u32(block, kBlocHandles + 4 * i, handles[i]);
     static_assert(kBlocHandles + 20 == kBlocTaille, "five slots end the block");
     s.module_started = true;
     return 1;

@@ -4,7 +4,7 @@
 #include "layouts.h"
 #include "state.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "layer/codepage.h"
 #include "layer/drive_map.h"
 
@@ -88,7 +88,7 @@ QXW_EXPORT void QXQXW_GEON_vMiseAJourOnglet(u32 record_store, u16 kind_number, u
     Store* s = store_of(record_store);
     std::uint8_t* k = s ? s->get(kind_number) : nullptr;
     if (!k || s->size(kind_number) < kKindSize || k[289] != 0) return;
-    const std::string items = text_in(text_store, qx::bytes::get_u16(k, 0));
+    const std::string items = text_in(text_store, bytes::get_u16(k, 0));
     const std::string first = items.substr(0, items.find_first_of("\r\n"));
     copy_text(reinterpret_cast<char*>(k + 289), 11, first);
 }

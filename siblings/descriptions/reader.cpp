@@ -8,7 +8,7 @@
 #include "description.h"
 #include "layouts.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "layer/codepage.h"
 
 #include <algorithm>
@@ -18,7 +18,6 @@ namespace qxw {
 
 namespace {
 
-namespace bytes = qx::bytes;
 
 std::string upper(std::string_view s) {
     std::string out(s);

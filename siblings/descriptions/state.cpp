@@ -3,7 +3,7 @@
 
 #include "layouts.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "layer/drive_map.h"
 
 #include <cstring>
@@ -11,7 +11,6 @@
 
 namespace qxw {
 
-namespace bytes = qx::bytes;
 
 State& state() {
     static State s;

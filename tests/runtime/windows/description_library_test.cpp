@@ -4,7 +4,7 @@
 #include "build.h"
 #include "support/temp_data_dir.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/file_system.h"
 #include "layer/drive_map.h"
 #include "win/module.h"
@@ -61,7 +61,7 @@ protected:
         charge = reinterpret_cast<e::Charge>(qx::FEN_pEntreeDescription("QXQXW_FEN_nChargeQXP"));
         ASSERT_EQ(charge(1, "T:\\P.QXP", &h, &p), 0);
         project = static_cast<std::uint8_t*>(get()(h, p));
-        texts = qx::bytes::get_u32(window, 1460);
+        texts = bytes::get_u32(window, 1460);
     }
     void TearDown() override {
         qx::FEN_vFinDescription();
@@ -74,8 +74,8 @@ protected:
     }
     // The text number of message i of the window's table.
     e::u16 message(int i) {
-        const auto* table = static_cast<const std::uint8_t*>(get()(texts, qx::bytes::get_u16(window, 1506)));
-        return qx::bytes::get_u16(table, 2 * i);
+        const auto* table = static_cast<const std::uint8_t*>(get()(texts, bytes::get_u16(window, 1506)));
+        return bytes::get_u16(table, 2 * i);
     }
     std::string dir;
     std::uint8_t* window = nullptr;
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(Wrappers, TextsComeInTwoBuffersUsedInTurn) {
     language(1);
-    const e::u16 title = qx::bytes::get_u16(window, 1077);
+    const e::u16 title = bytes::get_u16(window, 1077);
     const char* a = qx::FEN_pszTexteLangueCourante(texts, title);
     const char* b = qx::FEN_pszPremierTexte(texts, title);
     EXPECT_STREQ(a, "Title");

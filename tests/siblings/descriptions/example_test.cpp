@@ -6,7 +6,6 @@
 
 namespace {
 
-namespace bytes = qx::bytes;
 namespace e = qxw_entry;
 using Example = qxtest::DescriptionLibrary;
 

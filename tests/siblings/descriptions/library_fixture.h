@@ -6,7 +6,7 @@
 #include "build.h"
 #include "support/temp_data_dir.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "win/module.h"
 #include "layer/drive_map.h"
 #include "windows/description_entries.h"

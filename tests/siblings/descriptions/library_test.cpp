@@ -10,7 +10,6 @@
 
 namespace {
 
-namespace bytes = qx::bytes;
 namespace e = qxw_entry;
 using Library = qxtest::DescriptionLibrary;
 
@@ -202,7 +201,7 @@ TEST_F(Loaded, ProceduresAreFoundInTheWindowThenTheProjectThenModules) {
     const e::u32 wcode = bytes::get_u32(window, qxw::window_at::CodeStore);
     auto* shared = static_cast<char*>(enter(nullptr, "shared", window, project));
     ASSERT_NE(shared, nullptr);
-    EXPECT_EQ(qx::bytes::get_u8(shared, 0), 0);
+    EXPECT_EQ(bytes::get_u8(shared, 0), 0);
     EXPECT_STREQ(shared + 1, "SHARED");
     bool in_window = false;
     for (e::u16 n = 1; n < 10; ++n)

@@ -14,7 +14,6 @@ namespace {
 
 using qxw::Key;
 using qxw::Kind;
-namespace bytes = qx::bytes;
 namespace e = qxw_entry;
 
 // The value a key gets in the source, as TOML, and the checks of what the

@@ -3,6 +3,9 @@
 // (no text is drawn here); and the frame geometry.
 #include "drawing_kit.h"
 
+#include "win/paint.h"
+#include "win/window.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -194,6 +197,35 @@ TEST_F(Frames, TheExclusionKeepsAClipTheDcAlreadyHad) {
     win::GetRgnBox(probe, &box);
     EXPECT_EQ(box.right, 20);
     win::DeleteObject(probe);
+}
+
+TEST_F(Frames, OnAWindowDcTheExclusionIsCutFromTheClientArea) {
+    const win::HWND w = win::CreateWindowExA(0, "STATIC", "", win::WS_POPUP | win::WS_VISIBLE, 10,
+                                             10, 40, 30, 0, 0, 0, nullptr);
+    ASSERT_NE(w, 0u);
+    const win::HDC dc = win::GetDC(w);
+    ASSERT_NE(dc, 0u);
+    const win::HBRUSH canvas = qx::GDI_hGetBrosseUnie(kCanvas);
+    const win::RECT all{0, 0, 40, 30};
+    win::FillRect(dc, &all, canvas);
+    const qx::CADRE frame = two_border_frame();
+    const qx::POSTAILLE position{0, 0, 30, 20};
+    const qx::MARGES insets1 = insets(1, 1, 1, 1), insets2 = insets(5, 5, 5, 5);
+    const win::RECT exclusion{12, 0, 16, 20};
+    qx::GDI_vCadreChamp(dc, w, &frame, nullptr, &position, &insets1, &insets2, win::FALSE,
+                        &exclusion);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 12; x < 16; ++x)
+            ASSERT_EQ(win::GetPixel(dc, x, y), kCanvas) << x << "," << y;
+    EXPECT_EQ(win::GetPixel(dc, 1, 1), kDot);
+    EXPECT_EQ(win::GetPixel(dc, 11, 1), kOutline);
+    EXPECT_EQ(win::GetPixel(dc, 16, 1), kOutline);
+    EXPECT_EQ(win::GetPixel(dc, 10, 10), kFace);
+    const win::HRGN probe = win::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(win::GetClipRgn(dc, probe), 0);
+    win::DeleteObject(probe);
+    win::ReleaseDC(w, dc);
+    win::DestroyWindow(w);
 }
 
 TEST_F(Frames, ATransparentFieldPaintsNoBackgroundInsideItsBorder) {

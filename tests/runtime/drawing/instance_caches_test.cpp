@@ -3,8 +3,13 @@
 #include "support/host.h"
 
 #include "drawing/gdi.h"
+#include "foundation/instance.h"
+#include "foundation/memory.h"
+#include "layer/bytes.h"
 #include "win/gdi.h"
 #include "win/paint.h"
+
+#include <vector>
 
 namespace {
 
@@ -23,6 +28,33 @@ TEST(InstanceCaches, TheInstanceSetsUpAndFreesTheCachesAndTheScrollEntry) {
     EXPECT_EQ(win::GetObjectType(pen), 0u);
     EXPECT_EQ(qx::GDI_pCache(qx::cache::Crayons)->count, 0);
     EXPECT_EQ(qx::GDI_pCache(qx::cache::Crayons)->entries, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InstanceCaches, DefaultsFollowTheInstancesThreeDLook) {
+    qxtest::Host host;
+    ASSERT_EQ(host.init4(nullptr), 1u);
+    ASSERT_NE(qx::EXE_pGetContexte(), nullptr);
+    EXPECT_TRUE(qx::GDI_bAspect3D());
+    qx::EXE_pGetContexte()->look_3d = 0;
+    EXPECT_FALSE(qx::GDI_bAspect3D());
+
+    auto* font = static_cast<win::LOGFONTA*>(qx::GDI_pDupliqueLogFont(nullptr));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->lfHeight, 10);
+    EXPECT_EQ(font->lfWeight, 700);
+    qx::MEM_Libere(font);
+
+    std::vector<std::uint8_t> bar(qx::kTailleDescBarreMessage);
+    qx::CHAMP_vInitDescBarreMessage(bar.data());
+    EXPECT_EQ(bytes::get_u16(bar.data(), 128), 5);
+    qx::EXE_pGetContexte()->look_3d = 1;
+    qx::CHAMP_vInitDescBarreMessage(bar.data());
+    EXPECT_EQ(bytes::get_u16(bar.data(), 128), 2);
+    ASSERT_EQ(host.fin(), 1u);
 }
 
 } // namespace

@@ -89,6 +89,10 @@ int advance(const Edit& e, const std::string& text, int from, int to, int x0 = 0
 // The x (from the line's origin) of the tab stop after x.
 int next_tab(const Edit& e, int x);
 std::vector<Line> break_lines(const Edit& e, const std::string& text);
+// Lays out again after `removed` characters at `from` became `inserted`
+// ones: only the lines from a little before the change up to where the old
+// breaks follow on again, the rest shifted.
+void rebreak(Edit& e, int from, int removed, int inserted);
 // The line of a position; a position at a soft break belongs to the line
 // after it unless `after_wrap`.
 int line_of(const Edit& e, int pos, bool after_wrap = false);

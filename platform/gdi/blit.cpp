@@ -37,37 +37,6 @@ void mix_row(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int
 
 } // namespace
 
-void fill_rect_brush(Dc& dc, const RECT& whole, HBRUSH brush, int rop2) {
-    BrushPattern bp = brush_pattern(dc, brush, true);
-    if (bp.null)
-        return;
-    RECT r = dc.clamp(whole);
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (bp.is_solid && rop2 == R2_COPYPEN) {
-            std::uint32_t v = bp.solid;
-            clip_span(dc, y, r.left, r.right, [v](int, int, std::uint32_t) { return v; });
-        } else {
-            clip_span(dc, y, r.left, r.right, [&](int x, int yy, std::uint32_t d) {
-                std::uint32_t p = bp.at(x, yy);
-                return p == kNoPixel ? kNoPixel : rop2_apply(rop2, p, d);
-            });
-        }
-    }
-}
-
-void pat_rect(Dc& dc, const RECT& whole, unsigned code) {
-    RECT r = dc.clamp(whole);
-    BrushPattern bp = brush_pattern(dc, dc.st.brush, false);
-    bool mono = dc.mono();
-    Rop3 op(code);
-    for (int y = r.top; y < r.bottom; ++y)
-        clip_span(dc, y, r.left, r.right, [&](int x, int yy, std::uint32_t d) {
-            std::uint32_t p = bp.null ? 0 : bp.at(x, yy);
-            std::uint32_t v = op(p, 0, d);
-            return mono ? mono_pixel(v) : v;
-        });
-}
-
 BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, int sh,
                DWORD rop) {
     unsigned code = (rop >> 16) & 0xFF;

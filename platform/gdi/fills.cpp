@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 namespace win::gdi {
 
@@ -31,6 +32,35 @@ template <class F> void each_row(const SpanTarget& t, const RECT& r, F&& f) {
     }
 }
 
+// The pattern's rows repeated across `span` pixels and one pattern width
+// more, so that the pixels of any piece of a row up to `span` long lie side
+// by side from at(x, y). Large patterns are left to BrushPattern::run.
+class PatternRows {
+public:
+    PatternRows(const BrushPattern& bp, int span) : bp_(bp) {
+        const Surface& p = *bp.pattern;
+        std::size_t n = std::size_t(p.height) * (std::size_t(span) + std::size_t(p.width));
+        if (span <= 0 || n > (std::size_t(1) << 20))
+            return;
+        stride_ = std::size_t(span) + std::size_t(p.width);
+        rows_.resize(n);
+        for (int y = 0; y < p.height; ++y)
+            for (std::size_t i = 0; i < stride_; ++i)
+                rows_[std::size_t(y) * stride_ + i] = p.row(y)[i % std::size_t(p.width)];
+    }
+    bool ready() const { return !rows_.empty(); }
+    // The pixels at(x, y), at(x + 1, y)... for up to `span` of them.
+    const std::uint32_t* at(int x, int y) const {
+        POINT c = bp_.cell(x, y);
+        return rows_.data() + std::size_t(c.y) * stride_ + std::size_t(c.x);
+    }
+
+private:
+    const BrushPattern& bp_;
+    std::size_t stride_ = 0;
+    std::vector<std::uint32_t> rows_;
+};
+
 } // namespace
 
 void fill_rect_brush(Dc& dc, const RECT& whole, HBRUSH brush, int rop2) {
@@ -54,6 +84,26 @@ void fill_rect_brush(Dc& dc, const RECT& whole, HBRUSH brush, int rop2) {
         return;
     }
     // Hatch gaps left alone answer kNoPixel.
+    PatternRows rows(bp, r.right - r.left);
+    if (rows.ready()) {
+        bool gaps = false;
+        for (int y = 0; y < bp.pattern->height; ++y)
+            for (int x = 0; x < bp.pattern->width; ++x)
+                gaps = gaps || bp.pattern->row(y)[x] == kNoPixel;
+        each_row(t, r, [&](std::uint32_t* row, int x, int y, int n) {
+            const std::uint32_t* p = rows.at(x, y);
+            std::uint32_t* d = row + x;
+            if (rop2 == R2_COPYPEN && !gaps) {
+                for (int i = 0; i < n; ++i)
+                    d[i] = p[i] & 0xFFFFFFu;
+                return;
+            }
+            for (int i = 0; i < n; ++i)
+                if (p[i] != kNoPixel)
+                    d[i] = op(p[i], d[i]);
+        });
+        return;
+    }
     each_row(t, r, [&](std::uint32_t* row, int x, int y, int n) {
         BrushPattern::Run run = bp.run(x, y);
         std::uint32_t* d = row + x;
@@ -85,10 +135,31 @@ void pat_rect(Dc& dc, const RECT& whole, unsigned code) {
             each_row(t, r, [&](std::uint32_t* row, int x, int, int n) { SpanTarget::fill_pixels(row + x, n, v); });
             return;
         }
+        if (!mono) {
+            // Bit by bit the result is on1's bit where the destination has
+            // a 1, on0's where it has a 0.
+            std::uint32_t flip = on0 ^ on1;
+            each_row(t, r, [&](std::uint32_t* row, int x, int, int n) {
+                std::uint32_t* d = row + x;
+                for (int i = 0; i < n; ++i)
+                    d[i] = (on0 ^ (flip & d[i])) & 0xFFFFFFu;
+            });
+            return;
+        }
         each_row(t, r, [&](std::uint32_t* row, int x, int, int n) {
             std::uint32_t* d = row + x;
             for (int i = 0; i < n; ++i)
                 d[i] = out(op(p, 0, d[i]));
+        });
+        return;
+    }
+    PatternRows rows(bp, r.right - r.left);
+    if (rows.ready()) {
+        each_row(t, r, [&](std::uint32_t* row, int x, int y, int n) {
+            const std::uint32_t* p = rows.at(x, y);
+            std::uint32_t* d = row + x;
+            for (int i = 0; i < n; ++i)
+                d[i] = out(op(p[i], 0, d[i]));
         });
         return;
     }

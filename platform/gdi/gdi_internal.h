@@ -263,12 +263,17 @@ struct BrushPattern {
         }
     };
     Run run(int x, int y) const {
+        POINT c = cell(x, y);
+        return Run{pattern->row(c.y), pattern->width, int(c.x)};
+    }
+    // The pattern's pixel that lands on surface point (x, y).
+    POINT cell(int x, int y) const {
         int px = (x - org_x) % pattern->width, py = (y - org_y) % pattern->height;
         if (px < 0)
             px += pattern->width;
         if (py < 0)
             py += pattern->height;
-        return Run{pattern->row(py), pattern->width, px};
+        return POINT{px, py};
     }
 };
 // The pattern of `brush` as drawn on dc; hatch gaps take the background

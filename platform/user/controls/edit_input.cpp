@@ -29,13 +29,17 @@ void changed(HWND hwnd) {
     Edit* e = find(hwnd);
     if (!e)
         return;
-    scroll_to_caret(*e);
+    bool scrolled = scroll_to_caret(*e);
     update_scroll_bars(*e);
     update_caret(*e);
     notify(*e, EN_UPDATE);
     if (!(e = find(hwnd)))
         return;
-    redraw(*e);
+    // Unless the view moved, what changed starts at the edit's first line.
+    if (scrolled)
+        redraw(*e);
+    else
+        redraw_from(*e, e->dirty_line);
     UpdateWindow(hwnd);
     if ((e = find(hwnd)))
         notify(*e, EN_CHANGE);

@@ -123,6 +123,7 @@ std::vector<Line> break_lines(const Edit& e, const std::string& t) {
 void rebreak(Edit& e, int from, int removed, int inserted) {
     std::vector<Line>& old = e.lines;
     int n = static_cast<int>(e.text.size()), delta = inserted - removed;
+    e.dirty_line = 0;
     if (!multiline(e) || old.empty() || old.back().end != n - delta) {
         e.lines = break_lines(e, e.text);
         return;
@@ -146,6 +147,11 @@ void rebreak(Edit& e, int from, int removed, int inserted) {
         same = static_cast<std::size_t>(it - old.begin());
         return true;
     });
+    // The first line that breaks where it did not.
+    std::size_t diff = 0;
+    while (diff < fresh.size() && k0 + diff < same && fresh[diff].start == old[k0 + diff].start &&
+           fresh[diff].end == old[k0 + diff].end && fresh[diff].next == old[k0 + diff].next)
+        ++diff;
     for (std::size_t i = same; i < old.size(); ++i) {
         old[i].start += delta;
         old[i].end += delta;
@@ -153,6 +159,7 @@ void rebreak(Edit& e, int from, int removed, int inserted) {
     }
     old.erase(old.begin() + k0, old.begin() + static_cast<std::ptrdiff_t>(same));
     old.insert(old.begin() + k0, fresh.begin(), fresh.end());
+    e.dirty_line = std::min(k0 + static_cast<int>(diff), line_of(e, from));
 }
 
 int line_of(const Edit& e, int pos, bool after_wrap) {
@@ -283,6 +290,7 @@ bool undo(Edit& e) {
     std::string inserted = e.text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
     e.text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), u.removed);
     rebreak(e, from, to - from, static_cast<int>(u.removed.size()));
+    e.dirty_line = 0; // the selection undone may show on any line
     e.undo = Undo{true, from, inserted, static_cast<int>(u.removed.size()), UndoKind::Other, false};
     // What came back is selected.
     e.anchor = from;

@@ -134,6 +134,23 @@ TEST_F(Build, MistakesNameTheirPlaceAndWriteNothing) {
     EXPECT_EQ(err.rfind(path("bad.qxa:3:1: "), 0), 0u) << err;
 }
 
+TEST_F(Build, ListingsCallBuiltInFunctionsByNameAndHoldUtf8Texts) {
+    write("main.toml", "[window]\nname = \"W\"\n[[procedure]]\nlisting = \"\"\"\n.proc UP\n"
+                       "    PUSHSTR \"\xC3\x89t\xC3\xA9\"\n    CALLF Majuscule, 1\n    RESULT\n    RETVAL\n    END\n"
+                       ".end\n\"\"\"\n");
+    ASSERT_EQ(run({"build", path("main.toml"), "-o", path("out")}), 0) << err;
+    ASSERT_EQ(run({"extract", path("out/W.QXW"), "P0001.QXO", path("up.qxo")}), 0) << err;
+    std::ifstream in(path("up.qxo"), std::ios::binary);
+    const std::string block((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(block.find("\xC9t\xE9"), std::string::npos) << "the text in Windows-1252";
+    // A character that Windows-1252 lacks is a mistake at its place.
+    write("main.toml", "[window]\nname = \"W\"\n[[procedure]]\nlisting = \"\"\"\n.proc UP\n"
+                       "    PUSHSTR \"\xE2\x88\x9E\"\n    END\n.end\n\"\"\"\n");
+    EXPECT_EQ(run({"build", path("main.toml"), "-o", path("out2")}), 1);
+    EXPECT_EQ(err.rfind(path("main.toml:6:1: "), 0), 0u) << err;
+    EXPECT_FALSE(fs::exists(path("out2")));
+}
+
 TEST_F(Build, AFailingSourceKeepsTheFilesOfAnEarlierBuild) {
     write("main.toml", "[window]\nname = \"MAIN\"\n");
     ASSERT_EQ(run({"build", path("main.toml"), "-o", path("out")}), 0) << err;

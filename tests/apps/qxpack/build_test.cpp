@@ -116,6 +116,10 @@ TEST_F(Build, MistakesNameTheirPlaceAndWriteNothing) {
         {"[window]\nname = \"A/B\"\n", "main.toml: ", "cannot name a file"},
         {"[window]\nname = \"W\"\n[project]\nname = \"P\"\n", "main.toml:3:1: ", "holds one of"},
         {"name = \"W\"\n", "main.toml:1:1: ", "has no [project]"},
+        // Characters that toml++'s tables once left undefined where a key starts.
+        {"[window]\nname = \"W\"\n\xC4\xA0 = 1\n", "main.toml:3:", ""},
+        {"[window]\nname = \"W\"\n\xEF\xBC\x80 = 1\n", "main.toml:3:", ""},
+        {"[window]\nname = \"W\xF4\xFE\"\n", "main.toml:2:", ""},
         {"[project]\nname = \"P\"\n[[field]]\nname = \"F\"\nkind = 0\n", "main.toml:3:1: ", "a project has no fields"},
     };
     for (const Case& c : cases) {

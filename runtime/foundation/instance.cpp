@@ -7,6 +7,7 @@
 #include "foundation/instance.h"
 
 #include "data/pending.h"
+#include "drawing/gdi.h"
 #include "drawing/pending.h"
 #include "fields/pending.h"
 #include "foundation/built_in_libraries.h"

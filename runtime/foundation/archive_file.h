@@ -18,7 +18,7 @@
 // the header and directory are read and written under a lock on bytes 1-127.
 // A change writes new data first and makes it part of the library last, so
 // that a change cut short at any write leaves the old or the new members
-// (library_sharing.cpp).
+// (archive_sharing.cpp).
 #pragma once
 
 #include "win/types.h"
@@ -185,7 +185,7 @@ bool new_member_name(const char* name, char out[13]);
 std::string record_name(const std::uint8_t* record);
 bool equal_no_case(const std::string& a, const char* b);
 
-// Sharing and changing a library (library_sharing.cpp).
+// Sharing and changing a library (archive_sharing.cpp).
 bool read_at(int file, std::uint32_t at, void* buffer, std::uint32_t count);
 bool write_at(int file, std::uint32_t at, const void* buffer, std::uint32_t count);
 enum class Lecture { ok, unreadable, not_library, damaged };

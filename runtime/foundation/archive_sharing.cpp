@@ -17,8 +17,8 @@
 // change replaces is marked removed last (of two complete records of one
 // name, the later is the member).
 #include "foundation/bytes.h"
-#include "foundation/library_archive.h"
-#include "foundation/library_members.h"
+#include "foundation/archive_file.h"
+#include "foundation/archive_members.h"
 #include "foundation/numbered_files.h"
 #include "win/last_error.h"
 

@@ -1,6 +1,6 @@
 // A library changed by a writer that dies at any of its writes, or whose disk
 // fills, and a library written by two processes at once while a third reads.
-#include "library_fixture.h"
+#include "archive_fixture.h"
 
 #include "foundation/numbered_files.h"
 

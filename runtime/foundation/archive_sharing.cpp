@@ -16,7 +16,7 @@
 // then the header, whose count or capacity takes them in; a record that the
 // change replaces is marked removed last (of two complete records of one
 // name, the later is the member).
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/archive_file.h"
 #include "foundation/archive_members.h"
 #include "foundation/numbered_files.h"

@@ -1,6 +1,6 @@
 #include "language/asm/assembler.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "language/vm/opcodes.h"
 #include "language/vm/procedure.h"
 #include "language/values/value.h"
@@ -484,7 +484,7 @@ bool Assembler::instruction(const std::vector<Token>& t, int line) {
         return fail(line, "unknown mnemonic " + t[0].text);
     Instr ins{info, std::vector<Token>(t.begin() + 1, t.end()), line, p_->code_size};
     std::string layout = info->operands;
-    if (info->number == 197) {
+    if (info->number == op_byte(Op::METHCTX)) {
         long long sub;
         if (ins.ops.empty() || !parse_int(ins.ops[0].text, sub) || !method_context_operands(static_cast<std::uint8_t>(sub)) ||
             sub < 0 || sub > 6)

@@ -1,4 +1,4 @@
-// The interpreter's side of a call of a built-in function (opcode 148): the
+// The interpreter's side of a call of a built-in function (CALLF): the
 // arguments on the value stack are copied into the context's argument
 // scratch, handed to the library registry in a call frame, and the outputs a
 // handler marked are written back into the variables and fields they came

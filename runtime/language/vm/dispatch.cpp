@@ -13,6 +13,7 @@
 #include "language/vm/dispatch.h"
 
 #include "language/vm/op_helpers.h"
+#include "language/vm/opcodes.h"
 #include "language/vm/vm.h"
 
 #include <array>
@@ -32,11 +33,14 @@ namespace qx {
 namespace {
 
 // The opcodes that run inline (their cases below, in the same order).
-#define QX_INLINE_OPCODES(X)                                                                       \
-    X(3)                                                                                           \
-    X(4) X(5) X(7) X(16) X(17) X(19) X(21) X(23) X(24) X(25) X(26) X(50) X(51) X(52) X(55) X(56)   \
-        X(57) X(61) X(67) X(68) X(71) X(72) X(75) X(76) X(79) X(80) X(83) X(84) X(87) X(88) X(106) \
-            X(107) X(117) X(118) X(130) X(131) X(132) X(174) X(175) X(178) X(179)
+// clang-format off
+#define QX_INLINE_OPCODES(X) \
+    X(DROP) X(PUSHI16) X(PUSHI32) X(PUSHR8) X(LD_I16) X(LD_I32) X(LD_R8) X(ST_I32) X(ST_I16) \
+    X(ST_4) X(ST_4B) X(ST_8) X(ADD_I16) X(ADD_I32) X(ADD_R8) X(SUB_I16) X(SUB_I32) X(SUB_R8) \
+    X(MUL_R8) X(NE_I16) X(NE_I32) X(LT_I16) X(LT_I32) X(LE_I16) X(LE_I32) X(EQ_I16) X(EQ_I32) \
+    X(GE_I16) X(GE_I32) X(GT_I16) X(GT_I32) X(INCL_I16) X(INCL_I32) X(DECL_I16) X(DECL_I32) \
+    X(JMP) X(JZ) X(JZ_I16) X(FOR_TEST_I16) X(FOR_TEST_I32) X(FOR_STEP_I16) X(FOR_STEP_I32)
+// clang-format on
 
 #if QX_THREADED_DISPATCH
 using LabelTable = std::array<void*, 256>;
@@ -80,10 +84,10 @@ std::int16_t wrap16(std::int32_t v) {
 #define DEPTH (sp - base)
 
 #if QX_THREADED_DISPATCH
-#define LABEL_ENTRY(n) {n, &&op_##n},
+#define LABEL_ENTRY(name) {op_byte(Op::name), &&op_##name},
     static const LabelTable labels = make_labels(&&slow, {QX_INLINE_OPCODES(LABEL_ENTRY)});
 #undef LABEL_ENTRY
-#define CASE(n) op_##n:
+#define CASE(name) op_##name:
 #define NEXT()                                                                                     \
     do {                                                                                           \
         op = *ip++;                                                                                \
@@ -91,7 +95,7 @@ std::int16_t wrap16(std::int32_t v) {
     } while (0)
     NEXT();
 #else
-#define CASE(n) case n:
+#define CASE(name) case op_byte(Op::name):
 #define NEXT() continue
     for (;;) {
         op = *ip++;
@@ -99,8 +103,8 @@ std::int16_t wrap16(std::int32_t v) {
 #endif
 
 // A local pushed as a value of its type: LD.I16, LD.I32, LD.R8.
-#define LOAD(n, size, setter, getter)                                                              \
-    CASE(n) {                                                                                      \
+#define LOAD(name, size, setter, getter)                                                           \
+    CASE(name) {                                                                                   \
         const std::uint8_t* p = ops::plain_storage(LOCAL_AT(0), size);                             \
         if (!p || sp >= end) goto slow;                                                            \
         sp->setter(bytes::getter(p));                                                              \
@@ -110,8 +114,8 @@ std::int16_t wrap16(std::int32_t v) {
     }
 // Two operands of the same type into one: the top is popped, the new top
 // takes the result.
-#define BINARY(n, check, expression)                                                               \
-    CASE(n) {                                                                                      \
+#define BINARY(name, check, expression)                                                            \
+    CASE(name) {                                                                                   \
         if (DEPTH < 2 || !(check)) goto slow;                                                      \
         CELLULEVM& a = sp[-2];                                                                     \
         const CELLULEVM& b = sp[-1];                                                               \
@@ -120,15 +124,15 @@ std::int16_t wrap16(std::int32_t v) {
         NEXT();                                                                                    \
     }
 #define BOTH_I16 (sp[-2].type_word() == type::I16 && sp[-1].type_word() == type::I16)
-#define COMPARE_I16(n, rel) BINARY(n, BOTH_I16, a.set_i16(a.i16() rel b.i16() ? 1 : 0))
-#define COMPARE_I32(n, rel)                                                                        \
-    BINARY(n, true, {                                                                              \
+#define COMPARE_I16(name, rel) BINARY(name, BOTH_I16, a.set_i16(a.i16() rel b.i16() ? 1 : 0))
+#define COMPARE_I32(name, rel)                                                                     \
+    BINARY(name, true, {                                                                           \
         const bool r = a.i32() rel b.i32();                                                        \
         a.set_i16(r ? 1 : 0);                                                                      \
     })
 // A number local changed in place: INCL, DECL.
-#define STEP_LOCAL(n, size, get, put, cast, delta)                                                 \
-    CASE(n) {                                                                                      \
+#define STEP_LOCAL(name, size, get, put, cast, delta)                                              \
+    CASE(name) {                                                                                   \
         std::uint8_t* p = ops::plain_number_storage(LOCAL_AT(0), size);                            \
         if (!p) goto slow;                                                                         \
         bytes::put(p, 0, static_cast<cast>(bytes::get(p) delta));                                  \
@@ -137,28 +141,28 @@ std::int16_t wrap16(std::int32_t v) {
     }
 
     // DROP: a cell that holds no temporary text.
-    CASE(3) {
+    CASE(DROP) {
         if (DEPTH < 1 || sp[-1].type_word() == type::DynString) goto slow;
         --sp;
         NEXT();
     }
     // PUSHI16, PUSHI32, PUSHR8.
-#define PUSH(n, setter, value, size)                                                               \
-    CASE(n) {                                                                                      \
+#define PUSH(name, setter, value, size)                                                            \
+    CASE(name) {                                                                                   \
         if (sp >= end) goto slow;                                                                  \
         sp->setter(value);                                                                         \
         ++sp;                                                                                      \
         ip += size;                                                                                \
         NEXT();                                                                                    \
     }
-    PUSH(4, set_i16, bytes::get_i16(ip), 2)
-    PUSH(5, set_i32, static_cast<std::int32_t>(bytes::get_u32(ip)), 4)
-    PUSH(7, set_f64, bytes::get_f64(ip), 8)
-    LOAD(16, 2, set_i16, get_i16)
-    LOAD(17, 4, set_i32, get_i32)
-    LOAD(19, 8, set_f64, get_f64)
+    PUSH(PUSHI16, set_i16, bytes::get_i16(ip), 2)
+    PUSH(PUSHI32, set_i32, static_cast<std::int32_t>(bytes::get_u32(ip)), 4)
+    PUSH(PUSHR8, set_f64, bytes::get_f64(ip), 8)
+    LOAD(LD_I16, 2, set_i16, get_i16)
+    LOAD(LD_I32, 4, set_i32, get_i32)
+    LOAD(LD_R8, 8, set_f64, get_f64)
     // ST.I32: a 16-bit integer is widened.
-    CASE(21) {
+    CASE(ST_I32) {
         std::uint8_t* p = ops::plain_number_storage(LOCAL_AT(0), 4);
         if (!p || DEPTH < 1) goto slow;
         --sp;
@@ -167,7 +171,7 @@ std::int16_t wrap16(std::int32_t v) {
         NEXT();
     }
     // ST.I16 of a 16-bit integer (any other cell is converted by the handler).
-    CASE(23) {
+    CASE(ST_I16) {
         std::uint8_t* p = ops::plain_number_storage(LOCAL_AT(0), 2);
         if (!p || DEPTH < 1 || sp[-1].type_word() != type::I16) goto slow;
         --sp;
@@ -176,8 +180,8 @@ std::int16_t wrap16(std::int32_t v) {
         NEXT();
     }
     // ST.4, ST.4B, ST.8: the value's bytes as they are.
-    CASE(24)
-    CASE(25) {
+    CASE(ST_4)
+    CASE(ST_4B) {
         std::uint8_t* p = ops::plain_number_storage(LOCAL_AT(0), 4);
         if (!p || DEPTH < 1) goto slow;
         --sp;
@@ -185,7 +189,7 @@ std::int16_t wrap16(std::int32_t v) {
         ip += 2;
         NEXT();
     }
-    CASE(26) {
+    CASE(ST_8) {
         std::uint8_t* p = ops::plain_number_storage(LOCAL_AT(0), 8);
         if (!p || DEPTH < 1) goto slow;
         --sp;
@@ -193,35 +197,35 @@ std::int16_t wrap16(std::int32_t v) {
         ip += 2;
         NEXT();
     }
-    BINARY(50, BOTH_I16, a.set_i16(wrap16(a.i16() + b.i16())))
-    BINARY(51, true, a.set_i32(wrap_add(a.i32(), b.i32())))
-    BINARY(52, true, a.set_f64(a.f64() + b.f64()))
-    BINARY(55, BOTH_I16, a.set_i16(wrap16(a.i16() - b.i16())))
-    BINARY(56, true, a.set_i32(wrap_sub(a.i32(), b.i32())))
-    BINARY(57, true, a.set_f64(a.f64() - b.f64()))
-    BINARY(61, true, a.set_f64(a.f64() * b.f64()))
-    COMPARE_I16(67, !=)
-    COMPARE_I32(68, !=)
-    COMPARE_I16(71, <)
-    COMPARE_I32(72, <)
-    COMPARE_I16(75, <=)
-    COMPARE_I32(76, <=)
-    COMPARE_I16(79, ==)
-    COMPARE_I32(80, ==)
-    COMPARE_I16(83, >=)
-    COMPARE_I32(84, >=)
-    COMPARE_I16(87, >)
-    COMPARE_I32(88, >)
-    STEP_LOCAL(106, 2, get_u16, put_u16, std::uint16_t, +1)
-    STEP_LOCAL(107, 4, get_u32, put_u32, std::uint32_t, +1u)
-    STEP_LOCAL(117, 2, get_u16, put_u16, std::uint16_t, -1)
-    STEP_LOCAL(118, 4, get_u32, put_u32, std::uint32_t, -1u)
+    BINARY(ADD_I16, BOTH_I16, a.set_i16(wrap16(a.i16() + b.i16())))
+    BINARY(ADD_I32, true, a.set_i32(wrap_add(a.i32(), b.i32())))
+    BINARY(ADD_R8, true, a.set_f64(a.f64() + b.f64()))
+    BINARY(SUB_I16, BOTH_I16, a.set_i16(wrap16(a.i16() - b.i16())))
+    BINARY(SUB_I32, true, a.set_i32(wrap_sub(a.i32(), b.i32())))
+    BINARY(SUB_R8, true, a.set_f64(a.f64() - b.f64()))
+    BINARY(MUL_R8, true, a.set_f64(a.f64() * b.f64()))
+    COMPARE_I16(NE_I16, !=)
+    COMPARE_I32(NE_I32, !=)
+    COMPARE_I16(LT_I16, <)
+    COMPARE_I32(LT_I32, <)
+    COMPARE_I16(LE_I16, <=)
+    COMPARE_I32(LE_I32, <=)
+    COMPARE_I16(EQ_I16, ==)
+    COMPARE_I32(EQ_I32, ==)
+    COMPARE_I16(GE_I16, >=)
+    COMPARE_I32(GE_I32, >=)
+    COMPARE_I16(GT_I16, >)
+    COMPARE_I32(GT_I32, >)
+    STEP_LOCAL(INCL_I16, 2, get_u16, put_u16, std::uint16_t, +1)
+    STEP_LOCAL(INCL_I32, 4, get_u32, put_u32, std::uint32_t, +1u)
+    STEP_LOCAL(DECL_I16, 2, get_u16, put_u16, std::uint16_t, -1)
+    STEP_LOCAL(DECL_I32, 4, get_u32, put_u32, std::uint32_t, -1u)
     // JMP, JZ of an integer, JZ.I16.
-    CASE(130) {
+    CASE(JMP) {
         ip = TARGET_AT(0);
         NEXT();
     }
-    CASE(131) {
+    CASE(JZ) {
         if (DEPTH < 1) goto slow;
         const std::uint16_t w = sp[-1].type_word();
         bool zero;
@@ -235,7 +239,7 @@ std::int16_t wrap16(std::int32_t v) {
         ip = zero ? TARGET_AT(0) : ip + 2;
         NEXT();
     }
-    CASE(132) {
+    CASE(JZ_I16) {
         if (DEPTH < 1) goto slow;
         --sp;
         ip = sp->i16() == 0 ? TARGET_AT(0) : ip + 2;
@@ -243,8 +247,8 @@ std::int16_t wrap16(std::int32_t v) {
     }
     // FOR.TEST.I16, FOR.TEST.I32: the limit on the stack against the bound
     // loop variable of the type.
-#define FOR_TEST(n, T, C, getter, cell)                                                            \
-    CASE(n) {                                                                                      \
+#define FOR_TEST(name, T, C, getter, cell)                                                         \
+    CASE(name) {                                                                                   \
         const VARIABLEVM& v = LOCAL_AT(0);                                                         \
         if (!v.value || v.desc.word() != type::T || DEPTH < 1) goto slow;                          \
         const C x = bytes::getter(v.value);                                                        \
@@ -253,11 +257,11 @@ std::int16_t wrap16(std::int32_t v) {
         ip = (upward ? !(limit >= x) : !(limit <= x)) ? TARGET_AT(3) : ip + 5;                     \
         NEXT();                                                                                    \
     }
-    FOR_TEST(174, I16, std::int16_t, get_i16, i16)
-    FOR_TEST(175, I32, std::int32_t, get_i32, i32)
+    FOR_TEST(FOR_TEST_I16, I16, std::int16_t, get_i16, i16)
+    FOR_TEST(FOR_TEST_I32, I32, std::int32_t, get_i32, i32)
     // FOR.STEP.I16 (u16 step), FOR.STEP.I32 (i16 step, sign-extended).
-#define FOR_STEP(n, T, get, put, step)                                                             \
-    CASE(n) {                                                                                      \
+#define FOR_STEP(name, T, get, put, step)                                                          \
+    CASE(name) {                                                                                   \
         const VARIABLEVM& v = LOCAL_AT(0);                                                         \
         if (!v.value || v.desc.word() != type::T) goto slow;                                       \
         auto* p = static_cast<std::uint8_t*>(v.value);                                             \
@@ -265,8 +269,8 @@ std::int16_t wrap16(std::int32_t v) {
         ip = TARGET_AT(4);                                                                         \
         NEXT();                                                                                    \
     }
-    FOR_STEP(178, I16, get_u16, put_u16, bytes::get_u16(ip + 2))
-    FOR_STEP(179, I32, get_u32, put_u32,
+    FOR_STEP(FOR_STEP_I16, I16, get_u16, put_u16, bytes::get_u16(ip + 2))
+    FOR_STEP(FOR_STEP_I32, I32, get_u32, put_u32,
              static_cast<std::uint32_t>(std::int32_t(bytes::get_i16(ip + 2))))
 
 #if !QX_THREADED_DISPATCH

@@ -24,14 +24,14 @@ VARIABLEVM& loop_local(VMCONTEXTE* c) {
     VM_vAbandonne(c, abandon::Error);
 }
 
-// 173: the general test compares through the general comparison opcodes.
+// FOR.TEST: the general test compares through the general comparison opcodes.
 void op_for_test(VMCONTEXTE* c) {
     VARIABLEVM& v = loop_local(c);
     const std::uint8_t upward = u8_operand(c);
     const std::uint16_t exit = u16_operand(c);
     VAL_vEmpileValeur(c, v.value, v.desc);
     // limit >= variable upward, limit <= variable downward.
-    g_opcodes[upward ? 82 : 74](c);
+    g_opcodes[op_byte(upward ? Op::GE : Op::LE)](c);
     CELLULEVM* r = c->pop();
     if (r->i16() == 0)
         c->ip = c->code_base + exit;
@@ -146,17 +146,16 @@ void op_noresult(VMCONTEXTE* c) {
 } // namespace
 
 void install_control_opcodes() {
-    auto set = [](int op, OpcodeHandler h) { g_opcodes[op] = h; };
-    set(148, op_callf);
-    set(149, op_result);
-    set(150, op_noresult);
-    set(173, op_for_test);
-    set(174, op_for_test_i16);
-    set(175, op_for_test_i32);
-    set(176, op_for_step);
-    set(177, op_for_step_r8);
-    set(178, op_for_step_i16);
-    set(179, op_for_step_i32);
+    install_handler(Op::CALLF, op_callf);
+    install_handler(Op::RESULT, op_result);
+    install_handler(Op::NORESULT, op_noresult);
+    install_handler(Op::FOR_TEST, op_for_test);
+    install_handler(Op::FOR_TEST_I16, op_for_test_i16);
+    install_handler(Op::FOR_TEST_I32, op_for_test_i32);
+    install_handler(Op::FOR_STEP, op_for_step);
+    install_handler(Op::FOR_STEP_R8, op_for_step_r8);
+    install_handler(Op::FOR_STEP_I16, op_for_step_i16);
+    install_handler(Op::FOR_STEP_I32, op_for_step_i32);
 }
 
 } // namespace qx

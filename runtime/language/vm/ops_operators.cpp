@@ -21,15 +21,15 @@ using namespace ops;
 
 namespace {
 
-enum class Op { Add, Sub, Mul, Div };
+enum class Arith { Add, Sub, Mul, Div };
 
-std::uint32_t detail_of(Op op) {
+std::uint32_t detail_of(Arith op) {
     switch (op) {
-    case Op::Add:
+    case Arith::Add:
         return msg::UneAddition;
-    case Op::Sub:
+    case Arith::Sub:
         return msg::UneOperationMoins;
-    case Op::Mul:
+    case Arith::Mul:
         return msg::UneMultiplication;
     default:
         return msg::UneDivision;
@@ -142,20 +142,20 @@ std::int32_t s(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 [[noreturn]] void division_by_zero(VMCONTEXTE* c) { raise(c, msg::DivisionParZero); }
 
 // The arithmetic of two operands of the same promoted type, into a.
-void arithmetic(VMCONTEXTE* c, Operands& o, Op op) {
+void arithmetic(VMCONTEXTE* c, Operands& o, Arith op) {
     CELLULEVM& a = *o.a;
     const CELLULEVM& b = o.b;
     switch (a.type_word()) {
     case type::I16: {
         const std::int32_t x = a.i16(), y = b.i16();
         switch (op) {
-        case Op::Add:
+        case Arith::Add:
             a.set_i16(wrap16(x + y));
             return;
-        case Op::Sub:
+        case Arith::Sub:
             a.set_i16(wrap16(x - y));
             return;
-        case Op::Mul: {
+        case Arith::Mul: {
             const std::int32_t p = x * y;
             if (p >= -32768 && p <= 32767)
                 a.set_i16(static_cast<std::int16_t>(p));
@@ -163,7 +163,7 @@ void arithmetic(VMCONTEXTE* c, Operands& o, Op op) {
                 a.set_i32(p);
             return;
         }
-        case Op::Div:
+        case Arith::Div:
             if (y == 0)
                 division_by_zero(c);
             a.set_f64(double(x) / double(y));
@@ -176,16 +176,16 @@ void arithmetic(VMCONTEXTE* c, Operands& o, Op op) {
         const bool is_unsigned = a.type_word() == type::U32;
         const std::uint32_t x = a.u32(), y = b.u32();
         switch (op) {
-        case Op::Add:
+        case Arith::Add:
             is_unsigned ? set_u32(a, x + y) : a.set_i32(s(x + y));
             return;
-        case Op::Sub:
+        case Arith::Sub:
             is_unsigned ? set_u32(a, x - y) : a.set_i32(s(x - y));
             return;
-        case Op::Mul:
+        case Arith::Mul:
             a.set_i32(s(x * y));
             return;
-        case Op::Div:
+        case Arith::Div:
             if (y == 0)
                 division_by_zero(c);
             a.set_f64(is_unsigned ? double(x) / double(y) : double(s(x)) / double(s(y)));
@@ -199,16 +199,16 @@ void arithmetic(VMCONTEXTE* c, Operands& o, Op op) {
         const double x = four ? a.f32() : a.f64(), y = four ? b.f32() : b.f64();
         double r = 0;
         switch (op) {
-        case Op::Add:
+        case Arith::Add:
             r = x + y;
             break;
-        case Op::Sub:
+        case Arith::Sub:
             r = x - y;
             break;
-        case Op::Mul:
+        case Arith::Mul:
             r = x * y;
             break;
-        case Op::Div:
+        case Arith::Div:
             if (y == 0.0)
                 division_by_zero(c);
             a.set_f64(x / y);
@@ -225,16 +225,16 @@ void arithmetic(VMCONTEXTE* c, Operands& o, Op op) {
         const MONETAIRE10 n = currency_of(b);
         MONETAIRE10* r = nullptr;
         switch (op) {
-        case Op::Add:
+        case Arith::Add:
             r = VAL_pMonetaireAjoute(&m, n);
             break;
-        case Op::Sub:
+        case Arith::Sub:
             r = VAL_pMonetaireSoustrait(&m, n);
             break;
-        case Op::Mul:
+        case Arith::Mul:
             r = VAL_pMonetaireMultiplie(&m, n);
             break;
-        case Op::Div:
+        case Arith::Div:
             if (monetaire_raw(n) == 0)
                 division_by_zero(c);
             r = VAL_pMonetaireDivise(&m, n);
@@ -246,7 +246,7 @@ void arithmetic(VMCONTEXTE* c, Operands& o, Op op) {
         return;
     }
     case type::DynString:
-        if (op == Op::Add) {
+        if (op == Arith::Add) {
             char* t = VAL_pChaineJoint(c, a.string(), o.b.string());
             // A string that belongs to a variable is copied, never handed on.
             if (t && !VAL_bChaineTemporaire(t))
@@ -260,17 +260,17 @@ void arithmetic(VMCONTEXTE* c, Operands& o, Op op) {
     }
 }
 
-void general(VMCONTEXTE* c, Op op) {
+void general(VMCONTEXTE* c, Arith op) {
     Operands o = take_two(c);
     if (!promote(c, o, detail_of(op)) || is_dynamic(o.a->type_word()))
         refuse(c, o, detail_of(op));
     arithmetic(c, o, op);
 }
 
-void op_add(VMCONTEXTE* c) { general(c, Op::Add); }
-void op_sub(VMCONTEXTE* c) { general(c, Op::Sub); }
-void op_mul(VMCONTEXTE* c) { general(c, Op::Mul); }
-void op_div(VMCONTEXTE* c) { general(c, Op::Div); }
+void op_add(VMCONTEXTE* c) { general(c, Arith::Add); }
+void op_sub(VMCONTEXTE* c) { general(c, Arith::Sub); }
+void op_mul(VMCONTEXTE* c) { general(c, Arith::Mul); }
+void op_div(VMCONTEXTE* c) { general(c, Arith::Div); }
 
 void op_mod(VMCONTEXTE* c) {
     Operands o = take_two(c);
@@ -603,7 +603,7 @@ void compound(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& operand, bool a
         normalise(c, current);
         *c->push() = current;
         *c->push() = operand;
-        general(c, add ? Op::Add : Op::Sub);
+        general(c, add ? Arith::Add : Arith::Sub);
         CELLULEVM result = *c->pop();
         VM_vAffecte(c, target, result);
         return;
@@ -883,78 +883,77 @@ void op_sizeof(VMCONTEXTE* c) {
 } // namespace
 
 void install_operator_opcodes() {
-    auto set = [](int op, OpcodeHandler h) { g_opcodes[op] = h; };
-    set(45, op_neg);
-    set(46, op_neg_i16);
-    set(47, op_neg_i32);
-    set(48, op_neg_r8);
-    set(49, op_add);
-    set(50, op_add_i16);
-    set(52, op_add_r8);
-    set(54, op_sub);
-    set(55, op_sub_i16);
-    set(57, op_sub_r8);
-    set(58, op_mul);
-    set(59, op_mul_i16);
-    set(60, op_mul_i32);
-    set(61, op_mul_r8);
-    set(62, op_div);
-    set(63, op_div_i16);
-    set(64, op_div_i32);
-    set(65, op_div_r8);
-    set(66, op_compare<Cmp::Ne>);
-    set(67, op_compare_i16<Cmp::Ne>);
-    set(69, op_compare_r8<Cmp::Ne>);
-    set(70, op_compare<Cmp::Lt>);
-    set(71, op_compare_i16<Cmp::Lt>);
-    set(73, op_compare_r8<Cmp::Lt>);
-    set(74, op_compare<Cmp::Le>);
-    set(75, op_compare_i16<Cmp::Le>);
-    set(77, op_compare_r8<Cmp::Le>);
-    set(78, op_compare<Cmp::Eq>);
-    set(79, op_compare_i16<Cmp::Eq>);
-    set(81, op_compare_r8<Cmp::Eq>);
-    set(82, op_compare<Cmp::Ge>);
-    set(83, op_compare_i16<Cmp::Ge>);
-    set(85, op_compare_r8<Cmp::Ge>);
-    set(86, op_compare<Cmp::Gt>);
-    set(87, op_compare_i16<Cmp::Gt>);
-    set(89, op_compare_r8<Cmp::Gt>);
-    set(90, op_and);
-    set(91, op_and_i16);
-    set(92, op_or);
-    set(93, op_or_i16);
-    set(94, op_not);
-    set(95, op_not_i16);
-    set(100, op_inc);
-    set(101, op_inc_i16);
-    set(102, op_inc_r8);
-    set(103, op_addeq);
-    set(104, op_addeq_i16<true>);
-    set(105, op_addeq_r8<true>);
-    set(108, op_addl_i16<true>);
-    set(109, op_addl_i32i16<true>);
-    set(110, op_addl_i32<true>);
-    set(111, op_dec);
-    set(112, op_dec_i16);
-    set(113, op_dec_r8);
-    set(114, op_subeq);
-    set(115, op_addeq_i16<false>);
-    set(116, op_addeq_r8<false>);
-    set(119, op_addl_i16<false>);
-    set(120, op_addl_i32i16<false>);
-    set(121, op_addl_i32<false>);
-    set(125, op_loose_eq);
-    set(126, op_mod);
-    set(127, op_mod_i16);
-    set(128, op_mod_i32);
-    set(129, op_len);
-    set(137, op_charat);
-    set(138, op_mid_fl);
-    set(139, op_mid_fc);
-    set(140, op_leftto);
-    set(141, op_from);
-    set(190, op_sizeof);
+    install_handler(Op::NEG, op_neg);
+    install_handler(Op::NEG_I16, op_neg_i16);
+    install_handler(Op::NEG_I32, op_neg_i32);
+    install_handler(Op::NEG_R8, op_neg_r8);
+    install_handler(Op::ADD, op_add);
+    install_handler(Op::ADD_I16, op_add_i16);
+    install_handler(Op::ADD_R8, op_add_r8);
+    install_handler(Op::SUB, op_sub);
+    install_handler(Op::SUB_I16, op_sub_i16);
+    install_handler(Op::SUB_R8, op_sub_r8);
+    install_handler(Op::MUL, op_mul);
+    install_handler(Op::MUL_I16, op_mul_i16);
+    install_handler(Op::MUL_I32, op_mul_i32);
+    install_handler(Op::MUL_R8, op_mul_r8);
+    install_handler(Op::DIV, op_div);
+    install_handler(Op::DIV_I16, op_div_i16);
+    install_handler(Op::DIV_I32, op_div_i32);
+    install_handler(Op::DIV_R8, op_div_r8);
+    install_handler(Op::NE, op_compare<Cmp::Ne>);
+    install_handler(Op::NE_I16, op_compare_i16<Cmp::Ne>);
+    install_handler(Op::NE_R8, op_compare_r8<Cmp::Ne>);
+    install_handler(Op::LT, op_compare<Cmp::Lt>);
+    install_handler(Op::LT_I16, op_compare_i16<Cmp::Lt>);
+    install_handler(Op::LT_R8, op_compare_r8<Cmp::Lt>);
+    install_handler(Op::LE, op_compare<Cmp::Le>);
+    install_handler(Op::LE_I16, op_compare_i16<Cmp::Le>);
+    install_handler(Op::LE_R8, op_compare_r8<Cmp::Le>);
+    install_handler(Op::EQ, op_compare<Cmp::Eq>);
+    install_handler(Op::EQ_I16, op_compare_i16<Cmp::Eq>);
+    install_handler(Op::EQ_R8, op_compare_r8<Cmp::Eq>);
+    install_handler(Op::GE, op_compare<Cmp::Ge>);
+    install_handler(Op::GE_I16, op_compare_i16<Cmp::Ge>);
+    install_handler(Op::GE_R8, op_compare_r8<Cmp::Ge>);
+    install_handler(Op::GT, op_compare<Cmp::Gt>);
+    install_handler(Op::GT_I16, op_compare_i16<Cmp::Gt>);
+    install_handler(Op::GT_R8, op_compare_r8<Cmp::Gt>);
+    install_handler(Op::AND, op_and);
+    install_handler(Op::AND_I16, op_and_i16);
+    install_handler(Op::OR, op_or);
+    install_handler(Op::OR_I16, op_or_i16);
+    install_handler(Op::NOT, op_not);
+    install_handler(Op::NOT_I16, op_not_i16);
+    install_handler(Op::INC, op_inc);
+    install_handler(Op::INC_I16, op_inc_i16);
+    install_handler(Op::INC_R8, op_inc_r8);
+    install_handler(Op::ADDEQ, op_addeq);
+    install_handler(Op::ADDEQ_I16, op_addeq_i16<true>);
+    install_handler(Op::ADDEQ_R8, op_addeq_r8<true>);
+    install_handler(Op::ADDL_I16, op_addl_i16<true>);
+    install_handler(Op::ADDL_I32I16, op_addl_i32i16<true>);
+    install_handler(Op::ADDL_I32, op_addl_i32<true>);
+    install_handler(Op::DEC, op_dec);
+    install_handler(Op::DEC_I16, op_dec_i16);
+    install_handler(Op::DEC_R8, op_dec_r8);
+    install_handler(Op::SUBEQ, op_subeq);
+    install_handler(Op::SUBEQ_I16, op_addeq_i16<false>);
+    install_handler(Op::SUBEQ_R8, op_addeq_r8<false>);
+    install_handler(Op::SUBL_I16, op_addl_i16<false>);
+    install_handler(Op::SUBL_I32I16, op_addl_i32i16<false>);
+    install_handler(Op::SUBL_I32, op_addl_i32<false>);
+    install_handler(Op::LOOSEEQ, op_loose_eq);
+    install_handler(Op::MOD, op_mod);
+    install_handler(Op::MOD_I16, op_mod_i16);
+    install_handler(Op::MOD_I32, op_mod_i32);
+    install_handler(Op::LEN, op_len);
+    install_handler(Op::CHARAT, op_charat);
+    install_handler(Op::MID_FL, op_mid_fl);
+    install_handler(Op::MID_FC, op_mid_fc);
+    install_handler(Op::LEFTTO, op_leftto);
+    install_handler(Op::FROM, op_from);
+    install_handler(Op::SIZEOF, op_sizeof);
 }
 
 } // namespace qx

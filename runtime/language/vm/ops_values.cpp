@@ -90,7 +90,7 @@ template <std::uint8_t Target> void op_convert(VMCONTEXTE* c) {
     convert_cell(c, *t, Target);
 }
 
-// 32: a 16-bit integer widened, any other type left as it is.
+// CV.I16>I32: a 16-bit integer widened, any other type left as it is.
 void op_cv_i16_i32(VMCONTEXTE* c) {
     CELLULEVM* t = c->top();
     if (t->type_word() == type::I16)
@@ -253,39 +253,38 @@ void op_assign_8(VMCONTEXTE* c) {
 } // namespace
 
 void install_value_opcodes() {
-    auto set = [](int op, OpcodeHandler h) { g_opcodes[op] = h; };
-    set(9, op_ref_bind);
-    set(11, op_ref_type);
-    set(12, op_ref_desc4);
-    set(13, op_val_bind);
-    set(28, op_convert<type::I16>);
-    set(29, op_convert<type::I16>);
-    set(30, op_convert<type::I16>);
-    set(31, op_convert<type::I16>);
-    set(32, op_cv_i16_i32);
-    set(33, op_convert<type::I32>);
-    set(34, op_convert<type::I32>);
-    set(35, op_convert<type::I32>);
-    set(36, op_convert<type::R4>);
-    set(37, op_convert<type::R4>);
-    set(38, op_convert<type::R4>);
-    set(39, op_convert<type::R4>);
-    set(40, op_convert<type::R8>);
-    set(41, op_convert<type::R8>);
-    set(42, op_convert<type::R8>);
-    set(43, op_convert<type::R8>);
-    set(44, op_convert<type::DynString>);
-    set(96, op_idx_val);
-    set(97, op_idx_val);
-    set(98, op_idx_ref);
-    set(99, op_idx_ref);
-    set(122, op_indir_val);
-    set(123, op_indir_ref);
-    set(124, op_addrof);
-    set(133, op_assign);
-    set(134, op_assign_i16);
-    set(135, op_assign_8);
-    set(136, op_prop);
+    install_handler(Op::REF_BIND, op_ref_bind);
+    install_handler(Op::REF_TYPE, op_ref_type);
+    install_handler(Op::REF_DESC4, op_ref_desc4);
+    install_handler(Op::VAL_BIND, op_val_bind);
+    install_handler(Op::CV_ANY_TO_I16, op_convert<type::I16>);
+    install_handler(Op::CV_I32_TO_I16, op_convert<type::I16>);
+    install_handler(Op::CV_R4_TO_I16, op_convert<type::I16>);
+    install_handler(Op::CV_R8_TO_I16, op_convert<type::I16>);
+    install_handler(Op::CV_I16_TO_I32, op_cv_i16_i32);
+    install_handler(Op::CV_ANY_TO_I32, op_convert<type::I32>);
+    install_handler(Op::CV_R4_TO_I32, op_convert<type::I32>);
+    install_handler(Op::CV_R8_TO_I32, op_convert<type::I32>);
+    install_handler(Op::CV_INT_TO_R4, op_convert<type::R4>);
+    install_handler(Op::CV_I32_TO_R4, op_convert<type::R4>);
+    install_handler(Op::CV_ANY_TO_R4, op_convert<type::R4>);
+    install_handler(Op::CV_R8_TO_R4, op_convert<type::R4>);
+    install_handler(Op::CV_INT_TO_R8, op_convert<type::R8>);
+    install_handler(Op::CV_I32_TO_R8, op_convert<type::R8>);
+    install_handler(Op::CV_R4_TO_R8, op_convert<type::R8>);
+    install_handler(Op::CV_ANY_TO_R8, op_convert<type::R8>);
+    install_handler(Op::CV_ANY_TO_STR, op_convert<type::DynString>);
+    install_handler(Op::IDX_VAL, op_idx_val);
+    install_handler(Op::IDX_VAL2, op_idx_val);
+    install_handler(Op::IDX_REF, op_idx_ref);
+    install_handler(Op::IDX_REF2, op_idx_ref);
+    install_handler(Op::INDIR_VAL, op_indir_val);
+    install_handler(Op::INDIR_REF, op_indir_ref);
+    install_handler(Op::ADDROF, op_addrof);
+    install_handler(Op::ASSIGN, op_assign);
+    install_handler(Op::ASSIGN_I16, op_assign_i16);
+    install_handler(Op::ASSIGN_8, op_assign_8);
+    install_handler(Op::PROP, op_prop);
 }
 
 } // namespace qx

@@ -93,7 +93,7 @@ bool Validator::check_code(const CodeBlock& b) {
         starts[at] = true;
         last = ins.op;
     }
-    if (last != 0 && last != 130)
+    if (last != op_byte(Op::END) && last != op_byte(Op::JMP))
         return fail(BlockFault::falls_off_end, n - 1, last);
     for (std::size_t at = 0; at < n; at += ins.length) {
         decode_instruction(code, n, at, ins);

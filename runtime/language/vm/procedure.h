@@ -71,7 +71,7 @@ enum class BlockFault {
     local_type,       // a local's type code is outside the set
     code_empty,
     unknown_opcode,   // an opcode byte outside 0..206
-    bad_sub_code,     // a sub-code of opcode 197 outside 0..6
+    bad_sub_code,     // a sub-code of METHCTX outside 0..6
     truncated,        // an instruction's operands run past the code
     local_index,      // an operand names a local that the table does not have
     jump_target,      // a code offset outside the code or inside an instruction

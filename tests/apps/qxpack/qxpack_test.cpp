@@ -2,8 +2,8 @@
 // the program itself.
 #include "pack.h"
 
-#include "foundation/bytes.h"
 #include "foundation/numbered_files.h"
+#include "layer/bytes.h"
 #include "layer/drive_map.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ TEST_F(Qxpack, BadInputIsRefusedAndChangesNothing) {
 
     // A damaged library: directory pointing past the end.
     std::string bad = before;
-    qx::bytes::put_u16(bad.data(), 110, 999);
+    bytes::put_u16(bad.data(), 110, 999);
     write(path("bad.lib"), bad);
     EXPECT_EQ(run({"list", path("bad.lib")}), 1);
     EXPECT_NE(err.find("not a library"), std::string::npos) << err;

@@ -6,7 +6,7 @@
 // N counts the entries that share the same stem in the listing's order, so a
 // name keeps its short name as long as the directory's other names stay.
 #include "kernel/file_system.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -96,7 +96,9 @@ std::vector<DirEntry> list_directory(const std::string& linux_dir) {
     if (!d) return out;
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
-        if (n == "." || n == ".." || n == attribute_store_name) continue;
+        // The attribute store, and the temporary file of a writer of it, are
+        // the layer's own.
+        if (n == "." || n == ".." || n.rfind(attribute_store_name, 0) == 0) continue;
         std::string w = utf8_to_cp1252(n);
         if (cp1252_to_utf8(w) != n) continue; // a name Windows-1252 cannot spell stays out of sight
         out.push_back({n, w, {}});

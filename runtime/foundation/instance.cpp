@@ -9,6 +9,7 @@
 #include "data/pending.h"
 #include "drawing/pending.h"
 #include "fields/pending.h"
+#include "foundation/built_in_libraries.h"
 #include "foundation/environment_copy.h"
 #include "foundation/hourglass.h"
 #include "foundation/memory.h"
@@ -20,9 +21,9 @@
 #include "foundation/start_block.h"
 #include "foundation/system_utils.h"
 #include "functions/pending.h"
-#include "language/errors.h"
+#include "language/vm/errors.h"
 #include "language/pending.h"
-#include "language/vm.h"
+#include "language/vm/vm.h"
 #include "links/pending.h"
 #include "lists/pending.h"
 #include "win/module.h"
@@ -34,6 +35,7 @@
 #include "windows/window_table.h"
 #include "windows/window_tree.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #ifndef QX_EDITION_CODE
@@ -172,7 +174,7 @@ const Member kDemarrage[] = {
          return Done;
      }},
     {"VM_bInit", false, [](bool) { return VM_bInit(S.instance), Done; }},
-    {"QRINTERF_bRemplitTable", true, [](bool) { return done(QRINTERF_bRemplitTable()); }},
+    {"QRINTERF_bRemplitTable", true, [](bool) { return done(QRINTERF_bRemplitTable(built_in_libraries())); }},
     {"QRINTERF_vDiffuseValeur", false,
      [](bool) { return QRINTERF_vDiffuseValeur(MSG_bAnglais() ? 1 : 0, 0), Done; }},
     {"MEM_bLitReglagesZones", false, [](bool) { return MEM_bLitReglagesZones(), Done; }},
@@ -509,7 +511,13 @@ win::BOOL EXE_bEditionDeMarqueur(const char* marker) {
     return n >= 2 && marker[n - 2] == 'U' && marker[n - 1] == 'S' ? win::TRUE : win::FALSE;
 }
 
+// The build's marker decides, unless the environment asks for the English
+// edition (QX_ENGLISH set to anything but "" or "0"), so that a host or tool
+// of the French build can run in English.
 win::BOOL EXE_bEditionAnglaise() {
+    const char* asked = std::getenv("QX_ENGLISH");
+    if (asked && *asked && std::strcmp(asked, "0") != 0)
+        return win::TRUE;
     return EXE_bEditionDeMarqueur(seams().marker.c_str());
 }
 

@@ -7,7 +7,7 @@
 #include "foundation/instance.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/lstr.h"
 #include "windows/pending.h"
 #include "windows/window.h"

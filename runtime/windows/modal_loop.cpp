@@ -4,7 +4,7 @@
 #include "foundation/bytes.h"
 #include "foundation/hourglass.h"
 #include "links/pending.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "win/mdi.h"
 #include "win/messages.h"
 #include "win/time.h"

@@ -2,7 +2,7 @@
 #include "windows/object_names.h"
 
 #include "fields/field.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/lstr.h"
 #include "windows/field_names.h"
 #include "windows/pending.h"

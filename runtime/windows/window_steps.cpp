@@ -4,7 +4,7 @@
 #include "fields/field.h"
 #include "fields/pending.h"
 #include "foundation/bytes.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "windows/pending.h"
 #include "windows/resumable_calls.h"
 #include "windows/window.h"

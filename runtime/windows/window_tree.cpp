@@ -6,7 +6,7 @@
 #include "foundation/instance.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/input.h"
 #include "win/lstr.h"
 #include "win/window.h"

@@ -4,11 +4,11 @@
 // fields placed on a window's ring.
 #pragma once
 
-#include "../foundation/host.h"
+#include "support/host.h"
 
 #include "fields/field.h"
 #include "foundation/instance.h"
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/time.h"
 #include "foundation/memory.h"
 #include "windows/window.h"

@@ -103,8 +103,11 @@ std::int16_t RUN_nEtapeBoucleModale(FENCONTEXTE* w, APPELDIFFERE* record, APPELD
                 if (EVT_bPrendEvenementSuivant(w, &event, (options & boucle::FiltreEvenements) ? 1 : 0)) {
                     FENCONTEXTE* owner = EVT_pGetFenetreEvenement(w, &event);
                     const std::uint16_t opened = owner ? owner->open_options : 0;
-                    return FEN_nAppelleEvenementFocus(owner, &event, (opened & 0x20) != 0,
-                                                      (opened & 0x40) != 0, record->argument, new_record);
+                    // 0: the event left nothing to run; the pass goes on.
+                    const std::int16_t r = FEN_nAppelleEvenementFocus(
+                        owner, &event, (opened & 0x20) != 0, (opened & 0x40) != 0, record->argument, new_record);
+                    if (r != 0) return r;
+                    continue;
                 }
             }
             if (attached) return pas::Fini;

@@ -193,6 +193,13 @@ win::BOOL EVT_bPrendEvenementSuivant(FENCONTEXTE* window, EVENEMENT* out, win::B
         if (filter && (code == evt::Focus || code == evt::PriseSaisie || code == evt::Activation ||
                        code == evt::PerteSaisie))
             continue;
+        // The event of a field released meanwhile names nothing any more.
+        if (EVT_bCodeChamp(code) && !FEN_bChampVivant(static_cast<CHAMPOBJET*>(n->event.object))) {
+            EVTATTENTE* stale = n;
+            n = n->previous;
+            release(stale);
+            continue;
+        }
         FENCONTEXTE* w = EVT_pGetFenetreEvenement(previous, &n->event);
         previous = w;
         if (!accepts(w, code)) continue;

@@ -379,14 +379,18 @@ int FEN_nFerme(FENCONTEXTE* w) {
 
 win::BOOL FEN_nFermeUne(FENCONTEXTE* w) {
     if (!w) return win::TRUE;
-    if (w->handle && win::IsWindow(w->handle)) {
-        if (w->mdi_kind == 2 && win::GetParent(w->handle))
-            win::SendMessageA(win::GetParent(w->handle), win::WM_MDIDESTROY, w->handle, 0);
+    const win::HWND h = w->handle;
+    if (h && win::IsWindow(h)) {
+        // The object is normally freed while its window is destroyed: only
+        // what was read before is used after.
+        TABLEFENETRES* t = w->table;
+        if (w->mdi_kind == 2 && win::GetParent(h))
+            win::SendMessageA(win::GetParent(h), win::WM_MDIDESTROY, h, 0);
         else
-            win::DestroyWindow(w->handle);
+            win::DestroyWindow(h);
         // A window whose procedure did not close the object (no pre-filter,
         // no run-time procedure) closes it now.
-        if (FEN_bEstValide(w->table, w) && !win::IsWindow(w->handle)) FEN_nFerme(w);
+        if (FEN_bEstValide(t, w) && !win::IsWindow(h)) FEN_nFerme(w);
     } else {
         FEN_nFerme(w);
     }
@@ -427,7 +431,9 @@ win::BOOL FEN_vDetruit(TABLEFENETRES* t, FENCONTEXTE* w) {
         while (win::HWND child = win::GetWindow(h, win::GW_CHILD))
             if (!win::DestroyWindow(child)) break;
     if (h) FEN_bRetireHwnd(h);
-    if (w->creation_flags & creation::NoeudArbre || w->tree_node) ARBOR_RetireFenetre(w);
+    // What the window's modality disabled is enabled again, once.
+    FEN_vReactiveAutres(w);
+    ARBOR_RetireFenetre(w);
     free_parts(w);
     clear_entry(t, index);
     if (t->current == index) {

@@ -5,6 +5,7 @@
 
 #include "win/user.h"
 #include "win/window.h"
+#include "windows/field_names.h"
 #include "windows/handle_registry.h"
 #include "windows/pending_events.h"
 #include "windows/window_table.h"
@@ -175,6 +176,24 @@ TEST_F(Events, ActivationRemovesTheEventsItSupersedes) {
     // Losing the input drops the window's focus requests first.
     EVT_bPosteEvenementFenetre(29, a);
     EXPECT_FALSE(EVT_bRetireEvenement(6, fa));
+}
+
+TEST_F(Events, AnEventOfAReleasedFieldIsDroppedNotTaken) {
+    FENCONTEXTE* w = bound_window("RELEASE");
+    CHAMPOBJET* f = field(w, "F");
+    CHAMPOBJET* g = field(w, "G");
+    EVT_bPosteEvenement(20, f);
+    EVT_bPosteEvenement(22, g);
+    // The field leaves its window's ring (its release by the field engine).
+    FEN_bRetireNomChamp(f);
+    f->previous->next = f->next;
+    f->next->previous = f->previous;
+    f->next = f->previous = f;
+    std::vector<EVENEMENT> taken = take_all(w);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].object, g);
+    EXPECT_EQ(EVT_nNbEvenements(), 0);
+    MEM_Libere(f);
 }
 
 TEST_F(Events, DestroyWindowPurgesItsEventsRegistryEntryAndTableEntry) {

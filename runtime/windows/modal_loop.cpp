@@ -1,7 +1,7 @@
 // The modal-loop step and the `Multitache` step.
 #include "windows/modal_loop.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/hourglass.h"
 #include "links/pending.h"
 #include "layer/arena.h"

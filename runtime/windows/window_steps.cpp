@@ -3,7 +3,7 @@
 
 #include "fields/field.h"
 #include "fields/pending.h"
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "layer/arena.h"
 #include "windows/pending.h"
 #include "windows/resumable_calls.h"

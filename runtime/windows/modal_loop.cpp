@@ -202,7 +202,3 @@ std::int16_t FEN_nEtapeMultitache(FENCONTEXTE* w, APPELDIFFERE* record, APPELDIF
 }
 
 } // namespace qx
-
-extern "C" void SetonIDLECallBack(void (*callback)()) {
-    qx::RUN_vSetRappelInactif(callback);
-}

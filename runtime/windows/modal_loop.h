@@ -42,8 +42,3 @@ std::int16_t FEN_nEtapeMultitache(FENCONTEXTE* window, APPELDIFFERE* record, APP
                                   std::int16_t previous);
 
 } // namespace qx
-
-extern "C" {
-// Export: stores the idle call-back of the modal loop.
-void SetonIDLECallBack(void (*callback)());
-}

@@ -7,6 +7,7 @@
 #include "win/messages.h"
 #include "win/user.h"
 #include "win/window.h"
+#include "windows/exports.h"
 #include "windows/modal_loop.h"
 #include "windows/pending_events.h"
 #include "windows/resumable_calls.h"

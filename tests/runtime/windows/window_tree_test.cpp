@@ -194,3 +194,27 @@ TEST_F(Tree, TheWindowToActivateWhenOneGoes) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace qx;
+
+class TreeExports : public test::WindowKit {};
+
+TEST_F(TreeExports, TheHostReachesTheTreeByName) {
+    using Relation = int (*)(int, int);
+    using FromName = FENCONTEXTE* (*)(FENCONTEXTE*, const char*);
+    using Idle = void (*)(void (*)());
+    auto relation = host.entry<Relation>("ARBOR_nRelationFenetre");
+    auto from_name = host.entry<FromName>("ARBOR_pstGetContexteFromName");
+    ASSERT_NE(relation, nullptr);
+    ASSERT_NE(from_name, nullptr);
+    ASSERT_NE(host.entry<Idle>("SetonIDLECallBack"), nullptr);
+    FENCONTEXTE* a = bound_window("A");
+    FENCONTEXTE* c = bound_window("C", a);
+    EXPECT_EQ(relation(a->tree_node, c->tree_node), 1);
+    EXPECT_EQ(relation(c->tree_node, a->tree_node), 3);
+    EXPECT_EQ(from_name(nullptr, "c"), c);
+}
+
+} // namespace

@@ -95,6 +95,10 @@ CHAMPOBJET* FEN_pTrouveChampControle(win::HWND, FENCONTEXTE** window) {
     if (window) *window = nullptr;
     return nullptr;
 }
+// No process call record exists before the window engine's.
+win::HWND process_window_handle(const void*) {
+    return 0;
+}
 } // namespace qx
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------

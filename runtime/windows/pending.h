@@ -68,6 +68,9 @@ struct CHAMPOBJET;
 // The field registered under a control window in the tables of controls of
 // the open windows, with its window; null when none.
 CHAMPOBJET* FEN_pTrouveChampControle(win::HWND control, FENCONTEXTE** window);
+// The window handle of the window a process call record (APPELTRAITEMENT)
+// acts on, for the frames of built-in calls; 0 without one.
+win::HWND process_window_handle(const void* call_record);
 } // namespace qx
 
 // Parts of the window engine that the window objects, the modal loop and the

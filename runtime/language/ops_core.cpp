@@ -89,6 +89,7 @@ void op_res_reserve(VMCONTEXTE* c) {
     CELLULEVM* cell = c->push();
     cell->clear();
     c->result_target = cell;
+    c->set_floor(c->sp);
 }
 
 void op_res_under(VMCONTEXTE* c) {
@@ -98,6 +99,7 @@ void op_res_under(VMCONTEXTE* c) {
     *above = *t;
     t->clear();
     c->result_target = t;
+    c->set_floor(above);
 }
 
 void op_res_none(VMCONTEXTE* c) {
@@ -120,6 +122,10 @@ void op_retval(VMCONTEXTE* c) {
         return;
     }
     CELLULEVM cell = *v;
+    // A result is a value: a reference would outlive the storage it shows
+    // (the returning procedure's locals).
+    if (cell.by_ref())
+        ops::normalise(c, cell);
     if (cell.type_word() == type::DynString) {
         char* s = cell.string();
         if (s && !VAL_bChaineTemporaire(s))
@@ -231,6 +237,8 @@ void op_opt_end(VMCONTEXTE* c) {
     v.desc = d;
     if (v.flags & varflag::Publish)
         VM_vPublieVariable(c, v);
+    // The cell is the parameter's storage until the procedure returns.
+    c->set_floor(c->sp);
 }
 
 // ---- Stack and constants -----------------------------------------------------

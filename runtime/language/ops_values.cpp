@@ -140,7 +140,7 @@ void subscript(VMCONTEXTE* c, bool by_value) {
         offset *= d.dims[1];
     if (dims == 3)
         offset *= d.dims[2];
-    auto* base = static_cast<std::uint8_t*>(t->ptr());
+    auto* base = t->by_ref() ? static_cast<std::uint8_t*>(t->ptr()) : nullptr;
     if (!base)
         raise(c, msg::MauvaisIndice);
     TypeDescriptor rest = element;

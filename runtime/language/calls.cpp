@@ -181,6 +181,9 @@ void VM_vErreurAppel(VMCONTEXTE* ctx, std::uint32_t id, const char* name, const 
         VM_vRetour(ctx, false);
         break;
     default:
+        // The strings the parameters took over go first: nothing frees them
+        // once the records no longer show them.
+        VM_vLibereChainesLocales(ctx->locals);
         for (std::size_t i = 0; i < ctx->locals.count; ++i) {
             VARIABLEVM& v = ctx->local(i);
             if (v.desc.base() != type::Object && v.desc.base() != type::ClassRef)

@@ -320,6 +320,7 @@ void op_st_i32(VMCONTEXTE* c) {
 // Stores of 1 and 2 bytes take 16-bit integers; other cells are converted.
 std::int16_t pop_i16(VMCONTEXTE* c) {
     CELLULEVM v = *c->pop();
+    ops::FreedOnExit v_freed(v);
     if (v.type_word() != type::I16) {
         ops::normalise(c, v);
         ops::convert_cell(c, v, type::I16);
@@ -346,12 +347,14 @@ void op_st_8(VMCONTEXTE* c) {
 void op_st_str(VMCONTEXTE* c) {
     std::uint8_t* p = string_storage(c, i16_operand(c));
     CELLULEVM v = *c->pop();
+    ops::FreedOnExit v_freed(v);
     if (v.type_word() != type::DynString) {
         ops::normalise(c, v);
         ops::check_scalar(c, v);
         ops::convert_cell(c, v, type::DynString);
     }
     VAL_vChaineAffecte(c, p, v.string());
+    v.clear(); // the variable's string now (or freed)
 }
 
 void op_incl_i16(VMCONTEXTE* c) {
@@ -447,6 +450,7 @@ void op_gt_i32(VMCONTEXTE* c) { compare_i32(c, [](auto a, auto b) { return a > b
 
 void op_concat(VMCONTEXTE* c) {
     CELLULEVM b = *c->pop();
+    ops::FreedOnExit b_freed(b);
     CELLULEVM* a = c->top();
     ops::check_scalar(c, *a);
     ops::check_scalar(c, b);
@@ -460,6 +464,7 @@ void op_concat(VMCONTEXTE* c) {
     char* sb = b.string();
     // A string that belongs to a variable is copied, never handed on.
     char* r = VAL_pChaineJoint(c, sa, sb);
+    b.clear(); // joined into r (or freed)
     if (r && !VAL_bChaineTemporaire(r))
         r = VAL_pChaineDuplique(c, r, true);
     a->set_string(r);

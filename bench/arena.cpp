@@ -1,6 +1,6 @@
 // The low arena against malloc on the same mixed workload, and a full
 // global-memory round trip (alloc, lock, unlock, free).
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "win/memory.h"
 
 #include <benchmark/benchmark.h>

@@ -2,12 +2,12 @@
 // length of a text with the standard library's Taille (opcode 148, through
 // the call frame and the library registry) against the same loop with the
 // length opcode LEN.
-#include "language/assembler.h"
-#include "language/library_registry.h"
-#include "language/procedure.h"
-#include "language/vm.h"
+#include "language/asm/assembler.h"
+#include "language/registry/library_registry.h"
+#include "language/vm/procedure.h"
+#include "language/vm/vm.h"
 #include "win/module.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/user.h"
 
 #include <benchmark/benchmark.h>

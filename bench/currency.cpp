@@ -1,7 +1,7 @@
 // Currency arithmetic and decimal texts against the same work done on plain
 // 128-bit integers and by snprintf, in the same run.
-#include "language/currency.h"
-#include "language/decimal_text.h"
+#include "language/values/currency.h"
+#include "language/values/decimal_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The interpreter's dispatch: an assembled counting loop against the same
 // loop in native code.
-#include "language/assembler.h"
-#include "language/procedure.h"
-#include "language/vm.h"
+#include "language/asm/assembler.h"
+#include "language/vm/procedure.h"
+#include "language/vm/vm.h"
 
 #include <benchmark/benchmark.h>
 

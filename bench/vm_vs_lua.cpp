@@ -2,9 +2,9 @@
 // integer loop, a real arithmetic loop, string concatenation and a recursive
 // call. Prints "NAME SECONDS" per program (the best of several runs);
 // bench/vm_vs_lua.sh runs both and prints the ratios.
-#include "language/assembler.h"
-#include "language/procedure.h"
-#include "language/vm.h"
+#include "language/asm/assembler.h"
+#include "language/vm/procedure.h"
+#include "language/vm/vm.h"
 
 #include <chrono>
 #include <cstdio>

@@ -21,6 +21,8 @@ function(qx_test name)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE QX_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    # Kits shared by several test programs: #include "support/...".
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     # Tests keep their data (drive C:, the Windows directory, the registry)
     # inside the build tree, never in the user's home.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
@@ -28,7 +30,7 @@ function(qx_test name)
 endfunction()
 
 # qx_resources(TARGET file.qrc...): compiles resource files (docs/resources.md)
-# with qxrc into C++ sources built into the target, whose module then answers
+# with qxrc (its bootstrap build) into C++ sources built into the target, whose module then answers
 # LoadStringA, FindResourceA, LoadCursorA, GetFileVersionInfoA... from them.
 function(qx_resources target)
     foreach(qrc IN LISTS ARGN)
@@ -37,8 +39,8 @@ function(qx_resources target)
         set(out ${CMAKE_CURRENT_BINARY_DIR}/qxrc/${target}_${stem}.cpp)
         add_custom_command(OUTPUT ${out}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/qxrc
-            COMMAND qxrc ${abs} -o ${out} --depfile ${out}.d
-            DEPENDS qxrc ${abs}
+            COMMAND qxrc_bootstrap ${abs} -o ${out} --depfile ${out}.d
+            DEPENDS qxrc_bootstrap ${abs}
             DEPFILE ${out}.d
             COMMENT "Compiling resources ${qrc}"
             VERBATIM)

@@ -4,56 +4,53 @@
 //   qxasm [-o DIR] LISTING...          writes DIR/NAME.qxo for every procedure
 //   qxasm -d BLOCK...                  prints the listing of each block
 //   qxasm run LISTING [PROCEDURE]      runs a procedure and prints its result
-#include "language/assembler.h"
-#include "language/disassembler.h"
+#include "command_line.h"
+#include "language/asm/assembler.h"
+#include "language/asm/disassembler.h"
 #include "run.h"
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: qxasm [-o DIR] LISTING...\n       qxasm -d BLOCK...\n"
-                         "       qxasm run LISTING [PROCEDURE]\n");
-    return 2;
-}
+const qxcli::Tool kTool{
+    "qxasm",
+    {"[-o DIR] LISTING...", "-d BLOCK...", "run [OPTION]... LISTING [PROCEDURE [ARGUMENT...]]"},
+    "Assembles listings (docs/assembler.md) into blocks of compiled code, one\n"
+    "DIR/NAME.qxo per procedure, or prints the listing of blocks. `qxasm run`\n"
+    "runs a procedure of a listing (see qxasm run --help).",
+    {{"--output", 'o', "DIR", "the directory of the blocks (default: the current one)"},
+     {"--disassemble", 'd', "", "disassembles blocks instead"}},
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && !std::strcmp(argv[1], "run")) {
-        std::string out, err;
-        const int status = qxasm::run(std::vector<std::string>(argv + 2, argv + argc), &out, &err);
-        std::fputs(out.c_str(), stdout);
-        std::fputs(err.c_str(), stderr);
-        return status;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string out, err;
+    if (!args.empty() && args[0] == "run") {
+        args.erase(args.begin());
+        return qxcli::finish(qxasm::run(args, &out, &err), out, err);
     }
-    bool disassemble = false;
-    std::string dir = ".";
-    std::vector<const char*> files;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "-d"))
-            disassemble = true;
-        else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
-            dir = argv[++i];
-        else if (argv[i][0] == '-')
-            return usage();
-        else
-            files.push_back(argv[i]);
-    }
-    if (files.empty())
-        return usage();
+    const qxcli::Parsed p = qxcli::parse(kTool, args, &out, &err);
+    if (p.exit)
+        return qxcli::finish(*p.exit, out, err);
+    if (auto refused = qxcli::check_count(kTool, p.args, 1, static_cast<std::size_t>(-1), &err))
+        return qxcli::finish(*refused, out, err);
+    const bool disassemble = p.args.has("--disassemble");
+    if (disassemble && p.args.has("--output"))
+        return qxcli::finish(qxcli::usage_error(kTool, "-o has no use with -d", &err), out, err);
+    const std::string dir = p.args.has("--output") ? p.args.value("--output") : ".";
+    qxcli::finish(0, out, err);
     int status = 0;
-    for (const char* path : files) {
+    for (const std::string& path : p.args.operands) {
         std::string text;
         if (!qxasm::read_file(path, text)) {
-            std::fprintf(stderr, "qxasm: cannot read %s\n", path);
+            std::fprintf(stderr, "qxasm: %scannot read the file\n", qxcli::where(path).c_str());
             status = 1;
             continue;
         }
@@ -64,7 +61,7 @@ int main(int argc, char** argv) {
             if (!listing.empty())
                 std::cout << listing;
             if (!ok) {
-                std::fprintf(stderr, "qxasm: %s: %s\n", path, error.c_str());
+                std::fprintf(stderr, "qxasm: %s%s\n", qxcli::where(path).c_str(), error.c_str());
                 status = 1;
             }
             continue;
@@ -72,16 +69,16 @@ int main(int argc, char** argv) {
         std::vector<qx::AssembledProcedure> procs;
         qx::AsmError e;
         if (!qx::assemble(text, procs, e)) {
-            std::fprintf(stderr, "%s:%d: %s\n", path, e.line, e.message.c_str());
+            std::fprintf(stderr, "%s%s\n", qxcli::where(path, e.line).c_str(), e.message.c_str());
             status = 1;
             continue;
         }
-        for (const auto& p : procs) {
-            const std::string out = dir + "/" + p.name + ".qxo";
-            std::ofstream f(out, std::ios::binary);
-            f.write(reinterpret_cast<const char*>(p.bytes.data()), static_cast<std::streamsize>(p.bytes.size()));
+        for (const auto& proc : procs) {
+            const std::string file = dir + "/" + proc.name + ".qxo";
+            std::ofstream f(file, std::ios::binary);
+            f.write(reinterpret_cast<const char*>(proc.bytes.data()), static_cast<std::streamsize>(proc.bytes.size()));
             if (!f) {
-                std::fprintf(stderr, "qxasm: cannot write %s\n", out.c_str());
+                std::fprintf(stderr, "qxasm: %scannot write the file\n", qxcli::where(file).c_str());
                 status = 1;
             }
         }

@@ -1,14 +1,15 @@
 #include "run.h"
 
-#include "language/assembler.h"
-#include "language/currency.h"
-#include "language/dynstring.h"
-#include "language/errors.h"
-#include "language/library_registry.h"
-#include "language/number_text.h"
-#include "language/procedure.h"
-#include "language/vm.h"
-#include "win/codepage.h"
+#include "command_line.h"
+#include "language/asm/assembler.h"
+#include "language/values/currency.h"
+#include "language/values/dynstring.h"
+#include "language/vm/errors.h"
+#include "language/registry/library_registry.h"
+#include "language/values/number_text.h"
+#include "language/vm/procedure.h"
+#include "language/vm/vm.h"
+#include "layer/codepage.h"
 #include "win/module.h"
 
 #include <cstdio>
@@ -151,15 +152,31 @@ bool read_file(const std::string& path, std::string& out) {
     return true;
 }
 
-int run(const std::vector<std::string>& args, std::string* out, std::string* err) {
-    if (args.empty() || args.size() > 2 || args[0].empty() || args[0][0] == '-') {
-        *err += "usage: qxasm run LISTING [PROCEDURE]\n";
-        return 2;
-    }
+namespace {
+
+const qxcli::Tool kRunTool{
+    "qxasm",
+    {"run LISTING [PROCEDURE]"},
+    "Assembles the listing and runs its first procedure, or the one named, in a\n"
+    "runtime instance; prints the result's type and value. Built-in functions\n"
+    "named in CALLF are looked up in the instance's library registry.",
+    {},
+    2,
+};
+
+} // namespace
+
+int run(const std::vector<std::string>& words, std::string* out, std::string* err) {
+    const qxcli::Parsed parsed = qxcli::parse(kRunTool, words, out, err);
+    if (parsed.exit)
+        return *parsed.exit;
+    if (auto refused = qxcli::check_count(kRunTool, parsed.args, 1, 2, err))
+        return *refused;
+    const std::vector<std::string>& args = parsed.args.operands;
     const std::string& path = args[0];
     std::string listing;
     if (!read_file(path, listing)) {
-        *err += "qxasm: cannot read " + path + "\n";
+        *err += "qxasm: " + qxcli::where(path) + "cannot read the file\n";
         return 1;
     }
     Instance instance;
@@ -172,7 +189,7 @@ int run(const std::vector<std::string>& args, std::string* out, std::string* err
     qx::AsmOptions options;
     options.function_code = function_code;
     if (!qx::assemble(listing, procs, e, options)) {
-        *err += path + ":" + std::to_string(e.line) + ": " + utf8(e.message) + "\n";
+        *err += qxcli::where(path, e.line) + utf8(e.message) + "\n";
         return 1;
     }
     if (procs.empty()) {

@@ -1,15 +1,16 @@
 // qxinfo: shows, by running them, what the platform layer and the runtime can
 // do on this machine. It is the main job until the host program runs an
 // example application.
-#include "win/arena.h"
-#include "win/codepage.h"
+#include "command_line.h"
+#include "layer/arena.h"
+#include "layer/codepage.h"
 #include "win/files.h"
-#include "win/handle_table.h"
+#include "layer/handle_table.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
 #include "win/memory.h"
 #include "win/module.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/process.h"
 #include "win/resource.h"
 #include "win/time.h"
@@ -22,6 +23,14 @@
 #include <vector>
 
 namespace {
+
+const qxcli::Tool kTool{
+    "qxinfo",
+    {""},
+    "Shows, by running them, what the platform layer and the runtime can do on\n"
+    "this machine: exits 0 when every check passes, 1 otherwise.",
+    {},
+};
 
 int failures = 0;
 
@@ -136,7 +145,11 @@ void runtime_instance() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::string out, err;
+    const qxcli::Parsed p = qxcli::parse(kTool, std::vector<std::string>(argv + 1, argv + argc), &out, &err);
+    if (p.exit) return qxcli::finish(*p.exit, out, err);
+    if (auto refused = qxcli::check_count(kTool, p.args, 0, 0, &err)) return qxcli::finish(*refused, out, err);
     std::printf("Quilex runtime for Linux: platform layer self-description\n");
     exit_routine();
     handle_ids();

@@ -1,10 +1,11 @@
 // The core of qxpack over the runtime's library layer.
 #include "pack.h"
 
-#include "foundation/library_members.h"
+#include "command_line.h"
+#include "foundation/archive_members.h"
 #include "foundation/messages.h"
 #include "foundation/numbered_files.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <cctype>
 #include <cstdio>
@@ -155,30 +156,72 @@ bool Packer::remove(const std::string& library, const std::string& member, std::
 
 namespace {
 
-const char kUsage[] =
-    "usage: qxpack create LIBRARY\n"
-    "       qxpack list LIBRARY\n"
-    "       qxpack add LIBRARY FILE [MEMBER]\n"
-    "       qxpack extract LIBRARY MEMBER [FILE]\n"
-    "       qxpack delete LIBRARY MEMBER\n";
+const qxcli::Tool kTool{
+    "qxpack",
+    {"create [--force] LIBRARY", "list LIBRARY", "add LIBRARY FILE [MEMBER]",
+     "extract [--force] LIBRARY MEMBER [FILE]", "delete LIBRARY MEMBER"},
+    "Creates, lists and edits application libraries. Member names are 8.3 names\n"
+    "(at most 12 characters), stored in upper case; files are named as on Linux.",
+    {{"--force", 'f', "", "create replaces an existing file, extract overwrites one"}},
+};
+
+// The operand counts of each command, the command word included.
+struct Command {
+    const char* name;
+    std::size_t least, most;
+};
+constexpr Command kCommands[] = {
+    {"create", 2, 2}, {"list", 2, 2}, {"add", 3, 4}, {"extract", 3, 4}, {"delete", 3, 3},
+};
+
+// An existing file is kept unless --force allows replacing it. Files are
+// named exactly as on Linux: when only a name in another case exists, the
+// library layer (which finds names without case) would write that file
+// instead, so that is refused even with --force.
+bool refuse_existing(const std::string& file, bool force, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(file, ec))) {
+        if (force)
+            return false;
+        fail(error, file + ": the file exists (--force replaces it)");
+        return true;
+    }
+    const std::string exact = fs::absolute(file, ec).lexically_normal().string();
+    const std::string found = win::linux_path_of(Packer::windows_path(file));
+    if (!found.empty() && found != exact && fs::exists(fs::symlink_status(found, ec))) {
+        fail(error, file + ": " + found + " would be written in its place (the names differ in case)");
+        return true;
+    }
+    return false;
+}
 
 } // namespace
 
 int run(const std::vector<std::string>& args, std::string* out, std::string* err) {
-    auto usage = [&] {
-        *err += kUsage;
-        return 2;
-    };
-    if (args.size() < 2)
-        return usage();
-    const std::string& command = args[0];
-    const std::string& library = args[1];
+    const qxcli::Parsed p = qxcli::parse(kTool, args, out, err);
+    if (p.exit)
+        return *p.exit;
+    const std::vector<std::string>& a = p.args.operands;
+    if (a.empty())
+        return qxcli::usage_error(kTool, "no command given", err);
+    const Command* command = nullptr;
+    for (const Command& c : kCommands)
+        if (a[0] == c.name)
+            command = &c;
+    if (!command)
+        return qxcli::usage_error(kTool, "unknown command " + a[0], err);
+    if (auto refused = qxcli::check_count(kTool, p.args, command->least, command->most, err))
+        return *refused;
+    const std::string& name = a[0];
+    const std::string& library = a[1];
+    const bool force = p.args.has("--force");
     Packer packer;
     std::string error;
     bool ok;
-    if (command == "create" && args.size() == 2) {
-        ok = packer.create(library, &error);
-    } else if (command == "list" && args.size() == 2) {
+    if (name == "create") {
+        ok = !refuse_existing(library, force, &error) && packer.create(library, &error);
+    } else if (name == "list") {
         std::vector<qx::BIBMEMBRE> members;
         ok = packer.list(library, &members, &error);
         for (const auto& m : members) {
@@ -189,14 +232,13 @@ int run(const std::vector<std::string>& args, std::string* out, std::string* err
                           (t >> 5) & 63, (t & 31) * 2);
             *out += line;
         }
-    } else if (command == "add" && (args.size() == 3 || args.size() == 4)) {
-        ok = packer.add(library, args[2], args.size() == 4 ? args[3] : "", &error);
-    } else if (command == "extract" && (args.size() == 3 || args.size() == 4)) {
-        ok = packer.extract(library, args[2], args.size() == 4 ? args[3] : args[2], &error);
-    } else if (command == "delete" && args.size() == 3) {
-        ok = packer.remove(library, args[2], &error);
+    } else if (name == "add") {
+        ok = packer.add(library, a[2], a.size() == 4 ? a[3] : "", &error);
+    } else if (name == "extract") {
+        const std::string& file = a.size() == 4 ? a[3] : a[2];
+        ok = !refuse_existing(file, force, &error) && packer.extract(library, a[2], file, &error);
     } else {
-        return usage();
+        ok = packer.remove(library, a[2], &error);
     }
     if (!ok) {
         *err += "qxpack: " + error + "\n";

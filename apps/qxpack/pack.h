@@ -3,7 +3,7 @@
 // names are 8.3 names (at most 12 characters), stored in upper case.
 #pragma once
 
-#include "foundation/library_archive.h"
+#include "foundation/archive_file.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "qrc_blob.h"
 
 #include "win/resource.h"
-#include "win/resource_blob.h"
+#include "layer/resource_blob.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// The compiled blob of a resource file (win/resource_blob.h).
+// The compiled blob of a resource file (layer/resource_blob.h).
 #pragma once
 
 #include "qrc_source.h"

@@ -2,7 +2,7 @@
 
 #include "message_check.h"
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <algorithm>
 #include <fstream>

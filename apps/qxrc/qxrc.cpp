@@ -2,9 +2,10 @@
 // holds its blob and registers it with the module that links it.
 //
 //   qxrc INPUT.qrc -o OUTPUT.cpp [--depfile OUTPUT.d]
+#include "command_line.h"
 #include "qrc_blob.h"
 #include "qrc_source.h"
-#include "win/resource_blob.h"
+#include "layer/resource_blob.h"
 
 #include <cstdio>
 #include <fstream>
@@ -12,10 +13,15 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: qxrc INPUT.qrc -o OUTPUT.cpp [--depfile OUTPUT.d]\n");
-    return 2;
-}
+const qxcli::Tool kTool{
+    "qxrc",
+    {"INPUT.qrc -o OUTPUT.cpp [--depfile OUTPUT.d]"},
+    "Compiles a resource file (strings, menus, dialogs, cursors, icons, bitmaps,\n"
+    "version) into a C++ source that holds its blob and registers it with the\n"
+    "module that links it.",
+    {{"--output", 'o', "OUTPUT.cpp", "the C++ source to write (required)"},
+     {"--depfile", 0, "OUTPUT.d", "also writes the files the input reads, as a make rule"}},
+};
 
 std::string escaped_for_make(const std::string& path) {
     std::string out;
@@ -54,19 +60,13 @@ std::string cpp_source(const std::string& input, const std::vector<win::BYTE>& b
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string input, output, depfile;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc)
-            output = argv[++i];
-        else if (a == "--depfile" && i + 1 < argc)
-            depfile = argv[++i];
-        else if (input.empty() && !a.empty() && a[0] != '-')
-            input = a;
-        else
-            return usage();
-    }
-    if (input.empty() || output.empty()) return usage();
+    std::string out, err;
+    const qxcli::Parsed p = qxcli::parse(kTool, std::vector<std::string>(argv + 1, argv + argc), &out, &err);
+    if (p.exit) return qxcli::finish(*p.exit, out, err);
+    if (auto refused = qxcli::check_count(kTool, p.args, 1, 1, &err)) return qxcli::finish(*refused, out, err);
+    const std::string input = p.args.operands[0];
+    const std::string output = p.args.value("--output"), depfile = p.args.value("--depfile");
+    if (output.empty()) return qxcli::finish(qxcli::usage_error(kTool, "no output named (-o)", &err), out, err);
     try {
         qxrc::ResourceFile file = qxrc::read_resource_file(input);
         std::vector<win::BYTE> blob = qxrc::compile_blob(file);

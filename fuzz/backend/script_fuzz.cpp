@@ -1,7 +1,7 @@
 // Fuzz target over input scripts: the parser must refuse a bad text with a
 // reason and hand out, for a good one, commands with the arguments their
 // player reads.
-#include "win/backend.h"
+#include "layer/backend.h"
 
 #include <cstdint>
 #include <cstdlib>

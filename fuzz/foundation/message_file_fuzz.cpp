@@ -2,7 +2,7 @@
 // offset against the file, and the texts it gives are terminated within the
 // buffer.
 #include "foundation/messages.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // block, and a block it accepts names modules of at most 12 characters and
 // registers each library in the slot of its number.
 #include "foundation/start_block.h"
-#include "language/library_registry.h"
+#include "language/registry/library_registry.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Fuzz target over what the resource code reads from files: resource blobs,
 // version blocks (VerQueryValueA) and the ELF file of a module
 // (GetFileVersionInfoSizeA / GetFileVersionInfoA).
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/resource.h"
-#include "win/resource_blob.h"
+#include "layer/resource_blob.h"
 
 #include <unistd.h>
 

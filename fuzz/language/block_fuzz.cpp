@@ -1,10 +1,10 @@
 // Fuzz target over compiled blocks: the validator, the disassembler's round
 // trip, and the run loop on every block the validator accepts.
-#include "language/assembler.h"
-#include "language/disassembler.h"
-#include "language/opcodes.h"
-#include "language/procedure.h"
-#include "language/vm.h"
+#include "language/asm/assembler.h"
+#include "language/asm/disassembler.h"
+#include "language/vm/opcodes.h"
+#include "language/vm/procedure.h"
+#include "language/vm/vm.h"
 #include "win/messages.h"
 #include "win/user.h"
 

@@ -1,9 +1,9 @@
 // Fuzz target over assembler listings: any text either assembles into blocks
 // that the validator accepts and that disassemble back to the same bytes, or
 // is refused with an error naming a line.
-#include "language/assembler.h"
-#include "language/disassembler.h"
-#include "language/procedure.h"
+#include "language/asm/assembler.h"
+#include "language/asm/disassembler.h"
+#include "language/vm/procedure.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The input driver that an empty queue asks, and input injection.
-#include "win/backend.h"
+#include "layer/backend.h"
 
 #include "user/state.h"
 #include "win/time.h"

@@ -1,5 +1,5 @@
 // The virtual screen: one surface that windows paint onto.
-#include "win/backend.h"
+#include "layer/backend.h"
 
 #include "user/state.h"
 #include "win/gdi_surface.h"

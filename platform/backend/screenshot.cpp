@@ -1,9 +1,9 @@
 // Screenshots of the virtual screen or of one window, after painting what
 // is due.
-#include "win/backend.h"
+#include "layer/backend.h"
 
 #include "user/state.h"
-#include "win/gdi_image_out.h"
+#include "layer/gdi_image_out.h"
 #include "win/gdi_surface.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Input scripts played by the input driver when the queue is empty, one
 // command each time.
-#include "win/backend.h"
+#include "layer/backend.h"
 
 #include "user/state.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/process.h"
 #include "win/time.h"
 

@@ -1,8 +1,8 @@
 // Input scripts: the text of commands, parsed whole before it runs.
 // docs/input-scripts.md is the format.
-#include "win/backend.h"
+#include "layer/backend.h"
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/input.h"
 #include "win/messages.h"
 

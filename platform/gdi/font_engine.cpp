@@ -5,7 +5,7 @@
 // pixels everywhere.
 #include "gdi/font_engine.h"
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

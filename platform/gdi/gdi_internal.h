@@ -4,7 +4,7 @@
 #include "gdi/region_set.h"
 #include "win/gdi_objects.h"
 #include "win/gdi_surface.h"
-#include "win/handle_table.h"
+#include "layer/handle_table.h"
 
 #include <memory>
 #include <optional>

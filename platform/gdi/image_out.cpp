@@ -1,6 +1,6 @@
 // Surfaces to PNG (libpng) and BMP files.
 #include "gdi/gdi_internal.h"
-#include "win/gdi_image_out.h"
+#include "layer/gdi_image_out.h"
 
 #include <png.h>
 

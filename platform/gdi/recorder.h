@@ -1,8 +1,8 @@
-// Noting text calls for the recorder (win/gdi_recorder.h).
+// Noting text calls for the recorder (layer/gdi_recorder.h).
 #pragma once
 
 #include "gdi/gdi_internal.h"
-#include "win/gdi_recorder.h"
+#include "layer/gdi_recorder.h"
 
 namespace win::gdi {
 

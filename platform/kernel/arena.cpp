@@ -1,6 +1,6 @@
 // The parts of the low arena common to both allocators: the reserved range
 // and the checked conversion between 32-bit slots and pointers.
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include "kernel/arena_space.h"
 

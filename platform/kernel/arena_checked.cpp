@@ -12,7 +12,7 @@
 // poisoned while in quarantine.
 #ifdef QX_ARENA_CHECKED
 
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include "kernel/arena_space.h"
 

@@ -5,7 +5,7 @@
 // before it.
 #ifndef QX_ARENA_CHECKED
 
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include "kernel/arena_space.h"
 

@@ -3,7 +3,7 @@
 // coalesces on release.
 #pragma once
 
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include "win/last_error.h"
 

@@ -4,7 +4,7 @@
 #include "kernel/file_system.h"
 #include "win/files.h"
 #include "win/last_error.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // N counts the entries that share the same stem in the listing's order, so a
 // name keeps its short name as long as the directory's other names stay.
 #include "kernel/file_system.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <algorithm>
 #include <cstring>

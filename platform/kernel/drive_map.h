@@ -1,4 +1,4 @@
-// The state behind win/paths.h: mapped drives and shares, current
+// The state behind layer/drive_map.h: mapped drives and shares, current
 // directories, the Windows directory.
 #pragma once
 

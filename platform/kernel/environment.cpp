@@ -1,7 +1,7 @@
 #include "win/environment.h"
 
 #include "kernel/upper_text.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/last_error.h"
 
 #include <cerrno>

@@ -10,7 +10,7 @@
 
 #include "kernel/file_system.h"
 #include "win/files.h"
-#include "win/handle_table.h"
+#include "layer/handle_table.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
 #include "win/time.h"

@@ -2,7 +2,7 @@
 // attributes, and the old OpenFile.
 #include "kernel/file_handles.h"
 #include "kernel/file_system.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/files.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"

@@ -1,9 +1,9 @@
 // Directory searches (FindFirstFileA...), wildcard matching, short and long
 // forms of paths.
 #include "kernel/file_system.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/files.h"
-#include "win/handle_table.h"
+#include "layer/handle_table.h"
 #include "win/last_error.h"
 #include "win/time.h"
 

@@ -3,8 +3,8 @@
 #include "win/memory.h"
 
 #include "kernel/memory_faults.h"
-#include "win/arena.h"
-#include "win/handle_table.h"
+#include "layer/arena.h"
+#include "layer/handle_table.h"
 #include "win/last_error.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "win/lstr.h"
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <array>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "win/module.h"
 
 #include "kernel/module_internal.h"
-#include "win/codepage.h"
-#include "win/handle_table.h"
+#include "layer/codepage.h"
+#include "layer/handle_table.h"
 #include "win/last_error.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <dirent.h>
 #include <dlfcn.h>

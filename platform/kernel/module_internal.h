@@ -2,7 +2,7 @@
 #pragma once
 
 #include "kernel/upper_text.h"
-#include "win/resource_blob.h"
+#include "layer/resource_blob.h"
 #include "win/types.h"
 
 #include <string>

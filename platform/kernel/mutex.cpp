@@ -1,6 +1,6 @@
 #include "win/mutex.h"
 
-#include "win/handle_table.h"
+#include "layer/handle_table.h"
 #include "win/last_error.h"
 
 #include <chrono>

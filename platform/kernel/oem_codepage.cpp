@@ -1,6 +1,6 @@
 // The OEM code page (850) against Windows-1252.
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include "win/last_error.h"
 

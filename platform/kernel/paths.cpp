@@ -1,10 +1,10 @@
 // The drive map: drive letters and UNC shares mapped to Linux directories,
 // the current directories, and the resolution of Windows paths to Linux paths.
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include "kernel/drive_map.h"
 #include "kernel/file_system.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/last_error.h"
 
 #include <cerrno>

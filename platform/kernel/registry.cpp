@@ -4,9 +4,9 @@
 
 #include "kernel/file_system.h"
 #include "kernel/registry_store.h"
-#include "win/handle_table.h"
+#include "layer/handle_table.h"
 #include "win/last_error.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <cstdio>
 #include <cstring>

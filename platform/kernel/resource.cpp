@@ -5,8 +5,8 @@
 #include "win/gdi_icon.h"
 
 #include "kernel/module_internal.h"
-#include "win/codepage.h"
-#include "win/handle_table.h"
+#include "layer/codepage.h"
+#include "layer/handle_table.h"
 #include "win/last_error.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "win/resource_blob.h"
+#include "layer/resource_blob.h"
 
 #include <cstring>
 

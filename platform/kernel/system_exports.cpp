@@ -2,7 +2,7 @@
 // finds them by name (GetProcAddress, calls into outside DLLs): the kernel's
 // own but the file, profile and registry calls (file_exports.cpp). USER and
 // GDI register theirs beside their own code.
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/environment.h"
 #include "win/heap.h"
 #include "win/kernel_object.h"

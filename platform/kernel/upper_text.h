@@ -2,7 +2,7 @@
 // modules, resources and environment variables.
 #pragma once
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <string>
 #include <string_view>

@@ -4,9 +4,9 @@
 #include "win/resource.h"
 
 #include "kernel/module_internal.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/last_error.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <elf.h>
 #include <sys/stat.h>

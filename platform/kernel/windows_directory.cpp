@@ -5,7 +5,7 @@
 #include "win/files.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "win/wsprintf.h"
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <cstdint>
 #include <string_view>

@@ -3,7 +3,7 @@
 #include "user/state.h"
 
 #include "win/accelerator.h"
-#include "win/handle_table.h"
+#include "layer/handle_table.h"
 #include "win/input.h"
 #include "win/last_error.h"
 

@@ -1,7 +1,7 @@
 // Window classes: registration, lookup by name or atom, class data.
 #include "user/state.h"
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/last_error.h"
 
 #include <algorithm>

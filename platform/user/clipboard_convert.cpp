@@ -5,7 +5,7 @@
 #include "user/clipboard_convert.h"
 
 #include "win/clipboard.h"
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 

@@ -3,7 +3,7 @@
 // keyboard messages to the focus; disabled windows get none.
 #include "user/state.h"
 
-#include "win/handle_table.h"
+#include "layer/handle_table.h"
 #include "win/last_error.h"
 #include "win/resource.h"
 #include "win/time.h"

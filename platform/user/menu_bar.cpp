@@ -5,7 +5,7 @@
 #include "user/menu_state.h"
 #include "user/state.h"
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/gdi.h"
 #include "win/gdi_icon.h"
 #include "win/last_error.h"

@@ -3,7 +3,7 @@
 #include "user/menu_state.h"
 #include "user/state.h"
 
-#include "win/handle_table.h"
+#include "layer/handle_table.h"
 #include "win/last_error.h"
 
 #include <cstdint>

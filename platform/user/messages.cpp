@@ -3,7 +3,7 @@
 // what it does when the queue is empty.
 #include "user/state.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/last_error.h"
 #include "win/process.h"
 #include "win/time.h"

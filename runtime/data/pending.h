@@ -3,7 +3,7 @@
 // (entries in pending.cpp).
 #pragma once
 
-#include "language/call_frame.h"
+#include "language/registry/call_frame.h"
 #include "win/types.h"
 
 #include <cstdint>

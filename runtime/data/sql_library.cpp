@@ -7,7 +7,7 @@
 #include "foundation/memory.h"
 #include "foundation/module_table.h"
 #include "foundation/start_block.h"
-#include "language/dynstring.h"
+#include "language/values/dynstring.h"
 #include "win/memory.h"
 #include "win/user.h"
 

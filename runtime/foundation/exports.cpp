@@ -2,7 +2,7 @@
 #include "foundation/instance.h"
 #include "foundation/messages.h"
 #include "foundation/start_block.h"
-#include "language/library_registry.h"
+#include "language/registry/library_registry.h"
 #include "win/module.h"
 
 namespace {

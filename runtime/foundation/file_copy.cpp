@@ -1,7 +1,7 @@
 // Copies of disk files and library members, block by block, and the drive
 // queries the copies use.
 #include "foundation/file_system.h"
-#include "foundation/library_members.h"
+#include "foundation/archive_members.h"
 #include "foundation/numbered_files.h"
 #include "win/memory.h"
 

@@ -7,7 +7,7 @@
 #include "win/kernel_object.h"
 #include "win/last_error.h"
 #include "win/module.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/time.h"
 
 #include <cctype>

@@ -2,7 +2,7 @@
 // windows, and reaches the language's functions and names. Each checks the
 // instance where it must and hands the call on.
 #include "foundation/instance_flags.h"
-#include "language/library_registry.h"
+#include "language/registry/library_registry.h"
 #include "links/pending.h"
 #include "windows/pending.h"
 

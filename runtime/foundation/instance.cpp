@@ -9,6 +9,7 @@
 #include "data/pending.h"
 #include "drawing/pending.h"
 #include "fields/pending.h"
+#include "foundation/built_in_libraries.h"
 #include "foundation/environment_copy.h"
 #include "foundation/hourglass.h"
 #include "foundation/memory.h"
@@ -20,9 +21,9 @@
 #include "foundation/start_block.h"
 #include "foundation/system_utils.h"
 #include "functions/pending.h"
-#include "language/errors.h"
+#include "language/vm/errors.h"
 #include "language/pending.h"
-#include "language/vm.h"
+#include "language/vm/vm.h"
 #include "links/pending.h"
 #include "lists/pending.h"
 #include "win/module.h"
@@ -168,7 +169,7 @@ const Member kDemarrage[] = {
          return Done;
      }},
     {"VM_bInit", false, [](bool) { return VM_bInit(S.instance), Done; }},
-    {"QRINTERF_bRemplitTable", true, [](bool) { return done(QRINTERF_bRemplitTable()); }},
+    {"QRINTERF_bRemplitTable", true, [](bool) { return done(QRINTERF_bRemplitTable(built_in_libraries())); }},
     {"QRINTERF_vDiffuseValeur", false,
      [](bool) { return QRINTERF_vDiffuseValeur(MSG_bAnglais() ? 1 : 0, 0), Done; }},
     {"MEM_bLitReglagesZones", false, [](bool) { return MEM_bLitReglagesZones(), Done; }},

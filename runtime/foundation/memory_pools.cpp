@@ -1,10 +1,10 @@
 // The memory reserve, fixed-size block pools and the size-class heap, all
 // over global-memory blocks. Links between blocks are 32-bit slots of the low
-// arena (win/arena.h), where every global block lives.
+// arena (layer/arena.h), where every global block lives.
 #include "foundation/bytes.h"
 #include "foundation/memory.h"
 
-#include "win/arena.h"
+#include "layer/arena.h"
 
 #include <cstring>
 

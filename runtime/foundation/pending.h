@@ -3,8 +3,8 @@
 // it when its module lands.
 #pragma once
 
-#include "foundation/library_archive.h"
-#include "foundation/library_members.h"
+#include "foundation/archive_file.h"
+#include "foundation/archive_members.h"
 #include "win/types.h"
 
 #include <cstdint>

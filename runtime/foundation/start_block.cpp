@@ -2,7 +2,7 @@
 #include "foundation/start_block.h"
 
 #include "foundation/bytes.h"
-#include "language/library_registry.h"
+#include "language/registry/library_registry.h"
 
 #include <cstring>
 #include <string>

@@ -2,9 +2,9 @@
 #include "functions/frame_args.h"
 
 #include "foundation/bytes.h"
-#include "language/conversions.h"
-#include "language/value.h"
-#include "win/codepage.h"
+#include "language/values/conversions.h"
+#include "language/values/value.h"
+#include "layer/codepage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // number it does not know.
 #pragma once
 
-#include "language/call_frame.h"
+#include "language/registry/call_frame.h"
 #include "win/types.h"
 
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "functions/frame_args.h"
 
-#include "language/conversions.h"
-#include "language/errors.h"
-#include "language/library_protocol.h"
-#include "language/number_text.h"
-#include "language/real6.h"
-#include "language/value.h"
-#include "language/vm.h"
+#include "language/values/conversions.h"
+#include "language/vm/errors.h"
+#include "language/registry/library_protocol.h"
+#include "language/values/number_text.h"
+#include "language/values/real6.h"
+#include "language/values/value.h"
+#include "language/vm/vm.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,8 +4,8 @@
 // language error in the name of the called function.
 #pragma once
 
-#include "language/call_frame.h"
-#include "language/currency.h"
+#include "language/registry/call_frame.h"
+#include "language/values/currency.h"
 #include "win/types.h"
 
 #include <cstdint>

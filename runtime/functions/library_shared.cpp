@@ -1,9 +1,9 @@
 #include "functions/library_shared.h"
 
 #include "foundation/memory.h"
-#include "language/errors.h"
-#include "language/library_registry.h"
-#include "win/codepage.h"
+#include "language/vm/errors.h"
+#include "language/registry/library_registry.h"
+#include "layer/codepage.h"
 
 namespace qx {
 

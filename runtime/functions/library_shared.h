@@ -4,8 +4,8 @@
 // whose function this version does not have.
 #pragma once
 
-#include "language/call_frame.h"
-#include "language/library_protocol.h"
+#include "language/registry/call_frame.h"
+#include "language/registry/library_protocol.h"
 #include "win/types.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // so rows are never reordered. Identical syntax lists share one array.
 #pragma once
 
-#include "language/library_protocol.h"
+#include "language/registry/library_protocol.h"
 
 #include <cstdint>
 

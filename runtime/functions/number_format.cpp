@@ -1,7 +1,7 @@
 #include "functions/number_format.h"
 
-#include "language/conversions.h"
-#include "language/currency.h"
+#include "language/values/conversions.h"
+#include "language/values/currency.h"
 
 #include <algorithm>
 #include <cstdio>

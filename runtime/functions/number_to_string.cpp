@@ -6,9 +6,9 @@
 #include "functions/frame_args.h"
 #include "functions/number_format.h"
 #include "functions/string_functions.h"
-#include "language/conversions.h"
-#include "language/dynstring.h"
-#include "language/value.h"
+#include "language/values/conversions.h"
+#include "language/values/dynstring.h"
+#include "language/values/value.h"
 
 #include <cstring>
 

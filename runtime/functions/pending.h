@@ -4,7 +4,7 @@
 #pragma once
 
 #include "functions/conversion_functions.h"
-#include "language/call_frame.h"
+#include "language/registry/call_frame.h"
 #include "win/types.h"
 
 namespace qx {

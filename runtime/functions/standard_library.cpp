@@ -7,7 +7,7 @@
 #include "foundation/instance.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "language/dynstring.h"
+#include "language/values/dynstring.h"
 #include "win/memory.h"
 #include "win/user.h"
 

@@ -4,8 +4,8 @@
 
 #include "foundation/file_system.h"
 #include "functions/library_shared.h"
-#include "language/call_frame.h"
-#include "language/library_protocol.h"
+#include "language/registry/call_frame.h"
+#include "language/registry/library_protocol.h"
 #include "win/types.h"
 
 #include <cstdint>

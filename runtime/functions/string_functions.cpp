@@ -9,8 +9,8 @@
 #include "functions/string_functions.h"
 
 #include "functions/frame_args.h"
-#include "language/number_text.h"
-#include "win/arena.h"
+#include "language/values/number_text.h"
+#include "layer/arena.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // on success; a syntax number it does not know answers FALSE.
 #pragma once
 
-#include "language/call_frame.h"
+#include "language/registry/call_frame.h"
 #include "win/types.h"
 
 namespace qx {

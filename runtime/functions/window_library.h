@@ -3,8 +3,8 @@
 #pragma once
 
 #include "functions/library_shared.h"
-#include "language/call_frame.h"
-#include "language/library_protocol.h"
+#include "language/registry/call_frame.h"
+#include "language/registry/library_protocol.h"
 #include "win/types.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Members of the language engine that other code calls before they are
 // built: the command-error reporter and the conversion of a window or field
 // name argument into a handle (entries in pending.cpp). The runtime-library
-// registry is language/library_registry.h.
+// registry is language/registry/library_registry.h.
 #pragma once
 
-#include "language/library_registry.h"
+#include "language/registry/library_registry.h"
 #include "win/types.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Files with Windows semantics over POSIX: handles, share modes and sharing
 // violations kept inside the process, byte-range locks owned by handles, DOS
 // attributes, searches, directories, volumes, temporary files and the
-// Windows directory. Every name goes through the drive map (win/paths.h).
+// Windows directory. Every name goes through the drive map (layer/drive_map.h).
 #pragma once
 
 #include "win/module.h"

@@ -11,7 +11,7 @@
 //   2. Texts equal so far are then compared by accents: the unaccented letter
 //      first, then the accented forms in code order.
 //   3. lstrcmpA then compares case: lower case first ("a" < "A");
-//      lstrcmpiA ignores case (the case folding of win/codepage.h).
+//      lstrcmpiA ignores case (the case folding of layer/codepage.h).
 // The answer is -1, 0 or 1. A null text sorts before every other text.
 #pragma once
 

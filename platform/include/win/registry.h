@@ -70,7 +70,7 @@ LONG RegFlushKey(HKEY key);
 
 namespace registry {
 // The store file: by default registry.qxr in the data directory
-// (win/paths.h). Another path (tests use a temporary one) is loaded at the
+// (layer/drive_map.h). Another path (tests use a temporary one) is loaded at the
 // next call; an empty text goes back to the default.
 void set_store_file(const std::string& linux_path);
 std::string store_file();

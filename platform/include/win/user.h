@@ -28,7 +28,7 @@ struct MSG {
 // Messages. SendMessageA calls the window procedure at once (re-entrant);
 // posted messages wait in a FIFO. GetMessageA never blocks: on an empty
 // queue it makes WM_PAINT and due WM_TIMER messages, then asks the input
-// driver (win/backend.h); with nothing left it ends the process through
+// driver (layer/backend.h); with nothing left it ends the process through
 // FatalAppExitA with a diagnostic (docs/user.md).
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);

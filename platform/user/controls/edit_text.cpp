@@ -3,7 +3,7 @@
 // boundaries, the buffer with its one-level undo, and case conversion.
 #include "user/controls/edit_state.h"
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 
 #include <algorithm>
 

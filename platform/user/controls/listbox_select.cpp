@@ -7,7 +7,7 @@
 // LBN_SELCHANGE; a double click LBN_DBLCLK.
 #include "user/controls/listbox_data.h"
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/input.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // started and ended for each run.
 #include "run.h"
 
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/process.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +129,7 @@ TEST_F(QxasmRun, ErrorsGoToStandardErrorWithAFailingStatus) {
     EXPECT_EQ(run({p}), 1);
     EXPECT_NE(err.find("has no procedure"), std::string::npos) << err;
     EXPECT_EQ(run({dir + "/missing.qxa"}), 1);
-    EXPECT_EQ(err, "qxasm: cannot read " + dir + "/missing.qxa\n");
+    EXPECT_EQ(err, "qxasm: " + dir + "/missing.qxa: cannot read the file\n");
     EXPECT_EQ(run({}), 2);
     EXPECT_NE(err.find("usage: qxasm run"), std::string::npos);
     EXPECT_EQ(run({p, "A", "B"}), 2);

@@ -3,7 +3,7 @@
 #include "pack.h"
 
 #include "foundation/bytes.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +92,42 @@ TEST_F(Qxpack, BadInputIsRefusedAndChangesNothing) {
     EXPECT_EQ(run({"add", path("bad.lib"), path("a.txt"), "B.TXT"}), 1);
     EXPECT_EQ(read(path("bad.lib")), bad);
     EXPECT_EQ(run({"list", path("none.lib")}), 1);
+}
+
+TEST_F(Qxpack, ExistingFilesAreKeptUnlessForced) {
+    const std::string lib = path("app.lib");
+    ASSERT_EQ(run({"create", lib}), 0) << err;
+    write(path("a.txt"), "member text");
+    ASSERT_EQ(run({"add", lib, path("a.txt")}), 0) << err;
+    const std::string library = read(lib);
+    // create on an existing library, or on any existing file.
+    EXPECT_EQ(run({"create", lib}), 1);
+    EXPECT_EQ(err, "qxpack: " + lib + ": the file exists (--force replaces it)\n");
+    EXPECT_EQ(read(lib), library);
+    EXPECT_EQ(run({"create", path("a.txt")}), 1);
+    EXPECT_EQ(read(path("a.txt")), "member text");
+    // extract onto an existing file.
+    write(path("out.txt"), "keep me");
+    EXPECT_EQ(run({"extract", lib, "A.TXT", path("out.txt")}), 1);
+    EXPECT_EQ(err, "qxpack: " + path("out.txt") + ": the file exists (--force replaces it)\n");
+    EXPECT_EQ(read(path("out.txt")), "keep me");
+    // A dangling link counts as an existing name: nothing is written through it.
+    fs::create_symlink(path("nowhere"), path("link.txt"));
+    EXPECT_EQ(run({"extract", lib, "A.TXT", path("link.txt")}), 1);
+    EXPECT_FALSE(fs::exists(path("nowhere")));
+    // Names are matched exactly: a file whose name differs in case is neither
+    // the one named nor written in its place.
+    EXPECT_EQ(run({"extract", "--force", lib, "A.TXT", path("OUT.txt")}), 1);
+    EXPECT_NE(err.find("differ in case"), std::string::npos) << err;
+    EXPECT_EQ(read(path("out.txt")), "keep me");
+    EXPECT_FALSE(fs::exists(path("OUT.txt")));
+
+    // --force, before or after the operands.
+    ASSERT_EQ(run({"extract", "--force", lib, "A.TXT", path("out.txt")}), 0) << err;
+    EXPECT_EQ(read(path("out.txt")), "member text");
+    ASSERT_EQ(run({"create", lib, "-f"}), 0) << err;
+    ASSERT_EQ(run({"list", lib}), 0) << err;
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(Qxpack, TheProgramRuns) {

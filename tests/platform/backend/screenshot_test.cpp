@@ -1,8 +1,8 @@
 // The virtual screen: windows composed onto it with the classic frame, and
 // screenshots written as PNG.
-#include "../user/log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/gdi.h"
 #include "win/syscolors.h"
 

@@ -1,8 +1,8 @@
 // Input scripts: parsing with clear errors, and playing them from the queue
 // (a modal message box answered by a script, clicks, keys, waits).
-#include "../user/log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/process.h"
 #include "win/time.h"
 

@@ -1,4 +1,4 @@
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "win/process.h"
 
 #include "memory_checks.h"

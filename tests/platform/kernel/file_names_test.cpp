@@ -1,4 +1,4 @@
-#include "temp_data_dir.h"
+#include "support/temp_data_dir.h"
 #include "win/crt.h"
 #include "win/files.h"
 #include "win/kernel_object.h"

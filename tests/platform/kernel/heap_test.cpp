@@ -1,4 +1,4 @@
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "win/heap.h"
 #include "win/last_error.h"
 #include "win/memory.h"

@@ -1,4 +1,4 @@
-#include "win/handle_table.h"
+#include "layer/handle_table.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
 

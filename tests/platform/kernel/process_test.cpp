@@ -1,4 +1,4 @@
-#include "win/handle_table.h"
+#include "layer/handle_table.h"
 #include "win/process.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "temp_data_dir.h"
-#include "win/codepage.h"
+#include "support/temp_data_dir.h"
+#include "layer/codepage.h"
 #include "win/last_error.h"
 #include "win/registry.h"
 

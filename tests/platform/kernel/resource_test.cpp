@@ -1,8 +1,8 @@
 #include "win/last_error.h"
 #include "win/module.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/resource.h"
-#include "win/resource_blob.h"
+#include "layer/resource_blob.h"
 
 #include <unistd.h>
 

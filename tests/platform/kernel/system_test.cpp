@@ -1,5 +1,5 @@
 #include "win/last_error.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/system.h"
 
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // Focus, activation, enabling and capture: the messages, their order and
 // their parameters.
-#include "log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 
 #include <gtest/gtest.h>
 

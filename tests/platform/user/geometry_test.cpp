@@ -1,8 +1,8 @@
 // Geometry of the classic frame: client areas, AdjustWindowRectEx, hit
 // codes, sizes kept within WM_GETMINMAXINFO, and coordinates.
-#include "log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 
 #include <gtest/gtest.h>
 

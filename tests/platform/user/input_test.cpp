@@ -1,8 +1,8 @@
 // Injected input: the messages a click, a double click, keys, the wheel and
 // capture give, and what disabled windows get (nothing).
-#include "log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 
 #include <gtest/gtest.h>
 

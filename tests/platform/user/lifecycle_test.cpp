@@ -1,6 +1,6 @@
 // Creation and destruction: the order of their messages, failures at
 // WM_NCCREATE and WM_CREATE, handles after destruction, subclassing.
-#include "log_window.h"
+#include "support/log_window.h"
 
 #include "win/last_error.h"
 #include "win/module.h"

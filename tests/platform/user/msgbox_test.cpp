@@ -1,8 +1,8 @@
 // Message boxes: modal with their own loop and the owner disabled, answered
 // by a responder, a driver, WM_CLOSE or their default, and all recorded.
-#include "log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/time.h"
 
 #include <gtest/gtest.h>

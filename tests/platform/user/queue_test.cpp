@@ -1,9 +1,9 @@
 // The queue: posted messages in order, WM_PAINT only when nothing else is
 // there and coalesced, timers on the test clock, and an empty queue that
 // reports instead of hanging.
-#include "log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/gdi.h"
 #include "win/process.h"
 #include "win/time.h"

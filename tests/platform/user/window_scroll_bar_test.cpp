@@ -1,8 +1,8 @@
 // A window's own scroll bar (WS_VSCROLL) under the mouse: the press runs a
 // modal loop until the release, and WM_VSCROLL goes to the window itself.
-#include "log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/syscolors.h"
 #include "win/time.h"
 

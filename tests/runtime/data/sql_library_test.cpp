@@ -2,11 +2,11 @@
 // handlers that belong to the language engine.
 #include "data/sql_library.h"
 
-#include "../functions/frame_kit.h"
+#include "support/frame_kit.h"
 #include "data/pending.h"
-#include "language/dynstring.h"
-#include "language/errors.h"
-#include "win/arena.h"
+#include "language/values/dynstring.h"
+#include "language/vm/errors.h"
+#include "layer/arena.h"
 #include "win/memory.h"
 #include "win/user.h"
 

@@ -3,7 +3,7 @@
 // the library answers them from its string table.
 #include "foundation/messages.h"
 
-#include "win/codepage.h"
+#include "layer/codepage.h"
 #include "win/module.h"
 #include "win/resource.h"
 

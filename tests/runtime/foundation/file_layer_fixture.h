@@ -1,7 +1,7 @@
 // A started numbered-file layer over a temporary data directory (drive C:).
 #pragma once
 
-#include "../../platform/kernel/temp_data_dir.h"
+#include "support/temp_data_dir.h"
 #include "foundation/numbered_files.h"
 
 #include <cstdint>

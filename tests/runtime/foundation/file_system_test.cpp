@@ -3,7 +3,7 @@
 #include "foundation/numbered_files.h"
 #include "win/files.h"
 #include "win/last_error.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

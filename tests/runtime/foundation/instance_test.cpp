@@ -1,9 +1,9 @@
 // Instance start-up and shut-down through the exports, as a host calls them.
-#include "host.h"
+#include "support/host.h"
 
 #include "foundation/instance.h"
 #include "foundation/messages.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "windows/description_library.h"
 
 #include <algorithm>

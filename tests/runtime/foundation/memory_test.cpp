@@ -3,7 +3,7 @@
 #include "foundation/memory.h"
 
 #include "win/memory.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/profile.h"
 
 #include <gtest/gtest.h>

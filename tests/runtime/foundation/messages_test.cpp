@@ -6,7 +6,7 @@
 #include "foundation/instance.h"
 #include "foundation/pending.h"
 #include "win/module.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/process.h"
 #include "win/user.h"
 

@@ -2,8 +2,8 @@
 #include "foundation/start_block.h"
 
 #include "foundation/bytes.h"
-#include "host.h"
-#include "language/library_registry.h"
+#include "support/host.h"
+#include "language/registry/library_registry.h"
 
 #include <gtest/gtest.h>
 

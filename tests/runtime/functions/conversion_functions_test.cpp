@@ -1,10 +1,10 @@
 // TypeVariable, Convert, ConvertT/L/N, the OEM conversions, Max and Min.
 #include "functions/conversion_functions.h"
 
-#include "frame_kit.h"
-#include "language/currency.h"
-#include "language/real6.h"
-#include "language/value.h"
+#include "support/frame_kit.h"
+#include "language/values/currency.h"
+#include "language/values/real6.h"
+#include "language/values/value.h"
 
 #include <gtest/gtest.h>
 

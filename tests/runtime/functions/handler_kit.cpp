@@ -2,9 +2,9 @@
 
 #include "fields/intl_settings.h"
 #include "foundation/bytes.h"
-#include "language/value.h"
-#include "win/arena.h"
-#include "win/paths.h"
+#include "language/values/value.h"
+#include "layer/arena.h"
+#include "layer/drive_map.h"
 #include "win/profile.h"
 #include "win/registry.h"
 #include "win/user.h"

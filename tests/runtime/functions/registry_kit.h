@@ -3,15 +3,15 @@
 // calls of built-in functions by their codes as native code makes them.
 #pragma once
 
-#include "../foundation/host.h"
+#include "support/host.h"
 
 #include "foundation/bytes.h"
-#include "language/dynstring.h"
-#include "language/errors.h"
-#include "language/library_registry.h"
-#include "language/value.h"
-#include "language/vm.h"
-#include "win/arena.h"
+#include "language/values/dynstring.h"
+#include "language/vm/errors.h"
+#include "language/registry/library_registry.h"
+#include "language/values/value.h"
+#include "language/vm/vm.h"
+#include "layer/arena.h"
 
 #include <gtest/gtest.h>
 

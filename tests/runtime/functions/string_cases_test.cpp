@@ -1,6 +1,6 @@
 // Every case of the case file of the text functions (also checked by
 // string_reference.py against its own computation) run through the handlers.
-#include "case_file.h"
+#include "support/case_file.h"
 #include "handler_kit.h"
 
 #include "functions/string_functions.h"

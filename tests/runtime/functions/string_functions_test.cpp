@@ -6,7 +6,7 @@
 
 #include "fields/intl_settings.h"
 #include "functions/string_functions.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "win/profile.h"
 
 #include <cstring>

@@ -1,10 +1,10 @@
 // The window library's command entry driven directly.
 #include "functions/window_library.h"
 
-#include "frame_kit.h"
+#include "support/frame_kit.h"
 #include "functions/pending.h"
-#include "language/errors.h"
-#include "win/arena.h"
+#include "language/vm/errors.h"
+#include "layer/arena.h"
 #include "win/memory.h"
 
 #include <gtest/gtest.h>

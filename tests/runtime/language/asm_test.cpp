@@ -2,8 +2,8 @@
 // listings that assemble back to the same bytes.
 #include "kit.h"
 
-#include "language/disassembler.h"
-#include "language/opcodes.h"
+#include "language/asm/disassembler.h"
+#include "language/vm/opcodes.h"
 
 namespace qx::test {
 namespace {

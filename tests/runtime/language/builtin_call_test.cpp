@@ -2,8 +2,8 @@
 // text lengths by type, and the limits of opcode 148.
 #include "kit.h"
 
-#include "language/builtin_call.h"
-#include "language/errors.h"
+#include "language/registry/builtin_call.h"
+#include "language/vm/errors.h"
 
 #include <cstring>
 

@@ -6,9 +6,9 @@
 #include "kit.h"
 #include "ops_test_kit.h"
 
-#include "language/builtin_call.h"
-#include "language/call_frame.h"
-#include "language/library_registry.h"
+#include "language/registry/builtin_call.h"
+#include "language/registry/call_frame.h"
+#include "language/registry/library_registry.h"
 
 #include <cstring>
 #include <functional>

@@ -1,8 +1,8 @@
 // The call frame's byte layout, its result setters and argument helpers.
-#include "language/call_frame.h"
+#include "language/registry/call_frame.h"
 
-#include "language/value.h"
-#include "win/arena.h"
+#include "language/values/value.h"
+#include "layer/arena.h"
 
 #include <gtest/gtest.h>
 

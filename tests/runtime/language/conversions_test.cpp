@@ -2,10 +2,10 @@
 // 6-byte real, and the text forms 11 to 15.
 #include "kit.h"
 
-#include "language/conversions.h"
-#include "language/currency.h"
-#include "language/number_text.h"
-#include "language/real6.h"
+#include "language/values/conversions.h"
+#include "language/values/currency.h"
+#include "language/values/number_text.h"
+#include "language/values/real6.h"
 
 #include <cmath>
 #include <cstdio>

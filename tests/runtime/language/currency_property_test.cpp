@@ -1,7 +1,7 @@
 // Currency operations against a reference written apart from the
 // implementation: 128-bit values, a 256-bit schoolbook product, bitwise long
 // division and digit-by-digit texts, with the rounding rules of the type.
-#include "language/currency.h"
+#include "language/values/currency.h"
 
 #include <gtest/gtest.h>
 

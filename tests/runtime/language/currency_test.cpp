@@ -1,4 +1,4 @@
-#include "language/currency.h"
+#include "language/values/currency.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // values (sign, digit string, power of ten): the value is kept exactly,
 // significant digits and decimals round half up, and the text has the shape
 // the layout asks for. Malformed texts are handled without harm.
-#include "language/decimal_text.h"
+#include "language/values/decimal_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "language/decimal_text.h"
+#include "language/values/decimal_text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // "FAKEn.DLL".
 #pragma once
 
-#include "language/library_registry.h"
+#include "language/registry/library_registry.h"
 
 #include <deque>
 #include <functional>

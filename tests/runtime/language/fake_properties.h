@@ -2,9 +2,9 @@
 // subscripts); a write of the text "stop" asks the run to stop.
 #pragma once
 
-#include "language/dynstring.h"
-#include "language/property_engine.h"
-#include "language/vm.h"
+#include "language/values/dynstring.h"
+#include "language/vm/property_engine.h"
+#include "language/vm/vm.h"
 
 #include <map>
 #include <string>

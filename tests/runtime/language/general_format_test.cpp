@@ -1,5 +1,5 @@
-#include "language/general_format.h"
-#include "language/real_digits.h"
+#include "language/values/general_format.h"
+#include "language/values/real_digits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "kit.h"
 
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/registry.h"
 #include "win/user.h"
 

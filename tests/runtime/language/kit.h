@@ -3,10 +3,10 @@
 // started interpreter.
 #pragma once
 
-#include "language/assembler.h"
-#include "language/dynstring.h"
-#include "language/procedure.h"
-#include "language/vm.h"
+#include "language/asm/assembler.h"
+#include "language/values/dynstring.h"
+#include "language/vm/procedure.h"
+#include "language/vm/vm.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "kit.h"
 
 #include "foundation/messages.h"
-#include "win/arena.h"
+#include "layer/arena.h"
 #include "win/memory.h"
 #include "win/module.h"
 

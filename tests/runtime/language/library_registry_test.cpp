@@ -4,7 +4,8 @@
 #include "fake_library.h"
 #include "kit.h"
 
-#include "language/library_indexes.h"
+#include "foundation/built_in_libraries.h"
+#include "language/registry/library_indexes.h"
 #include "win/module.h"
 
 #include <climits>
@@ -367,7 +368,7 @@ TEST_F(LibraryRegistry, FillingRegistersTheBuiltInLibrariesThenTheFlaggedDlls) {
     fake(0).add("FauxUn", "FakeOne", {syntax({})}, ok_handler);
     QRINTERF_AddLibrary(fake_module(0).c_str(), 6, slotflag::LoadAtStart | 0x20);
     QRINTERF_AddLibrary("MISSING.DLL", 9, slotflag::LoadAtStart | 0x20);
-    ASSERT_TRUE(QRINTERF_bRemplitTable());
+    ASSERT_TRUE(QRINTERF_bRemplitTable(built_in_libraries()));
     for (std::uint16_t n : {1, 3, 4}) {
         EXPECT_EQ(QRINTERF_pGetLibrairie(n)->module, table->runtime) << n;
         EXPECT_EQ(QRINTERF_pGetLibrairie(n)->number, n);

@@ -1,7 +1,7 @@
 // Loops and the results of built-in functions.
 #include "ops_test_kit.h"
 
-#include "language/conversions.h"
+#include "language/values/conversions.h"
 
 namespace qx::test {
 namespace {

@@ -3,7 +3,7 @@
 // operands.
 #include "ops_test_kit.h"
 
-#include "language/conversions.h"
+#include "language/values/conversions.h"
 
 #include <random>
 

@@ -3,8 +3,8 @@
 
 #include "kit.h"
 
-#include "language/conversions.h"
-#include "language/currency.h"
+#include "language/values/conversions.h"
+#include "language/values/currency.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "fake_properties.h"
 #include "ops_test_kit.h"
 
-#include "language/conversions.h"
+#include "language/values/conversions.h"
 
 namespace qx::test {
 namespace {

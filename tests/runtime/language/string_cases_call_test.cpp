@@ -3,12 +3,13 @@
 // arguments and calls the function through opcode 148, by the code that its
 // French name resolves to and again by its English name's, so that the
 // registry chooses the syntax and converts the arguments.
-#include "../functions/case_file.h"
+#include "support/case_file.h"
 #include "kit.h"
 
 #include "fields/intl_settings.h"
-#include "language/library_registry.h"
-#include "win/codepage.h"
+#include "foundation/built_in_libraries.h"
+#include "language/registry/library_registry.h"
+#include "layer/codepage.h"
 #include "win/profile.h"
 
 #include <cstdio>
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         VmTest::SetUp();
         ASSERT_TRUE(QRINTERF_bInitTable(0));
-        ASSERT_TRUE(QRINTERF_bRemplitTable());
+        ASSERT_TRUE(QRINTERF_bRemplitTable(built_in_libraries()));
         MASQUE_vInitIntl();
     }
     void TearDown() override {

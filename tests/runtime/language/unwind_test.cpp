@@ -6,8 +6,8 @@
 #include "fake_library.h"
 #include "kit.h"
 
-#include "language/call_frame.h"
-#include "language/library_registry.h"
+#include "language/registry/call_frame.h"
+#include "language/registry/library_registry.h"
 
 #include <string>
 

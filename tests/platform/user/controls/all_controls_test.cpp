@@ -3,7 +3,7 @@
 // edges, the focus rectangle, the check mark, the radio dot, the etched
 // frames, the scroll bar, the selections of an edit and of a list, the
 // combo box's sunken field and raised drop button.
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/button.h"
 #include "win/combobox.h"
 #include "win/edit.h"

@@ -1,9 +1,9 @@
 // The BUTTON control driven as a user drives it: clicks on a check box and
 // an auto-radio group, a push button by mouse and by the space bar, and a
 // screenshot of a window of controls checked by pixel probes.
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/button.h"
 #include "win/dialog_codes.h"
 #include "win/gdi.h"

@@ -1,8 +1,8 @@
 // The caret: hidden when made, drawn by ShowCaret, blinking on the test
 // clock, taken away by HideCaret and kept whole across a repaint.
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/caret.h"
 #include "win/gdi.h"
 #include "win/time.h"

@@ -1,7 +1,7 @@
 // The clipboard: formats set, read and replaced without emptying, handles
 // owned (and freed) by the clipboard, the open/close rules, enumeration and
 // registered formats.
-#include "../log_window.h"
+#include "support/log_window.h"
 
 #include "win/clipboard.h"
 #include "win/gdi.h"

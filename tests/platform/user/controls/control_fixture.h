@@ -3,9 +3,9 @@
 // pixel probes.
 #pragma once
 
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/input.h"
 #include "win/time.h"
 

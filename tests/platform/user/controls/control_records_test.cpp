@@ -1,7 +1,7 @@
 // The records the standard controls keep for their windows go with the
 // window, also when a subclass swallows WM_NCDESTROY, whether the control
 // itself or its parent is destroyed.
-#include "../log_window.h"
+#include "support/log_window.h"
 
 #include "win/button.h"
 #include "win/combobox.h"

@@ -2,9 +2,9 @@
 // EN_ notifications its parent receives.
 #pragma once
 
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/caret.h"
 #include "win/clipboard.h"
 #include "win/edit.h"

@@ -9,7 +9,7 @@
 #include "win/listbox.h"
 #include "win/owner_draw.h"
 #include "win/paint.h"
-#include "win/paths.h"
+#include "layer/drive_map.h"
 #include "win/syscolors.h"
 #include <cstring>
 #include <filesystem>

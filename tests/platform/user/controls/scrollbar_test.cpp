@@ -2,9 +2,9 @@
 // (repeating on the test clock), the shaft paged, the thumb dragged, keys;
 // the parent's WM_VSCROLL/WM_HSCROLL sequence with the control in lParam;
 // the SB_CTL calls and SBM_* messages; the classic look by pixel probes.
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/caret.h"
 #include "win/dialog_codes.h"
 #include "win/gdi.h"

@@ -1,9 +1,9 @@
 // The STATIC control under the mouse and on the screen: transparent to
 // clicks without SS_NOTIFY, STN_ notifications with it, the parent asked for
 // its colours, and the rectangles, frames and text drawn where they belong.
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/gdi.h"
 #include "win/static.h"
 #include "win/syscolors.h"

@@ -1,9 +1,9 @@
 // The window scroll bars of the controls that have them, under the mouse:
 // the press on a list box's or a multi-line edit's own bar runs the bar's
 // loop, and the control scrolls itself on the WM_VSCROLL it gets.
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/edit.h"
 #include "win/listbox.h"
 #include "win/time.h"

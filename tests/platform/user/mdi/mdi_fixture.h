@@ -3,9 +3,9 @@
 // DefFrameProcA and DefMDIChildProcA.
 #pragma once
 
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/mdi.h"
 #include "win/menu.h"
 

@@ -1,9 +1,9 @@
 // Accelerator tables: keys typed as a user would, translated into
 // WM_COMMAND or WM_SYSCOMMAND.
-#include "../log_window.h"
+#include "support/log_window.h"
 
 #include "win/accelerator.h"
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/last_error.h"
 #include "win/menu.h"
 #include "win/user_errors.h"

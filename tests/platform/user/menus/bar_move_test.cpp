@@ -2,9 +2,9 @@
 // Left and Right (wrapping, over the items that open a popup; Right on a
 // command of a submenu too), and the pointer over another bar item. One
 // menu loop covers them all.
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/menu.h"
 
 #include <gtest/gtest.h>

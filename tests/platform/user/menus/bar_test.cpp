@@ -1,8 +1,8 @@
 // The menu bar: the client area it takes, its items' rectangles, its
 // drawing in the classic look (checked on a screenshot), the system menu.
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/gdi.h"
 #include "win/last_error.h"
 #include "win/menu.h"

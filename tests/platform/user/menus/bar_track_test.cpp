@@ -1,9 +1,9 @@
 // The menu bar opened as a user would: a click on a bar item opens its
 // popup, Alt+letter opens the item of that mnemonic, Alt+Space the system
 // menu; the chosen command reaches the window.
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/menu.h"
 
 #include <gtest/gtest.h>

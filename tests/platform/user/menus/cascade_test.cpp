@@ -1,9 +1,9 @@
 // Cascading submenus in a popup menu: opened by Right, Enter or a
 // mnemonic, by a press, or by the pointer resting on the item for the delay
 // (on the test clock); closed by Left and Escape; the items chosen in them.
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/menu.h"
 #include "win/time.h"
 

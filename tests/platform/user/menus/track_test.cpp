@@ -1,9 +1,9 @@
 // TrackPopupMenu driven by injected keys and mouse: the messages the owner
 // gets, the chosen command posted or answered, mnemonics, WM_MENUCHAR and
 // owner-drawn items.
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/gdi.h"
 #include "win/menu.h"
 #include "win/owner_draw.h"

@@ -1,9 +1,9 @@
 // A window's menu bar and the window: the menu still set when the window is
 // destroyed goes with it, HiliteMenuItem draws a bar item highlighted, and
 // the items of an open popup have a place on the screen.
-#include "../log_window.h"
+#include "support/log_window.h"
 
-#include "win/backend.h"
+#include "layer/backend.h"
 #include "win/gdi.h"
 #include "win/last_error.h"
 #include "win/menu.h"

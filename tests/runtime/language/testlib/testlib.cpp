@@ -1,8 +1,8 @@
 // A library DLL of language functions, built apart from the runtime against
 // the library protocol: library 12 with one function "QxEssai"/"QxTry" that
 // answers 42 plus its integer argument, a constant and the command log.
-#include "language/call_frame.h"
-#include "language/library_protocol.h"
+#include "language/registry/call_frame.h"
+#include "language/registry/library_protocol.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,0 +1,327 @@
+#include "language/registry/builtin_call.h"
+
+#include "language/vm/assignment.h"
+#include "language/registry/call_frame.h"
+#include "language/values/conversions.h"
+#include "language/registry/library_registry.h"
+#include "language/values/number_text.h"
+#include "language/vm/op_helpers.h"
+#include "language/vm/property_engine.h"
+#include "layer/arena.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qx {
+
+using ops::raise;
+
+std::uint8_t* VM_pAlloueScratch(VMCONTEXTE* ctx, ScratchBlock& s, std::uint32_t size) {
+    const std::uint32_t room = VM_nRoomScratch(size);
+    const std::uint32_t need = std::uint32_t(s.used) + room;
+    if (need > scratch::kMaximum)
+        raise(ctx, msg::PasAssezDeMemoire, msg::AppelFonctionStandard);
+    if (need > s.capacity || !s.block) {
+        const std::uint32_t grown =
+            std::min(scratch::kMaximum, std::uint32_t(s.used) + std::max<std::uint32_t>(room, scratch::kGrowth));
+        void* p = s.block ? win::arena::realloc(s.block, grown) : win::arena::alloc(grown);
+        if (!p)
+            raise(ctx, msg::PasAssezDeMemoire);
+        s.block = static_cast<std::uint8_t*>(p);
+        s.capacity = static_cast<std::uint16_t>(grown);
+    }
+    std::uint8_t* taken = s.block + s.used;
+    s.used = static_cast<std::uint16_t>(need);
+    return taken;
+}
+
+std::uint16_t VM_nTailleScratch(const void* storage, const TypeDescriptor& d) {
+    const std::uint32_t n = text_of(storage, d.base(), d.length).length;
+    return static_cast<std::uint16_t>(std::min<std::uint32_t>(n, 65534));
+}
+
+namespace {
+
+// Where each argument's value went in the scratch, and the cell it came from.
+// No member has an initialiser: a call makes room for the most arguments and
+// sets every member of those it takes (copy_value, copy_text).
+struct Argument {
+    CELLULEVM cell;         // the stack cell as pushed
+    std::uint16_t offset;   // of the value in the scratch
+    std::uint16_t room;     // bytes the value may take there
+    std::uint8_t type;
+    std::uint16_t length;
+};
+
+// The pointer-like values handed over as their 4 bytes: objects, Automation
+// objects, the dynamic references and arrays.
+bool passed_as_pointer(const TypeDescriptor& d) {
+    if (d.dim_count())
+        return true;
+    const std::uint16_t w = d.word();
+    return w == type::Object || w == type::Auto || w == type::DynObject || w == type::DynAuto ||
+           w == type::DynArrayRef || w == type::DynArray;
+}
+
+// Copies one value into the scratch and notes where it went.
+void copy_value(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a, const void* bytes, std::uint32_t n,
+                std::uint8_t t, std::uint32_t length) {
+    std::uint8_t* p = VM_pAlloueScratch(ctx, s, n);
+    if (n)
+        std::memcpy(p, bytes, n);
+    a.offset = static_cast<std::uint16_t>(p - s.block);
+    a.room = static_cast<std::uint16_t>(VM_nRoomScratch(n));
+    a.type = t;
+    a.length = static_cast<std::uint16_t>(length);
+}
+
+void copy_text(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a, const char* text, std::uint32_t n) {
+    n = std::min<std::uint32_t>(n, 65534);
+    std::uint8_t* p = VM_pAlloueScratch(ctx, s, n + 1);
+    if (n)
+        std::memcpy(p, text, n);
+    p[n] = 0;
+    a.offset = static_cast<std::uint16_t>(p - s.block);
+    a.room = static_cast<std::uint16_t>(VM_nRoomScratch(n + 1));
+    a.type = type::ZText;
+    a.length = static_cast<std::uint16_t>(n + 1);
+}
+
+// Converts a value (its storage and descriptor, not a reference) into the
+// scratch form of an argument.
+void convert_value(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a, const std::uint8_t* storage,
+                   const TypeDescriptor& d, std::uint32_t cell_room) {
+    if (passed_as_pointer(d)) {
+        std::uint8_t four[4];
+        std::memcpy(four, storage, 4);
+        copy_value(ctx, s, a, four, 4, d.type, 4);
+        return;
+    }
+    switch (d.base()) {
+    case type::Char:
+        copy_text(ctx, s, a, reinterpret_cast<const char*>(storage), 1);
+        return;
+    case type::NumText: {
+        std::uint8_t real[8];
+        bytes::put_f64(real, 0, VAL_dChaineVersDouble(reinterpret_cast<const char*>(storage), d.length));
+        copy_value(ctx, s, a, real, 8, type::R8, 8);
+        return;
+    }
+    case type::DynString:
+    case type::Fixed:
+    case type::LenLed:
+    case type::ZText: {
+        TypeDescriptor bounded = d;
+        if (d.base() != type::DynString)
+            bounded.length = static_cast<std::uint16_t>(std::min<std::uint32_t>(d.length, cell_room));
+        const TextView tv = text_of(storage, bounded.base(), bounded.length);
+        copy_text(ctx, s, a, tv.text, tv.length);
+        return;
+    }
+    default: {
+        const std::uint32_t n = std::min<std::uint32_t>(kTypeSize[d.base()] ? kTypeSize[d.base()] : d.length, cell_room);
+        copy_value(ctx, s, a, storage, n, d.type, n);
+        return;
+    }
+    }
+}
+
+// A field's property read onto the stack and taken off it.
+CELLULEVM read_property(VMCONTEXTE* ctx, const std::uint8_t* field10) {
+    CELLULEVM f;
+    f.clear();
+    std::memcpy(f.b, field10, 10);
+    VM_vLitPropriete(ctx, FieldCell::read(f));
+    return *ctx->pop();
+}
+
+void convert_argument(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a) {
+    const CELLULEVM& c = a.cell;
+    TypeDescriptor d = c.desc();
+    const std::uint8_t* storage = c.value();
+    std::uint32_t room = 10; // a value cell holds at most 10 bytes
+    if (c.by_ref()) {
+        d.type &= static_cast<std::uint8_t>(~type::ByRef);
+        if (d.dim_count()) {
+            // An array by reference: its address, dimensions kept.
+            copy_value(ctx, s, a, c.b, 4, d.type, 4);
+            return;
+        }
+        storage = static_cast<const std::uint8_t*>(c.ptr());
+        if (!storage)
+            raise(ctx, msg::TypeIncorrect, msg::AppelFonctionStandard);
+        room = 65535;
+        if (d.word() == type::Object) {
+            // The object itself is the variable's storage: its address goes.
+            copy_value(ctx, s, a, c.b, 4, d.type, 4);
+            return;
+        }
+    }
+    if (d.word() == type::Field) {
+        CELLULEVM v = read_property(ctx, storage);
+        convert_value(ctx, s, a, v.value(), v.desc(), 10);
+        VAL_vLibereCelluleTemporaire(v);
+        return;
+    }
+    convert_value(ctx, s, a, storage, d, room);
+}
+
+// Writes an output argument back into the variable or field its cell
+// designates.
+void write_back(VMCONTEXTE* ctx, const Argument& a, std::uint8_t* value, std::uint8_t t, std::uint16_t length) {
+    const CELLULEVM& c = a.cell;
+    const bool field = c.base() == type::Field && !c.by_ref();
+    if (c.desc().dim_count() || !(field || c.by_ref()))
+        return;
+    const CELLULEVM& target = c;
+    TypeDescriptor td = c.desc();
+    td.type &= static_cast<std::uint8_t>(~type::ByRef);
+    const std::uint16_t T = td.word();
+    if (!field && (T == type::Object || T == type::DynArray))
+        return; // the handler worked on the storage itself
+    length = std::min(length, a.room);
+    if (!field && (T == type::Memo || T == type::Auto || T == type::Struct || td.ext)) {
+        // Handles and structures go back byte for byte, by the element size.
+        const std::uint32_t n = std::min<std::uint32_t>(VAL_nTaille(td, true, nullptr), length);
+        std::memcpy(ops::referenced(ctx, target), value, n);
+        return;
+    }
+    // A value cell of the frame's value (a text up to its end byte), then the
+    // general assignment, which converts it to the target's type.
+    TypeDescriptor vd;
+    vd.type = t;
+    vd.length = t == type::ZText ? static_cast<std::uint16_t>(length ? length - 1 : 0) : length;
+    if (vd.base() == type::None || vd.base() > type::ZText || vd.dim_count())
+        return; // nothing the language can assign
+    VAL_vEmpileValeur(ctx, value, vd);
+    CELLULEVM v = *ctx->pop();
+    VM_vAffecte(ctx, target, v);
+}
+
+// Puts everything a call took back in order on every way out.
+class CallScope {
+public:
+    explicit CallScope(ScratchBlock& s) : s_(s), saved_(VM_pContexteFonction()) {
+        s_.busy = true;
+        s_.used = 0;
+    }
+    ~CallScope() {
+        VM_pSetContexteFonction(saved_);
+        QRINTERF_vLibereCadre(frame);
+        s_.busy = false;
+        s_.used = 0;
+    }
+    CADREAPPEL* frame = nullptr;
+
+private:
+    ScratchBlock& s_;
+    VMCONTEXTE* saved_;
+};
+
+// Copies the arguments into the scratch, builds the frame and calls the
+// function through the library registry.
+void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, Argument* args, CallScope& scope) {
+    for (int i = 1; i <= count; ++i)
+        convert_argument(ctx, s, args[i]);
+
+    CADREAPPEL* f = QRINTERF_pCreeCadre(static_cast<std::uint16_t>(count));
+    if (!f)
+        raise(ctx, msg::PasAssezDeMemoire, msg::AppelFonctionStandard);
+    scope.frame = f;
+    for (int i = 1; i <= count; ++i)
+        QRINTERF_bSetParametre(f, i, s.block + args[i].offset, args[i].type, args[i].length);
+    QRINTERF_bSetParametre(f, 0, ctx->result_buffer, 0, cadre::kResultCapacity);
+    QRINTERF_bSetStatut(f, ctx->state);
+    if (!ctx->frame_id)
+        ctx->frame_id = frame_object_id(ctx);
+    cadre_set_u32(f, cadre::Context, ctx->frame_id);
+    cadre_set_object(f, cadre::CallRecord, ctx->call_record);
+    ctx->argument_count = static_cast<std::int16_t>(count);
+
+    VM_pSetContexteFonction(ctx);
+    QRINTERF_vAppelleFonction(code, f);
+    VM_pSetContexteFonction(nullptr);
+}
+
+// Takes the arguments of a call that raised an error off the stack and frees
+// their temporary texts when they are still the top cells (the error was
+// caught in the calling procedure, or no handler took it). When the
+// unwinding returned from the calling procedure, the return freed them with
+// its other cells; with cells pushed above them they stay.
+void drop_arguments(VMCONTEXTE* ctx, CELLULEVM* first, int count) {
+    if (ctx->sp == first + count)
+        ctx->drop_to(first);
+}
+
+// After the call: suspension, or the outputs written back, the arguments
+// taken off the stack, the result stored and the status acted on.
+void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREAPPEL* f) {
+    const std::uint16_t st = QRINTERF_nGetStatut(f);
+    if (st & status::Suspend) {
+        // The arguments stay on the stack for the run's owner; the first
+        // one's temporary text is freed (and its slot cleared, so that
+        // nothing frees it twice).
+        if (count > 0 && first[0].type_word() == type::DynString && VAL_bChaineTemporaire(first[0].string())) {
+            VAL_vChaineLibere(first[0].string());
+            first[0].set_string(nullptr);
+        }
+        ctx->state = static_cast<std::uint16_t>(ctx->state | (st & ~status::Suspend));
+        VM_vAbandonne(ctx, abandon::Leave);
+    }
+
+    for (int i = count; i >= 1; --i) {
+        CELLULEVM cell = *ctx->pop();
+        if (QRINTERF_cMarqueParametre(f, i) == cadre::Written) {
+            try {
+                write_back(ctx, args[i], static_cast<std::uint8_t*>(QRINTERF_pParametre(f, i)),
+                           QRINTERF_nTypeParametre(f, i), QRINTERF_nLongueurParametre(f, i));
+            } catch (...) {
+                VAL_vLibereCelluleTemporaire(cell);
+                throw;
+            }
+        }
+        VAL_vLibereCelluleTemporaire(cell);
+    }
+    if (QRINTERF_cMarqueParametre(f, 0) == cadre::Written)
+        VM_vSetResultat(ctx, QRINTERF_nTypeParametre(f, 0), QRINTERF_nLongueurParametre(f, 0),
+                        QRINTERF_pParametre(f, 0));
+    if (st & ~status::Nested) {
+        ctx->state = static_cast<std::uint16_t>(ctx->state | (st & ~status::Nested));
+        VM_vAbandonne(ctx, abandon::Leave);
+    }
+}
+
+} // namespace
+
+void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count) {
+    if (count > cadre::kMaxArguments)
+        raise(ctx, msg::TropDeParametres, msg::AppelFonctionStandard);
+    VAL_vLibereCelluleTemporaire(ctx->result);
+    ctx->result.clear();
+    // A call made while another call of this context runs (a handler that
+    // runs code on it) gets a scratch of its own, so that the outer call's
+    // arguments stay where its frame points.
+    ScratchBlock own;
+    ScratchBlock& s = ctx->scratch.busy ? own : ctx->scratch;
+    struct OwnScratch {
+        ScratchBlock& b;
+        ~OwnScratch() { win::arena::free(b.block); }
+    } own_guard{own};
+    CallScope scope(s);
+
+    Argument args[cadre::kMaxArguments + 1];
+    CELLULEVM* first = ctx->cells(count);
+    for (int i = 1; i <= count; ++i)
+        args[i].cell = first[i - 1];
+    try {
+        call(ctx, code, count, s, args, scope);
+    } catch (const VmAbandon& a) {
+        // An error raised by the call: its arguments are done with.
+        if (a.ctx == ctx && (a.code == abandon::Handler || a.code == abandon::Error || a.code == abandon::NoHandler))
+            drop_arguments(ctx, first, count);
+        throw;
+    }
+    finish(ctx, count, first, args, scope.frame);
+}
+
+} // namespace qx

@@ -1,0 +1,430 @@
+#include "language/registry/call_frame.h"
+
+#include "language/values/conversions.h"
+#include "language/values/currency.h"
+#include "language/values/number_text.h"
+#include "language/values/real6.h"
+#include "language/values/value.h"
+#include "layer/arena.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace qx {
+
+namespace {
+
+using win::arena::ptr_of;
+using win::arena::slot_of;
+
+constexpr std::size_t kFrameRoom = 96; // the frame, rounded up
+
+// Native objects named by 32-bit ids: both ways by hash, so that a call,
+// which names several objects, costs the same however many are known. Each
+// id counts the references taken to it and goes with the last. Ids come
+// from a counter and are not reused until it wraps, so that a stale id names
+// nothing rather than another object.
+struct ObjectEntry {
+    void* object;
+    std::uint32_t references;
+};
+
+struct ObjectTable {
+    std::unordered_map<void*, std::uint32_t> ids;
+    std::unordered_map<std::uint32_t, ObjectEntry> objects;
+    std::uint32_t last = 0;
+};
+
+ObjectTable& table() {
+    static ObjectTable t;
+    return t;
+}
+
+// The fields of a frame whose ids the frame holds a reference to.
+constexpr std::size_t kObjectFields[] = {cadre::CallRecord, cadre::LibraryContext, cadre::NameRecord,
+                                         cadre::LibrarySlot, cadre::ErrorTextsRecords};
+
+bool in_range(const CADREAPPEL* f, int n) { return n >= 0 && n <= cadre_u16(f, cadre::LastArgument); }
+
+template <class T> T* array_at(const CADREAPPEL* f, std::size_t field) { return static_cast<T*>(ptr_of(cadre_u32(f, field))); }
+
+win::BOOL store(CADREAPPEL* f, std::uint8_t k, const void* value, std::uint32_t n, bool set_kind = true) {
+    if (!QRINTERF_bTypeAccepte(f, k))
+        return win::FALSE;
+    auto* buffer = static_cast<std::uint8_t*>(ptr_of(cadre_u32(f, cadre::ResultBuffer)));
+    if (!buffer || n > cadre_u32(f, cadre::ResultCapacity))
+        return win::FALSE;
+    std::memcpy(buffer, value, n);
+    if (set_kind)
+        f->b[cadre::ResultKind] = k;
+    cadre_set_u32(f, cadre::ResultLength, n);
+    return win::TRUE;
+}
+
+} // namespace
+
+std::uint32_t frame_object_id(void* object) {
+    if (!object)
+        return 0;
+    ObjectTable& t = table();
+    if (auto it = t.ids.find(object); it != t.ids.end()) {
+        ++t.objects.at(it->second).references;
+        return it->second;
+    }
+    do
+        ++t.last;
+    while (t.last == 0 || t.objects.count(t.last));
+    t.ids.emplace(object, t.last);
+    t.objects.emplace(t.last, ObjectEntry{object, 1});
+    return t.last;
+}
+
+void* frame_object(std::uint32_t id) {
+    const ObjectTable& t = table();
+    auto it = t.objects.find(id);
+    return it == t.objects.end() ? nullptr : it->second.object;
+}
+
+void frame_object_release(std::uint32_t id) {
+    ObjectTable& t = table();
+    auto it = t.objects.find(id);
+    if (it == t.objects.end() || --it->second.references > 0)
+        return;
+    t.ids.erase(it->second.object);
+    t.objects.erase(it);
+}
+
+std::size_t frame_object_count() { return table().objects.size(); }
+
+void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
+    const std::uint32_t held = cadre_u32(f, field);
+    cadre_set_u32(f, field, frame_object_id(object));
+    frame_object_release(held);
+}
+
+CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count) {
+    if (count > cadre::kMaxArguments)
+        return nullptr;
+    const std::size_t n = std::size_t(count) + 1;
+    const std::size_t values = kFrameRoom, types = values + 4 * n, lengths = types + n, marks = lengths + 2 * n,
+                      status = marks + n + (marks + n) % 2, result = status + 2,
+                      total = result + cadre::kResultCapacity + 1;
+    auto* block = static_cast<std::uint8_t*>(win::arena::alloc(total));
+    if (!block)
+        return nullptr;
+    auto* f = reinterpret_cast<CADREAPPEL*>(block);
+    cadre_set_u16(f, cadre::Size, cadre::kSize);
+    cadre_set_u16(f, cadre::LastArgument, count);
+    cadre_set_u32(f, cadre::Values, slot_of(block + values));
+    cadre_set_u32(f, cadre::Types, slot_of(block + types));
+    cadre_set_u32(f, cadre::Lengths, slot_of(block + lengths));
+    cadre_set_u32(f, cadre::Status, slot_of(block + status));
+    cadre_set_u32(f, cadre::Marks, slot_of(block + marks));
+    cadre_set_u32(f, cadre::ResultBuffer, slot_of(block + result));
+    cadre_set_u32(f, cadre::ResultCapacity, cadre::kResultCapacity);
+    bytes::put_i32(f->b, cadre::FailedArgument, -1);
+    std::memset(block + marks, cadre::Untouched, n);
+    QRINTERF_bSetParametre(f, 0, block + result, 0, cadre::kResultCapacity);
+    return f;
+}
+
+void QRINTERF_vLibereCadre(CADREAPPEL* frame) {
+    if (!frame)
+        return;
+    for (const std::size_t field : kObjectFields)
+        frame_object_release(cadre_u32(frame, field));
+    win::arena::free(frame);
+}
+
+void* QRINTERF_pParametre(const CADREAPPEL* f, int n) {
+    return in_range(f, n) ? ptr_of(bytes::get_u32(array_at<std::uint8_t>(f, cadre::Values), 4 * std::size_t(n))) : nullptr;
+}
+std::uint8_t QRINTERF_nTypeParametre(const CADREAPPEL* f, int n) {
+    return in_range(f, n) ? array_at<std::uint8_t>(f, cadre::Types)[n] : 0;
+}
+std::uint16_t QRINTERF_nLongueurParametre(const CADREAPPEL* f, int n) {
+    return in_range(f, n) ? bytes::get_u16(array_at<std::uint8_t>(f, cadre::Lengths), 2 * std::size_t(n)) : 0;
+}
+char QRINTERF_cMarqueParametre(const CADREAPPEL* f, int n) {
+    return in_range(f, n) ? static_cast<char>(array_at<std::uint8_t>(f, cadre::Marks)[n]) : 0;
+}
+
+bool QRINTERF_bSetParametre(CADREAPPEL* f, int n, void* value, std::uint8_t t, std::uint16_t length) {
+    if (!in_range(f, n))
+        return false;
+    bytes::put_u32(array_at<std::uint8_t>(f, cadre::Values), 4 * std::size_t(n), slot_of(value));
+    array_at<std::uint8_t>(f, cadre::Types)[n] = t;
+    bytes::put_u16(array_at<std::uint8_t>(f, cadre::Lengths), 2 * std::size_t(n), length);
+    return true;
+}
+
+bool QRINTERF_bFermeParametre(CADREAPPEL* f, int n) {
+    if (!in_range(f, n))
+        return false;
+    array_at<std::uint8_t>(f, cadre::Marks)[n] = cadre::Closed;
+    return true;
+}
+
+win::BOOL QRINTERF_bTypeAccepte(const CADREAPPEL* f, std::uint8_t k) {
+    const std::uint8_t expected = f->b[cadre::ResultKind];
+    return expected == k || expected == kind::Any9 || expected == kind::Any10 ? win::TRUE : win::FALSE;
+}
+
+win::BOOL QRINTERF_bRenvoieEntier(CADREAPPEL* f, std::uint16_t v) {
+    std::uint8_t b[2];
+    bytes::put_u16(b, 0, v);
+    return store(f, kind::Short, b, 2);
+}
+win::BOOL QRINTERF_bRenvoieLong(CADREAPPEL* f, std::uint32_t v) {
+    std::uint8_t b[4];
+    bytes::put_u32(b, 0, v);
+    return store(f, kind::Long, b, 4);
+}
+win::BOOL QRINTERF_bRenvoieBooleen(CADREAPPEL* f, std::uint16_t v) {
+    std::uint8_t b[2];
+    bytes::put_u16(b, 0, v ? 1 : 0);
+    return store(f, kind::Boolean, b, 2);
+}
+win::BOOL QRINTERF_bRenvoieReel(CADREAPPEL* f, std::uint32_t low, std::uint32_t high) {
+    std::uint8_t b[8];
+    bytes::put_u32(b, 0, low);
+    bytes::put_u32(b, 4, high);
+    return store(f, kind::Real, b, 8);
+}
+win::BOOL QRINTERF_bRenvoieHandle(CADREAPPEL* f, std::uint32_t v) {
+    std::uint8_t b[4];
+    bytes::put_u32(b, 0, v);
+    return store(f, kind::Handle, b, 4);
+}
+win::BOOL QRINTERF_bRenvoieType7(CADREAPPEL* f, std::uint32_t v) {
+    std::uint8_t b[4];
+    bytes::put_u32(b, 0, v);
+    return store(f, kind::Value4, b, 4, false);
+}
+win::BOOL QRINTERF_bRenvoieMonetaire(CADREAPPEL* f, const std::uint8_t* currency10) {
+    return store(f, kind::Currency, currency10, 10);
+}
+win::BOOL QRINTERF_bRenvoieType11(CADREAPPEL* f, std::uint32_t v) {
+    std::uint8_t b[4];
+    bytes::put_u32(b, 0, v);
+    return store(f, kind::Engine11, b, 4);
+}
+
+win::BOOL QRINTERF_bRenvoieChaine(CADREAPPEL* f, const char* text, int length) {
+    if (!QRINTERF_bTypeAccepte(f, kind::Text))
+        return win::FALSE;
+    auto* buffer = static_cast<char*>(ptr_of(cadre_u32(f, cadre::ResultBuffer)));
+    if (!buffer)
+        return win::FALSE;
+    std::uint32_t n = 0;
+    if (text)
+        n = length < 0 ? static_cast<std::uint32_t>(std::strlen(text)) : static_cast<std::uint32_t>(length);
+    const std::uint32_t capacity = cadre_u32(f, cadre::ResultCapacity);
+    if (n > capacity)
+        n = capacity;
+    if (n)
+        std::memmove(buffer, text, n);
+    buffer[n] = 0; // one byte past the capacity is always there
+    f->b[cadre::ResultKind] = kind::Text;
+    cadre_set_u32(f, cadre::ResultLength, n);
+    return win::TRUE;
+}
+
+void* QRINTERF_pGetBufferResultat(CADREAPPEL* f, std::uint32_t* capacity) {
+    if (capacity)
+        *capacity = cadre_u32(f, cadre::ResultCapacity);
+    return ptr_of(cadre_u32(f, cadre::ResultBuffer));
+}
+
+win::BOOL QRINTERF_bSetLongueurChaine(CADREAPPEL* f, std::uint32_t n) {
+    if (!QRINTERF_bTypeAccepte(f, kind::Text) || n > cadre_u32(f, cadre::ResultCapacity))
+        return win::FALSE;
+    f->b[cadre::ResultKind] = kind::Text;
+    cadre_set_u32(f, cadre::ResultLength, n);
+    return win::TRUE;
+}
+
+win::BOOL QRINTERF_bSetTailleResultat(CADREAPPEL* f, std::uint32_t n) {
+    if (n > cadre_u32(f, cadre::ResultCapacity))
+        return win::FALSE;
+    cadre_set_u32(f, cadre::ResultLength, n);
+    return win::TRUE;
+}
+
+win::BOOL QRINTERF_bMarqueParametre(CADREAPPEL* f, int n) {
+    if (!in_range(f, n))
+        return win::FALSE;
+    std::uint8_t* marks = array_at<std::uint8_t>(f, cadre::Marks);
+    if (marks[n] == cadre::Closed)
+        return win::FALSE;
+    marks[n] = cadre::Written;
+    return win::TRUE;
+}
+
+win::BOOL QRINTERF_bSetErreur(CADREAPPEL* f, std::uint32_t code) {
+    cadre_set_u32(f, cadre::Error, code);
+    return win::FALSE;
+}
+
+win::BOOL QRINTERF_bSetStatut(CADREAPPEL* f, std::uint16_t value) {
+    if (void* p = ptr_of(cadre_u32(f, cadre::Status)))
+        bytes::put_u16(p, 0, value);
+    return win::TRUE;
+}
+
+std::uint16_t QRINTERF_nGetStatut(const CADREAPPEL* f) {
+    const void* p = ptr_of(cadre_u32(f, cadre::Status));
+    return p ? bytes::get_u16(p) : 0;
+}
+
+win::BOOL QRINTERF_bConvertitParametre(std::uint8_t target, void* value, std::size_t capacity, std::uint8_t* t,
+                                       std::uint16_t* length) {
+    auto* p = static_cast<std::uint8_t*>(value);
+    const std::uint8_t source = *t;
+    if (target == type::I32 || target == type::R8 || target == type::Currency) {
+        std::int64_t integer = 0;
+        double real = 0;
+        MONETAIRE10 m{};
+        bool is_real = false, is_currency = false;
+        switch (source) {
+        case type::ZText: {
+            const std::string_view text(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), capacity));
+            if (target == type::Currency) {
+                if (!VAL_pMonetaireDepuisTexte(&m, text))
+                    return win::FALSE;
+                is_currency = true;
+            } else {
+                real = read_decimal_real(text);
+                is_real = true;
+            }
+            break;
+        }
+        case type::Char:
+        case type::U8:
+            integer = p[0];
+            break;
+        case type::I16:
+            integer = bytes::get_i16(p);
+            break;
+        case type::U16:
+            integer = bytes::get_u16(p);
+            break;
+        case type::I32:
+            integer = bytes::get_i32(p);
+            break;
+        case type::U32:
+            integer = bytes::get_u32(p);
+            break;
+        case type::R4:
+            real = bytes::get_f32(p), is_real = true;
+            break;
+        case type::R6:
+            real = real6_to_double(p), is_real = true;
+            break;
+        case type::R8:
+            real = bytes::get_f64(p), is_real = true;
+            break;
+        case type::Currency:
+            std::memcpy(m.bytes, p, 10), is_currency = true;
+            break;
+        default:
+            return win::FALSE;
+        }
+        if (target == type::I32) {
+            if (is_currency)
+                integer = VAL_lMonetaireVersEntier(m);
+            else if (is_real)
+                integer = truncate64(real);
+            if (capacity < 4)
+                return win::FALSE;
+            bytes::put_u32(p, 0, static_cast<std::uint32_t>(integer));
+            *length = 4;
+        } else if (target == type::R8) {
+            if (capacity < 8)
+                return win::FALSE;
+            bytes::put_f64(p, 0, is_currency ? VAL_dMonetaireVersReel(m) : is_real ? real : double(integer));
+            *length = 8;
+        } else {
+            if (capacity < 10)
+                return win::FALSE;
+            if (!is_currency) {
+                if (is_real ? !VAL_pMonetaireDepuisReel(&m, real) : false)
+                    return win::FALSE;
+                if (!is_real)
+                    m = monetaire_from_raw(Int128(integer) * kMonetaireOne);
+            }
+            std::memcpy(p, m.bytes, 10);
+            *length = 10;
+        }
+        *t = target;
+        return win::TRUE;
+    }
+    if (target != type::ZText)
+        return win::FALSE;
+    std::string text;
+    char buffer[32];
+    switch (source) {
+    case type::ZText:
+        return win::TRUE;
+    case type::Char:
+        text.assign(1, static_cast<char>(p[0]));
+        break;
+    case type::U8:
+    case type::U16:
+        std::snprintf(buffer, sizeof buffer, "%u", unsigned(source == type::U8 ? p[0] : bytes::get_u16(p)));
+        text = buffer;
+        break;
+    case type::I16:
+        std::snprintf(buffer, sizeof buffer, "%d", int(bytes::get_i16(p)));
+        text = buffer;
+        break;
+    case type::I32:
+        std::snprintf(buffer, sizeof buffer, "%ld", long(bytes::get_i32(p)));
+        text = buffer;
+        break;
+    case type::U32:
+        std::snprintf(buffer, sizeof buffer, "%lu", static_cast<unsigned long>(bytes::get_u32(p)));
+        text = buffer;
+        break;
+    case type::R4:
+        text = real_text(bytes::get_f32(p), 7, true);
+        break;
+    case type::R6:
+        text = real_text(real6_to_double(p), 11, true);
+        break;
+    case type::R8:
+        text = real_text(bytes::get_f64(p), 15, true);
+        break;
+    case type::Currency: {
+        MONETAIRE10 m;
+        std::memcpy(m.bytes, p, 10);
+        text = monetaire_to_text(m);
+        break;
+    }
+    default:
+        return win::FALSE;
+    }
+    if (text.size() + 1 > capacity || text.size() + 1 > 65535)
+        return win::FALSE;
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    *t = type::ZText;
+    *length = static_cast<std::uint16_t>(text.size() + 1);
+    return win::TRUE;
+}
+
+int UTIL_nCopieBornee(char* destination, const char* text, int n) {
+    if (n <= 0)
+        return 0;
+    const std::size_t len = std::strlen(text);
+    if (len < static_cast<std::size_t>(n)) {
+        std::memcpy(destination, text, len + 1);
+        return static_cast<int>(len);
+    }
+    std::memcpy(destination, text, static_cast<std::size_t>(n) - 1);
+    destination[n - 1] = 0;
+    return n - 1;
+}
+
+} // namespace qx

@@ -1,0 +1,37 @@
+// Inner services shared by the registry's sources: the slots' growth, the
+// removal of a library's names from the three indexes, and registration with
+// what the caller must know of a failure.
+#pragma once
+
+#include "language/registry/library_registry.h"
+
+namespace qx {
+
+// Messages of the registry and of the calls of built-in functions.
+namespace libmsg {
+constexpr std::uint32_t DllNonTrouvee = 2700, AppelFonctionStandard = 2601, TropDeParametres = 2714,
+                        PasAssezDeParametres = 2715, ParametreNumero = 2716, ValeurIncorrecte = 2718,
+                        MelangeTypes = 2719, SyntaxeNonTraitee = 2720, ProcedureInconnue = 2701;
+}
+
+// Grows the slots to `count` (the new ones zero-filled); false when memory
+// runs out, the slots then staying as they were.
+bool registry_grow_slots(TABLELIB* table, std::uint16_t count);
+
+// Drops every index entry of library n and frees its name copies.
+void registry_remove_names(TABLELIB* table, std::uint16_t n);
+// Frees the entry arrays of the three indexes.
+void registry_free_indexes(TABLELIB* table);
+
+// QRINTERF_bEnregistreNoms; `unloaded` tells whether a failure unloaded the
+// library again (its module then freed by the unloading).
+win::BOOL registry_register(TABLELIB* table, LIBRAIRIE* slot, int* error, char* error_text, bool* unloaded);
+
+// The runtime's own module handle and the data tag given to every slot.
+win::HMODULE registry_runtime_module();
+std::uint16_t registry_data_tag();
+
+// Initialises a loaded library: commands 7, 1, 11 and 12, then flag 0x1.
+bool registry_open_library(TABLELIB* table, LIBRAIRIE* slot);
+
+} // namespace qx

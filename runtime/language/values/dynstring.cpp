@@ -1,0 +1,463 @@
+#include "language/values/dynstring.h"
+
+#include "foundation/bytes.h"
+#include "language/vm/errors.h"
+#include "language/values/value.h"
+#include "layer/arena.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+namespace qx {
+
+namespace {
+
+// Bytes before the text: kind, u16 block size, temporary, u16 length.
+constexpr std::size_t kHeader = 6;
+constexpr std::uint8_t kKindGlobal = 1;
+
+struct StringHeap {
+    bool created = false;
+    std::unordered_set<std::uint8_t*> live; // bases of the heap strings
+};
+StringHeap heap;
+
+std::uint8_t* base_of(const char* s) { return reinterpret_cast<std::uint8_t*>(const_cast<char*>(s)) - kHeader; }
+char* text_of(std::uint8_t* base) { return reinterpret_cast<char*>(base + kHeader); }
+
+void set_length_field(char* s, std::uint32_t n) {
+    bytes::put_u16(base_of(s), 4, static_cast<std::uint16_t>(n));
+    s[n] = 0;
+}
+
+void raise(VMCONTEXTE* ctx, std::uint32_t id, std::uint32_t during = 0) {
+    if (ctx)
+        ERR_vDeclenche(ctx, id, 0, during);
+}
+
+// A block of the given capacity; kind and temporary byte set, length 0.
+std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporary) {
+    auto* b = static_cast<std::uint8_t*>(win::arena::alloc(3 + capacity + 4));
+    if (!b)
+        return nullptr;
+    b[0] = kind;
+    bytes::put_u16(b, 1, static_cast<std::uint16_t>(capacity + 4));
+    b[3] = temporary ? 1 : 0;
+    if (kind == 0)
+        heap.live.insert(b);
+    return b;
+}
+
+// Resizes the block of s to a capacity, keeping the text; nullptr on failure
+// (the old block stays valid then).
+char* resize_block(char* s, std::uint32_t capacity) {
+    std::uint8_t* old = base_of(s);
+    const bool in_heap = (old[0] & kKindGlobal) == 0;
+    auto* b = static_cast<std::uint8_t*>(win::arena::realloc(old, 3 + capacity + 4));
+    if (!b)
+        return nullptr;
+    if (in_heap && b != old) {
+        heap.live.erase(old);
+        heap.live.insert(b);
+    }
+    bytes::put_u16(b, 1, static_cast<std::uint16_t>(capacity + 4));
+    return text_of(b);
+}
+
+// Sets the length of the string held in a slot, growing it when needed; the
+// bytes between the old and the new length are zero. False after a failure.
+bool set_length(VMCONTEXTE* ctx, void* variable, std::uint32_t n) {
+    if (n > kMaxStringLength) {
+        raise(ctx, msg::ChaineTropLongue);
+        return false;
+    }
+    char* s = VAL_pChaineDeSlot(variable);
+    if (!s) {
+        if (n == 0)
+            return true;
+        char* t = VAL_pChaineAlloue(ctx, nullptr, n, false);
+        VAL_vChaineVersSlot(variable, t);
+        return t != nullptr;
+    }
+    const std::uint32_t old = VAL_nChaineLongueur(s);
+    if (n <= VAL_nChaineCapacite(s)) {
+        if (n > old)
+            std::memset(s + old, 0, n - old);
+        set_length_field(s, n);
+        return true;
+    }
+    char* t = VAL_pChaineAgrandit(ctx, s, n);
+    VAL_vChaineVersSlot(variable, t);
+    if (t)
+        std::memset(t + old, 0, n - old);
+    return t != nullptr;
+}
+
+} // namespace
+
+bool VAL_bCreeTasChaines() {
+    heap.created = true;
+    return true;
+}
+
+void VAL_vDetruitTasChaines(bool abandon) {
+    for (std::uint8_t* b : heap.live)
+        win::arena::free(b);
+    heap.live.clear();
+    heap.created = false;
+}
+
+std::size_t VAL_nNbChainesVivantes() { return heap.live.size(); }
+
+std::uint16_t VAL_nChaineLongueur(const char* s) { return s ? bytes::get_u16(base_of(s), 4) : 0; }
+std::uint16_t VAL_nChaineCapacite(const char* s) {
+    return s ? static_cast<std::uint16_t>(bytes::get_u16(base_of(s), 1) - 4) : 0;
+}
+bool VAL_bChaineTemporaire(const char* s) { return s && base_of(s)[3] == 1; }
+void VAL_vChaineSetTemporaire(char* s, bool temporary) {
+    if (s)
+        base_of(s)[3] = temporary ? 1 : 0;
+}
+bool VAL_bChaineGlobale(const char* s) { return s && (base_of(s)[0] & kKindGlobal); }
+
+char* VAL_pChaineDeSlot(const void* slot) { return static_cast<char*>(win::arena::ptr_of(bytes::get_u32(slot))); }
+void VAL_vChaineVersSlot(void* slot, char* s) { bytes::put_u32(slot, 0, win::arena::slot_of(s)); }
+
+void VAL_vChaineLibere(char* s) {
+    if (!s)
+        return;
+    std::uint8_t* b = base_of(s);
+    if ((b[0] & kKindGlobal) == 0)
+        heap.live.erase(b);
+    win::arena::free(b);
+}
+
+void VAL_vLibereCelluleTemporaire(CELLULEVM& cell) {
+    if (cell.type_word() == type::DynString) {
+        char* s = cell.string();
+        if (VAL_bChaineTemporaire(s)) {
+            VAL_vChaineLibere(s);
+            // The cell no longer names it: freeing the cell again (an error
+            // raised before the cell was overwritten) frees nothing.
+            VAL_vChaineVersSlot(cell.value(), nullptr);
+        }
+    }
+}
+
+char* VAL_pChaineAlloue(VMCONTEXTE* ctx, const char* source, std::uint32_t length, bool temporary) {
+    if (length == 0)
+        return nullptr;
+    if (length > kMaxStringLength) {
+        raise(ctx, msg::ChaineTropLongue);
+        return nullptr;
+    }
+    std::uint8_t* b = new_block(length, 0, temporary);
+    if (!b) {
+        raise(ctx, msg::PasAssezDeMemoire);
+        return nullptr;
+    }
+    char* s = text_of(b);
+    if (source)
+        std::memcpy(s, source, length);
+    set_length_field(s, length);
+    return s;
+}
+
+char* VAL_pChaineDuplique(VMCONTEXTE* ctx, const char* s, bool temporary) {
+    return s ? VAL_pChaineAlloue(ctx, s, VAL_nChaineLongueur(s), temporary) : nullptr;
+}
+
+void VAL_vChaineSetLongueur(VMCONTEXTE* ctx, void* variable, std::uint32_t length) {
+    set_length(ctx, variable, length);
+}
+
+char* VAL_pChaineAgrandit(VMCONTEXTE* ctx, char* s, std::uint32_t n) {
+    std::uint32_t capacity = 2u * VAL_nChaineCapacite(s);
+    if (n > capacity)
+        capacity = n;
+    if (capacity > kMaxStringLength) {
+        if (n > kMaxStringLength) {
+            raise(ctx, msg::ChaineTropLongue);
+            return nullptr;
+        }
+        capacity = kMaxStringLength;
+    }
+    if (!s) {
+        char* t = VAL_pChaineAlloue(ctx, nullptr, n, false);
+        return t;
+    }
+    char* t = resize_block(s, capacity);
+    if (!t) {
+        VAL_vChaineLibere(s);
+        raise(ctx, msg::PasAssezDeMemoire);
+        return nullptr;
+    }
+    set_length_field(t, n);
+    return t;
+}
+
+void VAL_vChaineAffecteTexte(VMCONTEXTE* ctx, void* variable, const char* text, std::uint32_t length) {
+    if (text && length == 0)
+        length = static_cast<std::uint32_t>(std::strlen(text));
+    char* s = VAL_pChaineDeSlot(variable);
+    if (!text || length == 0) {
+        if (VAL_bChaineGlobale(s)) {
+            set_length_field(s, 0);
+        } else {
+            VAL_vChaineLibere(s);
+            VAL_vChaineVersSlot(variable, nullptr);
+        }
+        return;
+    }
+    if (length > kMaxStringLength) {
+        raise(ctx, msg::ChaineTropLongue);
+        return;
+    }
+    if (VAL_bChaineGlobale(s)) {
+        VAL_vSetChaineDyn(variable, text, length);
+        return;
+    }
+    if (!set_length(ctx, variable, length))
+        return;
+    std::memmove(VAL_pChaineDeSlot(variable), text, length);
+}
+
+void VAL_vChaineAffecte(VMCONTEXTE* ctx, void* variable, char* source) {
+    char* s = VAL_pChaineDeSlot(variable);
+    if (s == source)
+        return;
+    if (VAL_bChaineGlobale(s)) {
+        VAL_vSetChaineDyn(variable, source, VAL_nChaineLongueur(source));
+        if (VAL_bChaineTemporaire(source))
+            VAL_vChaineLibere(source);
+        return;
+    }
+    if (!source) {
+        VAL_vChaineLibere(s);
+        VAL_vChaineVersSlot(variable, nullptr);
+        return;
+    }
+    if (VAL_bChaineTemporaire(source)) {
+        VAL_vChaineSetTemporaire(source, false);
+        VAL_vChaineLibere(s);
+        VAL_vChaineVersSlot(variable, source);
+        return;
+    }
+    if (s) {
+        const std::uint32_t n = VAL_nChaineLongueur(source);
+        if (set_length(ctx, variable, n))
+            std::memcpy(VAL_pChaineDeSlot(variable), source, n);
+        return;
+    }
+    VAL_vChaineVersSlot(variable, VAL_pChaineDuplique(ctx, source, false));
+}
+
+void VAL_vChaineAjoute(VMCONTEXTE* ctx, void* variable, char* source) {
+    if (!source)
+        return;
+    char* s = VAL_pChaineDeSlot(variable);
+    const std::uint32_t a = VAL_nChaineLongueur(s);
+    const std::uint32_t b = VAL_nChaineLongueur(source);
+    const bool self = (s == source);
+    if (!set_length(ctx, variable, a + b))
+        return;
+    char* t = VAL_pChaineDeSlot(variable);
+    std::memcpy(t + a, self ? t : source, b);
+    if (!self && VAL_bChaineTemporaire(source))
+        VAL_vChaineLibere(source);
+}
+
+char* VAL_pChaineJoint(VMCONTEXTE* ctx, char* a, char* b) {
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    const std::uint32_t la = VAL_nChaineLongueur(a), lb = VAL_nChaineLongueur(b);
+    const std::uint32_t total = la + lb;
+    if (total > kMaxStringLength) {
+        raise(ctx, msg::ChaineTropLongue, msg::UneAddition);
+        return nullptr;
+    }
+    const bool ta = VAL_bChaineTemporaire(a);
+    const bool tb = VAL_bChaineTemporaire(b) && b != a;
+    if (!ta && !tb) {
+        char* r = VAL_pChaineAlloue(ctx, nullptr, total, true);
+        if (r) {
+            std::memcpy(r, a, la);
+            std::memcpy(r + la, b, lb);
+        }
+        return r;
+    }
+    if (!ta) { // b temporary: make room in b and put a in front
+        char* r = total <= VAL_nChaineCapacite(b) ? b : VAL_pChaineAgrandit(ctx, b, total);
+        if (!r)
+            return nullptr;
+        set_length_field(r, total);
+        std::memmove(r + la, r, lb);
+        std::memcpy(r, a, la);
+        return r;
+    }
+    if (total <= VAL_nChaineCapacite(a)) {
+        std::memmove(a + la, b, lb);
+        set_length_field(a, total);
+        if (tb)
+            VAL_vChaineLibere(b);
+        return a;
+    }
+    if (tb && total <= VAL_nChaineCapacite(b)) {
+        std::memmove(b + la, b, lb);
+        std::memcpy(b, a, la);
+        set_length_field(b, total);
+        VAL_vChaineLibere(a);
+        return b;
+    }
+    const bool same = (a == b);
+    char* r = VAL_pChaineAgrandit(ctx, a, total);
+    if (!r) {
+        if (tb)
+            VAL_vChaineLibere(b);
+        return nullptr;
+    }
+    std::memmove(r + la, same ? r : b, lb);
+    if (tb)
+        VAL_vChaineLibere(b);
+    return r;
+}
+
+int VAL_nChaineCompareExacte(const char* a, const char* b) {
+    if (a == b)
+        return 0;
+    const int la = VAL_nChaineLongueur(a), lb = VAL_nChaineLongueur(b);
+    const int n = std::min(la, lb);
+    for (int i = 0; i < n; ++i) {
+        int d = int(static_cast<unsigned char>(a[i])) - int(static_cast<unsigned char>(b[i]));
+        if (d)
+            return d;
+    }
+    return la - lb;
+}
+
+unsigned char VAL_cCollation(unsigned char c) {
+    if (c >= 'a' && c <= 'z')
+        return static_cast<unsigned char>(c - 32);
+    if ((c >= 0xC0 && c <= 0xC6) || (c >= 0xE0 && c <= 0xE6))
+        return 'A';
+    if (c == 0xC7 || c == 0xE7)
+        return 'C';
+    if ((c >= 0xC8 && c <= 0xCB) || (c >= 0xE8 && c <= 0xEB))
+        return 'E';
+    if ((c >= 0xCC && c <= 0xCF) || (c >= 0xEC && c <= 0xEF))
+        return 'I';
+    if (c == 0xD0 || c == 0xF0)
+        return 'D';
+    if (c == 0xD1 || c == 0xF1)
+        return 'N';
+    if ((c >= 0xD2 && c <= 0xD6) || c == 0xD8 || (c >= 0xF2 && c <= 0xF6) || c == 0xF8)
+        return 'O';
+    if ((c >= 0xD9 && c <= 0xDC) || (c >= 0xF9 && c <= 0xFC))
+        return 'U';
+    if (c == 0xDD || c == 0xFD || c == 0xFF)
+        return 'Y';
+    return c;
+}
+
+int VAL_nChaineCompareSouple(const char* a, const char* b) {
+    if (a == b)
+        return 0;
+    int la = VAL_nChaineLongueur(a), lb = VAL_nChaineLongueur(b);
+    int ia = 0, ib = 0;
+    while (ia < la && a[ia] == ' ')
+        ++ia;
+    while (ib < lb && b[ib] == ' ')
+        ++ib;
+    int ra = la - ia, rb = lb - ib;
+    if (ra && rb) {
+        while (ra && a[ia + ra - 1] == ' ')
+            --ra;
+        while (rb && b[ib + rb - 1] == ' ')
+            --rb;
+        const int n = std::min(ra, rb);
+        for (int i = 0; i < n; ++i) {
+            int d = int(VAL_cCollation(static_cast<unsigned char>(a[ia + i]))) -
+                    int(VAL_cCollation(static_cast<unsigned char>(b[ib + i])));
+            if (d)
+                return d;
+        }
+    }
+    return ra - rb;
+}
+
+char* VAL_pChaineTranche(VMCONTEXTE* ctx, const char* s, int from, int to) {
+    const int len = VAL_nChaineLongueur(s);
+    if (from < 2)
+        from = 1;
+    if (from > len)
+        from = len + 1;
+    if (to < 1)
+        to = 0;
+    if (to > len)
+        to = len;
+    if (to < from)
+        return nullptr;
+    return VAL_pChaineAlloue(ctx, s + from - 1, static_cast<std::uint32_t>(to - from + 1), true);
+}
+
+char* VAL_pAlloueChaineDyn(const char* source, std::uint32_t length, bool temporary) {
+    if (length > kMaxStringLength)
+        return nullptr;
+    std::uint8_t* b = new_block(length, kKindGlobal, temporary);
+    if (!b)
+        return nullptr;
+    char* s = text_of(b);
+    if (source && length)
+        std::memcpy(s, source, length);
+    set_length_field(s, length);
+    return s;
+}
+
+void VAL_vLibereChaineDyn(char* s) {
+    if (VAL_bChaineGlobale(s))
+        win::arena::free(base_of(s));
+}
+
+void VAL_vSetChaineDyn(void* variable, const char* source, std::uint32_t length) {
+    char* s = VAL_pChaineDeSlot(variable);
+    if (length > kMaxStringLength)
+        return;
+    if (s && length <= VAL_nChaineCapacite(s)) {
+        std::memmove(s, source, length);
+        set_length_field(s, length);
+        return;
+    }
+    char* t = VAL_pAlloueChaineDyn(source, length, VAL_bChaineTemporaire(s));
+    if (!t)
+        return;
+    VAL_vChaineLibere(s);
+    VAL_vChaineVersSlot(variable, t);
+}
+
+bool VAL_bTailleChaineDyn(void* variable, std::uint32_t length) {
+    if (length > kMaxStringLength)
+        return false;
+    char* s = VAL_pChaineDeSlot(variable);
+    if (!s) {
+        char* t = VAL_pAlloueChaineDyn(nullptr, length, false);
+        VAL_vChaineVersSlot(variable, t);
+        return t != nullptr;
+    }
+    const std::uint32_t old = VAL_nChaineLongueur(s);
+    if (length > VAL_nChaineCapacite(s)) {
+        char* t = resize_block(s, length);
+        if (!t)
+            return false;
+        s = t;
+        VAL_vChaineVersSlot(variable, s);
+    }
+    if (length > old)
+        std::memset(s + old, 0, length - old);
+    set_length_field(s, length);
+    return true;
+}
+
+} // namespace qx

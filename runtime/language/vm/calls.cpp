@@ -1,0 +1,336 @@
+// Procedure call and return: the frame push, the binding of locals and
+// parameters, the return sequence.
+
+#include "foundation/memory.h"
+#include "language/values/dynstring.h"
+#include "language/vm/vm.h"
+#include "links/debugger.h"
+
+#include <cstring>
+
+namespace qx {
+
+namespace {
+
+constexpr std::size_t kFrameCost = 48;
+constexpr std::size_t kMaxPublics = 1337;
+constexpr std::size_t kSpareCopies = 32; // copies of locals a block keeps for reuse
+
+ProcedureFinder finder = nullptr;
+
+bool is_member_of(const VARIABLEVM& member, const VARIABLEVM& structure) {
+    const std::size_t n = std::strlen(structure.name);
+    return std::strncmp(member.name, structure.name, n) == 0 && member.name[n] == '.';
+}
+
+// Binds parameter p to its argument cell.
+void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int frame_mode) {
+    TypeDescriptor d = cell.desc();
+    if (d.by_ref() || d.base() == type::Object) {
+        v.value = cell.ptr();
+    } else {
+        v.value = cell.value();
+        if (d.word() == type::DynString) {
+            char* s = cell.string();
+            if (VAL_bChaineTemporaire(s)) {
+                VAL_vChaineSetTemporaire(s, false);
+            } else if (s) {
+                s = VAL_pChaineDuplique(ctx, s, false);
+                VAL_vChaineVersSlot(cell.value(), s);
+            }
+            v.flags |= varflag::OwnsString;
+        }
+    }
+    d.type &= static_cast<std::uint8_t>(~type::ByRef);
+    if (!d.dim_count())
+        d.dims[0] = d.dims[1] = d.dims[2] = 0;
+    v.desc = d;
+    if (frame_mode == 2)
+        VM_vPublieVariable(ctx, v);
+}
+
+// Gives storage to a local that is neither a parameter nor resolved by name,
+// and to the members of a structure. Answers the next record to bind.
+std::size_t carve_storage(VMCONTEXTE* ctx, std::size_t i) {
+    VARIABLEVM& v = ctx->local(i);
+    const std::uint32_t size = VAL_nTaille(v.desc, false, nullptr);
+    if (size >= 65520)
+        VM_vErreurAppel(ctx, msg::TailleVariable, v.name, nullptr);
+    void* storage = MEM_pAlloueReserve(&ctx->reserve, size);
+    if (!storage)
+        VM_vErreurAppel(ctx, msg::PasAssezDeMemoire, v.name, nullptr);
+    v.value = storage;
+    if (v.flags & varflag::Publish)
+        VM_vPublieVariable(ctx, v);
+    std::size_t next = i + 1;
+    if (v.desc.base() == type::Struct && !v.desc.by_ref()) {
+        std::uint32_t at = 0;
+        for (; next < ctx->locals.count && is_member_of(ctx->local(next), v); ++next) {
+            VARIABLEVM& m = ctx->local(next);
+            const std::uint32_t ms = VAL_nTaille(m.desc, false, nullptr);
+            // A member past the structure's own length would reach outside its block.
+            if (at + ms > size)
+                VM_vErreurAppel(ctx, msg::TailleVariable, m.name, nullptr);
+            m.value = static_cast<std::uint8_t*>(storage) + at;
+            at += ms;
+        }
+    }
+    return next;
+}
+
+} // namespace
+
+ProcedureFinder VM_vSetChercheurProcedure(ProcedureFinder f) {
+    ProcedureFinder previous = finder;
+    finder = f;
+    return previous;
+}
+
+bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {
+    out = {};
+    if (!block || block->locals.empty())
+        return true;
+    out.count = static_cast<std::uint16_t>(block->locals.size());
+    if (block->activations == 0) {
+        block->bound = block->locals;
+        out.records = block->bound.data();
+    } else {
+        if (!block->spare_copies.empty()) {
+            out.copy = block->spare_copies.back().release();
+            block->spare_copies.pop_back();
+            *out.copy = block->locals;
+        } else {
+            out.copy = new std::vector<VARIABLEVM>(block->locals);
+        }
+        out.records = out.copy->data();
+        out.depth = block->activations;
+    }
+    if (copy && block->activations != header::Uncounted)
+        ++block->activations;
+    return true;
+}
+
+void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals) {
+    if (block && block->activations != header::Uncounted && block->activations > 0 && locals.count)
+        --block->activations;
+    if (locals.copy && block && block->spare_copies.size() < kSpareCopies)
+        block->spare_copies.emplace_back(locals.copy);
+    else
+        delete locals.copy;
+    locals = {};
+}
+
+void VM_vLibereChainesLocales(LocalsDesc& locals) {
+    for (std::size_t i = 0; i < locals.count; ++i) {
+        VARIABLEVM& v = locals.records[i];
+        if (v.desc.word() != type::DynString || !v.value)
+            continue;
+        const bool owned = (v.flags & varflag::OwnsString) != 0;
+        if (owned || !(v.flags & (varflag::Param | varflag::Resolve))) {
+            VAL_vChaineLibere(VAL_pChaineDeSlot(v.value));
+            VAL_vChaineVersSlot(v.value, nullptr);
+            v.flags &= static_cast<std::uint8_t>(~varflag::OwnsString);
+        }
+    }
+}
+
+void VM_vPublieVariable(VMCONTEXTE* ctx, const VARIABLEVM& record) {
+    if (ctx->called_from_outside)
+        ERR_nSignale(ctx, msg::GlobaleDepuisExterieur, record.name, nullptr);
+    if (ctx->publics.size() >= kMaxPublics) {
+        ERR_nSignale(ctx, msg::TropDePublics, record.name, nullptr);
+        return;
+    }
+    ctx->publics.push_back(record);
+}
+
+VARIABLEVM* VM_pChercheVariablePublique(VMCONTEXTE* ctx, const char* name) {
+    const char* point = std::strchr(name, '.');
+    for (VMCONTEXTE* c = ctx; c; c = c->caller) {
+        if (VARIABLEVM* v = VM_pChercheVariable(name, c->publics.data(), c->publics.size()))
+            return v;
+        if (point && c->procedure && c->procedure->name.size() == std::size_t(point - name) &&
+            std::strncmp(c->procedure->name.c_str(), name, point - name) == 0)
+            if (VARIABLEVM* v = VM_pChercheVariable(point + 1, c->publics.data(), c->publics.size()))
+                return v;
+    }
+    return nullptr;
+}
+
+void VM_vResoutLocale(VMCONTEXTE* ctx, VARIABLEVM& record) {
+    if (VARIABLEVM* p = VM_pChercheVariablePublique(ctx, record.name)) {
+        record.desc = p->desc;
+        record.value = p->value;
+        return;
+    }
+    // Predefined variables, data-file items and fields come with their
+    // layers; none of them knows a name yet.
+    ERR_nSignale(ctx, msg::IdentificateurInconnu, record.name, nullptr);
+}
+
+void VM_vErreurAppel(VMCONTEXTE* ctx, std::uint32_t id, const char* name, const char* detail) {
+    const std::string saved = name ? name : "";
+    switch (id) {
+    case msg::ProcedureInconnue:
+    case msg::NonRecompile:
+        ctx->result_target = ctx->pop_result_target();
+        break;
+    case msg::TropDeParametres:
+    case msg::PasAssezDeParametres:
+        ctx->exit_block = 0;
+        VM_vRetour(ctx, false);
+        break;
+    default:
+        // The strings the parameters took over go first: nothing frees them
+        // once the records no longer show them.
+        VM_vLibereChainesLocales(ctx->locals);
+        for (std::size_t i = 0; i < ctx->locals.count; ++i) {
+            VARIABLEVM& v = ctx->local(i);
+            if (v.desc.base() != type::Object && v.desc.base() != type::ClassRef)
+                v.value = nullptr;
+        }
+        // The frame whose call overflowed is the caller's: return from the
+        // new frame so that the caller's own handler is the one dropped.
+        if (id == msg::TropDImbrications) {
+            ctx->exit_block = 0;
+            VM_vRetour(ctx, false);
+        }
+    }
+    ERR_nSignale(ctx, id, saved.c_str(), detail);
+    // Without a recovery point the raise comes back: leave the call sequence.
+    VM_vAbandonne(ctx, abandon::Error);
+}
+
+void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mode, int argument_count,
+               std::uint32_t object) {
+    if (!block) {
+        block = finder && name ? finder(ctx, name) : nullptr;
+        if (!block)
+            VM_vErreurAppel(ctx, msg::ProcedureInconnue, name ? name : "", nullptr);
+    }
+    if (DBG_bGardePointsArret())
+        DBG_RetablitPointsArret(ctx, block);
+    if (block->version < header::MinVersion)
+        VM_vErreurAppel(ctx, msg::NonRecompile, block->full_name.c_str(), nullptr);
+    CELLULEVM* args = ctx->cells(argument_count);
+
+    Frame f{};
+    f.argument_count = static_cast<std::int16_t>(argument_count);
+    f.public_count = static_cast<std::uint16_t>(ctx->publics.size());
+    f.ip = ctx->ip;
+    f.code_base = ctx->code_base;
+    f.name_base = ctx->name_base;
+    f.sp = ctx->sp;
+    f.handler = ctx->handler;
+    f.exit_block = ctx->exit_block;
+    f.frame_mode = ctx->frame_mode;
+    f.locals = ctx->locals;
+    f.current_object = ctx->current_object;
+    f.procedure = ctx->procedure;
+    f.frame_link = ctx->frame_link;
+    f.exit_running = ctx->exit_running;
+    f.floor = ctx->floor();
+    ctx->cs_push(CallEntry::Frame, &f, sizeof f, kFrameCost);
+    // The arguments become the storage of the parameters.
+    ctx->set_floor(ctx->sp);
+    ctx->procedure = block;
+    ctx->frame_link = ctx->cs_used;
+    ctx->handler = 0;
+    ctx->exit_block = 0;
+    ctx->exit_running = 0;
+    ctx->frame_mode = static_cast<std::int16_t>(frame_mode);
+    ctx->current_object = object;
+    ctx->locals = {};
+
+    if (!VM_bInitLocales(block, ctx->locals, true))
+        VM_vErreurAppel(ctx, msg::PasAssezDeMemoire, block->name.c_str(), nullptr);
+    ctx->ip = block->code;
+    ctx->code_base = block->code;
+    ctx->name_base = block->names;
+    MEM_pPoseMarque(ctx->reserve);
+
+    int p = 1;
+    for (std::size_t i = 0; i < ctx->locals.count;) {
+        VARIABLEVM& v = ctx->local(i);
+        if (v.flags & varflag::Resolve) {
+            const std::uint8_t t = v.desc.base();
+            if (t == type::ClassRef) {
+                // Class references resolve through the class layer, which
+                // knows no class yet.
+                if (!block->not_function())
+                    VM_vErreurAppel(ctx, msg::ClasseNonDefinie, v.name, nullptr);
+            } else if (t != type::NoStorage && t != type::TempAuto) {
+                v.value = nullptr;
+            }
+            ++i;
+        } else if (v.flags & varflag::Param) {
+            if (p <= argument_count) {
+                bind_parameter(ctx, v, args[p - 1], frame_mode);
+                ++p;
+            } else if (v.flags & varflag::Optional) {
+                v.value = nullptr;
+                if (frame_mode == 2)
+                    v.flags |= varflag::Publish;
+            } else {
+                VM_vErreurAppel(ctx, msg::PasAssezDeParametres, block->name.c_str(), nullptr);
+            }
+            ++i;
+        } else {
+            i = carve_storage(ctx, i);
+        }
+    }
+    if (p <= argument_count)
+        VM_vErreurAppel(ctx, msg::TropDeParametres, block->name.c_str(), nullptr);
+    if (ctx->past_guard())
+        VM_vErreurAppel(ctx, msg::TropDImbrications, block->name.c_str(), nullptr);
+}
+
+void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
+    CodeBlock* block = ctx->procedure;
+    if (DBG_bGardePointsArret())
+        DBG_SupprimePointsArretDe(ctx, block);
+    if (check_result && ctx->result_target && ctx->result_target->type_word() == 0 && ctx->frame_mode <= 0 &&
+        block && !block->not_function())
+        ERR_nSignale(ctx, msg::PasDeResultat, block->name.c_str(), nullptr);
+    if (ctx->exit_block) {
+        const std::size_t saved_running = ctx->exit_running;
+        ctx->ip = ctx->code_base + ctx->exit_block;
+        ctx->exit_block = 0;
+        ctx->exit_running = ctx->frame_link;
+        VM_vBoucle(ctx, true);
+        ctx->exit_running = saved_running;
+    }
+    const bool unwind = ctx->unwind_after_exit;
+    ctx->unwind_after_exit = false;
+    Frame f;
+    ctx->cs_pop(CallEntry::Frame, &f, sizeof f, kFrameCost);
+    // The frame's cells and its arguments go first, while the locals' strings
+    // that cells may show are still there: what an error left on the stack
+    // (temporaries of an expression it interrupted) is freed with them.
+    ctx->set_floor(f.floor);
+    ctx->drop_to(f.sp - f.argument_count);
+    VM_vLibereChainesLocales(ctx->locals);
+    MEM_pLibereJusquMarque(ctx->reserve);
+    VM_vLibereLocales(block, ctx->locals);
+    if (ctx->handler && ctx->handler_depth)
+        --ctx->handler_depth;
+
+    ctx->ip = f.ip;
+    ctx->code_base = f.code_base;
+    ctx->name_base = f.name_base;
+    ctx->handler = f.handler;
+    ctx->exit_block = f.exit_block;
+    ctx->frame_mode = f.frame_mode;
+    ctx->locals = f.locals;
+    ctx->current_object = f.current_object;
+    ctx->procedure = f.procedure;
+    ctx->frame_link = f.frame_link;
+    ctx->exit_running = f.exit_running;
+    if (ctx->publics.size() > f.public_count)
+        ctx->publics.resize(f.public_count);
+    ctx->result_target = ctx->pop_result_target();
+    if (unwind)
+        VM_nTraiteErreur(ctx, 1);
+}
+
+} // namespace qx

@@ -1,0 +1,316 @@
+// The fetch-dispatch loop. The hottest opcodes (locals of plain types, the
+// integer and 8-byte real operators, jumps and typed loops) run inline, with
+// the instruction pointer, the stack pointer, the code base and the locals
+// held in variables of the loop. An inline case runs only when none of the
+// checks of the opcode's handler could fail; otherwise, and for every other
+// opcode, the handler of g_opcodes runs on the context brought up to date,
+// exactly as if the opcode had been dispatched through the table. The
+// handlers thus stay the one definition of every opcode, errors included,
+// and an inline case is the handler's own common path.
+//
+// With GNU C++ (g++ and clang) every case ends in its own indirect jump
+// through a table of label addresses; other compilers get a switch.
+#include "language/vm/dispatch.h"
+
+#include "language/vm/op_helpers.h"
+#include "language/vm/opcodes.h"
+#include "language/vm/vm.h"
+
+#include <array>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#ifndef QX_THREADED_DISPATCH
+#if defined(__GNUC__)
+#define QX_THREADED_DISPATCH 1
+#else
+#endif
+#endif
+
+namespace qx {
+
+namespace {
+
+// The opcodes that run inline (their cases below, in the same order).
+// clang-format off
+#define QX_INLINE_OPCODES(X) \
+    X(DROP) X(PUSHI16) X(PUSHI32) X(PUSHR8) X(LD_I16) X(LD_I32) X(LD_R8) X(ST_I32) X(ST_I16) \
+    X(ST_4) X(ST_4B) X(ST_8) X(ADD_I16) X(ADD_I32) X(ADD_R8) X(SUB_I16) X(SUB_I32) X(SUB_R8) \
+    X(MUL_R8) X(NE_I16) X(NE_I32) X(LT_I16) X(LT_I32) X(LE_I16) X(LE_I32) X(EQ_I16) X(EQ_I32) \
+    X(GE_I16) X(GE_I32) X(GT_I16) X(GT_I32) X(INCL_I16) X(INCL_I32) X(DECL_I16) X(DECL_I32) \
+    X(JMP) X(JZ) X(JZ_I16) X(FOR_TEST_I16) X(FOR_TEST_I32) X(FOR_STEP_I16) X(FOR_STEP_I32)
+// clang-format on
+
+#if QX_THREADED_DISPATCH
+using LabelTable = std::array<void*, 256>;
+
+LabelTable make_labels(void* slow, std::initializer_list<std::pair<int, void*>> inline_cases) {
+    LabelTable t;
+    t.fill(slow);
+    for (const auto& [op, label] : inline_cases)
+        t[static_cast<std::size_t>(op)] = label;
+    return t;
+}
+#endif
+
+std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+std::int32_t wrap_sub(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+std::int16_t wrap16(std::int32_t v) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v)));
+}
+
+} // namespace
+
+// Everything the inline cases call is inlined into the loop: the operand
+// and cell accessors are small, and a call to one costs more than its work.
+[[gnu::flatten]] void VM_vDeroule(VMCONTEXTE* ctx) {
+    const std::uint8_t* ip = ctx->ip;
+    CELLULEVM* sp = ctx->sp;
+    const std::uint8_t* code = ctx->code_base;
+    VARIABLEVM* locals = ctx->locals.records;
+    CELLULEVM* base = ctx->floor();
+    CELLULEVM* const end = ctx->vs_end();
+    std::uint8_t op;
+
+// Operands at the instruction pointer (just past the opcode byte).
+#define LOCAL_AT(at) locals[static_cast<std::size_t>(bytes::get_i16(ip + (at)))]
+#define TARGET_AT(at) (code + bytes::get_u16(ip + (at)))
+// The number of cells on the stack.
+#define DEPTH (sp - base)
+
+#if QX_THREADED_DISPATCH
+#define LABEL_ENTRY(name) {op_byte(Op::name), &&op_##name},
+    static const LabelTable labels = make_labels(&&slow, {QX_INLINE_OPCODES(LABEL_ENTRY)});
+#undef LABEL_ENTRY
+#define CASE(name) op_##name:
+#define NEXT()                                                                                     \
+    do {                                                                                           \
+        op = *ip++;                                                                                \
+        goto* labels[op];                                                                          \
+    } while (0)
+    NEXT();
+#else
+#define CASE(name) case op_byte(Op::name):
+#define NEXT() continue
+    for (;;) {
+        op = *ip++;
+        switch (op) {
+#endif
+
+// A local pushed as a value of its type: LD.I16, LD.I32, LD.R8.
+#define LOAD(name, size, setter, getter)                                                           \
+    CASE(name) {                                                                                   \
+        const std::uint8_t* p = ops::plain_storage(LOCAL_AT(0), size);                             \
+        if (!p || sp >= end) goto slow;                                                            \
+        sp->setter(bytes::getter(p));                                                              \
+        ++sp;                                                                                      \
+        ip += 2;                                                                                   \
+        NEXT();                                                                                    \
+    }
+// Two operands of the same type into one: the top is popped, the new top
+// takes the result.
+#define BINARY(name, check, expression)                                                            \
+    CASE(name) {                                                                                   \
+        if (DEPTH < 2 || !(check)) goto slow;                                                      \
+        CELLULEVM& a = sp[-2];                                                                     \
+        const CELLULEVM& b = sp[-1];                                                               \
+        expression;                                                                                \
+        --sp;                                                                                      \
+        NEXT();                                                                                    \
+    }
+#define BOTH_I16 (sp[-2].type_word() == type::I16 && sp[-1].type_word() == type::I16)
+#define COMPARE_I16(name, rel) BINARY(name, BOTH_I16, a.set_i16(a.i16() rel b.i16() ? 1 : 0))
+#define COMPARE_I32(name, rel)                                                                     \
+    BINARY(name, true, {                                                                           \
+        const bool r = a.i32() rel b.i32();                                                        \
+        a.set_i16(r ? 1 : 0);                                                                      \
+    })
+// A number local changed in place: INCL, DECL.
+#define STEP_LOCAL(name, size, get, put, cast, delta)                                              \
+    CASE(name) {                                                                                   \
+        std::uint8_t* p = ops::plain_number_storage(LOCAL_AT(0), size);                            \
+        if (!p) goto slow;                                                                         \
+        bytes::put(p, 0, static_cast<cast>(bytes::get(p) delta));                                  \
+        ip += 2;                                                                                   \
+        NEXT();                                                                                    \
+    }
+
+    // DROP: a cell that holds no temporary text.
+    CASE(DROP) {
+        if (DEPTH < 1 || sp[-1].type_word() == type::DynString) goto slow;
+        --sp;
+        NEXT();
+    }
+    // PUSHI16, PUSHI32, PUSHR8.
+#define PUSH(name, setter, value, size)                                                            \
+    CASE(name) {                                                                                   \
+        if (sp >= end) goto slow;                                                                  \
+        sp->setter(value);                                                                         \
+        ++sp;                                                                                      \
+        ip += size;                                                                                \
+        NEXT();                                                                                    \
+    }
+    PUSH(PUSHI16, set_i16, bytes::get_i16(ip), 2)
+    PUSH(PUSHI32, set_i32, static_cast<std::int32_t>(bytes::get_u32(ip)), 4)
+    PUSH(PUSHR8, set_f64, bytes::get_f64(ip), 8)
+    LOAD(LD_I16, 2, set_i16, get_i16)
+    LOAD(LD_I32, 4, set_i32, get_i32)
+    LOAD(LD_R8, 8, set_f64, get_f64)
+    // ST.I32: a 16-bit integer is widened.
+    CASE(ST_I32) {
+        std::uint8_t* p = ops::plain_number_storage(LOCAL_AT(0), 4);
+        if (!p || DEPTH < 1) goto slow;
+        --sp;
+        bytes::put_i32(p, 0, sp->base() == type::I16 ? sp->i16() : sp->i32());
+        ip += 2;
+        NEXT();
+    }
+    // ST.I16 of a 16-bit integer (any other cell is converted by the handler).
+    CASE(ST_I16) {
+        std::uint8_t* p = ops::plain_number_storage(LOCAL_AT(0), 2);
+        if (!p || DEPTH < 1 || sp[-1].type_word() != type::I16) goto slow;
+        --sp;
+        bytes::put_i16(p, 0, sp->i16());
+        ip += 2;
+        NEXT();
+    }
+    // ST.4, ST.4B, ST.8: the value's bytes as they are.
+    CASE(ST_4)
+    CASE(ST_4B) {
+        std::uint8_t* p = ops::plain_number_storage(LOCAL_AT(0), 4);
+        if (!p || DEPTH < 1) goto slow;
+        --sp;
+        std::memcpy(p, sp->value(), 4);
+        ip += 2;
+        NEXT();
+    }
+    CASE(ST_8) {
+        std::uint8_t* p = ops::plain_number_storage(LOCAL_AT(0), 8);
+        if (!p || DEPTH < 1) goto slow;
+        --sp;
+        std::memcpy(p, sp->value(), 8);
+        ip += 2;
+        NEXT();
+    }
+    BINARY(ADD_I16, BOTH_I16, a.set_i16(wrap16(a.i16() + b.i16())))
+    BINARY(ADD_I32, true, a.set_i32(wrap_add(a.i32(), b.i32())))
+    BINARY(ADD_R8, true, a.set_f64(a.f64() + b.f64()))
+    BINARY(SUB_I16, BOTH_I16, a.set_i16(wrap16(a.i16() - b.i16())))
+    BINARY(SUB_I32, true, a.set_i32(wrap_sub(a.i32(), b.i32())))
+    BINARY(SUB_R8, true, a.set_f64(a.f64() - b.f64()))
+    BINARY(MUL_R8, true, a.set_f64(a.f64() * b.f64()))
+    COMPARE_I16(NE_I16, !=)
+    COMPARE_I32(NE_I32, !=)
+    COMPARE_I16(LT_I16, <)
+    COMPARE_I32(LT_I32, <)
+    COMPARE_I16(LE_I16, <=)
+    COMPARE_I32(LE_I32, <=)
+    COMPARE_I16(EQ_I16, ==)
+    COMPARE_I32(EQ_I32, ==)
+    COMPARE_I16(GE_I16, >=)
+    COMPARE_I32(GE_I32, >=)
+    COMPARE_I16(GT_I16, >)
+    COMPARE_I32(GT_I32, >)
+    STEP_LOCAL(INCL_I16, 2, get_u16, put_u16, std::uint16_t, +1)
+    STEP_LOCAL(INCL_I32, 4, get_u32, put_u32, std::uint32_t, +1u)
+    STEP_LOCAL(DECL_I16, 2, get_u16, put_u16, std::uint16_t, -1)
+    STEP_LOCAL(DECL_I32, 4, get_u32, put_u32, std::uint32_t, -1u)
+    // JMP, JZ of an integer, JZ.I16.
+    CASE(JMP) {
+        ip = TARGET_AT(0);
+        NEXT();
+    }
+    CASE(JZ) {
+        if (DEPTH < 1) goto slow;
+        const std::uint16_t w = sp[-1].type_word();
+        bool zero;
+        if (w == type::I16)
+            zero = sp[-1].i16() == 0;
+        else if (w == type::I32 || w == type::U32)
+            zero = sp[-1].u32() == 0;
+        else
+            goto slow;
+        --sp;
+        ip = zero ? TARGET_AT(0) : ip + 2;
+        NEXT();
+    }
+    CASE(JZ_I16) {
+        if (DEPTH < 1) goto slow;
+        --sp;
+        ip = sp->i16() == 0 ? TARGET_AT(0) : ip + 2;
+        NEXT();
+    }
+    // FOR.TEST.I16, FOR.TEST.I32: the limit on the stack against the bound
+    // loop variable of the type.
+#define FOR_TEST(name, T, C, getter, cell)                                                         \
+    CASE(name) {                                                                                   \
+        const VARIABLEVM& v = LOCAL_AT(0);                                                         \
+        if (!v.value || v.desc.word() != type::T || DEPTH < 1) goto slow;                          \
+        const C x = bytes::getter(v.value);                                                        \
+        const bool upward = ip[2] != 0;                                                            \
+        const C limit = (--sp)->cell();                                                            \
+        ip = (upward ? !(limit >= x) : !(limit <= x)) ? TARGET_AT(3) : ip + 5;                     \
+        NEXT();                                                                                    \
+    }
+    FOR_TEST(FOR_TEST_I16, I16, std::int16_t, get_i16, i16)
+    FOR_TEST(FOR_TEST_I32, I32, std::int32_t, get_i32, i32)
+    // FOR.STEP.I16 (u16 step), FOR.STEP.I32 (i16 step, sign-extended).
+#define FOR_STEP(name, T, get, put, step)                                                          \
+    CASE(name) {                                                                                   \
+        const VARIABLEVM& v = LOCAL_AT(0);                                                         \
+        if (!v.value || v.desc.word() != type::T) goto slow;                                       \
+        auto* p = static_cast<std::uint8_t*>(v.value);                                             \
+        bytes::put(p, 0, static_cast<decltype(bytes::get(p))>(bytes::get(p) + (step)));            \
+        ip = TARGET_AT(4);                                                                         \
+        NEXT();                                                                                    \
+    }
+    FOR_STEP(FOR_STEP_I16, I16, get_u16, put_u16, bytes::get_u16(ip + 2))
+    FOR_STEP(FOR_STEP_I32, I32, get_u32, put_u32,
+             static_cast<std::uint32_t>(std::int32_t(bytes::get_i16(ip + 2))))
+
+#if !QX_THREADED_DISPATCH
+default:
+#endif
+slow:
+    // The opcode's handler on the context as the table's dispatch
+    // leaves it; the handler may have called, returned or run
+    // nested code, so everything held here is read again.
+    ctx->ip = ip;
+    ctx->sp = sp;
+    g_opcodes[op](ctx);
+    ip = ctx->ip;
+    sp = ctx->sp;
+    code = ctx->code_base;
+    locals = ctx->locals.records;
+    base = ctx->floor();
+    NEXT();
+#if !QX_THREADED_DISPATCH
+}
+}
+#endif
+
+#undef LOCAL_AT
+#undef TARGET_AT
+#undef DEPTH
+#undef CASE
+#undef NEXT
+#undef PUSH
+#undef LOAD
+#undef BINARY
+#undef BOTH_I16
+#undef COMPARE_I16
+#undef COMPARE_I32
+#undef STEP_LOCAL
+#undef FOR_TEST
+#undef FOR_STEP
+}
+
+#undef QX_INLINE_OPCODES
+#undef QX_THREADED_DISPATCH
+
+} // namespace qx

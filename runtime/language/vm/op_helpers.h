@@ -1,0 +1,91 @@
+// Helpers shared by the opcode handlers: operand decoding, the normalisation
+// of an operand cell to a plain value, conversion of a cell and raising.
+#pragma once
+
+#include "language/values/conversions.h"
+#include "language/values/dynstring.h"
+#include "language/vm/errors.h"
+#include "language/values/value.h"
+#include "language/vm/vm.h"
+
+#include <cstdint>
+
+namespace qx::ops {
+
+inline std::uint16_t u16_operand(VMCONTEXTE* c) {
+    std::uint16_t v = bytes::get_u16(c->ip);
+    c->ip += 2;
+    return v;
+}
+inline std::int16_t i16_operand(VMCONTEXTE* c) { return static_cast<std::int16_t>(u16_operand(c)); }
+inline std::uint8_t u8_operand(VMCONTEXTE* c) { return *c->ip++; }
+inline std::uint32_t u32_operand(VMCONTEXTE* c) {
+    std::uint32_t v = bytes::get_u32(c->ip);
+    c->ip += 4;
+    return v;
+}
+
+// The local named by an i16 operand, bound first.
+inline VARIABLEVM& bound_local(VMCONTEXTE* c) {
+    VARIABLEVM& v = c->local(static_cast<std::size_t>(i16_operand(c)));
+    if (!v.value)
+        VM_vResoutLocale(c, v);
+    return v;
+}
+
+// The storage of a local for a typed access of `size` bytes when the local is
+// bound to a plain scalar at least that large; nullptr otherwise, and the
+// caller takes its general path (which binds, checks and raises).
+inline std::uint8_t* plain_storage(const VARIABLEVM& v, std::size_t size) {
+    if (v.value && v.desc.type < 32 && v.desc.ext == 0 && kTypeSize[v.desc.type] >= size) [[likely]]
+        return static_cast<std::uint8_t*>(v.value);
+    return nullptr;
+}
+// The same for a raw store: only a number (types 2 to 10), so that no store
+// can forge the pointer held by a string, an object, an array or a
+// structure's members.
+inline bool is_plain_number(const TypeDescriptor& d) {
+    return d.ext == 0 && d.type >= type::U8 && d.type <= type::Currency;
+}
+inline std::uint8_t* plain_number_storage(const VARIABLEVM& v, std::size_t size) {
+    return is_plain_number(v.desc) ? plain_storage(v, size) : nullptr;
+}
+
+// Raises an error of the running code (does not return in a run).
+[[noreturn]] void raise(VMCONTEXTE* c, std::uint32_t id, std::uint32_t detail = 0);
+// 2707 for an array where one value is expected.
+inline void check_scalar(VMCONTEXTE* c, const CELLULEVM& cell) {
+    if (cell.desc().dim_count())
+        raise(c, msg::IndiceManquant);
+}
+
+// Turns a reference cell into the value it designates and a field cell into
+// its property's value, in place.
+void normalise(VMCONTEXTE* c, CELLULEVM& cell);
+// The general conversion of a value cell to a type code; the descriptor of a
+// converted cell is the plain type, and bytes past the new value are cleared.
+void convert_cell(VMCONTEXTE* c, CELLULEVM& cell, std::uint8_t target);
+// True when a real cell (7 or 9) is zero, the sign bit ignored.
+bool real_is_zero(const CELLULEVM& cell);
+
+inline void drop_cell(VMCONTEXTE* c) { VAL_vLibereCelluleTemporaire(*c->pop()); }
+
+// Frees what a cell taken off the stack holds (its temporary string) when the
+// operation that took it ends, whether it returns or raises. An operation
+// that hands the string on clears the cell.
+class FreedOnExit {
+public:
+    explicit FreedOnExit(CELLULEVM& cell) : cell_(cell) {}
+    ~FreedOnExit() { VAL_vLibereCelluleTemporaire(cell_); }
+    FreedOnExit(const FreedOnExit&) = delete;
+    FreedOnExit& operator=(const FreedOnExit&) = delete;
+
+private:
+    CELLULEVM& cell_;
+};
+
+// The storage a reference cell designates: 2713 when the cell is not a
+// reference or designates nothing.
+std::uint8_t* referenced(VMCONTEXTE* c, const CELLULEVM& ref);
+
+} // namespace qx::ops

@@ -1,0 +1,51 @@
+// Opcode families: each installs its handlers into the interpreter's table.
+// The interpreter's start-up fills the table with the refusing handlers, then
+// calls every installer in turn, so that no family depends on the order in
+// which static objects start.
+#pragma once
+
+#include "language/vm/opcodes.h"
+#include "language/vm/vm.h"
+
+namespace qx {
+
+// The opcodes of the set that have no handler yet, in the order of their
+// numbers: the SQL binding and the object, automation, dynamic array and
+// window-call opcodes, which wait for the layers they work on. Every other
+// opcode of the table is installed by one of the families below.
+constexpr Op kOpcodesNotBuilt[] = {
+    Op::SQLBIND,
+    Op::THIS, Op::NEW, Op::DELETE, Op::MEMBER, Op::MEMBER_ANC, Op::METHOD, Op::METHOD_ANC,
+    Op::CALLM_M1, Op::CTOR_PREP_L, Op::CTOR_L, Op::DTOR_L, Op::CTOR_MEMBERS, Op::DTOR_MEMBERS,
+    Op::CTOR_ARRAY, Op::DTOR_ARRAY, Op::CTOR_PREP_MEMBER,
+    Op::AUTO_NEW_L, Op::AUTO_REL_L, Op::AUTO_PROP, Op::AUTO_METHOD, Op::AUTO_INVOKE, Op::AUTO_PUT,
+    Op::AUTO_NEW, Op::AUTO_REL,
+    Op::METHOD_CLASS, Op::METHOD_THISCLASS, Op::CALLM, Op::CMEMBER, Op::CMEMBER_THIS, Op::METHCTX,
+    Op::CTOR_MEMBER,
+    Op::DYN_NEW_L, Op::DYN_FREE_L, Op::DYN_IDX, Op::DYN_RESIZE,
+    Op::CALLW, Op::CALLW_END,
+    Op::DYN_NEW,
+};
+
+// Gives an opcode its handler in the interpreter's table.
+inline void install_handler(Op op, OpcodeHandler h) { g_opcodes[op_byte(op)] = h; }
+
+// Whether an installer gave the byte a handler of its own (false for the
+// refusing handlers).
+bool opcode_installed(std::uint8_t op);
+
+// Every opcode of the set raises 2791 "not available"; bytes 207 to 255
+// (which the block validator never lets through) raise 2790.
+void install_refusing_opcodes();
+// End of procedure, calls and results, exit blocks, error handlers, optional
+// parameters, and the plain stack, constant, local, jump and integer opcodes.
+void install_core_opcodes();
+// Locals with fields, conversions of the top, subscripts, indirection and
+// assignment.
+void install_value_opcodes();
+// Arithmetic, comparisons, logic, compound assignments, texts and sizes.
+void install_operator_opcodes();
+// Loops and the calls and results of built-in functions.
+void install_control_opcodes();
+
+} // namespace qx

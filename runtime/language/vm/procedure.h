@@ -1,0 +1,104 @@
+// Compiled procedure blocks: reading a block byte-exact, validating it once at
+// load, and the look-ups of its line table. The layout is in
+// docs/compiled-code.md.
+//
+// A loaded block keeps its own copy of the bytes (nothing can change them
+// after validation) and native side tables: the locals as native records, the
+// line records and the class-description list.
+#pragma once
+
+#include "language/values/value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qx {
+
+class VMCONTEXTE;
+
+namespace header {
+constexpr std::size_t Name = 1, NameSize = 31, Version = 32, Locals = 34, Code = 36, Names = 38,
+                      Lines = 40, ClassList = 42, ClassFlags = 44, Flags = 45, Activations = 46,
+                      MethodAccess = 54;
+constexpr std::size_t MinSize = 48;   // the fields the interpreter reads
+constexpr std::size_t Size = 56;      // what the assembler writes (method access at 54)
+constexpr std::uint8_t MinVersion = 49;
+constexpr std::uint8_t FlagFullName = 16, FlagNotFunction = 64;
+constexpr std::uint16_t Uncounted = 65535;
+} // namespace header
+
+struct LineRecord {
+    std::uint16_t offset; // code offset where the line begins
+    std::uint16_t unread; // the record's middle word, kept for the disassembler
+    std::uint16_t line;
+};
+
+struct CodeBlock {
+    std::vector<std::uint8_t> bytes;
+    std::string name;      // the procedure's name (at most 30 characters)
+    std::string full_name; // stored when flag 16 is set, else empty
+    std::uint8_t version = 0;
+    std::uint8_t class_flags = 0;
+    std::uint8_t flags = 0;
+    std::uint16_t activations = 0; // live activations; 65535: not counted
+    const std::uint8_t* code = nullptr;
+    std::uint16_t code_size = 0;
+    const std::uint8_t* names = nullptr;
+    std::uint16_t names_size = 0;
+    std::vector<VARIABLEVM> locals; // the records as compiled
+    std::vector<VARIABLEVM> bound;  // the records of the first activation, bound
+    // Private copies of the records that ended activations leave for the next
+    // ones, so that a recursive call does not allocate them every time.
+    std::vector<std::unique_ptr<std::vector<VARIABLEVM>>> spare_copies;
+    std::vector<LineRecord> lines;
+    std::vector<std::uint16_t> class_list; // name-area offsets of class descriptions
+
+    std::uint16_t word(std::size_t at) const { return bytes::get_u16(bytes.data(), at); }
+    bool not_function() const { return (flags & header::FlagNotFunction) != 0; }
+    // The name shown in messages: the full name when stored, else the name.
+    const std::string& display_name() const { return full_name.empty() ? name : full_name; }
+};
+
+enum class BlockFault {
+    none,
+    too_small,        // shorter than the header
+    area_in_header,   // an area offset points inside the header
+    area_outside,     // an area runs past the end of the block
+    locals_length,    // the locals table is not a whole number of records
+    local_type,       // a local's type code is outside the set
+    code_empty,
+    unknown_opcode,   // an opcode byte outside 0..206
+    bad_sub_code,     // a sub-code of METHCTX outside 0..6
+    truncated,        // an instruction's operands run past the code
+    local_index,      // an operand names a local that the table does not have
+    jump_target,      // a code offset outside the code or inside an instruction
+    name_offset,      // a name-area operand outside the name area
+    falls_off_end,    // the last instruction is neither END nor JMP
+    line_table,       // malformed or unordered line table
+    class_list,       // malformed class-description list
+};
+
+struct BlockError {
+    BlockFault fault = BlockFault::none;
+    std::size_t offset = 0; // in the block (header and areas) or in the code (instructions)
+    std::uint32_t value = 0;
+    // A French description of the fault, the detail of message 2790.
+    std::string text() const;
+};
+
+// Validates and loads a block; nullptr with the fault in *error when refused.
+std::unique_ptr<CodeBlock> VM_pChargeProcedure(const std::uint8_t* data, std::size_t size,
+                                               BlockError* error = nullptr);
+// The same, raising 2790 "Code compilé invalide" with the fault on the context.
+std::unique_ptr<CodeBlock> VM_pChargeProcedure(VMCONTEXTE* ctx, const std::uint8_t* data, std::size_t size);
+
+// The source line of a code offset; first and last offsets of that line (either may be null).
+int VM_nLigneDeOffset(const CodeBlock* block, std::uint16_t offset, std::uint16_t* first,
+                      std::uint16_t* last);
+// The code offset at which line record n (1-based) begins; 0 without a line table.
+std::uint16_t VM_nLigneEnregistrement(const CodeBlock* block, int n);
+
+} // namespace qx

@@ -1,0 +1,557 @@
+#include "language/vm/vm.h"
+
+#include "foundation/memory.h"
+#include "foundation/messages.h"
+#include "language/registry/call_frame.h"
+#include "language/values/conversions.h"
+#include "language/vm/dispatch.h"
+#include "language/values/dynstring.h"
+#include "language/vm/ops.h"
+#include "links/debugger.h"
+#include "layer/arena.h"
+#include "win/profile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qx {
+
+namespace {
+
+struct Interpreter {
+    CMaillon* ring = nullptr;
+    std::uint16_t n1 = 320, n2 = 3446;
+    bool shutting_down = false;
+    bool abandon = false;
+    bool first_run = false;
+    CodeBlock* first_procedure = nullptr;
+    VMCONTEXTE* running_builtin = nullptr;
+};
+Interpreter vm;
+
+constexpr std::size_t kEntryHeader = 8; // kind, pad, then the native size (u32) of the entry
+
+// Native bytes of a call-stack entry holding `size` bytes: the data, padded
+// to 8, between two headers.
+constexpr std::size_t entry_bytes(std::size_t size) { return kEntryHeader + ((size + 7) & ~std::size_t(7)) + kEntryHeader; }
+constexpr std::size_t per_unit(std::size_t size, std::size_t cost) { return (entry_bytes(size) + cost - 1) / cost; }
+constexpr std::size_t kScratchSize = 500;
+constexpr std::size_t kResultBufferSize = 50;
+constexpr std::uint32_t kReserveSize = 5000;
+
+// Saves the context's recovery point and installs a new one; puts the saved
+// one back on every way out.
+class RecoveryScope {
+public:
+    explicit RecoveryScope(VMCONTEXTE* ctx) : ctx_(ctx), saved_(ctx->recovery) {
+        point_.previous = saved_;
+        ctx->recovery = &point_;
+    }
+    ~RecoveryScope() { restore(); }
+    void restore() { ctx_->recovery = saved_; }
+
+private:
+    VMCONTEXTE* ctx_;
+    RecoveryPoint* saved_;
+    RecoveryPoint point_;
+};
+
+// The loop under the debugger: a stop request is looked at before every
+// opcode, and every opcode goes through the table.
+[[noreturn]] void dispatch_debug(VMCONTEXTE* ctx) {
+    for (;;) {
+        if (DBG_bDemandeActive())
+            DBG_TraiteArret(ctx);
+        const std::uint8_t op = *ctx->ip++;
+        g_opcodes[op](ctx);
+    }
+}
+
+} // namespace
+
+// ---- Context ---------------------------------------------------------------
+
+VMCONTEXTE::VMCONTEXTE() { result.clear(); }
+
+VMCONTEXTE::~VMCONTEXTE() {
+    release_frames();
+    win::arena::free(scratch.block);
+    win::arena::free(result_buffer);
+    frame_object_release(frame_id);
+    MEM_pLibereReserve(reserve);
+    win::arena::free(cs_base);
+    win::arena::free(vs_base);
+    VAL_vLibereCelluleTemporaire(result);
+    if (error) {
+        VMCONTEXTE* heir = parent ? parent : caller;
+        if (!(error->flags & errflag::Reported) && !vm.shutting_down && heir) {
+            delete heir->error;
+            heir->error = error;
+        } else {
+            delete error;
+        }
+        error = nullptr;
+    }
+    if (!vm.shutting_down) {
+        if (caller)
+            VM_bRelacheContexte(caller);
+        if (parent)
+            VM_bRelacheContexte(parent);
+    }
+}
+
+// A context released without returning from its frames (an abandon) still
+// ends their activations: the strings their locals own and the temporaries
+// left on the value stack are freed, private copies of locals are freed and
+// the blocks' activation counts go back down. At shut-down blocks may be
+// gone and the string heap goes as a whole: then only the copies are freed.
+void VMCONTEXTE::release_frames() {
+    auto end = [](CodeBlock* block, LocalsDesc& l) {
+        if (vm.shutting_down) {
+            delete l.copy;
+            l = {};
+        } else {
+            VM_vLibereChainesLocales(l);
+            VM_vLibereLocales(block, l);
+        }
+    };
+    if (vs_base && !vm.shutting_down)
+        drop_to(vs_base);
+    if (procedure)
+        end(procedure, locals);
+    while (cs_base && cs_used >= 2 * kEntryHeader) {
+        const std::uint8_t* tail = cs_base + cs_used - kEntryHeader;
+        const std::size_t size = bytes::get_u32(tail, 4);
+        const std::size_t need = entry_bytes(size);
+        if (need > cs_used)
+            break;
+        cs_used -= need;
+        if (tail[0] == static_cast<std::uint8_t>(CallEntry::Frame) && size == sizeof(Frame)) {
+            Frame f;
+            std::memcpy(&f, cs_base + cs_used + kEntryHeader, sizeof f);
+            if (f.procedure)
+                end(f.procedure, f.locals);
+        }
+    }
+    procedure = nullptr;
+}
+
+bool VMCONTEXTE::allocate_stacks(std::uint16_t n1, std::uint16_t n2) {
+    const std::size_t cells = std::size_t(n1) + 30;
+    vs_base = static_cast<CELLULEVM*>(win::arena::alloc(cells * sizeof(CELLULEVM)));
+    // Native entries are larger than their format cost (pointers are 8 bytes):
+    // room for the costliest kind per unit leaves room for any mix, so that
+    // the format's limit is always the one met (2703 between two calls,
+    // never a full stack between a result target and its frame).
+    constexpr std::size_t bytes_per_unit = std::max({per_unit(sizeof(Frame), 48), per_unit(sizeof(SavedTarget), 4),
+                                                     per_unit(sizeof(std::uint16_t), 2)});
+    cs_capacity_ = (2 * std::size_t(n2) + 108) * bytes_per_unit;
+    cs_base = static_cast<std::uint8_t*>(win::arena::alloc(cs_capacity_));
+    if (!vs_base || !cs_base)
+        return false;
+    sp = vs_base;
+    floor_ = vs_base;
+    vs_end_ = vs_base + cells;
+    vs_guard_ = vs_base + n1;
+    cs_guard_cost_ = 2 * std::size_t(n2);
+    return true;
+}
+
+CELLULEVM* VMCONTEXTE::cells(int n) {
+    if (n < 0 || sp - floor_ < n)
+        underflow();
+    return sp - n;
+}
+
+void VMCONTEXTE::drop_to(CELLULEVM* level) {
+    while (sp > level)
+        VAL_vLibereCelluleTemporaire(*--sp);
+    sp = level;
+    if (floor_ > sp)
+        floor_ = sp;
+}
+
+void VMCONTEXTE::overflow() { ERR_vDeclenche(this, msg::TropDImbrications, 0, 0); VM_vAbandonne(this, abandon::Error); }
+
+void VMCONTEXTE::underflow() {
+    ERR_nSignale(this, msg::CodeInvalide, "pile de valeurs vide", nullptr);
+    VM_vAbandonne(this, abandon::Error);
+}
+
+void VMCONTEXTE::cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost) {
+    const std::size_t need = entry_bytes(size);
+    if (cs_used + need > cs_capacity_ || cs_cost + cost > cs_guard_cost_ + 108)
+        overflow();
+    std::uint8_t* p = cs_base + cs_used;
+    std::memcpy(p + kEntryHeader, data, size);
+    // The entry's kind and size stand after it too, so that a pop reads them first.
+    std::uint8_t* tail = p + need - kEntryHeader;
+    tail[0] = static_cast<std::uint8_t>(kind);
+    bytes::put_u32(tail, 4, static_cast<std::uint32_t>(size));
+    cs_used += need;
+    cs_cost += cost;
+}
+
+void VMCONTEXTE::cs_pop(CallEntry kind, void* data, std::size_t size, std::size_t cost) {
+    const std::size_t need = entry_bytes(size);
+    std::uint8_t* tail = cs_base + cs_used - kEntryHeader;
+    if (cs_used < need || tail[0] != static_cast<std::uint8_t>(kind) || bytes::get_u32(tail, 4) != size) {
+        // No frame can be returned from through this stack (a handler search
+        // would pop it again): the error is shown and the run abandoned.
+        ERR_vRemplit(this, false, msg::CodeInvalide, "pile d'appels incoh\351rente", nullptr, nullptr);
+        ERR_vAfficheErreur(this);
+        VM_nTraiteErreur(this, 2);
+        VM_vAbandonne(this, abandon::Error);
+    }
+    cs_used -= need;
+    cs_cost -= cost;
+    std::memcpy(data, cs_base + cs_used + kEntryHeader, size);
+}
+
+void VM_vAbandonne(VMCONTEXTE* ctx, int code) { throw VmAbandon{ctx, code}; }
+
+// ---- Interpreter -----------------------------------------------------------
+
+void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& n1, std::uint16_t& n2) {
+    std::uint32_t s = setting & 0xFFFF;
+    if (s < 7000)
+        s = 7000;
+    if (s > 65520)
+        s = 65520;
+    n2 = static_cast<std::uint16_t>(s / 2 - 54);
+    n1 = static_cast<std::uint16_t>(s / 20 - 30);
+}
+
+void VM_vLitTaillePile() { VM_vTaillesPile(win::GetPrivateProfileIntA("Quilex55", "StackSize", 7000, "Quilex.ini"), vm.n1, vm.n2); }
+std::uint16_t VM_nCellulesPile() { return vm.n1; }
+std::uint16_t VM_nUnitesPileAppels() { return vm.n2; }
+
+win::BOOL VM_bInit(win::HINSTANCE instance) {
+    vm.shutting_down = false;
+    vm.abandon = false;
+    vm.first_run = true;
+    vm.first_procedure = nullptr;
+    vm.running_builtin = nullptr;
+    MSG_Init(instance, win::FALSE);
+    VAL_vSetModeTest(EXE_bModeTest() != 0);
+    install_refusing_opcodes();
+    install_core_opcodes();
+    install_value_opcodes();
+    install_operator_opcodes();
+    install_control_opcodes();
+    VM_vLitTaillePile();
+    if (!VAL_bCreeTasChaines())
+        return win::FALSE;
+    DBG_bRazEtat();
+    if (!vm.ring)
+        vm.ring = new CMaillon;
+    return win::TRUE;
+}
+
+void VM_vTermine() {
+    vm.shutting_down = true;
+    if (vm.ring) {
+        while (vm.ring->next() != vm.ring)
+            delete static_cast<VMCONTEXTE*>(vm.ring->next());
+        delete vm.ring;
+        vm.ring = nullptr;
+    }
+    DBG_Termine();
+    VAL_vDetruitTasChaines(vm.abandon);
+    vm.shutting_down = false;
+}
+
+win::BOOL VM_bSetTerminaison(win::BOOL flag) {
+    const win::BOOL previous = vm.abandon ? win::TRUE : win::FALSE;
+    vm.abandon = flag != 0;
+    return previous;
+}
+
+bool VM_bAbandon() { return vm.abandon; }
+
+VMCONTEXTE* VM_pContexteFonction() { return vm.running_builtin; }
+VMCONTEXTE* VM_pSetContexteFonction(VMCONTEXTE* ctx) {
+    VMCONTEXTE* previous = vm.running_builtin;
+    vm.running_builtin = ctx;
+    return previous;
+}
+
+std::size_t VM_nNbContextes() {
+    std::size_t n = 0;
+    if (vm.ring)
+        for (CMaillon* m = vm.ring->next(); m != vm.ring; m = m->next())
+            ++n;
+    return n;
+}
+
+bool VM_bContexteValide(const VMCONTEXTE* ctx) {
+    if (!ctx || !vm.ring)
+        return false;
+    for (CMaillon* m = vm.ring->next(); m != vm.ring; m = m->next())
+        if (m == ctx)
+            return true;
+    return false;
+}
+
+bool VM_bRelacheContexte(VMCONTEXTE* ctx) {
+    if (!ctx->bRelache())
+        return false;
+    delete ctx;
+    return true;
+}
+
+VMCONTEXTE* VM_pNouveauContexte(VMCONTEXTE* caller, VMCONTEXTE* parent, CodeBlock* procedure) {
+    if (!vm.ring)
+        return nullptr;
+    auto* ctx = new VMCONTEXTE;
+    ctx->insert_after(vm.ring);
+    ctx->procedure = procedure;
+    ctx->caller = caller;
+    ctx->parent = parent;
+    if (caller)
+        caller->AjouteRef();
+    if (parent)
+        parent->AjouteRef();
+    ctx->handler_depth = parent ? parent->handler_depth : caller ? caller->handler_depth : 0;
+    if (!ctx->allocate_stacks(vm.n1, vm.n2)) {
+        ERR_vDeclenche(ctx, msg::PasAssezDeMemoire, 0, 0);
+        delete ctx;
+        return nullptr;
+    }
+    ctx->reserve = MEM_pCreeReserve(nullptr, kReserveSize);
+    ctx->scratch.block = static_cast<std::uint8_t*>(win::arena::alloc(kScratchSize));
+    ctx->scratch.capacity = kScratchSize;
+    // One byte more than the buffer's size, for the end of a text.
+    ctx->result_buffer = static_cast<std::uint8_t*>(win::arena::alloc(kResultBufferSize + 1));
+    if (!ctx->reserve || !ctx->scratch.block || !ctx->result_buffer) {
+        delete ctx;
+        return nullptr;
+    }
+    return ctx;
+}
+
+// ---- Run loop --------------------------------------------------------------
+
+void VM_vBoucle(VMCONTEXTE* ctx, bool nested) {
+    const std::uint16_t saved_state = ctx->state;
+    if (nested)
+        ctx->state = state::Nested;
+    RecoveryScope scope(ctx);
+    bool refuse_suspension = false;
+    for (;;) {
+        int code;
+        try {
+            if (refuse_suspension) {
+                refuse_suspension = false;
+                ERR_vDeclenche(ctx, msg::FonctionnaliteInterdite, 0, 0);
+            }
+            if (DBG_bDemandeActive())
+                dispatch_debug(ctx);
+            else
+                VM_vDeroule(ctx);
+        } catch (const VmAbandon& a) {
+            if (a.ctx != ctx) {
+                scope.restore();
+                if (nested)
+                    ctx->state = saved_state;
+                throw;
+            }
+            code = a.code;
+        }
+        switch (code) {
+        case abandon::Continue:
+        case abandon::Handler:
+        case abandon::StopPoint:
+            continue;
+        case abandon::Error:
+            ctx->state = state::Failed;
+            scope.restore();
+            if (nested) {
+                ctx->state = saved_state;
+                if (ctx->recovery)
+                    VM_vAbandonne(ctx, abandon::Error);
+            }
+            return;
+        case abandon::Leave:
+            if (nested) {
+                refuse_suspension = true;
+                continue;
+            }
+            return;
+        default:
+            scope.restore();
+            if (nested)
+                ctx->state = saved_state;
+            return;
+        }
+    }
+}
+
+namespace {
+
+// Step 6 of a run entry: what the state says once the loop is left.
+VMCONTEXTE* after_run(VMCONTEXTE* ctx, bool nested) {
+    if (nested && ctx->state == state::Running) {
+        ctx->procedure = nullptr;
+        return VM_bRelacheContexte(ctx) ? nullptr : ctx;
+    }
+    if (ctx->state == state::End16)
+        return VM_pTermineContexte(ctx);
+    if (ctx->state == state::Finished) {
+        ctx->procedure = nullptr;
+        return VM_bRelacheContexte(ctx) ? nullptr : ctx;
+    }
+    return ctx;
+}
+
+} // namespace
+
+VMCONTEXTE* VM_pExecuteContexte(VMCONTEXTE* ctx, std::uint32_t object) {
+    const bool nested = ctx->automation_call != nullptr;
+    {
+        RecoveryScope scope(ctx);
+        try {
+            if (vm.first_run) {
+                vm.first_run = false;
+                vm.first_procedure = ctx->procedure;
+                DBG_nDebutExecution();
+            }
+            // The caller's result target lies under every frame; a native
+            // entry gives the context's own.
+            ctx->push_result_target(ctx->result_target);
+            // The frame under the procedure is the native entry's: no
+            // procedure runs there, so that nothing returns twice.
+            CodeBlock* block = ctx->procedure;
+            ctx->procedure = nullptr;
+            VM_vAppel(ctx, block, nullptr, ctx->frame_mode, ctx->argument_count, object);
+            // No object is live until the class layer keeps them.
+            if (object)
+                ERR_nSignale(ctx, msg::ObjetLibere, ctx->procedure ? ctx->procedure->name.c_str() : "", nullptr);
+            VM_vBoucle(ctx, nested);
+        } catch (const VmAbandon& a) {
+            if (a.ctx != ctx)
+                throw;
+            ctx->state = state::Failed;
+            return ctx;
+        }
+    }
+    return after_run(ctx, nested);
+}
+
+VMCONTEXTE* VM_pRepriseExecution(VMCONTEXTE* ctx) {
+    ctx->state = state::Running;
+    {
+        RecoveryScope scope(ctx);
+        try {
+            VM_vBoucle(ctx, false);
+        } catch (const VmAbandon& a) {
+            if (a.ctx != ctx)
+                throw;
+            ctx->state = state::Failed;
+            return ctx;
+        }
+    }
+    return after_run(ctx, false);
+}
+
+VMCONTEXTE* VM_pTermineContexte(VMCONTEXTE* ctx) {
+    if (ctx->state == state::NoHandler && ctx->error) {
+        if (VM_bChercheGestionnaire(ctx)) {
+            ctx->state = state::HandlerBelow;
+            return ctx;
+        }
+    }
+    if (vm.abandon || (ctx->state & state::Failed)) {
+        // Nothing more runs; the destructor ends the activations left.
+        return VM_bRelacheContexte(ctx) ? nullptr : ctx;
+    }
+    ctx->state = state::Running;
+    const bool first = ctx->procedure && ctx->procedure == vm.first_procedure;
+    {
+        RecoveryScope scope(ctx);
+        try {
+            VM_vDepileAppels(ctx);
+            if (ctx->procedure)
+                VM_vRetour(ctx, false);
+        } catch (const VmAbandon& a) {
+            if (a.ctx != ctx)
+                throw;
+            ctx->state = state::Failed;
+            return ctx;
+        }
+    }
+    if (first)
+        vm.first_procedure = nullptr;
+    ctx->procedure = nullptr;
+    return VM_bRelacheContexte(ctx) ? nullptr : ctx;
+}
+
+void VM_vDepileAppels(VMCONTEXTE* ctx) {
+    while (ctx->procedure && ctx->frame_mode == 0)
+        VM_vRetour(ctx, false);
+}
+
+void VM_vExecutePas(VMCONTEXTE* ctx, int* done) {
+    RecoveryScope scope(ctx);
+    try {
+        const std::uint8_t op = *ctx->ip++;
+        g_opcodes[op](ctx);
+    } catch (const VmAbandon& a) {
+        scope.restore();
+        if (a.ctx != ctx || ctx->recovery)
+            throw;
+    }
+    if (done)
+        *done = 1;
+}
+
+// ---- Unwinding -------------------------------------------------------------
+
+bool VM_bChercheGestionnaire(VMCONTEXTE* ctx) {
+    while (ctx->procedure && ctx->handler == 0 && ctx->frame_mode == 0) {
+        // A frame whose exit block runs is returned from by the return that
+        // runs it, once the exit block's loop has ended; the search goes on
+        // from there.
+        if (ctx->exit_running && ctx->exit_running == ctx->frame_link) {
+            ctx->unwind_after_exit = true;
+            return false;
+        }
+        VM_vRetour(ctx, false);
+    }
+    if (ctx->procedure && ctx->handler != 0) {
+        if (ctx->handler_depth)
+            --ctx->handler_depth;
+        ctx->ip = ctx->code_base + ctx->handler;
+        if (ctx->error)
+            ctx->error->flags |= errflag::Reported;
+        ctx->handler = 0;
+        return true;
+    }
+    return false;
+}
+
+int VM_nTraiteErreur(VMCONTEXTE* ctx, int mode) {
+    if (!ctx || !ctx->recovery)
+        return 0;
+    if (mode == 0)
+        return ctx->handler_depth != 0 ? 1 : 0;
+    if (mode == 2 || ctx->handler_depth == 0) {
+        vm.abandon = true;
+        VM_vAbandonne(ctx, abandon::Error);
+    }
+    if (ctx->state & state::Failed)
+        return 0;
+    if (ctx->error && ctx->error->message_id == msg::TropDImbrications && ctx->handler) {
+        ctx->handler = 0;
+        if (ctx->handler_depth)
+            --ctx->handler_depth;
+    }
+    if (VM_bChercheGestionnaire(ctx))
+        VM_vAbandonne(ctx, abandon::Handler);
+    if (ctx->unwind_after_exit)
+        VM_vAbandonne(ctx, abandon::LoopDone); // ends the exit block's loop only
+    ctx->state = state::NoHandler;
+    VM_vAbandonne(ctx, abandon::NoHandler);
+}
+
+} // namespace qx

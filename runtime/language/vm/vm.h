@@ -1,0 +1,297 @@
+// The interpreter: execution contexts (VMCONTEXTE), their value and call
+// stacks, the fetch-dispatch loop with its recovery points, the entries that
+// start, resume and end a run, the unwinding of errors to a handler, and the
+// procedure call and return.
+//
+// A recovery point is a run entry's catch of the C++ exception VmAbandon,
+// which carries an abandon code 1 to 8; every layer between a raise and the
+// entry lets it pass.
+#pragma once
+
+#include "language/vm/errors.h"
+#include "language/vm/procedure.h"
+#include "language/values/value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qx {
+
+struct MEMRESERVE;
+
+// Abandon codes.
+namespace abandon {
+constexpr int Continue = 1, LoopDone = 2, RunFinished = 3, Handler = 4, Error = 5, Leave = 6,
+              StopPoint = 7, NoHandler = 8;
+}
+
+// Run states.
+namespace state {
+constexpr std::uint16_t Running = 0, Stop2 = 2, Stop4 = 4, End16 = 16, Failed = 32, Unwind64 = 64,
+                        Finished = 128, Globals = 256, NoHandler = 512, HandlerBelow = 1024,
+                        Nested = 2048;
+}
+
+struct VmAbandon {
+    VMCONTEXTE* ctx;
+    int code;
+};
+// Abandons to the innermost recovery point of the context with a code.
+[[noreturn]] void VM_vAbandonne(VMCONTEXTE* ctx, int code);
+
+struct RecoveryPoint {
+    RecoveryPoint* previous = nullptr;
+};
+
+// The argument scratch of built-in function calls: a low-arena block that
+// grows on demand (builtin_call.h).
+struct ScratchBlock {
+    std::uint8_t* block = nullptr;
+    std::uint16_t capacity = 0;
+    std::uint16_t used = 0;
+    bool busy = false; // a built-in call of this context is using it
+};
+
+// The link of a circular doubly linked ring.
+class CMaillon {
+public:
+    CMaillon() = default;
+    CMaillon(const CMaillon&) = delete;
+    CMaillon& operator=(const CMaillon&) = delete;
+    virtual ~CMaillon() { unlink(); }
+    void insert_after(CMaillon* at) {
+        next_ = at->next_;
+        prev_ = at;
+        at->next_->prev_ = this;
+        at->next_ = this;
+    }
+    void unlink() {
+        prev_->next_ = next_;
+        next_->prev_ = prev_;
+        next_ = prev_ = this;
+    }
+    CMaillon* next() const { return next_; }
+
+private:
+    CMaillon* next_ = this;
+    CMaillon* prev_ = this;
+};
+
+// The locals of an activation.
+struct LocalsDesc {
+    VARIABLEVM* records = nullptr;
+    std::uint16_t count = 0;
+    std::uint16_t reserved = 0;
+    std::uint16_t depth = 0; // 0: the block's own records; otherwise a private copy
+    std::vector<VARIABLEVM>* copy = nullptr;
+};
+
+// Entries of the call stack; each push carries its kind so that a pop of the
+// wrong kind is refused instead of misreading the stack.
+enum class CallEntry : std::uint8_t { ResultTarget = 1, Frame = 2, LocalIndex = 3 };
+
+struct Frame {
+    std::int16_t argument_count;
+    std::uint16_t public_count;
+    const std::uint8_t* ip;
+    const std::uint8_t* code_base;
+    const std::uint8_t* name_base;
+    CELLULEVM* sp;
+    std::uint16_t handler;
+    std::uint16_t exit_block;
+    std::int16_t frame_mode;
+    LocalsDesc locals;
+    std::uint32_t current_object;
+    CodeBlock* procedure;
+    std::size_t frame_link;
+    std::size_t exit_running; // frame link of the frame whose exit block runs
+    CELLULEVM* floor;         // the caller's stack floor
+};
+
+class VMCONTEXTE : public CMaillon {
+public:
+    VMCONTEXTE();
+    ~VMCONTEXTE() override;
+
+    std::uint32_t references = 1;
+    std::uint8_t first_guard = 0xAA;
+    const std::uint8_t* ip = nullptr;
+    const std::uint8_t* code_base = nullptr;
+    const std::uint8_t* name_base = nullptr;
+    CELLULEVM* sp = nullptr;
+    std::uint16_t handler = 0;
+    std::uint16_t exit_block = 0;
+    std::int16_t frame_mode = 0;
+    LocalsDesc locals;
+    std::uint32_t current_object = 0;
+    CodeBlock* procedure = nullptr;
+    std::size_t frame_link = 0;      // bytes of the call stack in use at the running frame's end
+    std::size_t exit_running = 0;    // frame link of the frame whose exit block runs, 0 when none
+    bool unwind_after_exit = false;  // an error left an exit block: unwind once its frame returned
+    CELLULEVM* result_target = nullptr;
+    void* call_record = nullptr;     // the process record of the window engine
+    std::uint16_t state = 0;
+    std::int16_t argument_count = 0;
+    std::uint16_t handler_depth = 0;
+    MEMRESERVE* reserve = nullptr;
+    std::vector<VARIABLEVM> publics;
+    bool called_from_outside = false;
+    std::uint8_t* cs_base = nullptr; // call stack
+    std::size_t cs_used = 0;         // native bytes in use
+    std::size_t cs_cost = 0;         // the same measured in the format's units
+    CELLULEVM* vs_base = nullptr;    // value stack
+    CELLULEVM result;
+    std::uint8_t property_flag = 0;
+    ScratchBlock scratch;
+    std::uint8_t* result_buffer = nullptr;
+    std::uint32_t frame_id = 0;      // the context's id in call frames, 0 until it calls a built-in
+    void* automation_call = nullptr;
+    RecoveryPoint* recovery = nullptr;
+    CErreurInfo* error = nullptr;
+    VMCONTEXTE* caller = nullptr;
+    VMCONTEXTE* parent = nullptr;
+    std::uint8_t last_guard = 0xBB;
+
+    void AjouteRef() { ++references; }
+    bool bRelache() { return --references == 0; }
+
+    // Value stack. push() and pop() are checked: a push beyond the stack's
+    // room raises 2703, a pop of an empty stack 2790. A pushed cell holds no
+    // type until its writer fills it, so that an error raised in between
+    // leaves nothing for the unwinding to free.
+    //
+    // The running code reaches only the cells above its floor: cells that
+    // variables use as storage (the arguments of the running procedure, the
+    // defaults of its optional parameters) and a reserved result cell lie
+    // below it, so that no pop and push can put a number where a variable
+    // keeps its string, nor change the cell a result goes to.
+    CELLULEVM* push() {
+        if (sp >= vs_end_)
+            overflow();
+        sp->b[10] = 0;
+        sp->b[11] = 0;
+        return sp++;
+    }
+    CELLULEVM* pop() {
+        if (sp <= floor_)
+            underflow();
+        return --sp;
+    }
+    CELLULEVM* top() {
+        if (sp <= floor_)
+            underflow();
+        return sp - 1;
+    }
+    // The n top cells must exist above the floor (n >= 0); the deepest of
+    // them is answered.
+    CELLULEVM* cells(int n);
+    CELLULEVM* floor() const { return floor_; }
+    // Raises the floor to the stack's top (what is on the stack stays there)
+    // or puts back a floor saved before.
+    void set_floor(CELLULEVM* level) { floor_ = level; }
+    // Lowers the stack to `level`, freeing what each dropped cell owns as a
+    // pop does (its temporary string).
+    void drop_to(CELLULEVM* level);
+    bool past_guard() const { return sp > vs_guard_ || cs_cost > cs_guard_cost_; }
+    // One past the last cell of the value stack.
+    CELLULEVM* vs_end() const { return vs_end_; }
+
+    // Call stack.
+    void cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost);
+    void cs_pop(CallEntry kind, void* data, std::size_t size, std::size_t cost);
+    // The result target is saved with the floor of its time: a call
+    // sequence raises the floor over the cell it reserves, and the pop of
+    // the target puts the floor back.
+    void push_result_target(CELLULEVM* target) {
+        const SavedTarget t{target, floor_};
+        cs_push(CallEntry::ResultTarget, &t, sizeof t, 4);
+    }
+    CELLULEVM* pop_result_target() {
+        SavedTarget t;
+        cs_pop(CallEntry::ResultTarget, &t, sizeof t, 4);
+        floor_ = t.floor;
+        return t.target;
+    }
+
+    bool allocate_stacks(std::uint16_t n1, std::uint16_t n2);
+    // The record of a local of the running procedure (indexes are validated at load).
+    VARIABLEVM& local(std::size_t index) { return locals.records[index]; }
+
+private:
+    struct SavedTarget {
+        CELLULEVM* target;
+        CELLULEVM* floor;
+    };
+    void release_frames();
+    [[noreturn]] void overflow();
+    [[noreturn]] void underflow();
+    CELLULEVM* vs_end_ = nullptr;
+    CELLULEVM* vs_guard_ = nullptr;
+    CELLULEVM* floor_ = nullptr;
+    std::size_t cs_capacity_ = 0;
+    std::size_t cs_guard_cost_ = 0;
+};
+
+// Interpreter start-up and shut-down.
+win::BOOL VM_bInit(win::HINSTANCE instance);
+void VM_vTermine();
+win::BOOL VM_bSetTerminaison(win::BOOL flag);
+bool VM_bAbandon();
+// Stack sizes from the "StackSize" setting: value cells N1 and call-stack units N2.
+void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& n1, std::uint16_t& n2);
+void VM_vLitTaillePile();
+std::uint16_t VM_nCellulesPile();
+std::uint16_t VM_nUnitesPileAppels();
+// The context running a built-in function (null outside such a call); the
+// setter answers the previous one.
+VMCONTEXTE* VM_pContexteFonction();
+VMCONTEXTE* VM_pSetContexteFonction(VMCONTEXTE* ctx);
+// Live contexts of the ring.
+std::size_t VM_nNbContextes();
+bool VM_bContexteValide(const VMCONTEXTE* ctx);
+
+// Contexts and runs.
+VMCONTEXTE* VM_pNouveauContexte(VMCONTEXTE* caller, VMCONTEXTE* parent, CodeBlock* procedure);
+VMCONTEXTE* VM_pExecuteContexte(VMCONTEXTE* ctx, std::uint32_t object);
+VMCONTEXTE* VM_pRepriseExecution(VMCONTEXTE* ctx);
+VMCONTEXTE* VM_pTermineContexte(VMCONTEXTE* ctx);
+void VM_vDepileAppels(VMCONTEXTE* ctx);
+void VM_vExecutePas(VMCONTEXTE* ctx, int* done);
+void VM_vBoucle(VMCONTEXTE* ctx, bool nested);
+int VM_nTraiteErreur(VMCONTEXTE* ctx, int mode);
+bool VM_bChercheGestionnaire(VMCONTEXTE* ctx);
+// Drops one reference; deletes the context at 0 and answers true then.
+bool VM_bRelacheContexte(VMCONTEXTE* ctx);
+
+// Procedure call and return.
+void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mode, int argument_count,
+               std::uint32_t object);
+void VM_vRetour(VMCONTEXTE* ctx, bool check_result);
+bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy);
+void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals);
+// Frees the strings that an activation's locals own: their own dynamic
+// strings and the copies their parameters took; strings of the variables
+// they designate stay.
+void VM_vLibereChainesLocales(LocalsDesc& locals);
+void VM_vErreurAppel(VMCONTEXTE* ctx, std::uint32_t id, const char* name, const char* detail);
+void VM_vPublieVariable(VMCONTEXTE* ctx, const VARIABLEVM& record);
+VARIABLEVM* VM_pChercheVariablePublique(VMCONTEXTE* ctx, const char* name);
+void VM_vResoutLocale(VMCONTEXTE* ctx, VARIABLEVM& record);
+
+// Where a procedure called by name is found (the window's description). The
+// window engine installs its look-up; without one no procedure is found.
+using ProcedureFinder = CodeBlock* (*)(VMCONTEXTE* ctx, const char* name);
+ProcedureFinder VM_vSetChercheurProcedure(ProcedureFinder finder);
+
+// Opcode handlers: one per opcode, called after the opcode byte was fetched.
+using OpcodeHandler = void (*)(VMCONTEXTE* ctx);
+extern OpcodeHandler g_opcodes[256];
+// The current code offset of the context (instruction pointer minus code base).
+inline std::uint16_t VM_nOffsetCourant(const VMCONTEXTE* ctx) {
+    return ctx->code_base ? static_cast<std::uint16_t>(ctx->ip - ctx->code_base) : 0;
+}
+
+} // namespace qx

@@ -1,0 +1,75 @@
+// A test host: loads the runtime by name as an application would, and calls
+// its exports by name.
+#pragma once
+
+#include "win/memory.h"
+#include "win/module.h"
+#include "layer/drive_map.h"
+#include "win/process.h"
+#include "win/user.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace qxtest {
+
+class Host {
+public:
+    using Init4 = std::uint32_t (*)(std::uint32_t, const void*);
+    using Init = std::uint32_t (*)(std::uint32_t);
+    using Fin = std::uint32_t (*)(std::uint32_t);
+    using GetMessage = char* (*)(char*, int);
+
+    Host() {
+        win::catch_exits();
+        char dir[] = "/tmp/qx-foundation-XXXXXX";
+        data_dir_ = mkdtemp(dir) ? dir : "";
+        win::set_data_directory(data_dir_);
+        blocks_before_attach_ = win::global_blocks_live();
+        runtime = win::LoadLibraryA("QX553EXE.DLL");
+        blocks_after_attach_ = win::global_blocks_live();
+    }
+    ~Host() {
+        if (runtime) win::FreeLibrary(runtime);
+        win::set_data_directory("");
+        std::system(("rm -rf '" + data_dir_ + "'").c_str());
+    }
+
+    template <class F> F entry(const char* name) const {
+        return reinterpret_cast<F>(win::GetProcAddress(runtime, name));
+    }
+    std::uint32_t init4(const void* block) const {
+        return entry<Init4>("QX4InitInstance")(0, block);
+    }
+    std::uint32_t init() const { return entry<Init>("QXInitInstance")(0); }
+    std::uint32_t fin() const { return entry<Fin>("FinInstance")(0); }
+    std::string last_message(int n = 457) const {
+        std::string out(static_cast<std::size_t>(n) + 1, '\0');
+        entry<GetMessage>("pszEXE_GetMessage")(out.data(), n);
+        return out.c_str();
+    }
+
+    std::size_t blocks_before_attach() const { return blocks_before_attach_; }
+    std::size_t blocks_after_attach() const { return blocks_after_attach_; }
+    const std::string& data_dir() const { return data_dir_; }
+
+    win::HMODULE runtime = 0;
+
+private:
+    std::string data_dir_;
+    std::size_t blocks_before_attach_ = 0;
+    std::size_t blocks_after_attach_ = 0;
+};
+
+// The boxes shown whose text contains the words.
+inline int boxes_with(const std::string& words) {
+    int n = 0;
+    for (const auto& b : win::msgbox::journal())
+        if (b.text.find(words) != std::string::npos) ++n;
+    return n;
+}
+
+} // namespace qxtest

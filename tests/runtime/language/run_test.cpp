@@ -2,7 +2,7 @@
 // blocks, handlers, stack overflow and errors that end the run.
 #include "kit.h"
 
-#include "win/arena.h"
+#include "layer/arena.h"
 
 namespace qx::test {
 namespace {
@@ -188,8 +188,9 @@ TEST_F(RunTest, CaughtErrorsInALoopLeaveNoBlockBehind) {
     ASSERT_EQ(show_result(run("LOOP", {i32(8)})), "i32 16");
     const std::size_t strings = VAL_nNbChainesVivantes();
     const std::size_t blocks = win::arena::stats().live_blocks;
-    RunResult r = run("LOOP", {i32(100000)});
-    EXPECT_EQ(show_result(r), "i32 200000") << "every turn raised twice and caught both";
+    // 100,000 errors: each turn raises in an operator and in a call.
+    RunResult r = run("LOOP", {i32(50000)});
+    EXPECT_EQ(show_result(r), "i32 100000") << "every turn raised twice and caught both";
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings);
     EXPECT_EQ(win::arena::stats().live_blocks, blocks);

@@ -9,7 +9,10 @@
 
 namespace qxcli {
 
-const Option kEnglish{"--english", 0, "", "messages and errors in English (also QX_ENGLISH=1)"};
+const Option& english_option() {
+    static const Option option{"--english", 0, "", "messages and errors in English (also QX_ENGLISH=1)"};
+    return option;
+}
 
 bool Arguments::has(std::string_view option) const {
     for (const auto& g : given_)
@@ -204,7 +207,7 @@ std::string where(const std::string& file, int line, int column) {
 }
 
 bool english(const Arguments& args) {
-    if (args.has(kEnglish.name))
+    if (args.has(english_option().name))
         return true;
     const char* env = std::getenv("QX_ENGLISH");
     return env && *env && std::strcmp(env, "0") != 0;

@@ -68,9 +68,10 @@ std::string version_text();
 // line), the start of every message about a place in a file.
 std::string where(const std::string& file, int line = 0, int column = 0);
 
-// The English edition: the option given, or QX_ENGLISH set to anything but
-// "" or "0".
-extern const Option kEnglish;
+// The English edition: the option --english given, or QX_ENGLISH set to
+// anything but "" or "0". (A function, so that tools' option tables built at
+// start-up can hold it.)
+const Option& english_option();
 bool english(const Arguments& args);
 
 // Prints what a tool answered and returns its status.

@@ -5,9 +5,11 @@
 //   qxasm -d BLOCK...                  prints the listing of each block
 //   qxasm run LISTING [PROCEDURE]      runs a procedure and prints its result
 #include "command_line.h"
+#include "functions/builtin_names.h"
 #include "language/asm/assembler.h"
 #include "language/asm/disassembler.h"
 #include "run.h"
+#include "layer/codepage.h"
 
 #include <cstdio>
 #include <fstream>
@@ -20,11 +22,13 @@ namespace {
 const qxcli::Tool kTool{
     "qxasm",
     {"[-o DIR] LISTING...", "-d BLOCK...", "run [OPTION]... LISTING [PROCEDURE [ARGUMENT...]]"},
-    "Assembles listings (docs/assembler.md) into blocks of compiled code, one\n"
-    "DIR/NAME.qxo per procedure, or prints the listing of blocks. `qxasm run`\n"
-    "runs a procedure of a listing (see qxasm run --help).",
+    "Assembles listings (docs/assembler.md, UTF-8) into blocks of compiled\n"
+    "code, one DIR/NAME.qxo per procedure, or prints the listing of blocks.\n"
+    "Built-in functions are known by their French and English names.\n"
+    "`qxasm run` runs a procedure of a listing (see qxasm run --help).",
     {{"--output", 'o', "DIR", "the directory of the blocks (default: the current one)"},
-     {"--disassemble", 'd', "", "disassembles blocks instead"}},
+     {"--disassemble", 'd', "", "disassembles blocks instead"},
+     {"--english", 0, "", "names built-in functions in English (also QX_ENGLISH=1)"}},
 };
 
 } // namespace
@@ -45,21 +49,34 @@ int main(int argc, char** argv) {
     if (disassemble && p.args.has("--output"))
         return qxcli::finish(qxcli::usage_error(kTool, "-o has no use with -d", &err), out, err);
     const std::string dir = p.args.has("--output") ? p.args.value("--output") : ".";
-    qxcli::finish(0, out, err);
+    const bool english = qxcli::english(p.args);
+    qx::DisasmOptions names;
+    names.function_name = [english](std::uint16_t code) -> std::optional<std::string> {
+        const qx::ENTREENOMS* f = qx::builtin_function(code);
+        if (!f)
+            return std::nullopt;
+        return english ? f->english : f->french;
+    };
+    qx::AsmOptions codes;
+    codes.function_code = qx::builtin_function_code;
     int status = 0;
     for (const std::string& path : p.args.operands) {
-        std::string text;
-        if (!qxasm::read_file(path, text)) {
-            std::fprintf(stderr, "qxasm: %scannot read the file\n", qxcli::where(path).c_str());
+        std::string text, problem;
+        if (disassemble && !qxasm::read_file(path, text))
+            problem = "qxasm: " + qxcli::where(path) + "cannot read the file\n";
+        if (!disassemble)
+            qxasm::read_listing(path, text, &problem);
+        if (!problem.empty()) {
+            std::fputs(problem.c_str(), stderr);
             status = 1;
             continue;
         }
         if (disassemble) {
             std::string listing, error;
             const bool ok = qx::disassemble(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), listing,
-                                            error);
+                                            error, names);
             if (!listing.empty())
-                std::cout << listing;
+                std::cout << win::cp1252_to_utf8(listing);
             if (!ok) {
                 std::fprintf(stderr, "qxasm: %s%s\n", qxcli::where(path).c_str(), error.c_str());
                 status = 1;
@@ -68,8 +85,8 @@ int main(int argc, char** argv) {
         }
         std::vector<qx::AssembledProcedure> procs;
         qx::AsmError e;
-        if (!qx::assemble(text, procs, e)) {
-            std::fprintf(stderr, "%s%s\n", qxcli::where(path, e.line).c_str(), e.message.c_str());
+        if (!qx::assemble(text, procs, e, codes)) {
+            std::fprintf(stderr, "%s%s\n", qxcli::where(path, e.line).c_str(), win::cp1252_to_utf8(e.message).c_str());
             status = 1;
             continue;
         }

@@ -1,7 +1,10 @@
 #include "run.h"
 
 #include "command_line.h"
+#include "text_file.h"
 #include "language/asm/assembler.h"
+#include "language/asm/disassembler.h"
+#include "language/values/conversions.h"
 #include "language/values/currency.h"
 #include "language/values/dynstring.h"
 #include "language/vm/errors.h"
@@ -12,7 +15,11 @@
 #include "layer/codepage.h"
 #include "win/module.h"
 
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -72,14 +79,43 @@ std::string show(const qx::CELLULEVM& c) {
         return "cur " + qx::monetaire_to_text(m);
     }
     case type::DynString: {
+        // Escaped as a listing writes texts, so that the result stays one line.
         const char* s = c.string();
-        return "str \"" + utf8(std::string(s ? s : "", qx::VAL_nChaineLongueur(s))) + "\"";
+        return "str " + utf8(qx::listing_quoted(std::string_view(s ? s : "", qx::VAL_nChaineLongueur(s)), false));
     }
     default:
         std::snprintf(buf, sizeof buf, "type %u", unsigned(c.type_word()));
         return buf;
     }
 }
+
+// The environment variable of the English edition, set for the life of an
+// instance and put back as it was.
+class EnglishEdition {
+public:
+    explicit EnglishEdition(bool on) : on_(on) {
+        if (!on_)
+            return;
+        if (const char* v = std::getenv(kName))
+            previous_ = v;
+        ::setenv(kName, "1", 1);
+    }
+    ~EnglishEdition() {
+        if (!on_)
+            return;
+        if (previous_)
+            ::setenv(kName, previous_->c_str(), 1);
+        else
+            ::unsetenv(kName);
+    }
+    EnglishEdition(const EnglishEdition&) = delete;
+    EnglishEdition& operator=(const EnglishEdition&) = delete;
+
+private:
+    static constexpr const char* kName = "QX_ENGLISH";
+    bool on_;
+    std::optional<std::string> previous_;
+};
 
 // A runtime instance, started as a host starts it and ended on every way out.
 class Instance {
@@ -110,17 +146,50 @@ private:
 
 struct Outcome {
     bool ok = false;
-    std::string text; // the result, or the error's text
+    std::string text; // the result, or "error N: " and the error's message
 };
 
-// Runs a procedure as native code that waits for its end, with no arguments.
-Outcome run_procedure(qx::CodeBlock* block) {
+// An argument of the command line as a value: a whole number that fits 32
+// bits is an i32, another number an r8, anything else a text.
+qx::CELLULEVM argument_cell(const std::string& word) {
+    qx::CELLULEVM c;
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(word.c_str(), &end, 10);
+    if (!word.empty() && !*end && errno == 0 && n >= INT32_MIN && n <= INT32_MAX) {
+        c.set_i32(static_cast<std::int32_t>(n));
+        return c;
+    }
+    const double d = std::strtod(word.c_str(), &end);
+    if (!word.empty() && !*end && std::isfinite(d) && word.find_first_of("xX") == std::string::npos) {
+        c.set_f64(d);
+        return c;
+    }
+    const std::string text = win::utf8_to_cp1252(word);
+    c.set_string(qx::VAL_pChaineAlloue(nullptr, text.data(), static_cast<std::uint32_t>(text.size()), true));
+    return c;
+}
+
+// The error's message (without the header naming the procedure, which the
+// caller prints) and what was under way.
+std::string error_text(qx::CErreurInfo& e) {
+    std::string t = e.pszMessage();
+    if (!e.during.empty())
+        t += " " + qx::ERR_sTexteMessage(qx::msg::Pendant) + " " + e.during;
+    return "error " + std::to_string(e.message_id) + ": " + utf8(t);
+}
+
+// Runs a procedure as native code that waits for its end.
+Outcome run_procedure(qx::CodeBlock* block, const std::vector<std::string>& arguments) {
     Outcome o;
     qx::VMCONTEXTE* ctx = qx::VM_pNouveauContexte(nullptr, nullptr, block);
     if (!ctx) {
         o.text = "no execution context could be created";
         return o;
     }
+    for (const std::string& a : arguments)
+        *ctx->push() = argument_cell(a);
+    ctx->argument_count = static_cast<std::int16_t>(arguments.size());
     ctx->frame_mode = -1;
     ctx->result_target = &ctx->result;
     ctx->AjouteRef(); // kept readable after the run
@@ -130,7 +199,7 @@ Outcome run_procedure(qx::CodeBlock* block) {
         o.ok = true;
         o.text = show(ctx->result);
     } else if (ctx->error) {
-        o.text = utf8(ctx->error->pszTexteComplet());
+        o.text = error_text(*ctx->error);
     } else {
         o.text = "the run stopped in state " + std::to_string(ctx->state);
     }
@@ -156,34 +225,52 @@ namespace {
 
 const qxcli::Tool kRunTool{
     "qxasm",
-    {"run LISTING [PROCEDURE]"},
-    "Assembles the listing and runs its first procedure, or the one named, in a\n"
-    "runtime instance; prints the result's type and value. Built-in functions\n"
-    "named in CALLF are looked up in the instance's library registry.",
-    {},
+    {"run [--test-mode] [--english] LISTING [PROCEDURE [ARGUMENT...]]"},
+    "Assembles the listing (UTF-8) and runs its first procedure, or the one\n"
+    "named, in a runtime instance, with the arguments that follow its name (a\n"
+    "whole number is an i32, another number an r8, anything else a text);\n"
+    "prints the result's type and value. Built-in functions named in CALLF are\n"
+    "looked up in the instance's library registry. Options come before the\n"
+    "procedure's arguments.",
+    {{"--test-mode", 0, "", "runs with the language's test-mode checks"}, qxcli::english_option()},
     2,
 };
 
 } // namespace
 
+bool read_listing(const std::string& path, std::string& out, std::string* err) {
+    std::string bytes;
+    if (!read_file(path, bytes)) {
+        *err += "qxasm: " + qxcli::where(path) + "cannot read the file\n";
+        return false;
+    }
+    qxcli::TextFault fault;
+    if (!qxcli::utf8_to_cp1252(bytes, &out, &fault)) {
+        *err += qxcli::where(path, fault.line, fault.column) + fault.reason + "\n";
+        return false;
+    }
+    return true;
+}
+
 int run(const std::vector<std::string>& words, std::string* out, std::string* err) {
     const qxcli::Parsed parsed = qxcli::parse(kRunTool, words, out, err);
     if (parsed.exit)
         return *parsed.exit;
-    if (auto refused = qxcli::check_count(kRunTool, parsed.args, 1, 2, err))
+    if (auto refused = qxcli::check_count(kRunTool, parsed.args, 1, static_cast<std::size_t>(-1), err))
         return *refused;
     const std::vector<std::string>& args = parsed.args.operands;
     const std::string& path = args[0];
     std::string listing;
-    if (!read_file(path, listing)) {
-        *err += "qxasm: " + qxcli::where(path) + "cannot read the file\n";
+    if (!read_listing(path, listing, err))
         return 1;
-    }
+    const EnglishEdition edition(qxcli::english(parsed.args));
     Instance instance;
     if (!instance.started()) {
         *err += "qxasm: the runtime instance did not start\n";
         return 1;
     }
+    // The instance's start took the test mode from the host, which has none.
+    qx::VAL_vSetModeTest(parsed.args.has("--test-mode"));
     std::vector<qx::AssembledProcedure> procs;
     qx::AsmError e;
     qx::AsmOptions options;
@@ -214,7 +301,7 @@ int run(const std::vector<std::string>& words, std::string* out, std::string* er
     }
     g_blocks = &blocks;
     const qx::ProcedureFinder previous = qx::VM_vSetChercheurProcedure(find_procedure);
-    const Outcome o = run_procedure(it->second.get());
+    const Outcome o = run_procedure(it->second.get(), {args.begin() + std::min<std::size_t>(args.size(), 2), args.end()});
     qx::VM_vSetChercheurProcedure(previous);
     g_blocks = nullptr;
     if (!o.ok) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ const qxcli::Tool kTool{
     {""},
     "Shows, by running them, what the platform layer and the runtime can do on\n"
     "this machine: exits 0 when every check passes, 1 otherwise.",
-    {},
+    {qxcli::english_option()},
 };
 
 int failures = 0;
@@ -107,7 +108,7 @@ void modules() {
     line("modules", ok, "KERNEL32 answers the platform's own functions; a missing module fails");
 }
 
-void resources() {
+void resources(bool english) {
     char fr[64] = "", en[64] = "", detail[200];
     win::LoadStringA(0, 1, fr, sizeof fr);
     win::LoadStringA(0, 10001, en, sizeof en);
@@ -120,7 +121,7 @@ void resources() {
         win::GetFileVersionInfoA(path, 0, static_cast<win::DWORD>(block.size()), block.data()) &&
         win::VerQueryValueA(block.data(), "\\StringFileInfo\\040C04E4\\FileVersion", &version,
                             nullptr);
-    win::wsprintfA(detail, "strings \"%s\" / \"%s\", version %s", fr, en,
+    win::wsprintfA(detail, "string \"%s\", version %s", english ? en : fr,
                    ok ? static_cast<char*>(version) : "?");
     line("resources", ok && *fr && *en, win::cp1252_to_utf8(detail).c_str());
 }
@@ -128,16 +129,22 @@ void resources() {
 // Loads the runtime by name, as an application's executable does, and starts
 // and ends one instance.
 void runtime_instance() {
+    constexpr std::uint32_t kMessage = 104; // "Format incorrect", a message-file text
     using Init4 = std::uint32_t (*)(std::uint32_t, const void*);
     using Fin = std::uint32_t (*)(std::uint32_t);
+    using Text = const char* (*)(void*, std::uint32_t);
     win::HMODULE runtime = win::LoadLibraryA("QX553EXE.DLL");
     auto init = reinterpret_cast<Init4>(win::GetProcAddress(runtime, "QX4InitInstance"));
     auto fin = reinterpret_cast<Fin>(win::GetProcAddress(runtime, "FinInstance"));
+    auto text = reinterpret_cast<Text>(win::GetProcAddress(runtime, "QXRecupDirect"));
     std::uint32_t started = init ? init(0, nullptr) : 0;
+    // A message of the instance, in its edition's language.
+    const std::string message = started && text ? win::cp1252_to_utf8(text(nullptr, kMessage)) : "?";
     std::uint32_t ended = started && fin ? fin(0) : 0;
-    char detail[120];
-    std::snprintf(detail, sizeof detail, "QX553EXE.DLL: QX4InitInstance answers %u, FinInstance %u",
-                  static_cast<unsigned>(started), static_cast<unsigned>(ended));
+    char detail[200];
+    std::snprintf(detail, sizeof detail, "QX553EXE.DLL: QX4InitInstance answers %u, FinInstance %u; message %u \"%s\"",
+                  static_cast<unsigned>(started), static_cast<unsigned>(ended), static_cast<unsigned>(kMessage),
+                  message.c_str());
     if (runtime)
         win::FreeLibrary(runtime);
     line("runtime instance", started == 1 && ended == 1, detail);
@@ -150,12 +157,15 @@ int main(int argc, char** argv) {
     const qxcli::Parsed p = qxcli::parse(kTool, std::vector<std::string>(argv + 1, argv + argc), &out, &err);
     if (p.exit) return qxcli::finish(*p.exit, out, err);
     if (auto refused = qxcli::check_count(kTool, p.args, 0, 0, &err)) return qxcli::finish(*refused, out, err);
+    const bool english = qxcli::english(p.args);
+    // The runtime instance takes its edition from the environment.
+    if (english) ::setenv("QX_ENGLISH", "1", 1);
     std::printf("Quilex runtime for Linux: platform layer self-description\n");
     exit_routine();
     handle_ids();
     low_arena();
     modules();
-    resources();
+    resources(english);
     drive_map();
     runtime_instance();
     std::printf("%s\n", failures ? "some checks failed" : "all checks passed");

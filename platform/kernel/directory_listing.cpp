@@ -96,7 +96,9 @@ std::vector<DirEntry> list_directory(const std::string& linux_dir) {
     if (!d) return out;
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
-        if (n == "." || n == ".." || n == attribute_store_name) continue;
+        // The attribute store, and the temporary file of a writer of it, are
+        // the layer's own.
+        if (n == "." || n == ".." || n.rfind(attribute_store_name, 0) == 0) continue;
         std::string w = utf8_to_cp1252(n);
         if (cp1252_to_utf8(w) != n) continue; // a name Windows-1252 cannot spell stays out of sight
         out.push_back({n, w, {}});

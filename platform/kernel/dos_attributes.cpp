@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <sys/xattr.h>
@@ -29,33 +29,45 @@ std::pair<std::string, std::string> split(const std::string& path) {
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-std::map<std::string, DWORD> read_store(const std::string& dir) {
-    std::map<std::string, DWORD> out;
-    std::ifstream in(dir + "/" + attribute_store_name);
-    std::string line;
-    while (std::getline(in, line)) {
+using StoreMap = std::map<std::string, DWORD>;
+
+StoreMap parse_store(std::string_view text) {
+    StoreMap out;
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         auto sp = line.find(' ');
-        if (sp == std::string::npos || sp == 0) continue;
-        try {
-            out[line.substr(sp + 1)] = DWORD(std::stoul(line.substr(0, sp))) & kept_bits;
-        } catch (...) {
-            // a damaged line is skipped
+        if (sp == std::string_view::npos || sp == 0) continue;
+        DWORD bits = 0;
+        bool digits = true;
+        for (char c : line.substr(0, sp)) {
+            if (c < '0' || c > '9') digits = false;
+            bits = bits * 10 + DWORD(c - '0');
         }
+        if (digits) out[std::string(line.substr(sp + 1))] = bits & kept_bits; // else damaged: skipped
     }
     return out;
 }
 
-bool write_store(const std::string& dir, const std::map<std::string, DWORD>& m) {
-    std::string path = dir + "/" + attribute_store_name;
-    if (m.empty()) return std::remove(path.c_str()) == 0 || errno == ENOENT;
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
+StoreMap read_store(const std::string& dir) {
+    auto text = read_whole_file(dir + "/" + attribute_store_name);
+    return text ? parse_store(*text) : StoreMap{};
+}
+
+// Changes the store of a directory under the writers' lock, so that
+// processes marking files of one directory keep each other's entries.
+bool change_store(const std::string& dir, const std::function<bool(StoreMap&)>& edit) {
+    int err = update_file(dir + "/" + attribute_store_name, [&](const std::string* old) {
+        StoreMap m = old ? parse_store(*old) : StoreMap{};
+        if (!edit(m)) return FileChange{};
+        if (m.empty()) return FileChange{FileChange::remove, {}};
+        std::string text;
         for (auto& [name, bits] : m)
-            out << bits << ' ' << name << '\n';
-        if (!out) return false;
-    }
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
+            text += std::to_string(bits) + ' ' + name + '\n';
+        return FileChange{FileChange::write, std::move(text)};
+    });
+    return err == 0;
 }
 
 bool refuses_xattr(int err) {
@@ -95,27 +107,33 @@ bool store_attributes(const std::string& linux_path, DWORD bits) {
         if (!refuses_xattr(errno)) return false;
     }
     auto [dir, name] = split(linux_path);
-    auto m = read_store(dir);
-    m[name] = bits;
-    return write_store(dir, m);
+    return change_store(dir, [&](StoreMap& m) {
+        auto it = m.find(name);
+        if (it != m.end() && it->second == bits) return false;
+        m[name] = bits;
+        return true;
+    });
 }
 
 void forget_attributes(const std::string& linux_path) {
     auto [dir, name] = split(linux_path);
-    auto m = read_store(dir);
-    if (m.erase(name)) write_store(dir, m);
+    if (read_store(dir).count(name) == 0) return; // most directories have no store
+    change_store(dir, [&](StoreMap& m) { return m.erase(name) > 0; });
 }
 
 void move_attributes(const std::string& from, const std::string& to) {
     // An extended attribute travels with the file; only the store needs care.
     auto [fdir, fname] = split(from);
-    auto m = read_store(fdir);
-    auto it = m.find(fname);
-    if (it == m.end()) return;
-    DWORD bits = it->second;
-    m.erase(it);
-    write_store(fdir, m);
-    store_attributes(to, bits);
+    if (read_store(fdir).count(fname) == 0) return;
+    std::optional<DWORD> bits;
+    change_store(fdir, [&](StoreMap& m) {
+        auto it = m.find(fname);
+        if (it == m.end()) return false;
+        bits = it->second;
+        m.erase(it);
+        return true;
+    });
+    if (bits) store_attributes(to, *bits);
 }
 
 DWORD attributes_of(const std::string& linux_path) {

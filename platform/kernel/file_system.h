@@ -5,6 +5,7 @@
 
 #include "win/types.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,11 +79,26 @@ inline bool is_read_only(const struct stat& st) {
 FILETIME filetime_of(const struct timespec& ts);
 FILETIME creation_time(int fd, const std::string& linux_path, const struct stat& st);
 
-// Whole-file reads and writes for the layer's own text files (profiles, the
-// registry store). A write goes to a temporary file that then replaces the
-// old one, so that a failure never leaves half a file.
-std::optional<std::string> read_whole_file(const std::string& linux_path);
-bool replace_file(const std::string& linux_path, std::string_view contents);
+// Whole-file reads and replacements for the layer's own text files
+// (profiles, the registry store, the DOS-attribute store).
+// `err`, when given, receives the errno value of a failure.
+std::optional<std::string> read_whole_file(const std::string& linux_path, int* err = nullptr);
+
+// What a change makes of a file: nothing, a new text, or no file at all.
+struct FileChange {
+    enum Kind { keep, write, remove } kind = keep;
+    std::string text;
+};
+// Called with the file's text, or nullptr when it does not exist.
+using FileUpdate = std::function<FileChange(const std::string* old)>;
+// Reads the file `name` of a directory and replaces it with what `change`
+// makes of its text. Writers of one file take turns; the new text goes to a
+// temporary file of its own that then replaces the old one in one step, so a
+// failure never leaves half a file. A file that cannot be read (no right to
+// read it, no descriptor free, a link, a directory) or is read-only is left
+// as it was. Answers 0 when the change landed, else the errno value.
+int update_file(int dir_fd, const std::string& name, const FileUpdate& change);
+int update_file(const std::string& linux_path, const FileUpdate& change);
 
 // The Windows directory's Linux form, made on demand.
 std::string windows_directory_linux();

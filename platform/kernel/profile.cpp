@@ -6,6 +6,7 @@
 #include "kernel/ini_file.h"
 #include "win/last_error.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -127,24 +128,25 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    if (path->exists) {
-        auto st = fs::stat_of(path->linux);
-        if (!st || S_ISDIR(st->st_mode) || fs::is_read_only(*st)) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
-    }
-    ini::IniFile f = load(*path);
     std::string sec = one_line(section);
-    if (!key) {
-        if (!f.erase_section(sec)) return TRUE;
-    } else if (!value) {
-        if (!f.erase_key(sec, one_line(key))) return TRUE;
-    } else {
-        f.set(sec, one_line(key), one_line(value));
-    }
-    if (!fs::replace_file(path->linux, f.text())) {
-        SetLastError(ERROR_WRITE_FAULT);
+    std::optional<std::string> k, v;
+    if (key) k = one_line(key);
+    if (key && value) v = one_line(value);
+    // The file is read and replaced under the writers' lock, so that writers
+    // of one file from several processes never lose each other's keys.
+    int err = fs::update_file(path->linux, [&](const std::string* old) {
+        ini::IniFile f = ini::IniFile::parse(old ? *old : std::string());
+        if (!k) {
+            if (!f.erase_section(sec)) return fs::FileChange{};
+        } else if (!v) {
+            if (!f.erase_key(sec, *k)) return fs::FileChange{};
+        } else {
+            f.set(sec, *k, *v);
+        }
+        return fs::FileChange{fs::FileChange::write, f.text()};
+    });
+    if (err) {
+        SetLastError(err == ENOENT ? ERROR_PATH_NOT_FOUND : error_from_errno(err));
         return FALSE;
     }
     return TRUE;

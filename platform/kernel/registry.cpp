@@ -8,6 +8,7 @@
 #include "win/last_error.h"
 #include "layer/drive_map.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,7 +27,18 @@ std::recursive_mutex& layer_lock() {
 struct Store {
     std::string path; // the file loaded, empty before the first load
     reg::Key top;
+    // The file exists but could not be read: the tree holds the defaults,
+    // and nothing is written over the file's values.
+    bool unreadable = false;
+    // The tree no longer matches the file (a failed save, an unreadable
+    // file): it is loaded again at the start of the next call.
+    bool reload = false;
 };
+
+Store& the_store() {
+    static Store s;
+    return s;
+}
 
 struct OpenKey {
     std::vector<std::string> path; // names from the top of the tree
@@ -45,9 +57,15 @@ std::string wanted_path() {
 }
 
 bool save(Store& s) {
+    if (s.unreadable) return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ec);
-    return fs::replace_file(s.path, reg::format_store(s.top));
+    std::string text = reg::format_store(s.top);
+    int err = fs::update_file(s.path, [&](const std::string*) {
+        return fs::FileChange{fs::FileChange::write, text};
+    });
+    if (err) s.reload = true; // the change did not land: forget it
+    return err == 0;
 }
 
 void seed(Store& s) {
@@ -56,21 +74,28 @@ void seed(Store& s) {
     save(s);
 }
 
-Store& store() {
-    static Store s;
-    std::string want = wanted_path();
-    if (s.path == want) return s;
+void load(Store& s, const std::string& want) {
     s.path = want;
-    auto text = fs::read_whole_file(want);
-    if (!text) {
+    s.unreadable = false;
+    s.reload = false;
+    int err = 0;
+    auto text = fs::read_whole_file(want, &err);
+    if (!text && err == ENOENT) {
         seed(s);
-        return s;
+        return;
+    }
+    if (!text) {
+        // Defaults answer the reads; the file's values stay as they are.
+        s.top = reg::Key{};
+        reg::seed_defaults(s.top);
+        s.unreadable = s.reload = true;
+        return;
     }
     std::string why;
     auto parsed = reg::parse_store(*text, &why);
     if (parsed) {
         s.top = std::move(*parsed);
-        return s;
+        return;
     }
     // A damaged store is kept aside, never overwritten.
     std::string aside = want + ".damaged";
@@ -78,8 +103,31 @@ Store& store() {
     std::fprintf(stderr, "registry store %s is damaged (%s); kept as %s, defaults used\n",
                  want.c_str(), why.c_str(), aside.c_str());
     seed(s);
+}
+
+// The tree of the store file, loaded at the first call.
+Store& store() {
+    Store& s = the_store();
+    if (std::string want = wanted_path(); s.path != want) load(s, want);
     return s;
 }
+
+// Every call holds one of these: calls take turns, and a tree that no longer
+// matches its file is loaded again before a call starts (never in the middle
+// of one, which holds pointers into the tree).
+class Call {
+public:
+    Call() : guard_(layer_lock()) {
+        if (depth_++ == 0 && the_store().reload) load(the_store(), wanted_path());
+    }
+    ~Call() { --depth_; }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+private:
+    std::lock_guard<std::recursive_mutex> guard_;
+    static inline int depth_ = 0;
+};
 
 std::optional<std::vector<std::string>> path_of(HKEY key) {
     switch (key) {
@@ -193,7 +241,7 @@ LONG copy_data(const reg::Value& v, LPDWORD type, LPBYTE data, LPDWORD size) {
 } // namespace
 
 LONG RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM access, HKEY* result) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     if (!result) return LONG(ERROR_INVALID_PARAMETER);
     *result = 0;
     LONG err;
@@ -212,7 +260,7 @@ LONG RegOpenKeyA(HKEY key, LPCSTR sub_key, HKEY* result) {
 
 LONG RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM access,
                      LPSECURITY_ATTRIBUTES, HKEY* result, LPDWORD disposition) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     if (!result) return LONG(ERROR_INVALID_PARAMETER);
     *result = 0;
     LONG err;
@@ -240,7 +288,7 @@ LONG RegCreateKeyA(HKEY key, LPCSTR sub_key, HKEY* result) {
 }
 
 LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     LONG err;
     reg::Key* k = key_of(key, err);
     if (!k) return err;
@@ -250,7 +298,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data,
 }
 
 LONG RegQueryValueA(HKEY key, LPCSTR sub_key, LPSTR data, LPLONG size) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     LONG err;
     reg::Key* k = key_of(key, err);
     if (!k) return err;
@@ -266,7 +314,7 @@ LONG RegQueryValueA(HKEY key, LPCSTR sub_key, LPSTR data, LPLONG size) {
 }
 
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     LONG err;
     reg::Key* k = key_of(key, err);
     if (!k) return err;
@@ -290,7 +338,7 @@ LONG RegSetValueA(HKEY key, LPCSTR sub_key, DWORD type, LPCSTR data, DWORD) {
 
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD name_size, LPDWORD, LPSTR class_name,
                    LPDWORD class_size, FILETIME* last_write) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     LONG err;
     reg::Key* k = key_of(key, err);
     if (!k) return err;
@@ -307,7 +355,7 @@ LONG RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD name_size) {
 
 LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD name_size, LPDWORD, LPDWORD type,
                    LPBYTE data, LPDWORD data_size) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     LONG err;
     reg::Key* k = key_of(key, err);
     if (!k) return err;
@@ -318,7 +366,7 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD name_size, LPDWORD
 }
 
 LONG RegDeleteValueA(HKEY key, LPCSTR name) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     LONG err;
     reg::Key* k = key_of(key, err);
     if (!k) return err;
@@ -328,7 +376,7 @@ LONG RegDeleteValueA(HKEY key, LPCSTR name) {
 }
 
 LONG RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     LONG err;
     reg::Key* k = key_of(key, err);
     if (!k) return err;
@@ -345,13 +393,13 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
 }
 
 LONG RegCloseKey(HKEY key) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     if (predefined(key)) return LONG(ERROR_SUCCESS);
     return open_keys().erase(key) ? LONG(ERROR_SUCCESS) : LONG(ERROR_INVALID_HANDLE);
 }
 
 LONG RegFlushKey(HKEY key) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     LONG err;
     return key_of(key, err) ? LONG(ERROR_SUCCESS) : err;
 }
@@ -359,17 +407,17 @@ LONG RegFlushKey(HKEY key) {
 namespace registry {
 
 void set_store_file(const std::string& linux_path) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     override_path = linux_path;
 }
 
 std::string store_file() {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     return wanted_path();
 }
 
 bool load_text(std::string_view text) {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     auto parsed = reg::parse_store(text, nullptr);
     if (!parsed) return false;
     Store& s = store();
@@ -378,12 +426,12 @@ bool load_text(std::string_view text) {
 }
 
 std::string save_text() {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     return reg::format_store(store().top);
 }
 
 void reset_to_defaults() {
-    const std::lock_guard<std::recursive_mutex> guard(layer_lock());
+    const Call call;
     seed(store());
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/instance.h"
 
 #include "data/pending.h"
+#include "drawing/gdi.h"
 #include "drawing/pending.h"
 #include "fields/pending.h"
 #include "foundation/built_in_libraries.h"
@@ -31,6 +32,7 @@
 #include "win/user.h"
 #include "windows/pending.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #ifndef QX_EDITION_CODE
@@ -505,7 +507,13 @@ win::BOOL EXE_bEditionDeMarqueur(const char* marker) {
     return n >= 2 && marker[n - 2] == 'U' && marker[n - 1] == 'S' ? win::TRUE : win::FALSE;
 }
 
+// The build's marker decides, unless the environment asks for the English
+// edition (QX_ENGLISH set to anything but "" or "0"), so that a host or tool
+// of the French build can run in English.
 win::BOOL EXE_bEditionAnglaise() {
+    const char* asked = std::getenv("QX_ENGLISH");
+    if (asked && *asked && std::strcmp(asked, "0") != 0)
+        return win::TRUE;
     return EXE_bEditionDeMarqueur(seams().marker.c_str());
 }
 

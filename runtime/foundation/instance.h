@@ -75,7 +75,8 @@ void EXE_Termine();
 // Frees the rows of the instance table that carry the id; answers 0.
 std::uint32_t EXE_bLibereLigneInstance(std::uint32_t id);
 
-// Edition: English when the marker's last two characters are "US".
+// Edition: English when the marker's last two characters are "US", or when
+// QX_ENGLISH is set to anything but "" or "0".
 win::BOOL EXE_bEditionAnglaise();
 win::BOOL EXE_bEditionDeMarqueur(const char* marker);
 

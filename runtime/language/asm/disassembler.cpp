@@ -1,6 +1,6 @@
 #include "language/asm/disassembler.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "language/asm/assembler.h"
 #include "language/vm/opcodes.h"
 #include "language/vm/procedure.h"
@@ -16,21 +16,7 @@ namespace qx {
 namespace {
 
 std::string quoted(const std::uint8_t* p, std::size_t n) {
-    std::string s = "\"";
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = p[i];
-        if (c == '"' || c == '\\') {
-            s.push_back('\\');
-            s.push_back(static_cast<char>(c));
-        } else if (c >= 32 && c < 127) {
-            s.push_back(static_cast<char>(c));
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            s += hex;
-        }
-    }
-    return s + "\"";
+    return listing_quoted(std::string_view(reinterpret_cast<const char*>(p), n), true);
 }
 
 std::string quoted(const std::string& t) { return quoted(reinterpret_cast<const std::uint8_t*>(t.data()), t.size()); }
@@ -92,6 +78,26 @@ std::string float_text(std::uint32_t bits) {
 }
 
 } // namespace
+
+std::string listing_quoted(std::string_view text, bool escape_high) {
+    std::string s = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            s.push_back('\\');
+            s.push_back(ch);
+        } else if (c == '\r' || c == '\n' || c == '\t') {
+            s += c == '\r' ? "\\r" : c == '\n' ? "\\n" : "\\t";
+        } else if (c < 32 || c == 127 || (c > 127 && escape_high)) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            s += hex;
+        } else {
+            s.push_back(ch);
+        }
+    }
+    return s + "\"";
+}
 
 std::string type_text(const std::uint8_t desc[10]) {
     TypeDescriptor d = TypeDescriptor::read(desc);

@@ -232,7 +232,8 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     vm.first_run = true;
     vm.first_procedure = nullptr;
     vm.running_builtin = nullptr;
-    MSG_Init(instance, win::FALSE);
+    // The instance start set the edition language before the interpreter starts.
+    MSG_Init(instance, MSG_bAnglais());
     VAL_vSetModeTest(EXE_bModeTest() != 0);
     install_refusing_opcodes();
     install_core_opcodes();

@@ -108,7 +108,7 @@ TEST(CommandLine, PlacesInFiles) {
 }
 
 TEST(CommandLine, TheEnglishEditionByOptionOrEnvironment) {
-    const qxcli::Tool tool{"t", {""}, "", {qxcli::kEnglish}};
+    const qxcli::Tool tool{"t", {""}, "", {qxcli::english_option()}};
     std::string out, err;
     ::unsetenv("QX_ENGLISH");
     EXPECT_FALSE(qxcli::english(qxcli::parse(tool, {}, &out, &err).args));

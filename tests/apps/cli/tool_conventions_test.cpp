@@ -1,52 +1,16 @@
 // Every tool answers --help on standard output with status 0, --version with
 // its name and version, and refuses an unknown option or a wrong operand
 // count on standard error with status 2.
+#include "../tool_process.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string bin_dir() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    const std::string p(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-    return p.substr(0, p.rfind('/'));
-}
-
-// Runs a tool with its standard output and error kept apart.
-Outcome run_tool(const std::string& tool, const std::string& args) {
-    const fs::path dir = fs::temp_directory_path() / ("qxcli_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string cmd = bin_dir() + "/" + tool + " " + args + " >" + (dir / "out").string() + " 2>" +
-                            (dir / "err").string() + " </dev/null";
-    const int raw = std::system(cmd.c_str());
-    Outcome o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = read(dir / "out");
-    o.err = read(dir / "err");
-    fs::remove_all(dir);
-    return o;
-}
+using tooltest::Outcome;
+using tooltest::run_tool;
 
 struct ToolCase {
     const char* tool;

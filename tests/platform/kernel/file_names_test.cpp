@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +110,38 @@ TEST_F(FileNames, AttributesSurviveReopen) {
         EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     }
     EXPECT_TRUE(std::filesystem::is_empty(c_dir())); // the store went with its last entry
+    ::unsetenv("QX_ATTRIBUTE_STORE");
+}
+
+TEST_F(FileNames, AttributeStoreWritersInSeveralProcessesKeepEachOthersEntries) {
+    ::setenv("QX_ATTRIBUTE_STORE", "file", 1);
+    constexpr int processes = 2, files = 100;
+    for (int p = 0; p < processes; ++p)
+        for (int f = 0; f < files; ++f)
+            write_file(path("f" + std::to_string(p) + "_" + std::to_string(f)), "x");
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int refused = 0;
+            for (int f = 0; f < files; ++f) {
+                std::string name = "C:\\f" + std::to_string(p) + "_" + std::to_string(f);
+                if (!SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_HIDDEN)) ++refused;
+            }
+            ::_exit(refused > 255 ? 255 : refused);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int p = 0; p < processes; ++p)
+        for (int f = 0; f < files; ++f) {
+            std::string name = "C:\\f" + std::to_string(p) + "_" + std::to_string(f);
+            EXPECT_EQ(GetFileAttributesA(name.c_str()), DWORD(FILE_ATTRIBUTE_HIDDEN)) << name;
+        }
     ::unsetenv("QX_ATTRIBUTE_STORE");
 }
 

@@ -1,9 +1,13 @@
+#include "support/access_limits.h"
 #include "support/temp_data_dir.h"
 #include "win/files.h"
 #include "win/last_error.h"
 #include "win/profile.h"
 
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -157,6 +161,90 @@ TEST_F(Profiles, WinIniHasTheIntlDefaults) {
     EXPECT_STREQ(buf, ".");
     EXPECT_EQ(GetProfileIntA("intl", "iDate", 7), 1u);
     EXPECT_EQ(get("intl", "sTime", "", 10, "WIN.INI"), ":");
+}
+
+TEST_F(Profiles, WritersInSeveralProcessesLoseNothing) {
+    constexpr int processes = 3, keys = 300;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(start[1]);
+            char go;
+            (void)::read(start[0], &go, 1); // all start together
+            int refused = 0;
+            for (int k = 0; k < keys; ++k) {
+                std::string key = "P" + std::to_string(p) + "K" + std::to_string(k);
+                if (!WritePrivateProfileStringA("Shared", key.c_str(), std::to_string(k).c_str(),
+                                                "Quilex.ini"))
+                    ++refused;
+            }
+            ::_exit(refused > 255 ? 255 : refused);
+        }
+        children.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "writes answered FALSE";
+    }
+    for (int p = 0; p < processes; ++p)
+        for (int k = 0; k < keys; ++k) {
+            std::string key = "P" + std::to_string(p) + "K" + std::to_string(k);
+            ASSERT_EQ(get("Shared", key.c_str(), "lost", 10), std::to_string(k)) << key;
+        }
+    // The rest of the file is as it was, and no temporary file is left.
+    EXPECT_EQ(get("TEST", "REP", "", 20), "C:\\PROJET");
+    for (auto& e : std::filesystem::directory_iterator(c_dir() + "/WINDOWS"))
+        EXPECT_EQ(e.path().filename().string().find(".qx-new"), std::string::npos)
+            << e.path();
+}
+
+TEST_F(Profiles, AFileThatCannotBeReadRefusesTheWriteAndKeepsItsBytes) {
+    std::string before = read_file(ini);
+    for (mode_t mode : {mode_t(0), mode_t(0200)}) {
+        ASSERT_EQ(::chmod(ini.c_str(), mode), 0);
+        {
+            FileModesApply modes;
+            EXPECT_FALSE(WritePrivateProfileStringA("TEST", "NEW", "1", "Quilex.ini")) << mode;
+            EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << mode;
+        }
+        ASSERT_EQ(::chmod(ini.c_str(), 0644), 0);
+        EXPECT_EQ(read_file(ini), before) << mode;
+    }
+    {
+        NoFreeDescriptor none;
+        EXPECT_FALSE(WritePrivateProfileStringA("TEST", "NEW", "1", "Quilex.ini"));
+        EXPECT_EQ(GetLastError(), ERROR_TOO_MANY_OPEN_FILES);
+    }
+    EXPECT_EQ(read_file(ini), before);
+    EXPECT_TRUE(WritePrivateProfileStringA("TEST", "NEW", "1", "Quilex.ini"));
+    EXPECT_EQ(get("Quilex55", "Word", "", 10), "abc");
+}
+
+TEST_F(Profiles, LinksAtTemporaryNamesAreNeverFollowed) {
+    std::string outside = root + "/outside.txt";
+    write_file(outside, "outside");
+    std::string dir = c_dir() + "/WINDOWS/";
+    // The name a writer once used for every write, and one a killed writer
+    // of today would leave.
+    ASSERT_EQ(::symlink(outside.c_str(), (dir + "Quilex.ini.qx-new").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), (dir + "Quilex.ini.qx-new-1-000000000001").c_str()), 0);
+    write_file(dir + "Quilex.ini.qx-new-2-000000000002", "half a file");
+    ASSERT_TRUE(WritePrivateProfileStringA("TEST", "NEW", "1", "Quilex.ini"));
+    EXPECT_EQ(read_file(outside), "outside");
+    EXPECT_EQ(get("TEST", "NEW", "", 10), "1");
+    EXPECT_EQ(get("TEST", "REP", "", 20), "C:\\PROJET");
+    // What killed writers left is gone; the link at the old name is not ours.
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::symlink_status(dir + "Quilex.ini.qx-new-1-000000000001")));
+    EXPECT_FALSE(std::filesystem::exists(dir + "Quilex.ini.qx-new-2-000000000002"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "Quilex.ini.qx-new"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/access_limits.h"
 #include "support/temp_data_dir.h"
 #include "layer/codepage.h"
 #include "win/last_error.h"
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -294,6 +296,42 @@ TEST_F(Registry, ADamagedStoreIsKeptAside) {
     EXPECT_NE(err.find("damaged"), std::string::npos);
     RegCloseKey(k);
     EXPECT_EQ(read_file(file + ".damaged"), "QXREG 1\n[HKEY_USERS]\nrubbish\n");
+}
+
+TEST_F(Registry, AStoreThatCannotBeReadIsNeverOverwritten) {
+    std::string file = root + "/kept.qxr";
+    const std::string text = "QXREG 1\n[HKEY_LOCAL_MACHINE]\n\"Kept\"=sz:\"yes\"\n";
+    write_file(file, text);
+    BYTE one[] = {'1', 0};
+    // No descriptor free at the first call: the defaults answer, and the
+    // store is not replaced by them.
+    registry::set_store_file(file);
+    {
+        NoFreeDescriptor none;
+        EXPECT_EQ(text_value(HKEY_LOCAL_MACHINE, "Kept"), "<none>");
+        EXPECT_NE(RegSetValueExA(HKEY_LOCAL_MACHINE, "New", 0, REG_SZ, one, 2),
+                  LONG(ERROR_SUCCESS));
+    }
+    EXPECT_EQ(read_file(file), text);
+    EXPECT_EQ(text_value(HKEY_LOCAL_MACHINE, "Kept"), "yes"); // loaded once it can be
+    // A store without read permission refuses every write, even a first one.
+    registry::set_store_file(root + "/other.qxr");
+    RegFlushKey(HKEY_USERS);
+    ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+    {
+        FileModesApply modes;
+        registry::set_store_file(file);
+        EXPECT_NE(RegSetValueExA(HKEY_LOCAL_MACHINE, "New", 0, REG_SZ, one, 2),
+                  LONG(ERROR_SUCCESS));
+        EXPECT_EQ(text_value(HKEY_LOCAL_MACHINE, "New"), "<none>"); // the change is dropped
+    }
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_EQ(read_file(file), text);
+    // Readable again: the next call loads it, and a write lands.
+    EXPECT_EQ(RegSetValueExA(HKEY_LOCAL_MACHINE, "New", 0, REG_SZ, one, 2), LONG(ERROR_SUCCESS));
+    restart();
+    EXPECT_EQ(text_value(HKEY_LOCAL_MACHINE, "Kept"), "yes");
+    EXPECT_EQ(text_value(HKEY_LOCAL_MACHINE, "New"), "1");
 }
 
 } // namespace

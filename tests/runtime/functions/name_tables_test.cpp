@@ -3,6 +3,7 @@
 // checked by position (a function's code is its row's place).
 #include "data/sql_library.h"
 #include "foundation/text_utils.h"
+#include "functions/builtin_names.h"
 #include "functions/conversion_functions.h"
 #include "functions/pending.h"
 #include "functions/standard_library.h"
@@ -18,11 +19,7 @@
 namespace qx {
 namespace {
 
-struct Library {
-    const char* label;
-    const LibraryTables* tables;
-};
-const Library kLibraries[] = {{"standard", &kQrstdTables}, {"window", &kQrbib3Tables}, {"sql", &kSqlTables}};
+const std::span<const BuiltinLibrary> kLibraries = builtin_libraries();
 
 std::string folded(const char* name) {
     std::string s = name ? name : "";
@@ -65,11 +62,11 @@ TEST(NameTables, NoNameRepeatsWithinAKindAcrossTheLibraries) {
     for (const auto& lib : kLibraries) {
         const LibraryTables& t = *lib.tables;
         for (int i = 0; i < t.function_count; ++i)
-            add_names(functions, lib.label, i + 1, t.functions[i].french, t.functions[i].english);
+            add_names(functions, lib.name, i + 1, t.functions[i].french, t.functions[i].english);
         for (int i = 0; i < t.constant_count; ++i)
-            add_names(constants, lib.label, i + 1, t.constants[i].french, t.constants[i].english);
+            add_names(constants, lib.name, i + 1, t.constants[i].french, t.constants[i].english);
         for (int i = 0; i < t.variable_count; ++i)
-            add_names(variables, lib.label, i + 1, t.variables[i].french, t.variables[i].english);
+            add_names(variables, lib.name, i + 1, t.variables[i].french, t.variables[i].english);
     }
 }
 
@@ -88,7 +85,7 @@ TEST(NameTables, EverySyntaxIsWellFormedAndNoneIsAmbiguous) {
         const LibraryTables& t = *lib.tables;
         for (int i = 0; i < t.function_count; ++i) {
             const ENTREENOMS& r = t.functions[i];
-            const std::string where = std::string(lib.label) + " " + r.french;
+            const std::string where = std::string(lib.name) + " " + r.french;
             EXPECT_TRUE(r.handler) << where;
             ASSERT_GE(r.syntax_count, 1) << where;
             for (int s = 0; s < r.syntax_count; ++s) {

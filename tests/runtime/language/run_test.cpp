@@ -188,9 +188,16 @@ TEST_F(RunTest, CaughtErrorsInALoopLeaveNoBlockBehind) {
     ASSERT_EQ(show_result(run("LOOP", {i32(8)})), "i32 16");
     const std::size_t strings = VAL_nNbChainesVivantes();
     const std::size_t blocks = win::arena::stats().live_blocks;
-    // 100,000 errors: each turn raises in an operator and in a call.
-    RunResult r = run("LOOP", {i32(50000)});
-    EXPECT_EQ(show_result(r), "i32 100000") << "every turn raised twice and caught both";
+    // 100,000 errors: each turn raises in an operator and in a call. The
+    // sanitizer build, many times slower at raising, runs a tenth of them:
+    // one block left by any turn already shows in the counts.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kTurns = 5000;
+#else
+    constexpr int kTurns = 50000;
+#endif
+    RunResult r = run("LOOP", {i32(kTurns)});
+    EXPECT_EQ(show_result(r), "i32 " + std::to_string(2 * kTurns)) << "every turn raised twice and caught both";
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings);
     EXPECT_EQ(win::arena::stats().live_blocks, blocks);

@@ -1,9 +1,9 @@
 // The current directory and full path names.
 #include "kernel/drive_map.h"
 #include "kernel/file_system.h"
+#include "layer/drive_map.h"
 #include "win/files.h"
 #include "win/last_error.h"
-#include "layer/drive_map.h"
 
 #include <cstring>
 #include <sys/stat.h>

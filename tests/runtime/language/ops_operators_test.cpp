@@ -202,7 +202,7 @@ TEST_F(OperatorsTest, FastFormsAgreeWithTheGeneralOnes) {
             // MOD gives its remainder as a 32-bit integer; MOD.I16 as 16 bits.
             if (std::string(p.fast) == "MOD.I16" && gs.rfind("i32 ", 0) == 0)
                 gs = "i16 " + gs.substr(4);
-            ASSERT_EQ(fs, gs) << p.fast << " on " << show_cell(a) << ", " << show_cell(b);
+            ASSERT_EQ(fs, gs) << p.fast << " on " << cell_text(a) << ", " << cell_text(b);
         }
     }
     for (const auto& u : unary) {

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <set>
+#include <unistd.h>
 
 namespace win::fs {
 
@@ -91,9 +93,22 @@ bool is_short_name(std::string_view name) {
 }
 
 std::vector<DirEntry> list_directory(const std::string& linux_dir) {
+    int fd = ::open(linux_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    auto out = list_directory(fd);
+    ::close(fd);
+    return out;
+}
+
+std::vector<DirEntry> list_directory(int dir_fd) {
     std::vector<DirEntry> out;
-    DIR* d = ::opendir(linux_dir.c_str());
-    if (!d) return out;
+    // The stream reads its own descriptor, so that the caller's stays open.
+    int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d) {
+        if (fd >= 0) ::close(fd);
+        return out;
+    }
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
         // The attribute store, and the temporary file of a writer of it, are

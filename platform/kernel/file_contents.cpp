@@ -10,7 +10,7 @@
 // on the new file. A target that does not exist yet is made with a hard link,
 // which fails when another writer made it first. Temporary files left by a
 // killed writer are removed by the next writer of that target.
-#include "kernel/file_system.h"
+#include "kernel/beneath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,37 +30,6 @@ namespace {
 constexpr off_t writer_lock_offset = off_t(1) << 62;
 
 constexpr const char* temp_marker = ".qx-new-";
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-bool read_all(int fd, std::string& out) {
-    char buf[16384];
-    for (off_t at = 0;;) {
-        ssize_t n = ::pread(fd, buf, sizeof buf, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        out.append(buf, std::size_t(n));
-        at += n;
-    }
-}
 
 bool write_all(int fd, std::string_view text) {
     std::size_t done = 0;
@@ -129,10 +98,22 @@ int make_temporary(int dir_fd, const std::string& name, mode_t mode, std::string
 
 } // namespace
 
+bool read_descriptor(int fd, std::string& out) {
+    char buf[16384];
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(buf, std::size_t(n));
+        at += n;
+    }
+}
+
 std::optional<std::string> read_whole_file(const std::string& linux_path, int* err) {
     Descriptor fd(::open(linux_path.c_str(), O_RDONLY | O_CLOEXEC));
     std::string out;
-    if (fd.get() < 0 || !read_all(fd.get(), out)) {
+    if (fd.get() < 0 || !read_descriptor(fd.get(), out)) {
         if (err) *err = errno;
         return std::nullopt;
     }
@@ -155,7 +136,7 @@ int update_file(int dir_fd, const std::string& name, const FileUpdate& change) {
                 !same_file(st, now))
                 continue; // replaced while we waited: start again on the new file
             if (is_read_only(st)) return EACCES;
-            if (!read_all(target.get(), old)) return errno;
+            if (!read_descriptor(target.get(), old)) return errno;
             sweep_temporaries(dir_fd, name);
         }
         FileChange c = change(exists ? &old : nullptr);

@@ -2,6 +2,7 @@
 
 #include "message_check.h"
 
+#include "layer/bytes.h"
 #include "layer/codepage.h"
 
 #include <algorithm>
@@ -263,14 +264,14 @@ private:
     std::vector<win::BYTE> icon_data(bool icon) {
         int line = line_;
         auto d = file_data(icon ? "icon" : "cursor");
-        std::size_t count = d.size() >= 6 ? d[4] | d[5] << 8 : 0;
+        std::size_t count = d.size() >= 6 ? bytes::get_u16(d.data(), 4) : 0;
         if (d.size() < 6 || d[0] || d[1] || d[2] != (icon ? 1 : 2) || d[3] || count == 0 ||
             d.size() < 6 + 16 * count)
             lex_.fail(line, icon ? "not an .ico file" : "not a .cur file");
         for (std::size_t i = 0; i < count; ++i) {
             const win::BYTE* e = d.data() + 6 + 16 * i;
-            std::size_t size = e[8] | e[9] << 8 | e[10] << 16 | std::size_t(e[11]) << 24;
-            std::size_t off = e[12] | e[13] << 8 | e[14] << 16 | std::size_t(e[15]) << 24;
+            std::size_t size = bytes::get_u32(e, 8);
+            std::size_t off = bytes::get_u32(e, 12);
             if (off > d.size() || size > d.size() - off)
                 lex_.fail(line, "image " + std::to_string(i) + " lies outside the file");
         }

@@ -1,23 +1,13 @@
 #include "gdi/dib_codec.h"
 
 #include "gdi/gdi_internal.h"
+#include "layer/bytes.h"
 
 #include <cstring>
 
 namespace win::gdi {
 
 namespace {
-
-std::uint32_t rd32(const void* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-std::uint16_t rd16(const void* p) {
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
 
 int shift_of(std::uint32_t m) {
     int s = 0;
@@ -83,28 +73,28 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f, s
     if (!info || avail < 12)
         return false;
     const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(info);
-    std::uint32_t hsize = rd32(p);
+    std::uint32_t hsize = bytes::get_u32(p);
     if (hsize > avail)
         return false;
     std::size_t entry = 4;
     std::uint32_t used = 0;
     if (hsize == 12) {
-        f.width = rd16(p + 4);
-        f.height = rd16(p + 6);
-        f.bpp = rd16(p + 10);
+        f.width = bytes::get_u16(p + 4);
+        f.height = bytes::get_u16(p + 6);
+        f.bpp = bytes::get_u16(p + 10);
         f.compression = BI_RGB;
         f.top_down = false;
         entry = 3;
     } else if (hsize >= 40 && hsize <= 124) {
-        std::int32_t w = std::int32_t(rd32(p + 4)), h = std::int32_t(rd32(p + 8));
+        std::int32_t w = std::int32_t(bytes::get_u32(p + 4)), h = std::int32_t(bytes::get_u32(p + 8));
         f.width = w;
         if (h == INT32_MIN)
             return false;
         f.top_down = h < 0;
         f.height = h < 0 ? -h : h;
-        f.bpp = rd16(p + 14);
-        f.compression = rd32(p + 16);
-        used = rd32(p + 32);
+        f.bpp = bytes::get_u16(p + 14);
+        f.compression = bytes::get_u32(p + 16);
+        used = bytes::get_u32(p + 32);
     } else {
         return false;
     }
@@ -129,7 +119,7 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f, s
         const Palette* pal = dc ? palette_of(dc->st.palette) : nullptr;
         for (std::uint32_t i = 0; i < n; ++i) {
             if (usage == DIB_PAL_COLORS) {
-                std::uint16_t k = rd16(table + 2 * i);
+                std::uint16_t k = bytes::get_u16(table + 2 * i);
                 std::uint32_t v = 0;
                 if (pal && k < pal->entries.size()) {
                     const PALETTEENTRY& e = pal->entries[k];
@@ -150,9 +140,9 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& f, s
             if (hsize < 52 && avail - hsize < 12)
                 return false;
             const std::uint8_t* m = hsize >= 52 ? p + 40 : table;
-            f.masks[0] = rd32(m);
-            f.masks[1] = rd32(m + 4);
-            f.masks[2] = rd32(m + 8);
+            f.masks[0] = bytes::get_u32(m);
+            f.masks[1] = bytes::get_u32(m + 4);
+            f.masks[2] = bytes::get_u32(m + 8);
             f.table_bytes = hsize >= 52 ? 0 : 12;
         } else if (f.compression == BI_RGB) {
             set_rgb_masks(f);
@@ -185,12 +175,12 @@ std::uint32_t dib_read(const DibFormat& f, const std::uint8_t* row, int x) {
         return std::uint32_t(q[2]) << 16 | std::uint32_t(q[1]) << 8 | q[0];
     }
     case 16: {
-        std::uint32_t v = rd16(row + 2 * x);
+        std::uint32_t v = bytes::get_u16(row + 2 * x);
         return channel_read(v, f.masks[0]) << 16 | channel_read(v, f.masks[1]) << 8 |
                channel_read(v, f.masks[2]);
     }
     default: {
-        std::uint32_t v = rd32(row + 4 * x);
+        std::uint32_t v = bytes::get_u32(row + 4 * x);
         if (f.masks[0] == 0xFF0000 && f.masks[1] == 0xFF00 && f.masks[2] == 0xFF)
             return v & 0xFFFFFF;
         return channel_read(v, f.masks[0]) << 16 | channel_read(v, f.masks[1]) << 8 |

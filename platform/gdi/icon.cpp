@@ -2,6 +2,7 @@
 #include "gdi/blit_core.h"
 #include "gdi/dib_codec.h"
 #include "gdi/gdi_internal.h"
+#include "layer/bytes.h"
 #include "win/gdi_bitmap.h"
 #include "win/gdi_draw.h"
 #include "win/gdi_icon.h"
@@ -36,18 +37,16 @@ void copy_part(const Surface& from, int y0, int h, Surface& to) {
         std::memcpy(to.row(y), from.row(y0 + y), std::size_t(from.width) * 4);
 }
 
-std::uint32_t rd32(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
-
 // The first image of an .ico or .cur file (BMP images only); false when the
 // bytes are not one.
 bool decode_icon_file(const BYTE* file, DWORD size, Icon& out) {
     if (!file || size < 22)
         return false;
-    std::uint32_t bytes = rd32(file + 6 + 8), offset = rd32(file + 6 + 12);
+    std::uint32_t bytes = bytes::get_u32(file + 6 + 8), offset = bytes::get_u32(file + 6 + 12);
     if (offset >= size || bytes > size - offset || bytes < 40)
         return false;
     const BYTE* img = file + offset;
-    std::uint32_t hsize = rd32(img);
+    std::uint32_t hsize = bytes::get_u32(img);
     if (hsize < 40 || hsize > bytes)
         return false;
     std::vector<std::uint32_t> head((bytes + 3) / 4, 0);
@@ -191,7 +190,7 @@ HICON icon_from_file_bytes(const BYTE* bytes, DWORD size) {
     ic->is_icon = bytes[2] == 1;
     int w = ic->mask.width, h = ic->mask.height;
     ic->hot = ic->is_icon ? POINT{w / 2, h / 2}
-                          : POINT{LONG(bytes[10] | bytes[11] << 8), LONG(bytes[12] | bytes[13] << 8)};
+                          : POINT{LONG(bytes::get_u16(bytes, 10)), LONG(bytes::get_u16(bytes, 12))};
     return icons().add(std::move(ic));
 }
 

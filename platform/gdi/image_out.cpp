@@ -1,5 +1,6 @@
 // Surfaces to PNG (libpng) and BMP files.
 #include "gdi/gdi_internal.h"
+#include "layer/bytes.h"
 #include "layer/gdi_image_out.h"
 
 #include <png.h>
@@ -26,15 +27,6 @@ struct File {
             std::remove(path.c_str());
     }
 };
-
-void put16(std::vector<std::uint8_t>& v, std::uint32_t x) {
-    v.push_back(std::uint8_t(x));
-    v.push_back(std::uint8_t(x >> 8));
-}
-void put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
-    put16(v, x & 0xFFFF);
-    put16(v, x >> 16);
-}
 
 } // namespace
 
@@ -85,20 +77,20 @@ bool write_bmp(const Surface& s, const std::string& path) {
     v.reserve(54 + image);
     v.push_back('B');
     v.push_back('M');
-    put32(v, std::uint32_t(54 + image));
-    put32(v, 0);
-    put32(v, 54);
-    put32(v, 40);
-    put32(v, std::uint32_t(s.width));
-    put32(v, std::uint32_t(s.height));
-    put16(v, 1);
-    put16(v, 24);
-    put32(v, 0);
-    put32(v, std::uint32_t(image));
-    put32(v, 3780); // 96 dpi
-    put32(v, 3780);
-    put32(v, 0);
-    put32(v, 0);
+    bytes::append_u32(v, std::uint32_t(54 + image));
+    bytes::append_u32(v, 0);
+    bytes::append_u32(v, 54);
+    bytes::append_u32(v, 40);
+    bytes::append_u32(v, std::uint32_t(s.width));
+    bytes::append_u32(v, std::uint32_t(s.height));
+    bytes::append_u16(v, 1);
+    bytes::append_u16(v, 24);
+    bytes::append_u32(v, 0);
+    bytes::append_u32(v, std::uint32_t(image));
+    bytes::append_u32(v, 3780); // 96 dpi
+    bytes::append_u32(v, 3780);
+    bytes::append_u32(v, 0);
+    bytes::append_u32(v, 0);
     for (int y = s.height - 1; y >= 0; --y) {
         const std::uint32_t* p = s.row(y);
         for (int x = 0; x < s.width; ++x) {

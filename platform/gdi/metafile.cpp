@@ -2,6 +2,7 @@
 // of a record is checked against its size; a damaged record ends the play.
 #include "gdi/dib_codec.h"
 #include "gdi/gdi_internal.h"
+#include "layer/bytes.h"
 #include "win/gdi.h"
 #include "win/last_error.h"
 
@@ -19,17 +20,14 @@ struct Metafile : Object {
 
 Metafile* metafile_of(HMETAFILE h) { return object_as<Metafile>(h, OBJ_METAFILE); }
 
-std::uint16_t rd16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-std::uint32_t rd32(const std::uint8_t* p) { return rd16(p) | (std::uint32_t(rd16(p + 2)) << 16); }
-
 constexpr std::size_t kHeaderBytes = 18;
 
 // The header rules: type 1 or 2, 9 header words, the declared size inside the buffer.
 bool valid_header(const std::uint8_t* b, std::size_t n) {
     if (n < kHeaderBytes)
         return false;
-    std::uint16_t type = rd16(b), words = rd16(b + 2);
-    std::uint64_t size = std::uint64_t(rd32(b + 6)) * 2;
+    std::uint16_t type = bytes::get_u16(b), words = bytes::get_u16(b + 2);
+    std::uint64_t size = std::uint64_t(bytes::get_u32(b + 6)) * 2;
     return (type == 1 || type == 2) && words == 9 && size >= kHeaderBytes && size <= n;
 }
 
@@ -39,9 +37,9 @@ public:
     Params(const std::uint8_t* p, std::size_t words) : p_(p), n_(words) {}
     std::size_t words() const { return n_; }
     bool has(std::size_t i, std::size_t count = 1) const { return i + count <= n_; }
-    std::uint16_t u(std::size_t i) const { return has(i) ? rd16(p_ + 2 * i) : 0; }
+    std::uint16_t u(std::size_t i) const { return has(i) ? bytes::get_u16(p_ + 2 * i) : 0; }
     int s(std::size_t i) const { return std::int16_t(u(i)); }
-    std::uint32_t d(std::size_t i) const { return has(i, 2) ? rd32(p_ + 2 * i) : 0; }
+    std::uint32_t d(std::size_t i) const { return has(i, 2) ? bytes::get_u32(p_ + 2 * i) : 0; }
     const std::uint8_t* bytes(std::size_t i) const { return p_ + 2 * i; }
     std::size_t bytes_from(std::size_t i) const { return i <= n_ ? 2 * (n_ - i) : 0; }
 
@@ -419,13 +417,13 @@ private:
 // Walks the records of valid bits; f(function, params, record bytes, words)
 // answers false to stop. Answers false for a damaged record.
 template <class F> bool each_record(const std::vector<std::uint8_t>& b, F f) {
-    std::size_t end = std::size_t(rd32(b.data() + 6)) * 2;
-    std::size_t at = std::size_t(rd16(b.data() + 2)) * 2;
+    std::size_t end = std::size_t(bytes::get_u32(b.data() + 6)) * 2;
+    std::size_t at = std::size_t(bytes::get_u16(b.data() + 2)) * 2;
     while (at + 6 <= end) {
-        std::uint64_t words = rd32(b.data() + at);
+        std::uint64_t words = bytes::get_u32(b.data() + at);
         if (words < 3 || words * 2 > end - at)
             return false;
-        WORD fn = rd16(b.data() + at + 4);
+        WORD fn = bytes::get_u16(b.data() + at + 4);
         if (fn == META_EOF)
             return true;
         if (!f(fn, Params(b.data() + at + 6, std::size_t(words) - 3), b.data() + at,
@@ -447,7 +445,7 @@ HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* bits) {
         return 0;
     }
     auto m = std::make_unique<Metafile>();
-    m->bits.assign(bits, bits + std::size_t(rd32(bits + 6)) * 2);
+    m->bits.assign(bits, bits + std::size_t(bytes::get_u32(bits + 6)) * 2);
     return objects().add(std::move(m));
 }
 
@@ -482,7 +480,7 @@ BOOL EnumMetaFile(HDC dc, HMETAFILE h, MFENUMPROC proc, LPARAM data) {
     if (!m || !dc_of(dc) || !proc)
         return FALSE;
     std::vector<std::uint8_t> bits = m->bits; // the handle may go during the play
-    std::size_t slots = rd16(bits.data() + 10);
+    std::size_t slots = bytes::get_u16(bits.data() + 10);
     std::vector<HGDIOBJ> table(slots ? slots : 1, 0);
     int depth = SaveDC(dc);
     bool stopped = false;
@@ -521,7 +519,7 @@ BOOL PlayMetaFile(HDC dc, HMETAFILE h) {
         return FALSE;
     }
     std::vector<std::uint8_t> bits = m->bits;
-    std::size_t slots = rd16(bits.data() + 10);
+    std::size_t slots = bytes::get_u16(bits.data() + 10);
     std::vector<HGDIOBJ> table(slots, 0);
     int depth = SaveDC(dc);
     Player pl(dc, table.data(), table.size(), depth);

@@ -5,6 +5,7 @@
 #include "win/gdi_icon.h"
 
 #include "kernel/module_internal.h"
+#include "layer/bytes.h"
 #include "layer/codepage.h"
 #include "layer/handle_table.h"
 #include "win/last_error.h"
@@ -88,7 +89,7 @@ bool read_icon_directory(const BYTE* p, DWORD size, bool icon, IconDirectory& ou
     out.width = e[0] ? e[0] : 256;
     out.height = e[1] ? e[1] : 256;
     out.hotspot = icon ? POINT{out.width / 2, out.height / 2}
-                       : POINT{LONG(e[4] | e[5] << 8), LONG(e[6] | e[7] << 8)};
+                       : POINT{LONG(bytes::get_u16(e, 4)), LONG(bytes::get_u16(e, 6))};
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "layer/resource_blob.h"
 
+#include "layer/bytes.h"
+
 #include <cstring>
 
 namespace win::rsrc {
@@ -29,11 +31,11 @@ std::optional<Blob> parse_blob(const BYTE* b, std::size_t size, std::string* err
         fail(error, "not a resource blob");
         return std::nullopt;
     }
-    if (get_u32(b + 4) != FORMAT_VERSION) {
+    if (bytes::get_u32(b + 4) != FORMAT_VERSION) {
         fail(error, "unknown resource blob version");
         return std::nullopt;
     }
-    DWORD total = get_u32(b + 24);
+    DWORD total = bytes::get_u32(b + 24);
     if (total < HEADER_SIZE || total > size) {
         fail(error, "resource blob size out of range");
         return std::nullopt;
@@ -41,8 +43,8 @@ std::optional<Blob> parse_blob(const BYTE* b, std::size_t size, std::string* err
     size = total;
     Blob blob;
     blob.total_size = total;
-    DWORD rcount = get_u32(b + 8), rdir = get_u32(b + 12);
-    DWORD scount = get_u32(b + 16), sdir = get_u32(b + 20);
+    DWORD rcount = bytes::get_u32(b + 8), rdir = bytes::get_u32(b + 12);
+    DWORD scount = bytes::get_u32(b + 16), sdir = bytes::get_u32(b + 20);
     if (rcount > size / RESOURCE_ENTRY_SIZE ||
         !range_ok(size, rdir, rcount * RESOURCE_ENTRY_SIZE) || scount > size / STRING_ENTRY_SIZE ||
         !range_ok(size, sdir, scount * STRING_ENTRY_SIZE)) {
@@ -51,8 +53,8 @@ std::optional<Blob> parse_blob(const BYTE* b, std::size_t size, std::string* err
     }
     for (DWORD i = 0; i < rcount; ++i) {
         const BYTE* e = b + rdir + i * RESOURCE_ENTRY_SIZE;
-        Resource r{get_u32(e), nullptr, get_u32(e + 8), nullptr, nullptr, get_u32(e + 20)};
-        DWORD type_off = get_u32(e + 4), name_off = get_u32(e + 12), data_off = get_u32(e + 16);
+        Resource r{bytes::get_u32(e), nullptr, bytes::get_u32(e + 8), nullptr, nullptr, bytes::get_u32(e + 20)};
+        DWORD type_off = bytes::get_u32(e + 4), name_off = bytes::get_u32(e + 12), data_off = bytes::get_u32(e + 16);
         if (type_off && !(r.type_name = text_at(b, size, type_off))) {
             fail(error, "resource type name out of range");
             return std::nullopt;
@@ -70,8 +72,8 @@ std::optional<Blob> parse_blob(const BYTE* b, std::size_t size, std::string* err
     }
     for (DWORD i = 0; i < scount; ++i) {
         const BYTE* e = b + sdir + i * STRING_ENTRY_SIZE;
-        String s{get_u32(e), nullptr, get_u32(e + 8)};
-        DWORD off = get_u32(e + 4);
+        String s{bytes::get_u32(e), nullptr, bytes::get_u32(e + 8)};
+        DWORD off = bytes::get_u32(e + 4);
         if (!range_ok(size, off, std::size_t(s.length) + 1) || b[off + s.length] != 0) {
             fail(error, "string text out of range");
             return std::nullopt;

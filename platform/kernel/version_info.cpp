@@ -4,6 +4,7 @@
 #include "win/resource.h"
 
 #include "kernel/module_internal.h"
+#include "layer/bytes.h"
 #include "layer/codepage.h"
 #include "win/last_error.h"
 #include "layer/drive_map.h"
@@ -29,7 +30,7 @@ constexpr std::size_t VERSION_MIN_SIZE = rsrc::VERSION_TRANSLATIONS_OFFSET + 4;
 
 bool is_version_block(const BYTE* p, DWORD size) {
     return size >= VERSION_MIN_SIZE && std::memcmp(p, rsrc::VERSION_MAGIC, 4) == 0 &&
-           rsrc::get_u32(p + 4) == size;
+           bytes::get_u32(p + 4) == size;
 }
 
 std::optional<std::vector<BYTE>> version_in(const std::vector<const rsrc::Blob*>& blobs) {
@@ -171,7 +172,7 @@ BOOL VerQueryValueA(LPCVOID block, LPCSTR sub_block, LPVOID* value, UINT* length
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const std::size_t size = rsrc::get_u32(b + 4);
+    const std::size_t size = bytes::get_u32(b + 4);
     auto fits = [&](std::size_t off, std::size_t n) { return off <= size && n <= size - off; };
     auto text = [&](DWORD off) -> const char* {
         if (off >= size || !std::memchr(b + off, 0, size - off)) return nullptr;
@@ -192,7 +193,7 @@ BOOL VerQueryValueA(LPCVOID block, LPCSTR sub_block, LPVOID* value, UINT* length
         SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
         return FALSE;
     }
-    DWORD ntrans = rsrc::get_u32(b + rsrc::VERSION_TRANSLATIONS_OFFSET);
+    DWORD ntrans = bytes::get_u32(b + rsrc::VERSION_TRANSLATIONS_OFFSET);
     std::size_t trans = rsrc::VERSION_TRANSLATIONS_OFFSET + 4;
     if (parts.empty()) return answer(b + rsrc::VERSION_FIXED_OFFSET, rsrc::VERSION_FIXED_SIZE);
     if (parts.size() == 2 && parts[0] == "VARFILEINFO" && parts[1] == "TRANSLATION" &&
@@ -201,17 +202,17 @@ BOOL VerQueryValueA(LPCVOID block, LPCSTR sub_block, LPVOID* value, UINT* length
     if (parts.size() == 3 && parts[0] == "STRINGFILEINFO" && ntrans <= size / 4) {
         std::size_t at = trans + ntrans * 4;
         if (fits(at, 4)) {
-            DWORD nblocks = rsrc::get_u32(b + at);
+            DWORD nblocks = bytes::get_u32(b + at);
             at += 4;
             for (DWORD i = 0; i < nblocks && fits(at, 8); ++i) {
-                const char* key = text(rsrc::get_u32(b + at));
-                DWORD count = rsrc::get_u32(b + at + 4);
+                const char* key = text(bytes::get_u32(b + at));
+                DWORD count = bytes::get_u32(b + at + 4);
                 at += 8;
                 if (count > size / 12 || !fits(at, count * 12)) break;
                 if (key && detail::upper_text(key) == parts[1]) {
                     for (DWORD j = 0; j < count; ++j, at += 12) {
-                        const char* k = text(rsrc::get_u32(b + at));
-                        DWORD voff = rsrc::get_u32(b + at + 4), vlen = rsrc::get_u32(b + at + 8);
+                        const char* k = text(bytes::get_u32(b + at));
+                        DWORD voff = bytes::get_u32(b + at + 4), vlen = bytes::get_u32(b + at + 8);
                         if (k && detail::upper_text(k) == parts[2] &&
                             fits(voff, std::size_t(vlen) + 1) && !b[voff + vlen])
                             return answer(b + voff, std::size_t(vlen) + 1);

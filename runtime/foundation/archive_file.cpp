@@ -2,7 +2,7 @@
 // member directory and its growth, the long-name list.
 #include "foundation/archive_file.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/archive_members.h"
 #include "foundation/numbered_files.h"
 #include "win/files.h"

@@ -1,7 +1,7 @@
 // File operations over disk paths and library members.
 #include "foundation/archive_members.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/messages.h"
 #include "foundation/numbered_files.h"
 

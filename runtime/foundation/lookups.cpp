@@ -1,7 +1,7 @@
 // Look-ups between window handles and object names.
 #include "foundation/lookups.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
 #include "fields/pending.h"
@@ -60,7 +60,7 @@ win::BOOL bEXE_GetQuilexName2(win::HWND handle, char* buffer, std::int16_t size)
     if (!rows)
         return win::FALSE;
     for (int r = 0; r < qx::kLignesInstances; ++r)
-        if (qx::bytes::get_u32(rows, std::size_t(r) * qx::kTailleLigneInstance + 8) != 0 &&
+        if (bytes::get_u32(rows, std::size_t(r) * qx::kTailleLigneInstance + 8) != 0 &&
             qx::give_name(handle, buffer, size))
             return win::TRUE;
     return win::FALSE;

@@ -1,7 +1,7 @@
 // The memory reserve, fixed-size block pools and the size-class heap, all
 // over global-memory blocks. Links between blocks are 32-bit slots of the low
 // arena (layer/arena.h), where every global block lives.
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/memory.h"
 
 #include "layer/arena.h"

@@ -1,7 +1,7 @@
 // Message texts, formatting, reports, question boxes and the last message.
 #include "foundation/messages.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/instance.h"
 #include "foundation/pending.h"
 #include "foundation/start_block.h"

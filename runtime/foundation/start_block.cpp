@@ -1,7 +1,7 @@
 // The start parameter block and the names of the sibling modules.
 #include "foundation/start_block.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "language/registry/library_registry.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "functions/conversion_functions.h"
 #include "functions/frame_args.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "language/values/conversions.h"
 #include "language/values/value.h"
 #include "layer/codepage.h"

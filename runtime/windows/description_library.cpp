@@ -1,7 +1,7 @@
 // Loading, starting and ending the window-description library.
 #include "windows/description_library.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/start_block.h"
 #include "win/module.h"
 

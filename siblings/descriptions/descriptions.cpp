@@ -2,6 +2,7 @@
 // fetches by name, the instance and module start and end. Descriptions are
 // not read yet, so every look-up finds nothing and every load fails.
 #include "foundation/module_table.h"
+#include "layer/bytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -19,10 +20,6 @@ State state;
 
 constexpr std::size_t kBlocTaille = 548, kBlocHandles = 528;
 
-void put_u32(std::uint8_t* p, std::size_t at, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k)
-        p[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
-}
 
 } // namespace
 
@@ -42,9 +39,9 @@ QXW_EXPORT void QX5ExitInstance() {
 // The block: u16 14, the process module, two texts of 261 bytes, then five
 // handle slots (mode, language, classes, library, one more) that are filled.
 QXW_EXPORT std::int32_t QXQXW_bInitModule(std::uint8_t* block) {
-    if (!block || (block[0] | block[1] << 8) != 14) return 0;
+    if (!block || bytes::get_u16(block) != 14) return 0;
     for (std::uint32_t i = 0; i < 5; ++i)
-        put_u32(block, kBlocHandles + 4 * i, i + 1);
+        bytes::put_u32(block, kBlocHandles + 4 * i, i + 1);
     static_assert(kBlocHandles + 20 == kBlocTaille, "five slots end the block");
     state.module_started = true;
     return 1;

@@ -2,7 +2,7 @@
 // syntax number and expected result kind set, the result read back.
 #pragma once
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "language/registry/call_frame.h"
 #include "layer/arena.h"
 

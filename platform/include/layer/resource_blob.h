@@ -62,19 +62,6 @@ struct Blob {
 // nothing with the reason in *error.
 std::optional<Blob> parse_blob(const BYTE* bytes, std::size_t size, std::string* error = nullptr);
 
-// Little-endian reads and writes on byte buffers.
-inline DWORD get_u32(const BYTE* p) {
-    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
-}
-inline void put_u32(std::vector<BYTE>& out, DWORD v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
-inline void set_u32(std::vector<BYTE>& out, std::size_t at, DWORD v) {
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<BYTE>(v >> (8 * i));
-}
-
 } // namespace win::rsrc
 
 // The version resource, as GetFileVersionInfoA copies it:

@@ -1,6 +1,6 @@
 #include "language/asm/assembler.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "language/vm/opcodes.h"
 #include "language/vm/procedure.h"
 #include "language/values/value.h"

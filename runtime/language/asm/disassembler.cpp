@@ -1,6 +1,6 @@
 #include "language/asm/disassembler.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "language/asm/assembler.h"
 #include "language/vm/opcodes.h"
 #include "language/vm/procedure.h"

@@ -8,7 +8,7 @@
 // record and registry slot) hold 32-bit ids of the frame-object table.
 #pragma once
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "win/types.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "language/values/conversions.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "language/values/currency.h"
 #include "language/values/dynstring.h"
 #include "language/vm/errors.h"

@@ -1,6 +1,6 @@
 #include "language/values/currency.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "language/values/real_digits.h"
 
 #include <cmath>

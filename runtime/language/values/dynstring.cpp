@@ -1,6 +1,6 @@
 #include "language/values/dynstring.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "language/vm/errors.h"
 #include "language/values/value.h"
 #include "layer/arena.h"

@@ -1,6 +1,6 @@
 #include "language/values/real6.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 
 #include <cstring>
 

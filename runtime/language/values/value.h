@@ -7,7 +7,7 @@
 // native record whose value pointer is a native pointer.
 #pragma once
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "layer/arena.h"
 
 #include <cstddef>

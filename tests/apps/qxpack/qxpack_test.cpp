@@ -2,7 +2,7 @@
 // the program itself.
 #include "pack.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "layer/drive_map.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ TEST_F(Qxpack, BadInputIsRefusedAndChangesNothing) {
 
     // A damaged library: directory pointing past the end.
     std::string bad = before;
-    qx::bytes::put_u16(bad.data(), 110, 999);
+    bytes::put_u16(bad.data(), 110, 999);
     write(path("bad.lib"), bad);
     EXPECT_EQ(run({"list", path("bad.lib")}), 1);
     EXPECT_NE(err.find("not a library"), std::string::npos) << err;

@@ -1,5 +1,6 @@
 #include "win/last_error.h"
 #include "win/module.h"
+#include "layer/bytes.h"
 #include "layer/drive_map.h"
 #include "win/resource.h"
 #include "layer/resource_blob.h"
@@ -289,18 +290,17 @@ TEST(VersionInfo, DamagedFilesAreReadSafely) {
 
 // A blob of one string and one resource, for the checks of the reader.
 std::vector<unsigned char> small_blob() {
-    using win::rsrc::put_u32;
     std::vector<unsigned char> b(win::rsrc::MAGIC, win::rsrc::MAGIC + 4);
-    put_u32(b, 1);
-    put_u32(b, 1);                                // resources
-    put_u32(b, 28);                               // resource directory
-    put_u32(b, 1);                                // strings
-    put_u32(b, 52);                               // string directory
-    put_u32(b, 80);                               // total
+    bytes::append_u32(b, 1);
+    bytes::append_u32(b, 1);                                // resources
+    bytes::append_u32(b, 28);                               // resource directory
+    bytes::append_u32(b, 1);                                // strings
+    bytes::append_u32(b, 52);                               // string directory
+    bytes::append_u32(b, 80);                               // total
     for (unsigned v : {10u, 0u, 7u, 0u, 64u, 4u}) // type 10, name 7, data at 64
-        put_u32(b, v);
+        bytes::append_u32(b, v);
     for (unsigned v : {3u, 72u, 2u}) // string 3 at 72, "hi"
-        put_u32(b, v);
+        bytes::append_u32(b, v);
     b.resize(64, 0);
     const char tail[] = "data\0\0\0\0hi";
     b.insert(b.end(), tail, tail + sizeof tail);

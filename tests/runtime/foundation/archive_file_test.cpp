@@ -7,7 +7,7 @@
 namespace {
 
 using namespace qx;
-using namespace qx::bytes;
+using namespace bytes;
 
 TEST_F(Library, NewLibraryHeaderAndFirstRecordAreByteExact) {
     int lib = -1;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "file_layer_fixture.h"
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/archive_file.h"
 #include "foundation/archive_members.h"
 #include "win/time.h"
@@ -73,7 +73,7 @@ struct HandLibrary {
     std::vector<Member> members;
 
     std::vector<std::uint8_t> build() const {
-        using namespace qx::bytes;
+        using namespace bytes;
         std::vector<std::uint8_t> b(128 + 48u * capacity, 0);
         const char head[] = "MTDRAVELO 0.00";
         std::memcpy(b.data(), head, 14);

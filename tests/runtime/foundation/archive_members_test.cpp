@@ -8,7 +8,7 @@
 namespace {
 
 using namespace qx;
-using namespace qx::bytes;
+using namespace bytes;
 
 class Members : public Library {
 protected:

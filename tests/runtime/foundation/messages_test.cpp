@@ -2,7 +2,7 @@
 // fatal messages and the last message for the host.
 #include "foundation/messages.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "foundation/instance.h"
 #include "foundation/pending.h"
 #include "win/module.h"

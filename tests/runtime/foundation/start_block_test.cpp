@@ -1,7 +1,7 @@
 // The start parameter block, the module table and the default registrations.
 #include "foundation/start_block.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "support/host.h"
 #include "language/registry/library_registry.h"
 

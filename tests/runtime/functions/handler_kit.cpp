@@ -1,7 +1,7 @@
 #include "handler_kit.h"
 
 #include "fields/intl_settings.h"
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "language/values/value.h"
 #include "layer/arena.h"
 #include "layer/drive_map.h"

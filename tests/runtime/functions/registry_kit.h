@@ -5,7 +5,7 @@
 
 #include "support/host.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 #include "language/values/dynstring.h"
 #include "language/vm/errors.h"
 #include "language/registry/library_registry.h"

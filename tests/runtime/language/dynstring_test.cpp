@@ -2,7 +2,7 @@
 // the collation, slices, and a heap that ends where it started.
 #include "kit.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // is refused with its fault, never run.
 #include "kit.h"
 
-#include "foundation/bytes.h"
+#include "layer/bytes.h"
 
 #include <functional>
 

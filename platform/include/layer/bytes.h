@@ -1,6 +1,7 @@
 // Little-endian reads and writes over byte buffers, for every record whose
-// bytes cross a boundary (files, compiled code, shared blocks). Records are
-// never read by casting unaligned bytes to a struct.
+// bytes cross a boundary (files, compiled code, resources, images, shared
+// blocks), in the platform layer, the runtime, the siblings and the tools
+// alike. Records are never read by casting unaligned bytes to a struct.
 //
 // On a little-endian host a value is copied with memcpy, which the compiler
 // turns into one plain load or store; a byte-by-byte form is not always
@@ -11,8 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
-namespace qx::bytes {
+namespace bytes {
 
 namespace detail {
 constexpr bool kLittleHost = std::endian::native == std::endian::little;
@@ -112,4 +114,17 @@ inline void put_f32(void* p, std::size_t at, float f) {
     put_u32(p, at, v);
 }
 
-} // namespace qx::bytes
+// Writes into a growing buffer: at an offset already inside it, or at its end.
+inline void put_u32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+    put_u32(out.data(), at, v);
+}
+inline void append_u16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    out.resize(out.size() + 2);
+    put_u16(out.data(), out.size() - 2, v);
+}
+inline void append_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.resize(out.size() + 4);
+    put_u32(out.data(), out.size() - 4, v);
+}
+
+} // namespace bytes

@@ -13,6 +13,7 @@
 #include "kernel/beneath.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -177,7 +178,15 @@ int update_file(int dir_fd, const std::string& name, const FileUpdate& change) {
     return EAGAIN;
 }
 
-int update_file(const std::string& linux_path, const FileUpdate& change) {
+int update_file(const std::string& configured_path, const FileUpdate& change) {
+    // A path the user configured (the registry store) may be a link: the
+    // file it leads to is the one replaced.
+    std::string linux_path = configured_path;
+    char real[PATH_MAX];
+    struct stat st;
+    if (::lstat(linux_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        ::realpath(linux_path.c_str(), real))
+        linux_path = real;
     auto slash = linux_path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : linux_path.substr(0, slash);
     Descriptor dir_fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));

@@ -104,6 +104,8 @@ using FileUpdate = std::function<FileChange(const std::string* old)>;
 // read it, no descriptor free, a link, a directory) or is read-only is left
 // as it was. Answers 0 when the change landed, else the errno value.
 int update_file(int dir_fd, const std::string& name, const FileUpdate& change);
+// The same for a path outside the drives (the registry store), a link in
+// last place followed.
 int update_file(const std::string& linux_path, const FileUpdate& change);
 
 // The Windows directory's Linux form, made on demand.

@@ -6,8 +6,8 @@
 #include "language/registry/library_registry.h"
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
-#include "win/module.h"
 #include "layer/drive_map.h"
+#include "win/module.h"
 #include "win/user.h"
 
 #include <benchmark/benchmark.h>

@@ -1,18 +1,18 @@
 #include "run.h"
 
 #include "command_line.h"
-#include "text_file.h"
 #include "language/asm/assembler.h"
 #include "language/asm/disassembler.h"
+#include "language/registry/library_registry.h"
 #include "language/values/conversions.h"
 #include "language/values/currency.h"
 #include "language/values/dynstring.h"
-#include "language/vm/errors.h"
-#include "language/registry/library_registry.h"
 #include "language/values/number_text.h"
+#include "language/vm/errors.h"
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
 #include "layer/codepage.h"
+#include "text_file.h"
 #include "win/module.h"
 
 #include <cerrno>

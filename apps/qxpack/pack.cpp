@@ -1,6 +1,8 @@
 // The core of qxpack over the runtime's library layer.
 #include "pack.h"
 
+#include "build.h"
+
 #include "command_line.h"
 #include "foundation/archive_members.h"
 #include "foundation/messages.h"
@@ -159,10 +161,16 @@ namespace {
 const qxcli::Tool kTool{
     "qxpack",
     {"create [--force] LIBRARY", "list LIBRARY", "add LIBRARY FILE [MEMBER]",
-     "extract [--force] LIBRARY MEMBER [FILE]", "delete LIBRARY MEMBER"},
+     "extract [--force] LIBRARY MEMBER [FILE]", "delete LIBRARY MEMBER",
+     "build SOURCE... [-o DIR] [--library FILE]"},
     "Creates, lists and edits application libraries. Member names are 8.3 names\n"
-    "(at most 12 characters), stored in upper case; files are named as on Linux.",
-    {{"--force", 'f', "", "create replaces an existing file, extract overwrites one"}},
+    "(at most 12 characters), stored in upper case; files are named as on Linux.\n"
+    "build turns description sources (docs/descriptions.md) into description files\n"
+    "in DIR, and with --library into one library holding them; a mistake in a\n"
+    "source is reported as FILE:LINE:COLUMN and nothing is written.",
+    {{"--force", 'f', "", "create replaces an existing file, extract overwrites one"},
+     {"--output", 'o', "DIR", "build: the directory of the description files"},
+     {"--library", 0, "FILE", "build: the library that holds the description files"}},
 };
 
 // The operand counts of each command, the command word included.
@@ -172,6 +180,7 @@ struct Command {
 };
 constexpr Command kCommands[] = {
     {"create", 2, 2}, {"list", 2, 2}, {"add", 3, 4}, {"extract", 3, 4}, {"delete", 3, 3},
+    {"build", 2, static_cast<std::size_t>(-1)},
 };
 
 // An existing file is kept unless --force allows replacing it. Files are
@@ -214,6 +223,12 @@ int run(const std::vector<std::string>& args, std::string* out, std::string* err
     if (auto refused = qxcli::check_count(kTool, p.args, command->least, command->most, err))
         return *refused;
     const std::string& name = a[0];
+    if (name == "build") {
+        BuildRequest request{{a.begin() + 1, a.end()}, p.args.value("--output"), p.args.value("--library")};
+        if (request.output_dir.empty() && request.library.empty())
+            return qxcli::usage_error(kTool, "build needs -o DIR or --library FILE", err);
+        return build(request, out, err);
+    }
     const std::string& library = a[1];
     const bool force = p.args.has("--force");
     Packer packer;

@@ -3,9 +3,9 @@
 //
 //   qxrc INPUT.qrc -o OUTPUT.cpp [--depfile OUTPUT.d]
 #include "command_line.h"
+#include "layer/resource_blob.h"
 #include "qrc_blob.h"
 #include "qrc_source.h"
-#include "layer/resource_blob.h"
 
 #include <cstdio>
 #include <fstream>

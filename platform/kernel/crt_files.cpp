@@ -3,9 +3,9 @@
 
 #include "kernel/beneath.h"
 #include "kernel/file_system.h"
+#include "layer/drive_map.h"
 #include "win/files.h"
 #include "win/last_error.h"
-#include "layer/drive_map.h"
 
 #include <cerrno>
 #include <cstdlib>

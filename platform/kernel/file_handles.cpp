@@ -10,8 +10,8 @@
 
 #include "kernel/beneath.h"
 #include "kernel/file_system.h"
-#include "win/files.h"
 #include "layer/handle_table.h"
+#include "win/files.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
 #include "win/time.h"

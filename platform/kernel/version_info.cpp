@@ -7,8 +7,8 @@
 #include "kernel/module_internal.h"
 #include "layer/bytes.h"
 #include "layer/codepage.h"
-#include "win/last_error.h"
 #include "layer/drive_map.h"
+#include "win/last_error.h"
 
 #include <elf.h>
 #include <fcntl.h>

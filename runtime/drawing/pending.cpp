@@ -1,20 +1,29 @@
-// What other subsystems need of drawing and images before they are built.
-// Each entry answers as the absent case would: no SetScrollInfo taken, empty
-// caches, no palette.
+// What other subsystems and the frame painters need of images before they
+// are built. Each entry answers as the absent case would: no palette, and
+// every descriptor drawn as one without a loaded image, which paints only its
+// background.
 
 #include "drawing/pending.h"
 
+#include "drawing/gdi_cache.h"
+#include "win/gdi_draw.h"
+#include "win/rect.h"
+
 namespace qx {
 
-void* GDI_pChargeSetScrollInfo() {
-    return nullptr;
-}
-void GDI_vLibereUser32() {}
-void GDI_vInitCaches() {}
-void GDI_vLibereCaches() {}
 win::BOOL IMAGE_bInitPalette(win::HINSTANCE) {
     return win::FALSE;
 }
 void IMAGE_vFinPalette() {}
+
+win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND, IMAGEDESC*, const win::RECT* destination,
+                         const win::RECT* paint, const COULEURCHAMP* background, int, int) {
+    if (!background || COULEUR_nDefinie(background) != 1 || !destination || !paint)
+        return win::TRUE;
+    win::RECT r{};
+    if (win::IntersectRect(&r, paint, destination))
+        win::FillRect(dc, &r, GDI_hGetBrosseUnie(GDI_dwGetCouleur(background)));
+    return win::TRUE;
+}
 
 } // namespace qx

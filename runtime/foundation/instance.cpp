@@ -7,6 +7,8 @@
 #include "foundation/instance.h"
 
 #include "data/pending.h"
+#include "drawing/gdi.h"
+#include "drawing/image_library.h"
 #include "drawing/pending.h"
 #include "fields/pending.h"
 #include "foundation/built_in_libraries.h"
@@ -21,8 +23,8 @@
 #include "foundation/start_block.h"
 #include "foundation/system_utils.h"
 #include "functions/pending.h"
-#include "language/vm/errors.h"
 #include "language/pending.h"
+#include "language/vm/errors.h"
 #include "language/vm/vm.h"
 #include "links/pending.h"
 #include "lists/pending.h"
@@ -274,7 +276,13 @@ const Member kListeFin[] = {
     {"CHAMP_vTermineClasses", false, [](bool) { return CHAMP_vTermineClasses(), Done; }},
     {"EVT_vLibereFile", false, [](bool) { return EVT_vLibereFile(), Done; }},
     {"RUN_vFinTaille", false, [](bool) { return RUN_vFinTaille(), Done; }},
-    {"IMAGE_vFinPalette", false, [](bool) { return IMAGE_vFinPalette(), Done; }},
+    // The image palette and loaded images, then the image library.
+    {"IMAGE_vFinPalette", false,
+     [](bool) {
+         IMAGE_vFinPalette();
+         IMAGE_vDechargeModule();
+         return Done;
+     }},
     {"SAISIE_LibereEtatEdition", false, [](bool) { return SAISIE_LibereEtatEdition(), Done; }},
     {"application end", false,
      [](bool) {

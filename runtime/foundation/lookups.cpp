@@ -1,10 +1,10 @@
 // Look-ups between window handles and object names.
 #include "foundation/lookups.h"
 
-#include "layer/bytes.h"
+#include "fields/pending.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
-#include "fields/pending.h"
+#include "layer/bytes.h"
 #include "windows/pending.h"
 
 #include <cstring>

@@ -2,9 +2,9 @@
 // syntax number and expected result kind set, the result read back.
 #pragma once
 
-#include "layer/bytes.h"
 #include "language/registry/call_frame.h"
 #include "layer/arena.h"
+#include "layer/bytes.h"
 
 #include <cstring>
 #include <string>

@@ -2,9 +2,9 @@
 // its exports by name.
 #pragma once
 
+#include "layer/drive_map.h"
 #include "win/memory.h"
 #include "win/module.h"
-#include "layer/drive_map.h"
 #include "win/process.h"
 #include "win/user.h"
 

@@ -1,10 +1,10 @@
 #include "language/registry/builtin_call.h"
 
-#include "language/vm/assignment.h"
 #include "language/registry/call_frame.h"
-#include "language/values/conversions.h"
 #include "language/registry/library_registry.h"
+#include "language/values/conversions.h"
 #include "language/values/number_text.h"
+#include "language/vm/assignment.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/property_engine.h"
 #include "layer/arena.h"

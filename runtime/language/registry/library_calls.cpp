@@ -4,14 +4,14 @@
 // result slot, and every failure raised as a language error naming the
 // function. Also the check of a library's syntaxes when it registers.
 
+#include "foundation/archive_file.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
-#include "foundation/archive_file.h"
 #include "foundation/messages.h"
+#include "language/pending.h"
+#include "language/registry/library_indexes.h"
 #include "language/values/dynstring.h"
 #include "language/vm/errors.h"
-#include "language/registry/library_indexes.h"
-#include "language/pending.h"
 #include "language/vm/vm.h"
 #include "layer/arena.h"
 #include "win/files.h"

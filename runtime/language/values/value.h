@@ -7,8 +7,8 @@
 // native record whose value pointer is a native pointer.
 #pragma once
 
-#include "layer/bytes.h"
 #include "layer/arena.h"
+#include "layer/bytes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "language/values/conversions.h"
 #include "language/values/number_text.h"
+#include "language/values/real6.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/property_engine.h"
-#include "language/values/real6.h"
 
 #include <cstring>
 

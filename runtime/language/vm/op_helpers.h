@@ -4,8 +4,8 @@
 
 #include "language/values/conversions.h"
 #include "language/values/dynstring.h"
-#include "language/vm/errors.h"
 #include "language/values/value.h"
+#include "language/vm/errors.h"
 #include "language/vm/vm.h"
 
 #include <cstdint>

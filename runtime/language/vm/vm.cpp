@@ -4,11 +4,11 @@
 #include "foundation/messages.h"
 #include "language/registry/call_frame.h"
 #include "language/values/conversions.h"
-#include "language/vm/dispatch.h"
 #include "language/values/dynstring.h"
+#include "language/vm/dispatch.h"
 #include "language/vm/ops.h"
-#include "links/debugger.h"
 #include "layer/arena.h"
+#include "links/debugger.h"
 #include "win/profile.h"
 
 #include <cstring>

@@ -8,9 +8,9 @@
 // entry lets it pass.
 #pragma once
 
+#include "language/values/value.h"
 #include "language/vm/errors.h"
 #include "language/vm/procedure.h"
-#include "language/values/value.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Raster operations, colour/monochrome conversions and stretching.
-#include "gdi_test_util.h"
+#include "support/gdi_canvas.h"
 
 #include <vector>
 

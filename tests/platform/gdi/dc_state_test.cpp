@@ -1,5 +1,5 @@
 // Objects, saved states, clipping and mapping modes.
-#include "gdi_test_util.h"
+#include "support/gdi_canvas.h"
 
 using namespace win;
 using namespace gdi_test;

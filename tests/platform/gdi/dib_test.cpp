@@ -1,5 +1,5 @@
 // DIBs at every depth, both row orders; DIB sections; StretchDIBits.
-#include "gdi_test_util.h"
+#include "support/gdi_canvas.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "gdi_test_util.h"
+#include "support/gdi_canvas.h"
 
 #include "win/resource.h"
 

@@ -1,5 +1,5 @@
 // Metafiles built record by record in memory, then played.
-#include "gdi_test_util.h"
+#include "support/gdi_canvas.h"
 
 #include <cstring>
 #include <vector>

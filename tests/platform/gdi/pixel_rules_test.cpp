@@ -1,5 +1,5 @@
 // The pixel rules that drawing code relies on.
-#include "gdi_test_util.h"
+#include "support/gdi_canvas.h"
 
 using namespace win;
 using namespace gdi_test;

@@ -1,5 +1,5 @@
 // Bitmaps and icons from the test program's own resources (gdi_test.qrc).
-#include "gdi_test_util.h"
+#include "support/gdi_canvas.h"
 
 #include "win/module.h"
 #include "win/resource.h"

@@ -1,5 +1,5 @@
 // Fonts, metrics and text drawing: geometry and pixel probes, no whole images.
-#include "gdi_test_util.h"
+#include "support/gdi_canvas.h"
 
 #include <cstring>
 #include <string>

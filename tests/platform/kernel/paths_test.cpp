@@ -1,8 +1,8 @@
+#include "layer/drive_map.h"
 #include "support/temp_data_dir.h"
 #include "win/crt.h"
 #include "win/files.h"
 #include "win/last_error.h"
-#include "layer/drive_map.h"
 
 #include <cerrno>
 #include <cstring>

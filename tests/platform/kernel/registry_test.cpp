@@ -1,6 +1,6 @@
+#include "layer/codepage.h"
 #include "support/access_limits.h"
 #include "support/temp_data_dir.h"
-#include "layer/codepage.h"
 #include "win/last_error.h"
 #include "win/registry.h"
 

@@ -1,9 +1,9 @@
 #include "file_layer_fixture.h"
 #include "foundation/file_system.h"
 #include "foundation/numbered_files.h"
+#include "layer/drive_map.h"
 #include "win/files.h"
 #include "win/last_error.h"
-#include "layer/drive_map.h"
 
 #include <algorithm>
 #include <cstring>

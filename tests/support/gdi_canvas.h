@@ -1,4 +1,4 @@
-// Helpers of the GDI tests: a memory DC on a colour bitmap.
+// Helpers of the GDI and drawing tests: a memory DC on a colour bitmap.
 #pragma once
 
 #include "win/gdi.h"

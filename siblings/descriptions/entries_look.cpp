@@ -1,0 +1,209 @@
+// Styles, aspect functions, tab descriptions, the column-list tokenizer,
+// file bindings, colours and the picture search.
+#include "export.h"
+#include "layouts.h"
+#include "state.h"
+
+#include "layer/bytes.h"
+#include "layer/codepage.h"
+#include "layer/drive_map.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+using namespace qxw;
+
+namespace {
+constexpr std::size_t kStyleSize = 50;
+// The style tables handed out by number; a style remembers its table.
+std::int32_t tables[32];
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(win::cp1252_upper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The current-language text of a number of a text store ("" when none).
+std::string text_in(u32 store, u16 number) {
+    Store* s = store_of(store);
+    const std::uint8_t* o = s ? s->get(number) : nullptr;
+    if (!o) return "";
+    return text_of(o, s->size(number), static_cast<std::uint16_t>(state().language), false);
+}
+} // namespace
+
+// ---- Styles ------------------------------------------------------------------------
+
+QXW_EXPORT void* QXQXW_STY_pTableauInit(void*, std::int32_t table) {
+    const std::size_t i = table < 0 ? 0 : static_cast<std::size_t>(table) % 32;
+    tables[i] = table;
+    return &tables[i];
+}
+
+QXW_EXPORT void* QXQXW_STY_pCreeStyle(const char*, std::int32_t, void*) {
+    auto* style = new std::uint8_t[kStyleSize]();
+    state().styles.insert(style);
+    return style;
+}
+
+// Loads a style object of a text store into a style made by STY_pCreeStyle.
+QXW_EXPORT BOOL QXQXW_STY_bChargeStyle(void* style, const void* object) {
+    const ObjectRef* o = object_at(object);
+    if (!state().styles.count(style) || !o || o->size != kStyleSize) return 0;
+    std::memcpy(style, object, kStyleSize);
+    return 1;
+}
+
+QXW_EXPORT void QXQXW_STY_SupprimeStyle(void* style) {
+    if (state().styles.erase(style)) delete[] static_cast<std::uint8_t*>(style);
+}
+
+// ---- Aspect functions ----------------------------------------------------------------
+// The descriptor blocks keep what the readers put there until the field
+// engine's creators give the blocks' look members; the table keeps its size.
+
+using Rect = std::int16_t*;
+using Block = std::uint8_t*;
+QXW_EXPORT void QXQXW_CASP_InitAspectLibelle(void*, const char*, Rect, u16, std::uint8_t, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectSelect(void*, const char*, Rect, u16*, u16, const char*, u16*, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectInter(void*, const char*, Rect, u16*, u16, const char*, u16*, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectBtnTxt(void*, const char*, Rect, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectBtnGra(void*, const char*, Rect, std::int32_t, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectChamp(void*, const char*, Rect, u16, u16, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectListe(void*, const char*, Rect, u16, u16, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectCombo(void*, const char*, Rect, u16*, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectBarDef(void*, Rect, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectTable(void*, const char*, std::int16_t*, std::int16_t*, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectOnglet(void*, Rect, Block) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectImage(void*, Rect, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectFlou(void*, const char*, Block, void*) {}
+
+// ---- Tabs ------------------------------------------------------------------------------
+// A tab's items text holds one pane name a line; a tab without a current
+// pane gets the first.
+
+QXW_EXPORT void QXQXW_GEON_vMiseAJourOnglet(u32 record_store, u16 kind_number, u32 text_store, const void*, u32) {
+    Store* s = store_of(record_store);
+    std::uint8_t* k = s ? s->get(kind_number) : nullptr;
+    if (!k || s->size(kind_number) < kKindSize || k[289] != 0) return;
+    const std::string items = text_in(text_store, bytes::get_u16(k, 0));
+    const std::string first = items.substr(0, items.find_first_of("\r\n"));
+    copy_text(reinterpret_cast<char*>(k + 289), 11, first);
+}
+
+QXW_EXPORT const char* QXQXW_GEON_pszRecupDescOng(u32 text_store, u16 number, const void*) {
+    Store* s = store_of(text_store);
+    const std::uint8_t* o = s ? s->get(number) : nullptr;
+    if (!o) return "";
+    return text_of(o, s->size(number), static_cast<std::uint16_t>(state().language), false);
+}
+
+// ---- Columns -----------------------------------------------------------------------------
+// A column list names columns separated by ";", "," , tabs or line ends;
+// blanks around a name are dropped.
+
+QXW_EXPORT const char* QXQXW_FENCHP_pszGetCol(char* name, const char* rest) {
+    if (name) name[0] = 0;
+    if (!rest) return nullptr;
+    auto sep = [](char c) { return c == ';' || c == ',' || c == '\t' || c == '\r' || c == '\n'; };
+    while (*rest == ' ' || sep(*rest))
+        ++rest;
+    if (!*rest) return nullptr;
+    const char* end = rest;
+    while (*end && !sep(*end))
+        ++end;
+    std::string_view n(rest, static_cast<std::size_t>(end - rest));
+    while (!n.empty() && n.back() == ' ')
+        n.remove_suffix(1);
+    copy_text(name, 31, n);
+    return end;
+}
+
+// ---- File bindings -----------------------------------------------------------------------
+// A binding text: "FILE.ITEM", then up to two links "FILE.ITEM" after commas;
+// a text beginning with "#" binds nothing.
+
+namespace {
+std::vector<std::string> binding_parts(u32 store, u16 binding) {
+    const std::string text = text_in(store, binding);
+    std::vector<std::string> parts;
+    if (text.empty() || text[0] == '#') return parts;
+    std::size_t at = 0;
+    while (at <= text.size() && parts.size() < 3) {
+        const std::size_t comma = text.find(',', at);
+        parts.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    return parts;
+}
+} // namespace
+
+QXW_EXPORT const char* QXQXW_LIEN_RecupLien(u32 text_store, u16 binding, std::int32_t element, std::int32_t) {
+    static std::string out;
+    const auto parts = binding_parts(text_store, binding);
+    out.clear();
+    if (parts.empty()) return "";
+    const std::string& main = parts[0];
+    const std::size_t dot = main.find('.');
+    if (element == 1) out = main.substr(0, dot);
+    if (element == 2 && dot != std::string::npos) out = main.substr(dot + 1);
+    if ((element == 3 || element == 4) && parts.size() > std::size_t(element - 2)) {
+        const std::string& link = parts[static_cast<std::size_t>(element - 2)];
+        const std::size_t d = link.find('.');
+        out = link.substr(0, d) + "\t" + (d == std::string::npos ? "" : link.substr(d + 1));
+    }
+    return out.c_str();
+}
+
+QXW_EXPORT std::int32_t QXQXW_LIEN_nIndiceLiaison(u32 text_store, u16 binding) {
+    const auto parts = binding_parts(text_store, binding);
+    return parts.empty() ? 0 : static_cast<std::int32_t>(parts.size()) + 1;
+}
+
+QXW_EXPORT BOOL QXQXW_LIEN_bLiaisonSimple(u32 text_store, u16 binding) {
+    const auto parts = binding_parts(text_store, binding);
+    return parts.size() == 1 && !parts[0].empty() ? 1 : 0;
+}
+
+// ---- Colours -------------------------------------------------------------------------------
+// Colour numbers 0 to 15 of the sixteen-colour palette; other numbers black.
+
+QXW_EXPORT u32 QXQXW_FEN_nDonneCouleurs(std::int32_t colour) {
+    static const u32 palette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                    0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                    0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    if (colour < 0 || colour > 15) return 0;
+    const u32 rgb = palette[colour]; // 0xRRGGBB, answered as a COLORREF
+    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+// ---- Pictures --------------------------------------------------------------------------------
+// A picture is found as a file, as a member of the window's description
+// file, or as a member of a library opened through FEN_OuvreBibli.
+
+QXW_EXPORT void QXQXW_FEN_vRechercheImg(u32, const char* name, BOOL* found, const void* window_record, u32) {
+    if (!found) return;
+    *found = 0;
+    if (!name || !*name) return;
+    const std::string linux = win::linux_path_of(name);
+    struct stat st;
+    if (!linux.empty() && ::stat(linux.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        *found = 1;
+        return;
+    }
+    std::string_view base(name);
+    if (auto cut = base.find_last_of("\\/:|"); cut != std::string_view::npos) base.remove_prefix(cut + 1);
+    const std::string member = upper(base);
+    if (const Loaded* l = loaded_of_record(window_record); l && l->members.count(member)) {
+        *found = 1;
+        return;
+    }
+    for (auto& [n, lib] : state().libraries)
+        if (lib->members.count(member)) {
+            *found = 1;
+            return;
+        }
+}

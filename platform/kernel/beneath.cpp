@@ -162,10 +162,9 @@ std::optional<int> kernel_open(const std::string& root, const std::string& relat
     if (!root_fd) return -1;
     int fd = try_openat2(root_fd.get(), relative.empty() ? "." : relative, flags, mode);
     if (fd >= 0) return fd;
-    // EXDEV: an absolute link, perhaps inside the drive; ELOOP may be a
-    // link the walk refuses the same way. Anything else is the answer.
-    if (errno == ENOSYS || errno == EXDEV || errno == EAGAIN || errno == E2BIG ||
-        (errno == EINVAL && openat2_missing))
+    // EXDEV: a way out, or an absolute link that may stay on the drive; the
+    // walk tells them apart. Anything else is the answer.
+    if (errno == ENOSYS || errno == EXDEV || errno == EAGAIN || errno == E2BIG)
         return std::nullopt;
     return -1;
 }

@@ -150,8 +150,8 @@ int update_file(int dir_fd, const std::string& name, const FileUpdate& change) {
         Descriptor out(make_temporary(dir_fd, name, exists ? (st.st_mode & 07777) : 0666, temp));
         if (out.get() < 0) return errno;
         int err = 0;
-        // The new file keeps the old one's permissions (the creation mask
-        // applied to the temporary file's).
+        // The new file keeps the old one's permissions, which the creation
+        // mask may have narrowed when the temporary file was made.
         if (exists && ::fchmod(out.get(), st.st_mode & 07777) != 0) err = errno;
         if (!err && (!write_all(out.get(), c.text) || ::fsync(out.get()) != 0)) err = errno;
         if (!err && ::close(out.release()) != 0) err = errno;

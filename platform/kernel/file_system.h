@@ -50,6 +50,8 @@ struct DirEntry {
 // store. Empty when the directory cannot be read.
 std::vector<DirEntry> list_directory(const std::string& linux_dir);
 std::vector<DirEntry> list_directory(int dir_fd); // a directory held open (O_PATH will do)
+// The same entries unsorted and without short names: `fn(linux_name, name)`.
+void scan_directory(int dir_fd, const std::function<void(std::string, std::string)>& fn);
 // True when a name is a valid 8.3 name (either case).
 bool is_short_name(std::string_view name);
 // Names compared as the file system does: without case, in Windows-1252.

@@ -220,4 +220,18 @@ int finish(int status, const std::string& out, const std::string& err) {
     return status;
 }
 
+std::string escaped(std::string_view text) {
+    std::string out;
+    char hex[8];
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 } // namespace qxcli

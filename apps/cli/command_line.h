@@ -74,6 +74,11 @@ std::string where(const std::string& file, int line = 0, int column = 0);
 const Option& english_option();
 bool english(const Arguments& args);
 
+// Text from outside as it may be shown or put in a comment of a generated
+// source: control bytes and backslashes written as \xNN, so that it can
+// neither act on a terminal nor end a comment line.
+std::string escaped(std::string_view text);
+
 // Prints what a tool answered and returns its status.
 int finish(int status, const std::string& out, const std::string& err);
 

@@ -6,6 +6,7 @@
 #include "layer/codepage.h"
 #include "layer/drive_map.h"
 #include "layer/handle_table.h"
+#include "runtime_instance.h"
 #include "win/files.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
@@ -130,23 +131,17 @@ void resources(bool english) {
 // and ends one instance.
 void runtime_instance() {
     constexpr std::uint32_t kMessage = 104; // "Format incorrect", a message-file text
-    using Init4 = std::uint32_t (*)(std::uint32_t, const void*);
-    using Fin = std::uint32_t (*)(std::uint32_t);
     using Text = const char* (*)(void*, std::uint32_t);
-    win::HMODULE runtime = win::LoadLibraryA("QX553EXE.DLL");
-    auto init = reinterpret_cast<Init4>(win::GetProcAddress(runtime, "QX4InitInstance"));
-    auto fin = reinterpret_cast<Fin>(win::GetProcAddress(runtime, "FinInstance"));
-    auto text = reinterpret_cast<Text>(win::GetProcAddress(runtime, "QXRecupDirect"));
-    std::uint32_t started = init ? init(0, nullptr) : 0;
+    qxhost::RuntimeInstance instance;
+    const std::uint32_t started = instance.start_answer();
+    auto text = instance.runtime().entry<Text>("QXRecupDirect");
     // A message of the instance, in its edition's language.
     const std::string message = started && text ? win::cp1252_to_utf8(text(nullptr, kMessage)) : "?";
-    std::uint32_t ended = started && fin ? fin(0) : 0;
+    const std::uint32_t ended = instance.end();
     char detail[200];
     std::snprintf(detail, sizeof detail, "QX553EXE.DLL: QX4InitInstance answers %u, FinInstance %u; message %u \"%s\"",
                   static_cast<unsigned>(started), static_cast<unsigned>(ended), static_cast<unsigned>(kMessage),
                   message.c_str());
-    if (runtime)
-        win::FreeLibrary(runtime);
     line("runtime instance", started == 1 && ended == 1, detail);
 }
 

@@ -95,6 +95,28 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to) {
     return TRUE;
 }
 
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) return MoveFileA(from, to);
+    if (!from || !to) return fail(ERROR_INVALID_PARAMETER);
+    auto src = fs::resolve_or_fail(from, true);
+    if (!src) return FALSE;
+    auto dst = fs::resolve_or_fail(to, false);
+    if (!dst) return FALSE;
+    if (!dst->exists) return MoveFileA(from, to);
+    auto st = fs::stat_of(src->linux);
+    auto dst_st = fs::stat_of(dst->linux);
+    if (!st || !dst_st) return fail(ERROR_FILE_NOT_FOUND);
+    if (src->is_root || dst->is_root || S_ISDIR(st->st_mode) || S_ISDIR(dst_st->st_mode) ||
+        fs::is_read_only(*dst_st))
+        return fail(ERROR_ACCESS_DENIED);
+    if (held_open(*st) || held_open(*dst_st)) return fail(ERROR_SHARING_VIOLATION);
+    if (::rename(src->linux.c_str(), dst->linux.c_str()) != 0)
+        return fail(errno == EXDEV ? ERROR_NOT_SAME_DEVICE : error_from_errno(errno));
+    fs::forget_attributes(dst->linux);
+    fs::move_attributes(src->linux, dst->linux);
+    return TRUE;
+}
+
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists) {
     if (!from || !to) return fail(ERROR_INVALID_PARAMETER);
     HANDLE in = CreateFileA(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, 0);

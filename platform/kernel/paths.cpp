@@ -336,8 +336,15 @@ std::string windows_path_of(const std::string& linux_path) {
     for (auto& [key, d] : m.shares)
         consider("\\\\" + key, d);
     if (!best_len) return {};
+    // A Linux name that has no Windows form is not given another one: bytes
+    // that are not UTF-8, a character that Windows-1252 lacks, a backslash
+    // (a separator on the Windows side) or another byte no Windows name holds.
+    std::string rest = utf8_to_cp1252(best_rest);
+    if (cp1252_to_utf8(rest) != best_rest) return {};
+    for (unsigned char c : rest)
+        if (c != '/' && fs::is_invalid_name_char(c)) return {};
     std::string out = best_root;
-    for (char c : utf8_to_cp1252(best_rest))
+    for (char c : rest)
         out += c == '/' ? '\\' : c;
     if (out.size() == best_root.size()) out += '\\';
     return out;

@@ -137,4 +137,8 @@ CHAMPOBJET* ARBOR_pChercheChamp(const char*) {
 FENCONTEXTE* ARBOR_pstGetContexteFromName(FENCONTEXTE*, const char*) {
     return nullptr;
 }
+// No process call record exists before the window engine's.
+win::HWND process_window_handle(const void*) {
+    return 0;
+}
 } // namespace qx

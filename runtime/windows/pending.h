@@ -93,4 +93,7 @@ CHAMPOBJET* FEN_pTrouveChampControle(win::HWND control, FENCONTEXTE** window);
 // ("WINDOW.FIELD" with its indexes), and a window by name.
 CHAMPOBJET* ARBOR_pChercheChamp(const char* name);
 FENCONTEXTE* ARBOR_pstGetContexteFromName(FENCONTEXTE* window, const char* name);
+// The window handle of the window a process call record (APPELTRAITEMENT)
+// acts on, for the frames of built-in calls; 0 without one.
+win::HWND process_window_handle(const void* call_record);
 } // namespace qx

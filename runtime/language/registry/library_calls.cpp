@@ -9,6 +9,7 @@
 #include "foundation/instance_flags.h"
 #include "foundation/messages.h"
 #include "language/pending.h"
+#include "windows/pending.h"
 #include "language/registry/library_indexes.h"
 #include "language/values/dynstring.h"
 #include "language/vm/errors.h"
@@ -481,9 +482,8 @@ void QRINTERF_vAppelleExterne(TABLELIB* t, CADREAPPEL* f) {
         cadre_set_object(f, cadre::LibrarySlot, s);
     }
     cadre_set_object(f, cadre::LibraryContext, context);
-    // The calling process's window: none until the window engine's call
-    // records are there.
-    cadre_set_u32(f, cadre::Window, 0);
+    // The calling process's window.
+    cadre_set_u32(f, cadre::Window, process_window_handle(frame_object(cadre_u32(f, cadre::CallRecord))));
     std::uint32_t size = 0;
     if (std::uint8_t* work = EXE_pGetBufferTravail(&size); work && win::arena::contains(work)) {
         cadre_set_u32(f, cadre::ResultBuffer, slot_of(work));

@@ -1,5 +1,6 @@
 #include "language/vm/assignment.h"
 
+#include "language/pending.h"
 #include "language/values/conversions.h"
 #include "language/values/number_text.h"
 #include "language/values/real6.h"
@@ -119,8 +120,8 @@ void VM_vAffecte(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& v) {
             if (is_dynamic_word(T)) {
                 const std::uint16_t w = v.type_word();
                 if (w == type::I32) {
-                    // No object is live until the class layer keeps them.
-                    if (v.i32() != 0)
+                    // 0 or the address of a live object.
+                    if (v.i32() != 0 && !class_object_live(v.u32()))
                         raise(c, msg::ObjetDynamiqueNonAlloue);
                 } else if (!(w == type::Object || w == type::TempAuto || w == type::Auto ||
                              w == type::DynArray || is_dynamic_word(w))) {

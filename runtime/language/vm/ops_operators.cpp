@@ -683,8 +683,17 @@ void compound(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& operand, bool a
     raise(c, msg::TypeIncorrect, detail);
 }
 
+// ++, -- and -= have no text form (only += appends): a referenced text is a
+// wrong type.
+bool text_target(const CELLULEVM& target) {
+    const std::uint16_t T = static_cast<std::uint16_t>(target.type_word() & ~type::ByRef);
+    return T == type::DynString || T == type::LenLed || T == type::ZText;
+}
+
 void op_inc(VMCONTEXTE* c) {
     CELLULEVM target = *c->pop();
+    if (text_target(target))
+        raise(c, msg::TypeIncorrect, msg::UneAddition);
     CELLULEVM one;
     one.set_i16(1);
     compound(c, target, one, true);
@@ -703,8 +712,7 @@ void op_addeq(VMCONTEXTE* c) {
 void op_subeq(VMCONTEXTE* c) {
     CELLULEVM v = *c->pop();
     CELLULEVM target = *c->pop();
-    const std::uint16_t T = static_cast<std::uint16_t>(target.type_word() & ~type::ByRef);
-    if (T == type::DynString || T == type::LenLed || T == type::ZText) {
+    if (text_target(target)) {
         VAL_vLibereCelluleTemporaire(v);
         raise(c, msg::TypeIncorrect, msg::UneAddition);
     }

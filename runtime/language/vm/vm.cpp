@@ -2,6 +2,7 @@
 
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "language/pending.h"
 #include "language/registry/call_frame.h"
 #include "language/values/conversions.h"
 #include "language/values/dynstring.h"
@@ -408,8 +409,8 @@ VMCONTEXTE* VM_pExecuteContexte(VMCONTEXTE* ctx, std::uint32_t object) {
             CodeBlock* block = ctx->procedure;
             ctx->procedure = nullptr;
             VM_vAppel(ctx, block, nullptr, ctx->frame_mode, ctx->argument_count, object);
-            // No object is live until the class layer keeps them.
-            if (object)
+            // A method runs only on a live object.
+            if (object && !class_object_live(object))
                 ERR_nSignale(ctx, msg::ObjetLibere, ctx->procedure ? ctx->procedure->name.c_str() : "", nullptr);
             VM_vBoucle(ctx, nested);
         } catch (const VmAbandon& a) {

@@ -311,7 +311,7 @@ TEST_F(BuiltinLibrary, AnErrorOfTheCallTakesItsArgumentsAway) {
               "SKIP:\n PUSHSTR \"a\"\n PUSHSTR \"b\"\n CALLF 15:2, 2\n PUSHI32 0\n RETVAL\n END\n.end\n");
     r = run("P");
     EXPECT_EQ(r.state, 0);
-    EXPECT_EQ(show_cell(r.result), "i32 5");
+    EXPECT_EQ(cell_text(r.result), "i32 5");
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
 }
 

@@ -103,17 +103,21 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     auto dst = fs::resolve_or_fail(to, false);
     if (!dst) return FALSE;
     if (!dst->exists) return MoveFileA(from, to);
-    auto st = fs::stat_of(src->linux);
-    auto dst_st = fs::stat_of(dst->linux);
+    auto st = fs::stat_resolved(*src);
+    auto dst_st = fs::stat_resolved(*dst);
     if (!st || !dst_st) return fail(ERROR_FILE_NOT_FOUND);
     if (src->is_root || dst->is_root || S_ISDIR(st->st_mode) || S_ISDIR(dst_st->st_mode) ||
         fs::is_read_only(*dst_st))
         return fail(ERROR_ACCESS_DENIED);
     if (held_open(*st) || held_open(*dst_st)) return fail(ERROR_SHARING_VIOLATION);
-    if (::rename(src->linux.c_str(), dst->linux.c_str()) != 0)
+    auto from_entry = fs::parent_of(*src);
+    auto to_entry = fs::parent_of(*dst);
+    if (!from_entry || !to_entry) return fail(error_from_errno(errno));
+    if (::renameat(from_entry->dir.get(), from_entry->name.c_str(), to_entry->dir.get(),
+                   to_entry->name.c_str()) != 0)
         return fail(errno == EXDEV ? ERROR_NOT_SAME_DEVICE : error_from_errno(errno));
-    fs::forget_attributes(dst->linux);
-    fs::move_attributes(src->linux, dst->linux);
+    fs::forget_attributes(*to_entry);
+    fs::move_attributes(*from_entry, *to_entry);
     return TRUE;
 }
 

@@ -32,6 +32,7 @@
 #include "win/system.h"
 #include "win/user.h"
 #include "windows/pending.h"
+#include "windows/runtime_modules.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -53,9 +53,6 @@ void MENU_vInitTable(BIBCONTEXTE* library_context);
 void FEN_vRazOuverture();
 void FEN_vInitCourants();
 void FEN_vSetCourante(FENCONTEXTE* window);
-// Runtime modules: the description layer started with the instance.
-win::BOOL EXE_bDemarreModules();
-void EXE_vArreteModules();
 // The object of the first live entry of the table whose key is `key`; null
 // for key 0 or none (the window engine's test of a runtime window).
 FENCONTEXTE* FEN_pTrouveCle(TABLEFENETRES* table, std::uint32_t key);

@@ -57,7 +57,7 @@ void VM_vAffecte(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& v) {
         const int r = VM_nEcritPropriete(c, FieldCell::read(target), v);
         free_text(v);
         if (r == 2) {
-            c->state = state::Stop2;
+            c->state = state::Request;
             VM_vAbandonne(c, abandon::Leave);
         }
         return;

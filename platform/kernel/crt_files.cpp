@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace win {
 
@@ -138,7 +139,14 @@ char* _mktemp(char* templ) {
         errno = EINVAL;
         return nullptr;
     }
-    static std::mt19937 rng{std::random_device{}()};
+    // Seeded again in a forked process, so that two processes do not try the
+    // same names in the same order.
+    static std::mt19937 rng;
+    static pid_t seeded_in = 0;
+    if (seeded_in != ::getpid()) {
+        rng.seed(std::random_device{}());
+        seeded_in = ::getpid();
+    }
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         for (std::size_t i = n - 6; i < n; ++i)

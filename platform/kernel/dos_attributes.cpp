@@ -106,7 +106,9 @@ bool store_attributes(const std::string& linux_path, DWORD bits) {
             return true;
         if (!refuses_xattr(errno)) return false;
     }
-    auto [dir, name] = split(linux_path);
+    // Named parts, not structured bindings: lambdas capture them (clang).
+    const auto parts = split(linux_path);
+    const std::string &dir = parts.first, &name = parts.second;
     return change_store(dir, [&](StoreMap& m) {
         auto it = m.find(name);
         if (it != m.end() && it->second == bits) return false;
@@ -116,14 +118,16 @@ bool store_attributes(const std::string& linux_path, DWORD bits) {
 }
 
 void forget_attributes(const std::string& linux_path) {
-    auto [dir, name] = split(linux_path);
+    const auto parts = split(linux_path);
+    const std::string &dir = parts.first, &name = parts.second;
     if (read_store(dir).count(name) == 0) return; // most directories have no store
     change_store(dir, [&](StoreMap& m) { return m.erase(name) > 0; });
 }
 
 void move_attributes(const std::string& from, const std::string& to) {
     // An extended attribute travels with the file; only the store needs care.
-    auto [fdir, fname] = split(from);
+    const auto parts = split(from);
+    const std::string &fdir = parts.first, &fname = parts.second;
     if (read_store(fdir).count(fname) == 0) return;
     std::optional<DWORD> bits;
     change_store(fdir, [&](StoreMap& m) {

@@ -31,7 +31,11 @@
 #include "win/module.h"
 #include "win/system.h"
 #include "win/user.h"
+#include "windows/handle_registry.h"
 #include "windows/pending.h"
+#include "windows/pending_events.h"
+#include "windows/window_table.h"
+#include "windows/window_tree.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -265,7 +269,8 @@ const Member kListeDemarrage[] = {
 // ---- The end list ------------------------------------------------------------------
 
 const Member kListeFin[] = {
-    {"FEN_vFermeToutes", false, [](bool) { return FEN_vFermeToutes(), Done; }},
+    {"FEN_vFermeToutes", false,
+     [](bool) { return FEN_vFermeToutes(S.context ? S.context->window_table : nullptr), Done; }},
     {"ARBOR_Termine", false, [](bool) { return ARBOR_Termine(S.context), Done; }},
     {"TIMER_Termine", false, [](bool) { return TIMER_Termine(), Done; }},
     {"GST_LibereTampon", false, [](bool) { return GST_LibereTampon(), Done; }},

@@ -108,6 +108,7 @@ struct Frame {
     CodeBlock* procedure;
     std::size_t frame_link;
     std::size_t exit_running; // frame link of the frame whose exit block runs
+    CELLULEVM* floor;         // the caller's stack floor
 };
 
 class VMCONTEXTE : public CMaillon {
@@ -161,6 +162,12 @@ public:
     // room raises 2703, a pop of an empty stack 2790. A pushed cell holds no
     // type until its writer fills it, so that an error raised in between
     // leaves nothing for the unwinding to free.
+    //
+    // The running code reaches only the cells above its floor: cells that
+    // variables use as storage (the arguments of the running procedure, the
+    // defaults of its optional parameters) and a reserved result cell lie
+    // below it, so that no pop and push can put a number where a variable
+    // keeps its string, nor change the cell a result goes to.
     CELLULEVM* push() {
         if (sp >= vs_end_)
             overflow();
@@ -169,17 +176,22 @@ public:
         return sp++;
     }
     CELLULEVM* pop() {
-        if (sp <= vs_base)
+        if (sp <= floor_)
             underflow();
         return --sp;
     }
     CELLULEVM* top() {
-        if (sp <= vs_base)
+        if (sp <= floor_)
             underflow();
         return sp - 1;
     }
-    // The n top cells must exist (n >= 0); the deepest of them is answered.
+    // The n top cells must exist above the floor (n >= 0); the deepest of
+    // them is answered.
     CELLULEVM* cells(int n);
+    CELLULEVM* floor() const { return floor_; }
+    // Raises the floor to the stack's top (what is on the stack stays there)
+    // or puts back a floor saved before.
+    void set_floor(CELLULEVM* level) { floor_ = level; }
     // Lowers the stack to `level`, freeing what each dropped cell owns as a
     // pop does (its temporary string).
     void drop_to(CELLULEVM* level);
@@ -190,13 +202,18 @@ public:
     // Call stack.
     void cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost);
     void cs_pop(CallEntry kind, void* data, std::size_t size, std::size_t cost);
+    // The result target is saved with the floor of its time: a call
+    // sequence raises the floor over the cell it reserves, and the pop of
+    // the target puts the floor back.
     void push_result_target(CELLULEVM* target) {
-        cs_push(CallEntry::ResultTarget, &target, sizeof target, 4);
+        const SavedTarget t{target, floor_};
+        cs_push(CallEntry::ResultTarget, &t, sizeof t, 4);
     }
     CELLULEVM* pop_result_target() {
-        CELLULEVM* t;
+        SavedTarget t;
         cs_pop(CallEntry::ResultTarget, &t, sizeof t, 4);
-        return t;
+        floor_ = t.floor;
+        return t.target;
     }
 
     bool allocate_stacks(std::uint16_t n1, std::uint16_t n2);
@@ -204,11 +221,16 @@ public:
     VARIABLEVM& local(std::size_t index) { return locals.records[index]; }
 
 private:
+    struct SavedTarget {
+        CELLULEVM* target;
+        CELLULEVM* floor;
+    };
     void release_frames();
     [[noreturn]] void overflow();
     [[noreturn]] void underflow();
     CELLULEVM* vs_end_ = nullptr;
     CELLULEVM* vs_guard_ = nullptr;
+    CELLULEVM* floor_ = nullptr;
     std::size_t cs_capacity_ = 0;
     std::size_t cs_guard_cost_ = 0;
 };

@@ -1,21 +1,10 @@
 // What other subsystems need of the window engine before it is built. Each
 // entry answers as the engine's empty case would: no timer, no hook, no
-// process running, no MDI frame, no analysis open. The runtime modules' start
-// already loads and starts the window-description library (it ends the
-// program with message 549 when the library is missing) and reads the
-// regional settings; the rest of the modules' start (style table, work areas,
-// VBX layer, object pool, sound) comes with the engine.
+// process running, no MDI frame, no analysis open.
 
 #include "windows/pending.h"
 
 #include "foundation/instance.h"
-#include "foundation/messages.h"
-#include "fields/intl_settings.h"
-#include "foundation/start_block.h"
-#include "links/debugger.h"
-#include "win/module.h"
-#include "win/wsprintf.h"
-#include "windows/description_library.h"
 #include "fields/field.h"
 #include "windows/resumable_calls.h"
 
@@ -41,26 +30,6 @@ void MENU_vInitTable(BIBCONTEXTE*) {}
 void FEN_vRazOuverture() {}
 void FEN_vInitCourants() {}
 void FEN_vSetCourante(FENCONTEXTE*) {}
-
-win::BOOL EXE_bDemarreModules() {
-    if (!FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), EXE_bModeTest())) {
-        const char* file = EXE_pszGetNomModule(module::Descriptions);
-        char text[600];
-        win::wnsprintfA(text, sizeof text,
-                        "La dll %s n'a pas \351t\351 trouv\351e.\nFin de programme.\nDLL file %s "
-                        "is not found.\n"
-                        "Program halted.\n",
-                        file, file);
-        MSG_bErreur(EXE_pGetBibContexte(), 549, text);
-        return win::FALSE;
-    }
-    MASQUE_vInitIntl();
-    return win::TRUE;
-}
-
-void EXE_vArreteModules() {
-    FEN_vFinDescription();
-}
 
 win::BOOL TIMER_bDebutFermetureAuto(win::BOOL) {
     return win::FALSE;

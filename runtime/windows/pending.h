@@ -38,9 +38,6 @@ void MENU_vInitTable(BIBCONTEXTE* library_context);
 void FEN_vRazOuverture();
 void FEN_vInitCourants();
 void FEN_vSetCourante(FENCONTEXTE* window);
-// Runtime modules: the description layer started with the instance.
-win::BOOL EXE_bDemarreModules();
-void EXE_vArreteModules();
 // Automatic closing of message boxes: started before a box (`keep` for boxes
 // with only an OK button, the only ones that close by themselves), stopped
 // after it; TRUE when a closing timer runs.

@@ -19,7 +19,10 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-run: build
+# The main job needs its two tools (and the libraries they load), not the
+# tests and benchmarks.
+run: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target qxinfo qxasm
 	@build/$(PRESET)/bin/qxinfo
 	@build/$(PRESET)/bin/qxasm run examples/hello.qxa
 

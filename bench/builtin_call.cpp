@@ -6,8 +6,8 @@
 #include "language/registry/library_registry.h"
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
-#include "win/module.h"
 #include "layer/drive_map.h"
+#include "runtime_instance.h"
 #include "win/user.h"
 
 #include <benchmark/benchmark.h>
@@ -60,8 +60,8 @@ public:
         dir_ = ::mkdtemp(dir) ? dir : "";
         win::set_data_directory(dir_);
         win::msgbox::set_responder([](const win::msgbox::Record&) { return win::IDOK; });
-        runtime_ = win::LoadLibraryA("QX553EXE.DLL");
-        if (!runtime_ || entry<Start>("QXInitInstance")(0) != 1) {
+        instance_.emplace();
+        if (!instance_->started()) {
             error_ = "the instance did not start";
             return;
         }
@@ -89,10 +89,7 @@ public:
     ~Instance() {
         called_.reset();
         opcode_.reset();
-        if (runtime_) {
-            entry<Stop>("FinInstance")(0);
-            win::FreeLibrary(runtime_);
-        }
+        instance_.reset();
         win::msgbox::set_responder(nullptr);
         win::set_data_directory("");
         std::system(("rm -rf '" + dir_ + "'").c_str());
@@ -102,13 +99,8 @@ public:
     qx::CodeBlock* opcode() const { return opcode_.get(); }
 
 private:
-    using Start = std::uint32_t (*)(std::uint32_t);
-    using Stop = std::uint32_t (*)(std::uint32_t);
-    template <class F> F entry(const char* name) const {
-        return reinterpret_cast<F>(win::GetProcAddress(runtime_, name));
-    }
     std::string dir_, error_;
-    win::HMODULE runtime_ = 0;
+    std::optional<qxhost::RuntimeInstance> instance_;
     std::unique_ptr<qx::CodeBlock> called_, opcode_;
 };
 

@@ -8,8 +8,8 @@
 #include "functions/builtin_names.h"
 #include "language/asm/assembler.h"
 #include "language/asm/disassembler.h"
-#include "run.h"
 #include "layer/codepage.h"
+#include "run.h"
 
 #include <cstdio>
 #include <fstream>

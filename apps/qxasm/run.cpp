@@ -1,19 +1,17 @@
 #include "run.h"
 
 #include "command_line.h"
-#include "text_file.h"
+#include "language/asm/cell_text.h"
 #include "language/asm/assembler.h"
-#include "language/asm/disassembler.h"
+#include "language/registry/library_registry.h"
 #include "language/values/conversions.h"
-#include "language/values/currency.h"
 #include "language/values/dynstring.h"
 #include "language/vm/errors.h"
-#include "language/registry/library_registry.h"
-#include "language/values/number_text.h"
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
 #include "layer/codepage.h"
-#include "win/module.h"
+#include "runtime_instance.h"
+#include "text_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -52,97 +50,6 @@ std::optional<std::uint16_t> function_code(std::string_view name) {
         return std::nullopt;
     return code;
 }
-
-// The result cell as "TYPE VALUE".
-std::string show(const qx::CELLULEVM& c) {
-    namespace type = qx::type;
-    char buf[64];
-    switch (c.type_word()) {
-    case type::None:
-        return "void";
-    case type::I16:
-        std::snprintf(buf, sizeof buf, "i16 %d", c.i16());
-        return buf;
-    case type::I32:
-        std::snprintf(buf, sizeof buf, "i32 %d", c.i32());
-        return buf;
-    case type::U32:
-        std::snprintf(buf, sizeof buf, "u32 %u", c.u32());
-        return buf;
-    case type::R4:
-        return "r4 " + qx::real_text(c.f32(), 7, true);
-    case type::R8:
-        return "r8 " + qx::real_text(c.f64(), 15, true);
-    case type::Currency: {
-        qx::MONETAIRE10 m;
-        std::memcpy(m.bytes, c.b, 10);
-        return "cur " + qx::monetaire_to_text(m);
-    }
-    case type::DynString: {
-        // Escaped as a listing writes texts, so that the result stays one line.
-        const char* s = c.string();
-        return "str " + utf8(qx::listing_quoted(std::string_view(s ? s : "", qx::VAL_nChaineLongueur(s)), false));
-    }
-    default:
-        std::snprintf(buf, sizeof buf, "type %u", unsigned(c.type_word()));
-        return buf;
-    }
-}
-
-// The environment variable of the English edition, set for the life of an
-// instance and put back as it was.
-class EnglishEdition {
-public:
-    explicit EnglishEdition(bool on) : on_(on) {
-        if (!on_)
-            return;
-        if (const char* v = std::getenv(kName))
-            previous_ = v;
-        ::setenv(kName, "1", 1);
-    }
-    ~EnglishEdition() {
-        if (!on_)
-            return;
-        if (previous_)
-            ::setenv(kName, previous_->c_str(), 1);
-        else
-            ::unsetenv(kName);
-    }
-    EnglishEdition(const EnglishEdition&) = delete;
-    EnglishEdition& operator=(const EnglishEdition&) = delete;
-
-private:
-    static constexpr const char* kName = "QX_ENGLISH";
-    bool on_;
-    std::optional<std::string> previous_;
-};
-
-// A runtime instance, started as a host starts it and ended on every way out.
-class Instance {
-public:
-    Instance() {
-        module_ = win::LoadLibraryA("QX553EXE.DLL");
-        auto init = reinterpret_cast<Init4>(win::GetProcAddress(module_, "QX4InitInstance"));
-        fin_ = reinterpret_cast<Fin>(win::GetProcAddress(module_, "FinInstance"));
-        started_ = init && fin_ && init(0, nullptr) == 1;
-    }
-    ~Instance() {
-        if (started_)
-            fin_(0);
-        if (module_)
-            win::FreeLibrary(module_);
-    }
-    Instance(const Instance&) = delete;
-    Instance& operator=(const Instance&) = delete;
-    bool started() const { return started_; }
-
-private:
-    using Init4 = std::uint32_t (*)(std::uint32_t, const void*);
-    using Fin = std::uint32_t (*)(std::uint32_t);
-    win::HMODULE module_ = 0;
-    Fin fin_ = nullptr;
-    bool started_ = false;
-};
 
 struct Outcome {
     bool ok = false;
@@ -197,7 +104,7 @@ Outcome run_procedure(qx::CodeBlock* block, const std::vector<std::string>& argu
     const bool released = after == nullptr || ctx->references == 1;
     if (ctx->state == qx::state::Running || ctx->state == qx::state::Finished) {
         o.ok = true;
-        o.text = show(ctx->result);
+        o.text = utf8(qx::cell_text(ctx->result));
     } else if (ctx->error) {
         o.text = error_text(*ctx->error);
     } else {
@@ -263,8 +170,8 @@ int run(const std::vector<std::string>& words, std::string* out, std::string* er
     std::string listing;
     if (!read_listing(path, listing, err))
         return 1;
-    const EnglishEdition edition(qxcli::english(parsed.args));
-    Instance instance;
+    const qxcli::EnglishEdition edition(qxcli::english(parsed.args));
+    const qxhost::RuntimeInstance instance;
     if (!instance.started()) {
         *err += "qxasm: the runtime instance did not start\n";
         return 1;

@@ -4,13 +4,14 @@
 #include "command_line.h"
 #include "layer/arena.h"
 #include "layer/codepage.h"
-#include "win/files.h"
+#include "layer/drive_map.h"
 #include "layer/handle_table.h"
+#include "runtime_instance.h"
+#include "win/files.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
 #include "win/memory.h"
 #include "win/module.h"
-#include "layer/drive_map.h"
 #include "win/process.h"
 #include "win/resource.h"
 #include "win/time.h"
@@ -18,7 +19,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,23 +130,17 @@ void resources(bool english) {
 // and ends one instance.
 void runtime_instance() {
     constexpr std::uint32_t kMessage = 104; // "Format incorrect", a message-file text
-    using Init4 = std::uint32_t (*)(std::uint32_t, const void*);
-    using Fin = std::uint32_t (*)(std::uint32_t);
     using Text = const char* (*)(void*, std::uint32_t);
-    win::HMODULE runtime = win::LoadLibraryA("QX553EXE.DLL");
-    auto init = reinterpret_cast<Init4>(win::GetProcAddress(runtime, "QX4InitInstance"));
-    auto fin = reinterpret_cast<Fin>(win::GetProcAddress(runtime, "FinInstance"));
-    auto text = reinterpret_cast<Text>(win::GetProcAddress(runtime, "QXRecupDirect"));
-    std::uint32_t started = init ? init(0, nullptr) : 0;
+    qxhost::RuntimeInstance instance;
+    const std::uint32_t started = instance.start_answer();
+    auto text = instance.runtime().entry<Text>("QXRecupDirect");
     // A message of the instance, in its edition's language.
     const std::string message = started && text ? win::cp1252_to_utf8(text(nullptr, kMessage)) : "?";
-    std::uint32_t ended = started && fin ? fin(0) : 0;
+    const std::uint32_t ended = instance.end();
     char detail[200];
     std::snprintf(detail, sizeof detail, "QX553EXE.DLL: QX4InitInstance answers %u, FinInstance %u; message %u \"%s\"",
                   static_cast<unsigned>(started), static_cast<unsigned>(ended), static_cast<unsigned>(kMessage),
                   message.c_str());
-    if (runtime)
-        win::FreeLibrary(runtime);
     line("runtime instance", started == 1 && ended == 1, detail);
 }
 
@@ -158,8 +152,7 @@ int main(int argc, char** argv) {
     if (p.exit) return qxcli::finish(*p.exit, out, err);
     if (auto refused = qxcli::check_count(kTool, p.args, 0, 0, &err)) return qxcli::finish(*refused, out, err);
     const bool english = qxcli::english(p.args);
-    // The runtime instance takes its edition from the environment.
-    if (english) ::setenv("QX_ENGLISH", "1", 1);
+    const qxcli::EnglishEdition edition(english);
     std::printf("Quilex runtime for Linux: platform layer self-description\n");
     exit_routine();
     handle_ids();

@@ -2,10 +2,13 @@
 #include "build.h"
 
 #include "command_line.h"
+#include "text_file.h"
 #include "description.h"
 #include "pack.h"
 
+#include "functions/builtin_names.h"
 #include "language/asm/assembler.h"
+#include "layer/codepage.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -79,13 +82,23 @@ bool compile(const std::string& path, Built& b, std::string* err) {
                 return false;
             }
         }
-        std::vector<qx::AssembledProcedure> procs;
+        // Listings are UTF-8, like the sources; the assembler reads Windows-1252.
+        std::string cp1252;
+        qxcli::TextFault fault;
         qx::AsmError ae;
-        if (!qx::assemble(listing, procs, ae)) {
+        if (!qxcli::utf8_to_cp1252(listing, &cp1252, &fault)) {
+            ae.line = fault.line;
+            ae.message = fault.reason;
+        }
+        std::vector<qx::AssembledProcedure> procs;
+        qx::AsmOptions options;
+        options.function_code = qx::builtin_function_code;
+        if (!ae.message.empty() || !qx::assemble(cp1252, procs, ae, options)) {
+            const std::string reason = win::cp1252_to_utf8(ae.message);
             if (listing_file.empty())
-                *err += qxcli::where(path, listing_line(text, l, ae.line > 0 ? ae.line : 1), 1) + ae.message + "\n";
+                *err += qxcli::where(path, listing_line(text, l, ae.line > 0 ? ae.line : 1), 1) + reason + "\n";
             else
-                *err += qxcli::where(listing_file, ae.line, 1) + ae.message + "\n";
+                *err += qxcli::where(listing_file, ae.line, 1) + reason + "\n";
             return false;
         }
         for (auto& p : procs) {

@@ -8,6 +8,8 @@
 #include "foundation/messages.h"
 #include "foundation/numbered_files.h"
 #include "layer/drive_map.h"
+#include "layer/codepage.h"
+#include "win/types.h"
 
 #include <cctype>
 #include <cstdio>
@@ -19,20 +21,21 @@ namespace {
 
 constexpr char kDrive = 'Z';
 
-std::string member_name(const std::string& name) {
-    std::string out;
-    for (char c : name)
-        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+// A member name given on the command line or taken from a file's name
+// (UTF-8) in the library's form: Windows-1252, upper case. Empty when a
+// character has no Windows-1252 form.
+std::string member_name(const std::string& utf8) {
+    std::string name = win::utf8_to_cp1252(utf8);
+    if (win::cp1252_to_utf8(name) != utf8)
+        return {};
+    for (char& c : name)
+        c = static_cast<char>(win::cp1252_upper(static_cast<unsigned char>(c)));
+    return name;
 }
 
 bool valid_member(const std::string& name) {
-    if (name.empty() || name.size() > 12)
-        return false;
-    for (char c : name)
-        if (c == '\\' || c == '/' || c == ':' || c == '|' || static_cast<unsigned char>(c) < 32)
-            return false;
-    return true;
+    char upper[13];
+    return qx::bib::upper_member_name(name.c_str(), upper);
 }
 
 bool fail(std::string* error, const std::string& text) {
@@ -44,6 +47,20 @@ bool fail(std::string* error, const std::string& text) {
 std::string last_message() { return " (message " + std::to_string(qx::MSG_nGetDernierId()) + ")"; }
 
 } // namespace
+
+std::string printable(const std::string& text, bool cp1252) {
+    std::string out = qxcli::escaped(cp1252 ? win::cp1252_to_utf8(text) : text);
+    char hex[8];
+    // C1 controls (the bytes that Windows-1252 leaves unassigned) as well.
+    for (std::size_t at = 0; (at = out.find('\xC2', at)) != std::string::npos; ++at) {
+        auto next = static_cast<unsigned char>(at + 1 < out.size() ? out[at + 1] : 0);
+        if (next >= 0x80 && next <= 0x9F) {
+            std::snprintf(hex, sizeof hex, "\\u%04X", next);
+            out.replace(at, 2, hex);
+        }
+    }
+    return out;
+}
 
 Packer::Packer() {
     win::map_drive(kDrive, "/");
@@ -62,21 +79,34 @@ Packer::~Packer() {
 }
 
 std::string Packer::windows_path(const std::string& linux_path) {
-    std::string abs = std::filesystem::absolute(linux_path).lexically_normal().string();
-    std::string out = std::string(1, kDrive) + ":";
-    for (char c : abs)
-        out += c == '/' ? '\\' : c;
-    return out;
+    std::string path = win::windows_path_of(linux_path);
+    return path.size() < win::MAX_PATH ? path : std::string();
+}
+
+bool Packer::runtime_path(const std::string& linux_path, std::string* path, std::string* error) {
+    *path = win::windows_path_of(linux_path);
+    if (path->empty())
+        return fail(error, printable(linux_path, false) +
+                               ": the runtime cannot name this path (a name that is not UTF-8, or holds a "
+                               "character Windows-1252 lacks, a backslash or one of : * ? \" < > |)");
+    if (path->size() >= win::MAX_PATH)
+        return fail(error, printable(linux_path, false) + ": the path is too long for the runtime (" +
+                               std::to_string(path->size()) + " characters as a Windows path, at most " +
+                               std::to_string(win::MAX_PATH - 1) + ")");
+    return true;
 }
 
 int Packer::open(const std::string& library, std::string* error) {
     int number = -1;
+    std::string path;
     if (!std::filesystem::is_regular_file(library)) {
-        fail(error, library + ": no such library");
+        fail(error, printable(library, false) + ": no such library");
         return -1;
     }
-    if (!qx::BIB_bOuvreMetaQuelconque(context_, windows_path(library).c_str(), &number)) {
-        fail(error, library + ": not a library, or damaged" + last_message());
+    if (!runtime_path(library, &path, error))
+        return -1;
+    if (!qx::BIB_bOuvreMetaQuelconque(context_, path.c_str(), &number)) {
+        fail(error, printable(library, false) + ": not a library, or damaged" + last_message());
         return -1;
     }
     return number;
@@ -90,8 +120,11 @@ bool Packer::close(int number, std::string* error) {
 
 bool Packer::create(const std::string& library, std::string* error) {
     int number = -1;
-    if (!qx::BIB_bCreeMeta(context_, windows_path(library).c_str(), &number, qx::BIB_GENRE_APPLICATION))
-        return fail(error, library + ": cannot create" + last_message());
+    std::string path;
+    if (!runtime_path(library, &path, error))
+        return false;
+    if (!qx::BIB_bCreeMeta(context_, path.c_str(), &number, qx::BIB_GENRE_APPLICATION))
+        return fail(error, printable(library, false) + ": cannot create" + last_message());
     return close(number, error);
 }
 
@@ -105,22 +138,29 @@ bool Packer::list(const std::string& library, std::vector<qx::BIBMEMBRE>* member
 
 bool Packer::add(const std::string& library, const std::string& file, const std::string& member,
                  std::string* error) {
-    std::string name = member_name(member.empty() ? std::filesystem::path(file).filename().string() : member);
-    if (!valid_member(name))
-        return fail(error, name + ": a member name has at most 12 characters, without path");
+    const std::string given = member.empty() ? std::filesystem::path(file).filename().string() : member;
+    std::string name = member_name(given);
+    char upper[13];
+    if (name.empty() || !qx::bib::new_member_name(name.c_str(), upper))
+        return fail(error, printable(given, false) +
+                               ": a member name has at most 12 characters of Windows-1252, none of \\ / : * ? "
+                               "\" < > | or a control, and not only blanks and dots");
+    std::string path;
     if (!std::filesystem::is_regular_file(file))
-        return fail(error, file + ": no such file");
+        return fail(error, printable(file, false) + ": no such file");
     if (std::filesystem::file_size(file) > 0x7FFFFFFFu)
-        return fail(error, file + ": too big for a member");
+        return fail(error, printable(file, false) + ": too big for a member");
+    if (!runtime_path(file, &path, error))
+        return false;
     int number = open(library, error);
     if (number < 0)
         return false;
     qx::BIB_bSelectBibli(context_, number);
-    bool ok = qx::BIB_bCopieFichierBib(context_, ("|" + name).c_str(), windows_path(file).c_str(), -1, 0) != 0;
+    bool ok = qx::BIB_bCopieFichierBib(context_, ("|" + name).c_str(), path.c_str(), -1, 0) != 0;
     std::string message = last_message();
     bool closed = close(number, error);
     if (!ok)
-        return fail(error, file + ": cannot add as " + name + message);
+        return fail(error, printable(file, false) + ": cannot add as " + printable(name, true) + message);
     return closed;
 }
 
@@ -128,17 +168,21 @@ bool Packer::extract(const std::string& library, const std::string& member, cons
                      std::string* error) {
     std::string name = member_name(member);
     if (!valid_member(name))
-        return fail(error, name + ": not a member name");
+        return fail(error, printable(member, false) + ": not a member name");
+    std::string path;
+    if (!runtime_path(file, &path, error))
+        return false;
     int number = open(library, error);
     if (number < 0)
         return false;
     qx::BIB_bSelectBibli(context_, number);
-    bool ok = qx::BIB_nChercheMembre(context_, name.c_str(), 0) >= 0;
-    if (ok)
-        ok = qx::BIB_bCopieFichierBib(context_, windows_path(file).c_str(), ("|" + name).c_str(), -1, 0) != 0;
+    bool found = qx::BIB_nChercheMembre(context_, name.c_str(), 0) >= 0;
+    bool ok = found && qx::BIB_bCopieFichierBib(context_, path.c_str(), ("|" + name).c_str(), -1, 0) != 0;
     bool closed = close(number, error);
+    if (!found)
+        return fail(error, printable(name, true) + ": no such member");
     if (!ok)
-        return fail(error, name + ": no such member, or " + file + " cannot be written");
+        return fail(error, printable(file, false) + ": cannot be written (an existing file is kept)");
     return closed;
 }
 
@@ -152,7 +196,7 @@ bool Packer::remove(const std::string& library, const std::string& member, std::
               qx::BIB_bSupprimeFichier(context_, ("|" + name).c_str());
     bool closed = close(number, error);
     if (!ok)
-        return fail(error, name + ": no such member");
+        return fail(error, printable(member, false) + ": no such member");
     return closed;
 }
 
@@ -242,10 +286,17 @@ int run(const std::vector<std::string>& args, std::string* out, std::string* err
         for (const auto& m : members) {
             char line[96];
             unsigned d = m.date, t = m.heure;
-            std::snprintf(line, sizeof line, "%-12s %10u  %04u-%02u-%02u %02u:%02u:%02u\n", m.nom.c_str(),
+            // Names from the library reach the terminal in UTF-8, their
+            // control bytes escaped; the column counts characters.
+            std::string shown = printable(m.nom, true);
+            std::size_t width = 0;
+            for (unsigned char ch : shown)
+                width += (ch & 0xC0) != 0x80;
+            shown += std::string(width < 12 ? 12 - width : 0, ' ');
+            std::snprintf(line, sizeof line, " %10u  %04u-%02u-%02u %02u:%02u:%02u\n",
                           static_cast<unsigned>(m.taille), 1980 + (d >> 9), (d >> 5) & 15, d & 31, t >> 11,
                           (t >> 5) & 63, (t & 31) * 2);
-            *out += line;
+            *out += shown + line;
         }
     } else if (name == "add") {
         ok = packer.add(library, a[2], a.size() == 4 ? a[3] : "", &error);

@@ -30,15 +30,23 @@ public:
                  std::string* error);
     bool remove(const std::string& library, const std::string& member, std::string* error);
 
-    // The Windows form of a Linux path, on the drive qxpack maps to "/".
+    // The Windows form of a Linux path, on the drive qxpack maps to "/", its
+    // names in Windows-1252; empty when the runtime cannot name it (a name
+    // without a Windows form, 260 characters or more).
     static std::string windows_path(const std::string& linux_path);
 
 private:
+    // The same, or false with the reason in `error`.
+    static bool runtime_path(const std::string& linux_path, std::string* path, std::string* error);
     int open(const std::string& library, std::string* error);
     bool close(int number, std::string* error);
     qx::BIBCONTEXTE* context_ = nullptr;
     bool started_ = false;
 };
+
+// Text for the terminal: Windows-1252 text (`cp1252`) converted to UTF-8,
+// control bytes and backslashes written as \xNN.
+std::string printable(const std::string& text, bool cp1252);
 
 // Runs the command line; answers the exit status.
 int run(const std::vector<std::string>& args, std::string* out, std::string* err);

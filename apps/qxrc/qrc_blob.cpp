@@ -1,8 +1,8 @@
 #include "qrc_blob.h"
 
 #include "layer/bytes.h"
-#include "win/resource.h"
 #include "layer/resource_blob.h"
+#include "win/resource.h"
 
 #include <cstring>
 

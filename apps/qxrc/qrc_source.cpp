@@ -6,6 +6,7 @@
 #include "layer/codepage.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -13,6 +14,10 @@
 namespace qxrc {
 
 namespace {
+
+// No source or resource file is larger: a resource is compiled into the
+// library that links it.
+constexpr std::uintmax_t kMaxFileSize = 16u << 20;
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -156,11 +161,34 @@ std::optional<unsigned long> number_of(const std::string& s, int base = 10) {
     return v;
 }
 
-std::vector<win::BYTE> read_file(const std::string& path) {
+// The bytes of a regular file of at most kMaxFileSize bytes. Otherwise no
+// answer, and `why` says so of `what` ("the binary file x.bin"): a missing or
+// unreadable file, a directory, a device or a pipe, a file too big.
+std::optional<std::string> read_regular_file(const std::string& path, const std::string& what,
+                                             std::string* why) {
+    std::error_code ec;
+    auto st = std::filesystem::status(path, ec);
+    std::uintmax_t size = 0;
+    if (!ec && std::filesystem::is_regular_file(st)) size = std::filesystem::file_size(path, ec);
+    if (ec || !std::filesystem::exists(st)) {
+        *why = "cannot read " + what;
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(st)) {
+        *why = what + " is not a regular file";
+        return std::nullopt;
+    }
+    if (size > kMaxFileSize) {
+        *why = what + " is larger than " + std::to_string(kMaxFileSize) + " bytes";
+        return std::nullopt;
+    }
     std::ifstream f(path, std::ios::binary);
-    if (!f) return {};
-    return std::vector<win::BYTE>((std::istreambuf_iterator<char>(f)),
-                                  std::istreambuf_iterator<char>());
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!f || !f.read(bytes.data(), static_cast<std::streamsize>(size)) || f.peek() != EOF) {
+        *why = "cannot read " + what;
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 class Parser {
@@ -248,10 +276,11 @@ private:
     std::vector<win::BYTE> file_data(const char* what) {
         int line = line_;
         std::string path = path_token();
-        std::ifstream probe(path, std::ios::binary);
-        if (!probe) lex_.fail(line, std::string("cannot read the ") + what + " file " + path);
+        std::string why;
+        auto bytes = read_regular_file(path, std::string("the ") + what + " file " + path, &why);
+        if (!bytes) lex_.fail(line, why);
         out_.dependencies.push_back(path);
-        return read_file(path);
+        return std::vector<win::BYTE>(bytes->begin(), bytes->end());
     }
 
     std::vector<win::BYTE> bitmap_data() {
@@ -385,11 +414,10 @@ private:
 } // namespace
 
 ResourceFile read_resource_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw SourceError(path + ": cannot read the file");
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::string src = ss.str();
+    std::string why;
+    auto bytes = read_regular_file(path, "the file", &why);
+    if (!bytes) throw SourceError(path + ": " + why);
+    std::string src = std::move(*bytes);
     if (src.find('\0') != std::string::npos)
         throw SourceError(path + ": the file holds a zero byte");
     if (src.rfind("\xEF\xBB\xBF", 0) == 0) src.erase(0, 3);

@@ -2,8 +2,8 @@
 // version blocks (VerQueryValueA) and the ELF file of a module
 // (GetFileVersionInfoSizeA / GetFileVersionInfoA).
 #include "layer/drive_map.h"
-#include "win/resource.h"
 #include "layer/resource_blob.h"
+#include "win/resource.h"
 
 #include <unistd.h>
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "gdi/region_set.h"
+#include "layer/handle_table.h"
 #include "win/gdi_objects.h"
 #include "win/gdi_surface.h"
-#include "layer/handle_table.h"
 
 #include <memory>
 #include <optional>

@@ -1,16 +1,18 @@
 // The C run-time's file and drive calls over the Win32-shaped calls.
 #include "win/crt.h"
 
+#include "kernel/beneath.h"
 #include "kernel/file_system.h"
+#include "layer/drive_map.h"
 #include "win/files.h"
 #include "win/last_error.h"
-#include "layer/drive_map.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace win {
 
@@ -108,7 +110,7 @@ int _access(const char* path, int mode) {
 int _stat(const char* path, struct _stat* out) {
     auto r = fs::resolve_or_fail(path ? path : std::string_view(), true);
     if (!r) return fail_from_last_error();
-    auto st = fs::stat_of(r->linux);
+    auto st = fs::stat_resolved(*r);
     if (!st) {
         errno = ENOENT;
         return -1;
@@ -138,7 +140,14 @@ char* _mktemp(char* templ) {
         errno = EINVAL;
         return nullptr;
     }
-    static std::mt19937 rng{std::random_device{}()};
+    // Seeded again in a forked process, so that two processes do not try the
+    // same names in the same order.
+    static std::mt19937 rng;
+    static pid_t seeded_in = 0;
+    if (seeded_in != ::getpid()) {
+        rng.seed(std::random_device{}());
+        seeded_in = ::getpid();
+    }
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         for (std::size_t i = n - 6; i < n; ++i)

@@ -31,6 +31,7 @@ const Export exports[] = {
     QX_EXPORT("KERNEL32.DLL", _lclose),
     QX_EXPORT("KERNEL32.DLL", DeleteFileA),
     QX_EXPORT("KERNEL32.DLL", MoveFileA),
+    QX_EXPORT("KERNEL32.DLL", MoveFileExA),
     QX_EXPORT("KERNEL32.DLL", CopyFileA),
     QX_EXPORT("KERNEL32.DLL", CreateDirectoryA),
     QX_EXPORT("KERNEL32.DLL", RemoveDirectoryA),

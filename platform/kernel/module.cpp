@@ -2,9 +2,9 @@
 
 #include "kernel/module_internal.h"
 #include "layer/codepage.h"
+#include "layer/drive_map.h"
 #include "layer/handle_table.h"
 #include "win/last_error.h"
-#include "layer/drive_map.h"
 
 #include <dirent.h>
 #include <dlfcn.h>

@@ -44,7 +44,13 @@ void FatalAppExitA(UINT, LPCSTR text) {
     msgbox::record_fatal(fatal_text.c_str());
     run_hook(3);
     std::fflush(nullptr);
+#if QX_FUZZ
+    // Under the fuzzer a fatal end is a fault found: abort, so that the
+    // input that led to it is recorded.
+    std::abort();
+#else
     std::_Exit(3);
+#endif
 }
 
 } // namespace win

@@ -4,9 +4,9 @@
 
 #include "kernel/file_system.h"
 #include "kernel/registry_store.h"
+#include "layer/drive_map.h"
 #include "layer/handle_table.h"
 #include "win/last_error.h"
-#include "layer/drive_map.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "win/system.h"
 
 #include "layer/codepage.h"
-#include "win/last_error.h"
 #include "layer/drive_map.h"
+#include "win/last_error.h"
 
 #include <pwd.h>
 #include <unistd.h>

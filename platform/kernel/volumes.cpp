@@ -2,9 +2,9 @@
 // this system has no provider for.
 #include "kernel/drive_map.h"
 #include "kernel/file_system.h"
+#include "layer/drive_map.h"
 #include "win/files.h"
 #include "win/last_error.h"
-#include "layer/drive_map.h"
 
 #include <cstring>
 #include <sys/statvfs.h>

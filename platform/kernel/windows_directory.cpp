@@ -2,10 +2,10 @@
 // and temporary file names.
 #include "kernel/drive_map.h"
 #include "kernel/file_system.h"
+#include "layer/drive_map.h"
 #include "win/files.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
-#include "layer/drive_map.h"
 
 #include <cstdio>
 #include <cstring>

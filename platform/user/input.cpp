@@ -46,22 +46,6 @@ void push(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, const RawInput& in) {
     state().cooked.push_back(MSG{hwnd, msg, wp, lp, in.time, in.pt});
 }
 
-// The window under the point as the system finds it: the deepest window,
-// asked WM_NCHITTEST; HTTRANSPARENT passes the point to the parent.
-Window* hit_window(POINT pt, LRESULT* hit) {
-    Window* w = window_at(pt);
-    while (w) {
-        HWND h = w->hwnd;
-        *hit = SendMessageA(h, WM_NCHITTEST, 0, point_param(pt));
-        if (!(w = find(h)))
-            return nullptr;
-        if (*hit != HTTRANSPARENT)
-            return w;
-        w = is_top_level(w) ? nullptr : find(w->parent);
-    }
-    return nullptr;
-}
-
 // A press in a child window is told to its parents (WM_PARENTNOTIFY), each
 // with the point in its own client coordinates, up to a top-level window or
 // one that does not want to know.

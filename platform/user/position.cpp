@@ -61,10 +61,16 @@ RECT minimized_rect(Window* w) {
     return {x, y, x + cx, y + cy};
 }
 
+// The pop-ups that the owner owns are told that it closes or opens again
+// (WM_SHOWWINDOW with SW_PARENTCLOSING or SW_PARENTOPENING), and
+// DefWindowProc hides or shows them. Only top-level windows take part, as
+// only they are owned: a window with WS_CHILD belongs to its parent whatever
+// else its style says, and a pop-up moved under another window by SetParent
+// is no longer top-level.
 void notify_owned_popups(HWND owner, bool opening) {
     std::vector<HWND> owned;
     for (auto& [h, o] : state().windows)
-        if (o->owner == owner && (o->style & WS_POPUP) && !(o->style & WS_CHILD))
+        if (o->owner == owner && is_top_level(o.get()) && (o->style & (WS_POPUP | WS_CHILD)) == WS_POPUP)
             owned.push_back(h);
     for (HWND h : owned) {
         Window* o = find(h);
@@ -385,19 +391,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 BOOL ShowOwnedPopups(HWND owner, BOOL show) {
     if (!checked(owner))
         return FALSE;
-    std::vector<HWND> owned;
-    for (auto& [h, o] : state().windows)
-        if (o->owner == owner && (o->style & WS_POPUP))
-            owned.push_back(h);
-    for (HWND h : owned) {
-        Window* o = find(h);
-        if (!o)
-            continue;
-        if (!show && (o->style & WS_VISIBLE))
-            SendMessageA(h, WM_SHOWWINDOW, FALSE, SW_PARENTCLOSING);
-        else if (show && o->hidden_by_owner)
-            SendMessageA(h, WM_SHOWWINDOW, TRUE, SW_PARENTOPENING);
-    }
+    notify_owned_popups(owner, show != FALSE);
     return TRUE;
 }
 

@@ -209,6 +209,10 @@ struct State {
     // Clock time spent waiting for timers since the last other message.
     ULONGLONG idle_waited = 0;
     ULONGLONG idle_limit = 600000;
+    // PeekMessageA calls in a row that found nothing: a loop that polls for
+    // ever without anything ever coming is reported past the budget.
+    ULONGLONG empty_polls = 0;
+    ULONGLONG poll_budget = 5000000;
     HWND last_paint = 0; // WM_PAINT taken for the same window in a row
     int paint_repeats = 0;
 
@@ -307,9 +311,12 @@ struct CaptionBoxes {
 };
 CaptionBoxes caption_boxes(const Window* w);
 
-// The window hit by a screen point among the visible windows (without
-// WM_NCHITTEST): the deepest child; a disabled window is answered itself.
-Window* window_at(POINT screen);
+// The window hit by a screen point among the visible windows, as the system
+// finds it: the deepest child, asked WM_NCHITTEST (its answer in *hit when
+// given); a window that answers HTTRANSPARENT (a STATIC without SS_NOTIFY)
+// lets the point through to the windows beneath it, then to its parent. A
+// disabled or minimised window is answered itself.
+Window* hit_window(POINT screen, LRESULT* hit);
 
 // Z-order and positions.
 void link_window(Window* w, HWND insert_after);

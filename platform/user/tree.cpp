@@ -130,24 +130,29 @@ RECT rect_union(const RECT& a, const RECT& b) {
 
 namespace {
 
-// The deepest visible child of w under a screen point; a disabled or
-// minimised window is answered itself.
-Window* descend(Window* w, POINT pt) {
-    for (;;) {
-        if ((w->style & (WS_DISABLED | WS_MINIMIZE)) || !rect_contains(client_rect_on_screen(w), pt))
+// Among sibling windows in z order (top first), the one a screen point hits:
+// the deepest visible window under it (children are searched under the
+// client area of a window that is neither disabled nor minimised), asked
+// WM_NCHITTEST; one that answers HTTRANSPARENT lets the point through to the
+// windows beneath it, then to its parent.
+Window* hit_among(std::vector<HWND> list, POINT pt, LRESULT* hit) {
+    for (HWND h : list) {
+        Window* w = find(h);
+        if (!w || !(w->style & WS_VISIBLE) || !rect_contains(window_rect_on_screen(w), pt))
+            continue;
+        if (!(w->style & (WS_DISABLED | WS_MINIMIZE)) && rect_contains(client_rect_on_screen(w), pt))
+            if (Window* c = hit_among(w->children, pt, hit))
+                return c;
+        if (!find(h))
+            return nullptr; // destroyed while its children were asked
+        *hit = SendMessageA(h, WM_NCHITTEST, 0,
+                            static_cast<LPARAM>(MAKELONG(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y))));
+        if (!(w = find(h)))
+            return nullptr;
+        if (*hit != HTTRANSPARENT)
             return w;
-        Window* hit = nullptr;
-        for (HWND c : w->children) {
-            Window* cw = find(c);
-            if (cw && (cw->style & WS_VISIBLE) && rect_contains(window_rect_on_screen(cw), pt)) {
-                hit = cw;
-                break;
-            }
-        }
-        if (!hit)
-            return w;
-        w = hit;
     }
+    return nullptr;
 }
 
 void enum_children(Window* w, std::vector<HWND>& out) {
@@ -172,14 +177,9 @@ bool name_matches(const Window* w, LPCSTR class_name, LPCSTR window_name) {
 
 } // namespace
 
-Window* window_at(POINT pt) {
-    Window* desk = desktop();
-    for (HWND h : desk->children) {
-        Window* w = find(h);
-        if (w && (w->style & WS_VISIBLE) && rect_contains(window_rect_on_screen(w), pt))
-            return descend(w, pt);
-    }
-    return nullptr;
+Window* hit_window(POINT pt, LRESULT* hit) {
+    LRESULT ignored = HTNOWHERE;
+    return hit_among(desktop()->children, pt, hit ? hit : &ignored);
 }
 
 } // namespace user
@@ -345,7 +345,7 @@ int GetDlgCtrlID(HWND hwnd) {
 }
 
 HWND WindowFromPoint(POINT pt) {
-    Window* w = window_at(pt);
+    Window* w = hit_window(pt, nullptr);
     return w ? w->hwnd : desktop()->hwnd;
 }
 

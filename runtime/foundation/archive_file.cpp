@@ -23,71 +23,12 @@ namespace {
 
 constexpr char kTemplateStart[] = "MTDRAVELO 0.00";
 constexpr char kDescription[] = "Meta-fichier Quilex";
-constexpr std::uint32_t kMovePiece = 65000;
 
 bool free_slot(const BIBSLOT& s) { return s.chemin[0] == 0; }
 
 void clear_slot(BIBSLOT& s) { s = BIBSLOT{}; }
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The record's name as text (at most 12 bytes, stops at its terminator).
-std::string record_name(const std::uint8_t* r) {
-    std::size_t n = 0;
-    while (n < 12 && r[n])
-        ++n;
-    return std::string(reinterpret_cast<const char*>(r), n);
-}
-
-bool equal_no_case(const std::string& a, const char* b) {
-    std::size_t n = std::strlen(b);
-    if (a.size() != n)
-        return false;
-    for (std::size_t k = 0; k < n; ++k)
-        if (upper(a[k]) != upper(b[k]))
-            return false;
-    return true;
-}
-
-bool read_at(int file, std::uint32_t at, void* buffer, std::uint32_t count) {
-    if (!FIC_bPositionne(file, static_cast<std::int32_t>(at), 0, nullptr))
-        return false;
-    std::uint32_t got = 0;
-    return FIC_bLit(file, buffer, count, &got) && got == count;
-}
-
-bool write_at(int file, std::uint32_t at, const void* buffer, std::uint32_t count) {
-    return FIC_bPositionne(file, static_cast<std::int32_t>(at), 0, nullptr) && FIC_bEcrit(file, buffer, count);
-}
-
-// Checks a header and directory read from outside against the library's size:
-// the limits of the format, the directory inside the file, every complete
-// member inside the data area, no two complete members overlapping.
-bool valid_library(const BIBSLOT& s, std::uint32_t size) {
-    const std::uint8_t* h = s.entete.data();
-    std::uint32_t cap = get_u16(h, bibh::Capacite), used = get_u16(h, bibh::Utilises);
-    if (cap == 0 || cap > BIB_MAX_MEMBRES || used > cap)
-        return false;
-    std::uint32_t data_start = BIB_TAILLE_ENTETE + BIB_TAILLE_ENREG * cap;
-    if (data_start > size)
-        return false;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
-    for (std::uint32_t i = 0; i < used; ++i) {
-        const std::uint8_t* r = s.repertoire.data() + BIB_TAILLE_ENREG * i;
-        if (get_u16(r, bibr::Etat) != 1 || r[0] == 0 || r[0] == bibr::Supprime)
-            continue;
-        std::uint32_t off = get_u32(r, bibr::Offset), len = get_u32(r, bibr::Taille);
-        if (off < data_start || off > size || len > size - off)
-            return false;
-        if (len)
-            runs.emplace_back(off, len);
-    }
-    std::sort(runs.begin(), runs.end());
-    for (std::size_t k = 1; k < runs.size(); ++k)
-        if (runs[k - 1].first + runs[k - 1].second > runs[k].first)
-            return false;
-    return true;
-}
 
 // The open-time sort of an application library: removed records are marked,
 // names upper-cased and the records in use ordered by name. Only the records
@@ -200,7 +141,7 @@ void load_long_names(BIBCONTEXTE* c, int slot) {
     if (size > 65520)
         return;
     std::string text(size, '\0');
-    if (size && !read_at(s.fichier, s.base + get_u32(r, bibr::Offset), text.data(), size))
+    if (size && !bib::read_at(s.fichier, s.base + get_u32(r, bibr::Offset), text.data(), size))
         return;
     if (get_u16(s.entete.data(), bibh::Brouillage) != BIB_SANS_BROUILLAGE)
         BIB_vBrouille(text.data(), size,
@@ -214,6 +155,23 @@ void load_long_names(BIBCONTEXTE* c, int slot) {
 } // namespace
 
 namespace bib {
+
+std::string record_name(const std::uint8_t* r) {
+    std::size_t n = 0;
+    while (n < 12 && r[n])
+        ++n;
+    return std::string(reinterpret_cast<const char*>(r), n);
+}
+
+bool equal_no_case(const std::string& a, const char* b) {
+    std::size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (std::size_t k = 0; k < n; ++k)
+        if (upper(a[k]) != upper(b[k]))
+            return false;
+    return true;
+}
 
 BIBSLOT* slot_of_number(BIBCONTEXTE* c, int number) {
     if (!c || number < BIB_PREMIER_NUMERO || number >= BIB_PREMIER_NUMERO + BIB_NB_BIBLIS)
@@ -234,6 +192,20 @@ bool upper_member_name(const char* name, char out[13]) {
         out[k] = upper(name[k]);
     std::memset(out + n, 0, 13 - n);
     return true;
+}
+
+bool new_member_name(const char* name, char out[13]) {
+    if (!upper_member_name(name, out))
+        return false;
+    bool only_blanks_and_dots = true;
+    for (const char* p = name; *p; ++p) {
+        auto ch = static_cast<unsigned char>(*p);
+        if (ch < 0x20 || std::strchr("\\/:*?\"<>|", ch))
+            return false;
+        if (ch != ' ' && ch != '.')
+            only_blanks_and_dots = false;
+    }
+    return !only_blanks_and_dots;
 }
 
 } // namespace bib
@@ -388,36 +360,24 @@ win::BOOL BIB_bOuvreMeta(BIBCONTEXTE* c, const char* name, int* number, win::BOO
         put_u16(h, bibh::Bloc, 2048);
         s.repertoire.assign(BIB_TAILLE_ENREG * c->pas, 0);
         if (!BIB_bEcritRepertoire(c, slot)) {
+            bib::report_number(c, 88, file);
             abandon_slot(c, slot);
             return win::FALSE;
         }
     } else {
-        h[0] = 'M';
-        if (!read_at(file, base + 1, h + 1, BIB_TAILLE_ENTETE - 1)) {
+        bib::Lecture got = bib::read_directory(s, inside, member_size);
+        h = s.entete.data();
+        if (got == bib::Lecture::unreadable || got == bib::Lecture::damaged) {
             abandon_slot(c, slot);
-            bib::report_number(c, 110, file);
+            if (got == bib::Lecture::unreadable)
+                bib::report_number(c, 110, file);
+            else
+                bib::report(c, 164, name);
             return win::FALSE;
         }
-        if (std::memcmp(h + 1, kTemplateStart + 1, 9) != 0 ||
+        if (got == bib::Lecture::not_library ||
             (kind != BIB_GENRE_QUELCONQUE && !check_exists && get_u16(h, bibh::Genre) != kind)) {
             abandon_slot(c, slot);
-            return win::FALSE;
-        }
-        std::uint32_t cap = get_u16(h, bibh::Capacite);
-        if (cap == 0 || cap > BIB_MAX_MEMBRES || BIB_TAILLE_ENTETE + BIB_TAILLE_ENREG * cap > limit) {
-            abandon_slot(c, slot);
-            bib::report(c, 164, name);
-            return win::FALSE;
-        }
-        s.repertoire.assign(BIB_TAILLE_ENREG * cap, 0);
-        if (!read_at(file, base + BIB_TAILLE_ENTETE, s.repertoire.data(), BIB_TAILLE_ENREG * cap)) {
-            abandon_slot(c, slot);
-            bib::report_number(c, 110, file);
-            return win::FALSE;
-        }
-        if (!valid_library(s, limit)) {
-            abandon_slot(c, slot);
-            bib::report(c, 164, name);
             return win::FALSE;
         }
         std::uint16_t k = get_u16(h, bibh::Genre);
@@ -447,11 +407,10 @@ win::BOOL BIB_bOuvreMetaQuelconque(BIBCONTEXTE* c, const char* name, int* number
 win::BOOL BIB_nOuvreBibli(BIBCONTEXTE* c, const char* name) {
     if (!c || !BIB_bExiste(c, name))
         return win::FALSE;
-    std::uint32_t first = c->bibli_d_abord;
-    c->bibli_d_abord = 0;
+    // Found where the file layer finds it: with the libraries-first switch
+    // set, a member of a registered library before a disk file.
     int n = -1;
     win::BOOL ok = BIB_bOuvreMeta(c, name, &n, win::FALSE, win::TRUE, BIB_GENRE_QUELCONQUE, -1, 0, 0);
-    c->bibli_d_abord = first;
     if (ok)
         BIB_bFermeBibli(c, n);
     return ok;
@@ -525,8 +484,12 @@ win::BOOL BIB_bFermeBibli(BIBCONTEXTE* c, int number) {
             c->slots[k].base < s->base + s->taille_totale)
             BIB_bFermeBibli(c, k + BIB_PREMIER_NUMERO);
     win::BOOL ok = win::TRUE;
-    if (s->modifiee && !BIB_bEcritRepertoire(c, slot))
-        ok = win::FALSE;
+    // Every change reached the file when it was made; a change left open
+    // ends with the library.
+    if (s->changement > 0) {
+        s->changement = 1;
+        bib::end_change(c, slot);
+    }
     if (s->fichier != 65535 && !FIC_bFerme(s->fichier)) {
         bib::report_number(c, 99, s->fichier);
         ok = win::FALSE;
@@ -548,31 +511,47 @@ win::BOOL BIB_bSelectBibli(BIBCONTEXTE* c, int number) {
     return win::TRUE;
 }
 
+namespace {
+
+// The index of the complete member of that name (already translated), or -1.
+// Every record in use is examined, whatever the sorted flag says: records
+// appended or removed since the sort are not in order.
+int find_record(BIBSLOT& s, const std::string& key) {
+    int used = std::min(bib::capacity(s), bib::in_use(s));
+    for (int i = 0; i < used; ++i) {
+        const std::uint8_t* r = bib::record(s, i);
+        if (get_u16(r, bibr::Etat) == 1 && bib::equal_no_case(bib::record_name(r), key.c_str()))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 int BIB_nChercheMembre(BIBCONTEXTE* c, const char* name, int mode) {
     if (!c || c->courante < 0 || !name)
         return -1;
-    BIBSLOT& s = c->slots[c->courante];
+    int slot = c->courante;
+    BIBSLOT& s = c->slots[slot];
     if (free_slot(s))
         return -1;
     std::string key = translate(s, name);
-    // Every record in use is examined, whatever the sorted flag says: records
-    // appended or removed since the sort are not in order.
-    int used = std::min(bib::capacity(s), bib::in_use(s));
-    for (int i = 0; i < used; ++i) {
+    if (mode != 2)
+        return find_record(s, key);
+    // Removal: of the directory as it is on disk, the one record written.
+    if (!bib::begin_change(c, slot))
+        return -1;
+    int i = find_record(s, key);
+    if (i >= 0) {
         std::uint8_t* r = bib::record(s, i);
-        if (get_u16(r, bibr::Etat) != 1 || !equal_no_case(record_name(r), key.c_str()))
-            continue;
-        if (mode == 2) {
-            if (s.lecture_seule)
-                return -1;
-            put_u16(r, bibr::Etat, 0);
-            r[0] = bibr::Supprime;
-            s.entete[bibh::Trie] = 0;
-            s.modifiee = true;
-            return -1;
+        put_u16(r, bibr::Etat, 0);
+        r[0] = bibr::Supprime;
+        if (!bib::write_record(c, slot, i)) {
+            bib::report_number(c, 88, s.fichier);
+            bib::read_directory(s, false, 0);
         }
-        return i;
     }
+    bib::end_change(c, slot);
     return -1;
 }
 
@@ -581,64 +560,30 @@ int BIB_nCreeMembre(BIBCONTEXTE* c) {
         return -1;
     int slot = c->courante;
     BIBSLOT& s = c->slots[slot];
-    if (free_slot(s) || s.lecture_seule)
+    if (free_slot(s) || s.lecture_seule || !bib::begin_change(c, slot))
         return -1;
     int used = bib::in_use(s), cap = bib::capacity(s);
-    if (used >= BIB_MAX_MEMBRES)
-        return -1;
-    if (used >= cap) {
-        int grow = std::min<int>(c->pas, BIB_MAX_MEMBRES - cap);
-        std::uint32_t delta = BIB_TAILLE_ENREG * static_cast<std::uint32_t>(grow);
-        std::uint32_t data_start = BIB_TAILLE_ENTETE + BIB_TAILLE_ENREG * static_cast<std::uint32_t>(cap);
-        std::uint32_t end = s.taille_totale;
-        // Move the data area up, from its end backwards.
-        std::vector<std::uint8_t> piece(std::min<std::uint32_t>(kMovePiece, std::max<std::uint32_t>(end - data_start, 1)));
-        std::uint32_t at = end;
-        while (at > data_start) {
-            std::uint32_t n = std::min<std::uint32_t>(static_cast<std::uint32_t>(piece.size()), at - data_start);
-            at -= n;
-            if (!read_at(s.fichier, s.base + at, piece.data(), n) ||
-                !write_at(s.fichier, s.base + at + delta, piece.data(), n)) {
-                bib::report(c, 149, s.chemin);
-                return -1;
-            }
-        }
-        s.repertoire.resize(s.repertoire.size() + delta, 0);
-        for (int i = 0; i < cap; ++i) {
-            std::uint8_t* r = bib::record(s, i);
-            if (r[0] != 0)
-                put_u32(r, bibr::Offset, get_u32(r, bibr::Offset) + delta);
-        }
-        for (auto& [fn, m] : c->membres)
-            if (m.slot == slot)
-                m.offset += delta;
-        put_u16(s.entete.data(), bibh::Capacite, static_cast<std::uint16_t>(cap + grow));
-        s.taille_totale += delta;
-        if (!BIB_bEcritRepertoire(c, slot))
-            return -1;
+    int answer = used < BIB_MAX_MEMBRES ? used : -1;
+    if (answer >= 0 && used >= cap && !bib::grow_directory(c, slot, std::min<int>(c->pas, BIB_MAX_MEMBRES - cap))) {
+        bib::report(c, 149, s.chemin);
+        answer = -1;
     }
-    return used;
+    bib::end_change(c, slot);
+    return answer;
 }
 
 win::BOOL BIB_bEcritRepertoire(BIBCONTEXTE* c, int slot) {
     if (!c || slot < 0 || slot >= BIB_NB_BIBLIS || free_slot(c->slots[slot]))
         return win::FALSE;
     BIBSLOT& s = c->slots[slot];
-    if (s.lecture_seule)
+    if (s.lecture_seule || !bib::begin_change(c, slot, false))
         return win::FALSE;
-    int used = bib::in_use(s), cap = bib::capacity(s);
-    for (int i = used; i < cap; ++i)
-        std::memset(bib::record(s, i), 0, BIB_TAILLE_ENREG);
-    // A new member being written keeps its name in its record meanwhile.
-    for (const auto& [fn, m] : c->membres)
-        if (m.slot == slot && m.nouveau && m.index < cap)
-            std::memcpy(bib::record(s, m.index), m.nom, 13);
-    if (!write_at(s.fichier, s.base, s.entete.data(), BIB_TAILLE_ENTETE) ||
-        !write_at(s.fichier, s.base + BIB_TAILLE_ENTETE, s.repertoire.data(), BIB_TAILLE_ENREG * cap)) {
+    bool ok = bib::write_directory(c, slot);
+    bib::end_change(c, slot);
+    if (!ok) {
         bib::report_number(c, 88, s.fichier);
         return win::FALSE;
     }
-    s.modifiee = false;
     return win::TRUE;
 }
 
@@ -716,7 +661,7 @@ int BIB_nListeMembres(BIBCONTEXTE* c, int number, std::vector<BIBMEMBRE>* out) {
             continue;
         ++count;
         if (out)
-            out->push_back({record_name(r), get_u32(r, bibr::Taille), get_u32(r, bibr::Offset),
+            out->push_back({bib::record_name(r), get_u32(r, bibr::Taille), get_u32(r, bibr::Offset),
                             get_u32(r, bibr::Place), get_u16(r, bibr::Date), get_u16(r, bibr::Heure),
                             r[bibr::Attribut]});
     }
@@ -730,20 +675,29 @@ win::BOOL BIB_bSetDescription(BIBCONTEXTE* c, int number, const char* text) {
     std::size_t n = std::strlen(text);
     if (n > bibh::TailleDescription)
         return win::FALSE;
+    int slot = number - BIB_PREMIER_NUMERO;
+    if (!bib::begin_change(c, slot))
+        return win::FALSE;
     std::memset(s->entete.data() + bibh::Description, 0, 97 - bibh::Description);
     std::memcpy(s->entete.data() + bibh::Description, text, n);
-    s->modifiee = true;
-    return win::TRUE;
+    bool ok = bib::write_header(c, slot);
+    bib::end_change(c, slot);
+    return ok ? win::TRUE : win::FALSE;
 }
 
 win::BOOL BIB_bSetBrouillage(BIBCONTEXTE* c, int number, std::uint16_t word, std::uint8_t mode) {
     BIBSLOT* s = bib::slot_of_number(c, number);
-    if (!s || s->lecture_seule || bib::in_use(*s) != 0)
+    int slot = number - BIB_PREMIER_NUMERO;
+    if (!s || s->lecture_seule || !bib::begin_change(c, slot))
         return win::FALSE;
-    put_u16(s->entete.data(), bibh::Brouillage, word);
-    s->entete[bibh::Mode] = mode;
-    s->modifiee = true;
-    return win::TRUE;
+    bool ok = bib::in_use(*s) == 0;
+    if (ok) {
+        put_u16(s->entete.data(), bibh::Brouillage, word);
+        s->entete[bibh::Mode] = mode;
+        ok = bib::write_header(c, slot);
+    }
+    bib::end_change(c, slot);
+    return ok ? win::TRUE : win::FALSE;
 }
 
 } // namespace qx

@@ -12,6 +12,13 @@
 // Libraries that lie inside a container (another library, or a file at an
 // offset) are opened read-only: writing there would overwrite whatever
 // follows them in the container.
+//
+// Several processes may share a library: writers take turns through a lock
+// on byte 0 of its header and start every change from the directory on disk;
+// the header and directory are read and written under a lock on bytes 1-127.
+// A change writes new data first and makes it part of the library last, so
+// that a change cut short at any write leaves the old or the new members
+// (archive_sharing.cpp).
 #pragma once
 
 #include "win/types.h"
@@ -66,6 +73,7 @@ struct BIBMEMBREOUVERT {
     bool fin = false;        // the position is at its end
     int remplace = -1;       // index of the member of the same name removed at close
     char nom[13] = {};
+    std::uint16_t date = 0, heure = 0; // of the record, for a member read
 };
 
 // One open library.
@@ -77,8 +85,8 @@ struct BIBSLOT {
     std::string noms_longs;               // the long-name list, upper case; empty: none
     bool seule = false;        // opened on its own (not inside a container)
     bool creee = false;
-    bool modifiee = false;
     bool lecture_seule = false;
+    int changement = 0;        // depth of the change in progress (writer's lock held)
     int membre_ecrit = -1;     // file number of the member open for writing
     std::uint32_t taille_totale = 0; // end of the data area
     std::uint32_t base = 0;
@@ -169,6 +177,42 @@ void report(BIBCONTEXTE* context, std::uint32_t id, const char* text);
 void report_number(BIBCONTEXTE* context, std::uint32_t id, int number);
 // A member name upper-cased into 13 bytes; false when empty or over 12 characters.
 bool upper_member_name(const char* name, char out[13]);
+// The same for the name of a member being created, which must also be a
+// name a file can have: not only blanks and dots, no control byte and none
+// of \ / : * ? " < > |.
+bool new_member_name(const char* name, char out[13]);
+// The record's name (at most 12 bytes, up to its terminator).
+std::string record_name(const std::uint8_t* record);
+bool equal_no_case(const std::string& a, const char* b);
+
+// Sharing and changing a library (archive_sharing.cpp).
+bool read_at(int file, std::uint32_t at, void* buffer, std::uint32_t count);
+bool write_at(int file, std::uint32_t at, const void* buffer, std::uint32_t count);
+enum class Lecture { ok, unreadable, not_library, damaged };
+// Reads the header and directory of the slot's file (the library's size is
+// `member_size` inside a container, else the file's) under the directory
+// lock, checks them and keeps them; of two complete records of one name the
+// earlier is taken as removed.
+Lecture read_directory(BIBSLOT& s, bool inside, std::uint32_t member_size);
+// Starts a change of a library open for writing: takes the writer's lock,
+// waiting for another writer to end, and reads the directory again. Changes
+// nest. False when the lock does not come or the library cannot be read.
+// Without `reread` the directory in memory is kept (a library just created).
+bool begin_change(BIBCONTEXTE* context, int slot, bool reread = true);
+void end_change(BIBCONTEXTE* context, int slot);
+// Within a change: writes the directory records, then the header.
+bool write_directory(BIBCONTEXTE* context, int slot);
+bool write_header(BIBCONTEXTE* context, int slot);
+bool write_record(BIBCONTEXTE* context, int slot, int index);
+// Within a change: `grow` more directory records. The members whose data
+// lies where the new records go are copied to the end first; the header
+// takes the new capacity last.
+bool grow_directory(BIBCONTEXTE* context, int slot, int grow);
+// For a member read: when the library's capacity on disk is no longer the
+// one its directory was read with (another process grew it), reads the
+// directory again and gives the member the offset of its record. False when
+// the member's bytes may no longer be where they were read.
+bool still_in_place(BIBCONTEXTE* context, BIBMEMBREOUVERT& member);
 } // namespace bib
 
 } // namespace qx

@@ -102,9 +102,12 @@ bool find_member(BIBCONTEXTE* c, const char* member, int* slot, int* index) {
     return false;
 }
 
+// Open members are known by name: the directory is read again at every
+// change, and another process may have put its records in another order.
 bool member_is_open(BIBCONTEXTE* c, int slot, int index) {
+    const std::uint8_t* r = bib::record(c->slots[slot], index);
     for (const auto& [fn, m] : c->membres)
-        if (m.slot == slot && m.index == index)
+        if (m.slot == slot && bib::equal_no_case(bib::record_name(r), m.nom))
             return true;
     return false;
 }
@@ -129,7 +132,7 @@ win::BOOL open_library_member(BIBCONTEXTE* c, bool existing, const char* name, s
             bib::report(c, 92, name);
             return win::FALSE;
         }
-        if (member_is_open(c, slot, idx)) {
+        if (member_is_open(c, slot, idx) || c->membres.count(member_number(slot, idx))) {
             bib::report(c, 91, name);
             return win::FALSE;
         }
@@ -138,8 +141,8 @@ win::BOOL open_library_member(BIBCONTEXTE* c, bool existing, const char* name, s
         m.offset = get_u32(r, bibr::Offset);
         m.ancienne_taille = get_u32(r, bibr::Taille);
         m.place = get_u32(r, bibr::Place);
-        c->date = get_u16(r, bibr::Date);
-        c->heure = get_u16(r, bibr::Heure);
+        m.date = c->date = get_u16(r, bibr::Date);
+        m.heure = c->heure = get_u16(r, bibr::Heure);
         c->attribut = r[bibr::Attribut];
     } else {
         if (s.lecture_seule) {
@@ -150,15 +153,22 @@ win::BOOL open_library_member(BIBCONTEXTE* c, bool existing, const char* name, s
             bib::report(c, 91, name);
             return win::FALSE;
         }
-        // The member of that name stays until the new one is complete.
-        m.remplace = BIB_nChercheMembre(c, upper, 0);
-        if (m.remplace >= 0 && member_is_open(c, slot, m.remplace)) {
+        if (!bib::new_member_name(last_component(name), upper)) {
+            bib::report(c, 90, name);
+            return win::FALSE;
+        }
+        // The change lasts until the member is closed: writers of the
+        // library in other processes wait meanwhile.
+        if (!bib::begin_change(c, slot)) {
             bib::report(c, 91, name);
             return win::FALSE;
         }
-        int idx = BIB_nCreeMembre(c);
-        if (idx < 0) {
-            bib::report(c, 190, name);
+        // The member of that name stays until the new one is complete.
+        m.remplace = BIB_nChercheMembre(c, upper, 0);
+        int idx = m.remplace >= 0 && member_is_open(c, slot, m.remplace) ? -1 : BIB_nCreeMembre(c);
+        if (idx < 0 || c->membres.count(member_number(slot, idx))) {
+            bib::end_change(c, slot);
+            bib::report(c, m.remplace >= 0 && idx < 0 ? 91 : 190, name);
             return win::FALSE;
         }
         std::uint8_t* r = bib::record(s, idx);
@@ -208,17 +218,27 @@ win::BOOL close_member(BIBCONTEXTE* c, int number, BIBMEMBREOUVERT& m) {
             put_u16(s.entete.data(), bibh::Utilises, static_cast<std::uint16_t>(bib::in_use(s) + 1));
             s.taille_totale += room;
         }
-        if (m.remplace >= 0 && m.remplace != m.index) {
+        s.entete[bibh::Trie] = 0;
+        s.membre_ecrit = -1;
+        c->membre_complet = 1;
+        int slot = static_cast<int>(&s - c->slots);
+        // The new record and the count first (the old record of the name, if
+        // any, still complete: the later one is the member), then the old
+        // record removed.
+        ok = bib::write_directory(c, slot) ? win::TRUE : win::FALSE;
+        if (ok && m.remplace >= 0 && m.remplace != m.index) {
             std::uint8_t* old = bib::record(s, m.remplace);
             put_u16(old, bibr::Etat, 0);
             old[0] = bibr::Supprime;
+            ok = bib::write_record(c, slot, m.remplace) ? win::TRUE : win::FALSE;
         }
-        s.entete[bibh::Trie] = 0;
-        s.modifiee = true;
-        s.membre_ecrit = -1;
         c->membres.erase(number);
-        c->membre_complet = 1;
-        return BIB_bEcritRepertoire(c, static_cast<int>(&s - c->slots));
+        if (!ok) {
+            bib::report_number(c, 88, s.fichier);
+            bib::read_directory(s, false, 0);
+        }
+        bib::end_change(c, slot);
+        return ok;
     }
     c->membres.erase(number);
     return ok;
@@ -350,10 +370,17 @@ int BIB_nLit(BIBCONTEXTE* c, int number, void* buffer, std::uint16_t count) {
         return 0;
     }
     std::uint32_t n = std::min<std::uint32_t>(count, limit - m->position);
-    std::uint32_t got = 0;
-    if (!seek(s.fichier, s.base + m->offset + m->position) || !FIC_bLit(s.fichier, buffer, n, &got) || got != n) {
-        bib::report_number(c, 110, number);
-        return 0;
+    // Read again when another process moved the member while its directory
+    // grew.
+    for (int tries = 0;; ++tries) {
+        std::uint32_t got = 0, at = m->offset;
+        if (tries == 3 || !seek(s.fichier, s.base + at + m->position) || !FIC_bLit(s.fichier, buffer, n, &got) ||
+            got != n || !bib::still_in_place(c, *m)) {
+            bib::report_number(c, 110, number);
+            return 0;
+        }
+        if (m->offset == at)
+            break;
     }
     m->position += n;
     m->fin = m->position == limit;
@@ -477,8 +504,15 @@ void BIB_vAbandonne(BIBCONTEXTE* c, int number) {
     BIBMEMBREOUVERT* m = open_member(c, number);
     if (!m)
         return;
-    if (m->ecriture)
-        c->slots[m->slot].membre_ecrit = -1;
+    if (m->ecriture) {
+        // Nothing names the bytes written: the file goes back to where the
+        // member began, and the change ends.
+        BIBSLOT& s = c->slots[m->slot];
+        s.membre_ecrit = -1;
+        std::memset(bib::record(s, m->index), 0, BIB_TAILLE_ENREG);
+        FIC_bTronque(s.fichier, s.base + m->offset);
+        bib::end_change(c, m->slot);
+    }
     c->membres.erase(number);
     c->membre_complet = 1;
 }
@@ -517,8 +551,9 @@ win::BOOL BIB_bSupprimeFichier(BIBCONTEXTE* c, const char* name) {
         std::int16_t keep = c->courante;
         c->courante = static_cast<std::int16_t>(slot);
         BIB_nChercheMembre(c, name + 1, 2);
+        bool gone = BIB_nChercheMembre(c, name + 1, 0) < 0;
         c->courante = keep;
-        return BIB_bEcritRepertoire(c, slot);
+        return gone ? win::TRUE : win::FALSE;
     }
     if (FIC_bSupprime(name))
         return win::TRUE;
@@ -576,31 +611,42 @@ win::BOOL BIB_bRenommeFichier(BIBCONTEXTE* c, const char* old_name, const char* 
         return FIC_bRenomme(old_name, new_name);
     char upper[13];
     int slot, idx;
-    if (!bib::upper_member_name(new_name + 1, upper) || !find_member(c, old_name + 1, &slot, &idx)) {
+    if (!bib::new_member_name(new_name + 1, upper) || !find_member(c, old_name + 1, &slot, &idx)) {
         bib::report(c, 92, old_name);
         return win::FALSE;
     }
     BIBSLOT& s = c->slots[slot];
-    if (s.lecture_seule || member_is_open(c, slot, idx)) {
+    if (s.lecture_seule || !bib::begin_change(c, slot)) {
         bib::report(c, 87, old_name);
         return win::FALSE;
     }
+    // Both names looked up again, in the directory as it is on disk.
     std::int16_t keep = c->courante;
     c->courante = static_cast<std::int16_t>(slot);
+    idx = BIB_nChercheMembre(c, old_name + 1, 0);
     int target = BIB_nChercheMembre(c, upper, 0);
-    if (target >= 0 && target != idx) {
-        if (member_is_open(c, slot, target)) {
-            c->courante = keep;
-            bib::report(c, 87, new_name);
-            return win::FALSE;
-        }
-        BIB_nChercheMembre(c, upper, 2);
-    }
     c->courante = keep;
+    bool ok = idx >= 0 && !member_is_open(c, slot, idx) &&
+              !(target >= 0 && target != idx && member_is_open(c, slot, target));
+    if (!ok) {
+        bib::end_change(c, slot);
+        bib::report(c, idx < 0 ? 92 : 87, idx < 0 ? old_name : new_name);
+        return win::FALSE;
+    }
+    if (target >= 0 && target != idx) {
+        std::uint8_t* r = bib::record(s, target);
+        put_u16(r, bibr::Etat, 0);
+        r[0] = bibr::Supprime;
+    }
     std::memcpy(bib::record(s, idx), upper, 13);
     s.entete[bibh::Trie] = 0;
-    s.modifiee = true;
-    return BIB_bEcritRepertoire(c, slot);
+    ok = bib::write_directory(c, slot);
+    if (!ok) {
+        bib::report_number(c, 88, s.fichier);
+        bib::read_directory(s, false, 0);
+    }
+    bib::end_change(c, slot);
+    return ok ? win::TRUE : win::FALSE;
 }
 
 namespace {
@@ -682,9 +728,14 @@ win::BOOL BIB_bGetDateHeure(BIBCONTEXTE* c, int number, std::uint16_t* date, std
         BIBMEMBREOUVERT* m = open_member(c, number);
         if (!m)
             return win::FALSE;
-        const std::uint8_t* r = bib::record(slot_of(c, *m), m->index);
-        *date = get_u16(r, bibr::Date);
-        *time = get_u16(r, bibr::Heure);
+        if (m->ecriture) {
+            const std::uint8_t* r = bib::record(slot_of(c, *m), m->index);
+            *date = get_u16(r, bibr::Date);
+            *time = get_u16(r, bibr::Heure);
+        } else {
+            *date = m->date;
+            *time = m->heure;
+        }
         return win::TRUE;
     }
     std::uint16_t p[6];

@@ -7,8 +7,8 @@
 // and sizes) and never throws.
 #pragma once
 
-#include "foundation/file_system.h"
 #include "foundation/archive_file.h"
+#include "foundation/file_system.h"
 #include "win/types.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "foundation/file_system.h"
 #include "foundation/archive_members.h"
 #include "foundation/numbered_files.h"
+#include "win/files.h"
 #include "win/memory.h"
 
 #include <algorithm>
@@ -123,9 +124,25 @@ win::BOOL BIB_bCopieFichierBib(BIBCONTEXTE* c, const char* target, const char* s
         return win::FALSE;
     std::uint16_t date = 0, time = 0;
     BIB_bGetDateHeure(c, r.number, &date, &time);
+    // A disk file is written under a temporary name beside it and put in its
+    // place once complete, so that a copy that fails (a full disk) leaves an
+    // existing file as it was.
+    bool member = target[0] == '|';
+    char written[win::MAX_PATH] = {};
+    if (member) {
+        UTIL_nCopieN(written, target, win::MAX_PATH - 1);
+    } else {
+        std::string dir = target;
+        std::size_t sep = dir.find_last_of("\\/:");
+        dir = sep == std::string::npos ? "." : dir.substr(0, sep + 1);
+        if (win::GetTempFileNameA(dir.c_str(), "QXC", 0, written) == 0) {
+            BIB_vFinLecture(c, &r);
+            return win::FALSE;
+        }
+    }
     std::uint16_t out = FIC_NUMERO_AUCUN;
     int lib = c->courante >= 0 ? c->courante + BIB_PREMIER_NUMERO : -1;
-    bool ok = BIB_bCreeFichier(c, target, &out, lib) != 0;
+    bool ok = BIB_bCreeFichier(c, written, &out, lib) != 0;
     for (;;) {
         const std::uint8_t* data = nullptr;
         std::uint32_t n = 0;
@@ -141,15 +158,17 @@ win::BOOL BIB_bCopieFichierBib(BIBCONTEXTE* c, const char* target, const char* s
         }
     }
     BIB_vFinLecture(c, &r);
-    if (out == FIC_NUMERO_AUCUN)
-        return win::FALSE;
     if (ok) {
         BIB_bSetDateHeure(c, date, time, 0x20);
-        return BIB_bFerme(c, out);
+        ok = BIB_bFerme(c, out) && (member || win::MoveFileExA(written, target, win::MOVEFILE_REPLACE_EXISTING));
+        out = FIC_NUMERO_AUCUN;
     }
-    BIB_vAbandonne(c, out);
-    if (target[0] != '|')
-        FIC_bSupprime(target);
+    if (ok)
+        return win::TRUE;
+    if (out != FIC_NUMERO_AUCUN)
+        BIB_vAbandonne(c, out);
+    if (!member)
+        FIC_bSupprime(written);
     return win::FALSE;
 }
 

@@ -2,12 +2,12 @@
 #include "foundation/file_system.h"
 
 #include "foundation/numbered_files.h"
+#include "layer/drive_map.h"
 #include "win/crt.h"
 #include "win/files.h"
 #include "win/kernel_object.h"
 #include "win/last_error.h"
 #include "win/module.h"
-#include "layer/drive_map.h"
 #include "win/time.h"
 
 #include <cctype>

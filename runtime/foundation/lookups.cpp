@@ -1,11 +1,14 @@
 // Look-ups between window handles and object names.
 #include "foundation/lookups.h"
 
-#include "layer/bytes.h"
+#include "fields/pending.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
-#include "fields/pending.h"
+#include "layer/bytes.h"
+#include "windows/object_names.h"
 #include "windows/pending.h"
+#include "windows/window_table.h"
+#include "windows/window_tree.h"
 
 #include <cstring>
 #include <string>

@@ -246,12 +246,30 @@ win::BOOL FIC_bLit(int number, void* buffer, std::uint32_t count, std::uint32_t*
     return fic::succes();
 }
 
+namespace {
+
+fic::AvantEcriture before_write = nullptr;
+
+// False when the test hook makes this write fail as on a full disk.
+bool write_allowed(bool truncation) {
+    if (!before_write || before_write(truncation))
+        return true;
+    win::SetLastError(win::ERROR_DISK_FULL);
+    return false;
+}
+
+} // namespace
+
+void fic::set_avant_ecriture(AvantEcriture hook) { before_write = hook; }
+
 win::BOOL FIC_bEcrit(int number, const void* buffer, std::uint32_t count) {
     win::HANDLE h = handle_of(number);
     if (h == win::INVALID_HANDLE_VALUE)
         return win::FALSE;
     if (buffer && count == 0)
         return win::TRUE;
+    if (!write_allowed(false))
+        return fic::echec();
     fic::SansBoiteCritique quiet;
     win::DWORD written = 0;
     if (!win::WriteFile(h, buffer, count, &written, nullptr))
@@ -279,6 +297,8 @@ win::BOOL FIC_bPositionne(int number, std::int32_t distance, int origin, std::ui
 win::BOOL FIC_bTronque(int number, std::uint32_t position) {
     if (!FIC_bPositionne(number, static_cast<std::int32_t>(position), 0, nullptr))
         return win::FALSE;
+    if (!write_allowed(true))
+        return fic::echec();
     if (!win::SetEndOfFile(handle_of(number)))
         return fic::echec();
     return fic::succes();

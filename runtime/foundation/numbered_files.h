@@ -71,6 +71,11 @@ win::DWORD FIC_dwGetDerniereErreur();
 std::uint16_t FIC_nSetPartageForce(std::uint16_t value);
 
 namespace fic {
+// For tests: a call made before every write and truncation of this layer;
+// when it answers false the operation fails as on a full disk. Null (the
+// default) removes it.
+using AvantEcriture = bool (*)(bool truncation);
+void set_avant_ecriture(AvantEcriture hook);
 // For the file-system calls beside this layer: keep the system's last error
 // and answer FALSE, or note a success and answer TRUE.
 win::BOOL echec();

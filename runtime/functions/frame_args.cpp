@@ -1,11 +1,11 @@
 #include "functions/frame_args.h"
 
-#include "language/values/conversions.h"
-#include "language/vm/errors.h"
 #include "language/registry/library_protocol.h"
+#include "language/values/conversions.h"
 #include "language/values/number_text.h"
 #include "language/values/real6.h"
 #include "language/values/value.h"
+#include "language/vm/errors.h"
 #include "language/vm/vm.h"
 
 #include <algorithm>

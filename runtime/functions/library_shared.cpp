@@ -1,8 +1,8 @@
 #include "functions/library_shared.h"
 
 #include "foundation/memory.h"
-#include "language/vm/errors.h"
 #include "language/registry/library_registry.h"
+#include "language/vm/errors.h"
 #include "layer/codepage.h"
 
 namespace qx {

@@ -34,6 +34,11 @@ win::BOOL QRSTD_bNonDisponible(CADREAPPEL* frame) {
     return QRLIB_bNonDisponible(frame, kQrstdTables);
 }
 
+// Window library: its constant rows are not described yet, so that its table
+// of constants is empty.
+const CONSTANTE* const kQrbib3Constantes = nullptr;
+const std::uint16_t kQrbib3NbConstantes = 0;
+
 // Window library: every row but the five without effect.
 win::BOOL QRBIB3_bNonDisponible(CADREAPPEL* frame) {
     return QRLIB_bNonDisponible(frame, kQrbib3Tables);

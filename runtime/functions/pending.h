@@ -1,6 +1,7 @@
 // Members of the language function library that other subsystems call
-// before their Parts are built, and the handlers of the library rows whose
-// functions are not built yet (entries in pending.cpp).
+// before they are built, the handlers of the library rows whose functions
+// are not built yet and the window library's constant rows, not described
+// yet (entries in pending.cpp).
 #pragma once
 
 #include "functions/conversion_functions.h"

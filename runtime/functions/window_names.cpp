@@ -263,10 +263,6 @@ const ENTREENOMS kQrbib3Fonctions[] = {
                   syn(rText, T, T, T)),
 };
 
-// The library's constant rows are not described yet: the table is empty
-// until they are.
-const CONSTANTE* const kQrbib3Constantes = nullptr;
-
 // The variables of the Windows message that an event hook runs for.
 VARIABLEPRED kQrbib3Variables[] = {
     variable("_EVE.hWnd", "_EVE.hWnd", 5, 4),
@@ -281,7 +277,6 @@ VARIABLEPRED kQrbib3Variables[] = {
 };
 
 const std::uint16_t kQrbib3NbFonctions = static_cast<std::uint16_t>(std::size(kQrbib3Fonctions));
-const std::uint16_t kQrbib3NbConstantes = 0;
 const std::uint16_t kQrbib3NbVariables = static_cast<std::uint16_t>(std::size(kQrbib3Variables));
 const LibraryTables kQrbib3Tables = {kQrbib3Fonctions,  kQrbib3NbFonctions, kQrbib3Constantes,
                                      kQrbib3NbConstantes, kQrbib3Variables,   kQrbib3NbVariables};

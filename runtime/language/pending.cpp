@@ -1,7 +1,7 @@
 // What other code needs of the language engine before it is built: the
 // command-error reporter reports the message straight through the message
 // layer; no field or window name is found by the argument conversion until
-// the window engine is there.
+// the window engine is there, and no object is live until the class layer.
 
 #include "language/pending.h"
 
@@ -16,6 +16,11 @@ int ERR_nErreurMessage(VMCONTEXTE*, int, std::uint32_t id) {
 
 win::BOOL QRINTERF_bParametreVersHandle(CADREAPPEL*, int, int) {
     return win::FALSE;
+}
+
+// No object is live until the class layer keeps them.
+bool class_object_live(std::uint32_t) {
+    return false;
 }
 
 } // namespace qx

@@ -1,6 +1,7 @@
 // Members of the language engine that other code calls before they are
-// built: the command-error reporter and the conversion of a window or field
-// name argument into a handle (entries in pending.cpp). The runtime-library
+// built: the command-error reporter, the conversion of a window or field
+// name argument into a handle and the class layer's test of a live object
+// (entries in pending.cpp). The runtime-library
 // registry is language/registry/library_registry.h.
 #pragma once
 
@@ -21,5 +22,9 @@ int ERR_nErreurMessage(VMCONTEXTE* ctx, int mode, std::uint32_t id);
 // process's window, by its window handle (target 16) or its drawing target
 // (target 15); FALSE when no such field or window is found.
 win::BOOL QRINTERF_bParametreVersHandle(CADREAPPEL* frame, int n, int target);
+
+// Whether a non-null object address designates a live object of the class
+// layer (its class block readable and signed).
+bool class_object_live(std::uint32_t object);
 
 } // namespace qx

@@ -1,10 +1,11 @@
-// A test host: loads the runtime by name as an application would, and calls
-// its exports by name.
+// A test host: loads the runtime by name as an application would (in a data
+// directory of its own), and calls its exports by name.
 #pragma once
 
+#include "layer/drive_map.h"
+#include "runtime_instance.h"
 #include "win/memory.h"
 #include "win/module.h"
-#include "layer/drive_map.h"
 #include "win/process.h"
 #include "win/user.h"
 
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace qxtest {
@@ -29,18 +31,17 @@ public:
         data_dir_ = mkdtemp(dir) ? dir : "";
         win::set_data_directory(data_dir_);
         blocks_before_attach_ = win::global_blocks_live();
-        runtime = win::LoadLibraryA("QX553EXE.DLL");
+        module_.emplace();
+        runtime = module_->module();
         blocks_after_attach_ = win::global_blocks_live();
     }
     ~Host() {
-        if (runtime) win::FreeLibrary(runtime);
+        module_.reset();
         win::set_data_directory("");
         std::system(("rm -rf '" + data_dir_ + "'").c_str());
     }
 
-    template <class F> F entry(const char* name) const {
-        return reinterpret_cast<F>(win::GetProcAddress(runtime, name));
-    }
+    template <class F> F entry(const char* name) const { return module_->entry<F>(name); }
     std::uint32_t init4(const void* block) const {
         return entry<Init4>("QX4InitInstance")(0, block);
     }
@@ -59,6 +60,7 @@ public:
     win::HMODULE runtime = 0;
 
 private:
+    std::optional<qxhost::RuntimeModule> module_;
     std::string data_dir_;
     std::size_t blocks_before_attach_ = 0;
     std::size_t blocks_after_attach_ = 0;

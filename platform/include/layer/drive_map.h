@@ -52,8 +52,10 @@ bool map_unc(std::string_view server, std::string_view share, const std::string&
 void unmap_unc(std::string_view server, std::string_view share);
 
 // The Windows form ("C:\DIR\FILE") of a Linux path, through the drive map
-// (the drive whose directory holds it most closely); empty when the path
-// lies on no mapped drive or share.
+// (the drive whose directory holds it most closely), its names converted to
+// Windows-1252; empty when the path lies on no mapped drive or share, or when
+// a name has no Windows form (bytes that are not UTF-8, a character that
+// Windows-1252 lacks, a backslash or another byte no Windows name holds).
 std::string windows_path_of(const std::string& linux_path);
 // The Linux path of a Windows path (relative ones against the current
 // directory of their drive), each existing component spelt as it is on disk;

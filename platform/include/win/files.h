@@ -135,6 +135,11 @@ HFILE _lclose(HFILE file);
 // Names.
 BOOL DeleteFileA(LPCSTR name);
 BOOL MoveFileA(LPCSTR from, LPCSTR to);
+// With MOVEFILE_REPLACE_EXISTING an existing file `to` is replaced in one
+// step (never a directory, a read-only file or one a handle holds without
+// FILE_SHARE_DELETE); without it, as MoveFileA.
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists);
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security);
 BOOL RemoveDirectoryA(LPCSTR path);

@@ -26,7 +26,8 @@ void catch_exits();
 
 [[noreturn]] void ExitProcess(UINT code);
 // Reports the text (on standard error and in the message-box journal) and
-// ends the process with code 3.
+// ends the process with code 3 (aborts in the fuzz build, so that the fuzzer
+// keeps the input).
 [[noreturn]] void FatalAppExitA(UINT action, LPCSTR text);
 
 } // namespace win

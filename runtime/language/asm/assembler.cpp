@@ -1,9 +1,9 @@
 #include "language/asm/assembler.h"
 
-#include "layer/bytes.h"
+#include "language/values/value.h"
 #include "language/vm/opcodes.h"
 #include "language/vm/procedure.h"
-#include "language/values/value.h"
+#include "layer/bytes.h"
 #include "layer/codepage.h"
 
 #include <cerrno>

@@ -1,10 +1,10 @@
 #include "language/registry/builtin_call.h"
 
-#include "language/vm/assignment.h"
 #include "language/registry/call_frame.h"
-#include "language/values/conversions.h"
 #include "language/registry/library_registry.h"
+#include "language/values/conversions.h"
 #include "language/values/number_text.h"
+#include "language/vm/assignment.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/property_engine.h"
 #include "layer/arena.h"
@@ -52,8 +52,6 @@ struct Argument {
     std::uint8_t type;
     std::uint16_t length;
 };
-
-bool is_reference(const CELLULEVM& c) { return (c.type_byte() & type::ByRef) != 0; }
 
 // The pointer-like values handed over as their 4 bytes: objects, Automation
 // objects, the dynamic references and arrays.
@@ -142,7 +140,7 @@ void convert_argument(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a) {
     TypeDescriptor d = c.desc();
     const std::uint8_t* storage = c.value();
     std::uint32_t room = 10; // a value cell holds at most 10 bytes
-    if (is_reference(c)) {
+    if (c.by_ref()) {
         d.type &= static_cast<std::uint8_t>(~type::ByRef);
         if (d.dim_count()) {
             // An array by reference: its address, dimensions kept.
@@ -172,8 +170,8 @@ void convert_argument(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a) {
 // designates.
 void write_back(VMCONTEXTE* ctx, const Argument& a, std::uint8_t* value, std::uint8_t t, std::uint16_t length) {
     const CELLULEVM& c = a.cell;
-    const bool field = c.base() == type::Field && !is_reference(c);
-    if (c.desc().dim_count() || !(field || is_reference(c)))
+    const bool field = c.base() == type::Field && !c.by_ref();
+    if (c.desc().dim_count() || !(field || c.by_ref()))
         return;
     const CELLULEVM& target = c;
     TypeDescriptor td = c.desc();

@@ -4,14 +4,15 @@
 // result slot, and every failure raised as a language error naming the
 // function. Also the check of a library's syntaxes when it registers.
 
+#include "foundation/archive_file.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
-#include "foundation/archive_file.h"
 #include "foundation/messages.h"
+#include "language/pending.h"
+#include "windows/pending.h"
+#include "language/registry/library_indexes.h"
 #include "language/values/dynstring.h"
 #include "language/vm/errors.h"
-#include "language/registry/library_indexes.h"
-#include "language/pending.h"
 #include "language/vm/vm.h"
 #include "layer/arena.h"
 #include "win/files.h"
@@ -334,17 +335,17 @@ int QRINTERF_nRenvoieResultat(CADREAPPEL* f) {
         t = type::DynString, length = 4;
         break;
     }
-    case kind::Value4:
+    case kind::Value:
         std::memmove(slot, buffer, 4), t = type::Memo, length = 4;
         break;
     case kind::Currency:
         std::memmove(slot, buffer, 10), t = type::Currency, length = 10;
         break;
-    case kind::Any10: return fail::None;
-    case kind::Engine11:
+    case kind::AnyOrNone: return fail::None;
+    case kind::EngineValue:
         std::memmove(slot, buffer, 4), t = type::Auto, length = 4;
         break;
-    case 12:
+    case kind::Object:
         std::memmove(slot, buffer, 4), t = type::TempAuto, length = 4;
         break;
     default: return fail::Result;
@@ -481,9 +482,8 @@ void QRINTERF_vAppelleExterne(TABLELIB* t, CADREAPPEL* f) {
         cadre_set_object(f, cadre::LibrarySlot, s);
     }
     cadre_set_object(f, cadre::LibraryContext, context);
-    // The calling process's window: none until the window engine's call
-    // records are there.
-    cadre_set_u32(f, cadre::Window, 0);
+    // The calling process's window.
+    cadre_set_u32(f, cadre::Window, process_window_handle(frame_object(cadre_u32(f, cadre::CallRecord))));
     std::uint32_t size = 0;
     if (std::uint8_t* work = EXE_pGetBufferTravail(&size); work && win::arena::contains(work)) {
         cadre_set_u32(f, cadre::ResultBuffer, slot_of(work));

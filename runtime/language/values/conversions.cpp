@@ -1,12 +1,12 @@
 #include "language/values/conversions.h"
 
-#include "layer/bytes.h"
 #include "language/values/currency.h"
 #include "language/values/dynstring.h"
-#include "language/vm/errors.h"
 #include "language/values/number_text.h"
 #include "language/values/real6.h"
 #include "language/values/value.h"
+#include "language/vm/errors.h"
+#include "layer/bytes.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "language/values/dynstring.h"
 
-#include "layer/bytes.h"
-#include "language/vm/errors.h"
 #include "language/values/value.h"
+#include "language/vm/errors.h"
 #include "layer/arena.h"
+#include "layer/bytes.h"
 
 #include <algorithm>
 #include <cstring>

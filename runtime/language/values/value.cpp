@@ -1,10 +1,10 @@
 #include "language/values/value.h"
 
 #include "language/values/dynstring.h"
-#include "language/vm/errors.h"
 #include "language/values/number_text.h"
-#include "language/vm/property_engine.h"
 #include "language/values/real6.h"
+#include "language/vm/errors.h"
+#include "language/vm/property_engine.h"
 #include "language/vm/vm.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 // native record whose value pointer is a native pointer.
 #pragma once
 
-#include "layer/bytes.h"
 #include "layer/arena.h"
+#include "layer/bytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +75,8 @@ struct CELLULEVM {
     std::uint16_t type_word() const { return bytes::get_u16(b, 10); }
     void set_type_word(std::uint16_t w) { bytes::put_u16(b, 10, w); }
     std::uint16_t length() const { return bytes::get_u16(b, 12); }
+    // A reference cell: its value slot holds the address of the value.
+    bool by_ref() const { return (b[10] & type::ByRef) != 0; }
     TypeDescriptor desc() const { return TypeDescriptor::read(b + 10); }
     void set_desc(const TypeDescriptor& d) { d.write(b + 10); }
 

@@ -1,10 +1,11 @@
 #include "language/vm/assignment.h"
 
+#include "language/pending.h"
 #include "language/values/conversions.h"
 #include "language/values/number_text.h"
+#include "language/values/real6.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/property_engine.h"
-#include "language/values/real6.h"
 
 #include <cstring>
 
@@ -13,8 +14,6 @@ namespace qx {
 using ops::raise;
 
 namespace {
-
-void free_text(CELLULEVM& v) { VAL_vLibereCelluleTemporaire(v); }
 
 // Copies a value brought to a text into a character, a text of fixed form or
 // a structure.
@@ -30,10 +29,8 @@ void assign_text_form(VMCONTEXTE* c, std::uint8_t* dst, const TypeDescriptor& td
         dst[0] = n ? static_cast<std::uint8_t>(s[0]) : ' ';
         break;
     case type::Struct:
-        if (VAL_bModeTest() && n != td.length) {
-            free_text(v);
+        if (VAL_bModeTest() && n != td.length)
             raise(c, msg::TailleComposee);
-        }
         std::memcpy(dst, s ? s : "", std::min<std::uint32_t>(n, td.length));
         if (n < td.length)
             std::memset(dst + n, 0, td.length - n);
@@ -42,7 +39,6 @@ void assign_text_form(VMCONTEXTE* c, std::uint8_t* dst, const TypeDescriptor& td
         VAL_nConvertitTexte(c, dst, td.base(), td.length, v.b, type::DynString, 0);
         break;
     }
-    free_text(v);
 }
 
 bool is_dynamic_word(std::uint16_t w) { return w == type::DynObject || w == type::DynAuto || w == type::DynArrayRef; }
@@ -50,13 +46,14 @@ bool is_dynamic_word(std::uint16_t w) { return w == type::DynObject || w == type
 } // namespace
 
 void VM_vAffecte(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& v) {
+    // The value is consumed on every way out, a raise included.
+    ops::FreedOnExit v_freed(v);
     ops::normalise(c, v);
     ops::check_scalar(c, v);
     if (target.base() == type::Field && !(target.type_byte() & type::ByRef)) {
         const int r = VM_nEcritPropriete(c, FieldCell::read(target), v);
-        free_text(v);
         if (r == 2) {
-            c->state = state::Stop2;
+            c->state = state::Request;
             VM_vAbandonne(c, abandon::Leave);
         }
         return;
@@ -103,28 +100,24 @@ void VM_vAffecte(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& v) {
             return;
         }
         case type::Object:
-            free_text(v);
             raise(c, msg::AffectationObjet);
         case type::Auto:
-            free_text(v);
             raise(c, msg::AutomationAttendu);
         case type::Memo:
             if ((v.type_word() == type::I16 && v.i16() == 0) || (v.type_word() == type::I32 && v.i32() == 0)) {
                 bytes::put_u32(dst, 0, 0);
                 return;
             }
-            free_text(v);
             raise(c, msg::TypeIncorrect, msg::UneTransformation);
         default:
             if (is_dynamic_word(T)) {
                 const std::uint16_t w = v.type_word();
                 if (w == type::I32) {
-                    // No object is live until the class layer keeps them.
-                    if (v.i32() != 0)
+                    // 0 or the address of a live object.
+                    if (v.i32() != 0 && !class_object_live(v.u32()))
                         raise(c, msg::ObjetDynamiqueNonAlloue);
                 } else if (!(w == type::Object || w == type::TempAuto || w == type::Auto ||
                              w == type::DynArray || is_dynamic_word(w))) {
-                    free_text(v);
                     raise(c, msg::TypeIncorrect, msg::UneTransformation);
                 }
                 v.set_type_word(T);
@@ -132,10 +125,8 @@ void VM_vAffecte(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& v) {
                 ops::convert_cell(c, v, static_cast<std::uint8_t>(T));
             }
         }
-        if (v.type_word() != T) {
-            free_text(v);
+        if (v.type_word() != T)
             raise(c, msg::MelangeTypes, msg::UneAffectation);
-        }
     }
     switch (T) {
     case type::I16:
@@ -154,6 +145,7 @@ void VM_vAffecte(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& v) {
         return;
     case type::DynString:
         VAL_vChaineAffecte(c, dst, v.string());
+        v.clear(); // the variable's string now (or freed)
         return;
     case type::Memo:
         if (v.u32() == 0 && bytes::get_u32(dst) == 0)
@@ -168,7 +160,6 @@ void VM_vAffecte(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& v) {
     case type::Object:
         raise(c, msg::AffectationObjet);
     default:
-        free_text(v);
         raise(c, msg::ErreurInterne, msg::UneAffectation);
     }
 }

@@ -10,7 +10,8 @@ namespace qx {
 class VMCONTEXTE;
 
 // Assigns `value` (a value cell, consumed: a temporary text it holds is taken
-// over or freed) to the target. Raises on failure.
+// over or freed, also when the assignment raises) to the target. Raises on
+// failure.
 void VM_vAffecte(VMCONTEXTE* ctx, const CELLULEVM& target, CELLULEVM& value);
 
 } // namespace qx

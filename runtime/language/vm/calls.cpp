@@ -181,6 +181,9 @@ void VM_vErreurAppel(VMCONTEXTE* ctx, std::uint32_t id, const char* name, const 
         VM_vRetour(ctx, false);
         break;
     default:
+        // The strings the parameters took over go first: nothing frees them
+        // once the records no longer show them.
+        VM_vLibereChainesLocales(ctx->locals);
         for (std::size_t i = 0; i < ctx->locals.count; ++i) {
             VARIABLEVM& v = ctx->local(i);
             if (v.desc.base() != type::Object && v.desc.base() != type::ClassRef)
@@ -226,7 +229,10 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
     f.procedure = ctx->procedure;
     f.frame_link = ctx->frame_link;
     f.exit_running = ctx->exit_running;
+    f.floor = ctx->floor();
     ctx->cs_push(CallEntry::Frame, &f, sizeof f, kFrameCost);
+    // The arguments become the storage of the parameters.
+    ctx->set_floor(ctx->sp);
     ctx->procedure = block;
     ctx->frame_link = ctx->cs_used;
     ctx->handler = 0;
@@ -301,6 +307,7 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
     // The frame's cells and its arguments go first, while the locals' strings
     // that cells may show are still there: what an error left on the stack
     // (temporaries of an expression it interrupted) is freed with them.
+    ctx->set_floor(f.floor);
     ctx->drop_to(f.sp - f.argument_count);
     VM_vLibereChainesLocales(ctx->locals);
     MEM_pLibereJusquMarque(ctx->reserve);

@@ -73,7 +73,7 @@ std::int16_t wrap16(std::int32_t v) {
     CELLULEVM* sp = ctx->sp;
     const std::uint8_t* code = ctx->code_base;
     VARIABLEVM* locals = ctx->locals.records;
-    CELLULEVM* const base = ctx->vs_base;
+    CELLULEVM* base = ctx->floor();
     CELLULEVM* const end = ctx->vs_end();
     std::uint8_t op;
 
@@ -287,6 +287,7 @@ slow:
     sp = ctx->sp;
     code = ctx->code_base;
     locals = ctx->locals.records;
+    base = ctx->floor();
     NEXT();
 #if !QX_THREADED_DISPATCH
 }

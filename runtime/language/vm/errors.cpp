@@ -92,7 +92,12 @@ void store(std::string& field, const char* text) {
 std::string ERR_sTexteMessage(std::uint32_t id) {
     char buffer[601];
     MSG_nChargeMessage(id, buffer, sizeof buffer);
-    return buffer;
+    // Texts of the message file carry their type digit (1 to 7) first; the
+    // libraries raise some of them as language errors, whose texts have none.
+    const char* text = buffer;
+    if (*text >= '1' && *text <= '7')
+        ++text;
+    return text;
 }
 
 void CErreurInfo::Reinitialise() { *this = CErreurInfo{}; }

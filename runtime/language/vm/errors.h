@@ -153,7 +153,9 @@ const ErrorLocation& ERR_rEmplacement();
 // Showing an error that no handler takes.
 void ERR_vAfficheErreur(VMCONTEXTE* ctx);
 
-// The text of a message id in the edition's language ("(msg %04d)" when none).
+// The text of a message id in the edition's language ("(msg %04d)" when
+// none), as a language error shows it: without the type digit that texts of
+// the message file start with.
 std::string ERR_sTexteMessage(std::uint32_t id);
 
 } // namespace qx

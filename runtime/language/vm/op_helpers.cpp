@@ -13,7 +13,9 @@ void raise(VMCONTEXTE* c, std::uint32_t id, std::uint32_t detail) {
 }
 
 std::uint8_t* referenced(VMCONTEXTE* c, const CELLULEVM& ref) {
-    auto* p = static_cast<std::uint8_t*>(ref.ptr());
+    // Only a reference cell holds an address: the slot of any other cell is
+    // data (a number pushed by the code), never used as a pointer.
+    auto* p = ref.by_ref() ? static_cast<std::uint8_t*>(ref.ptr()) : nullptr;
     if (!p)
         raise(c, msg::TypeIncorrect, msg::UneAffectation);
     return p;

@@ -4,8 +4,8 @@
 
 #include "language/values/conversions.h"
 #include "language/values/dynstring.h"
-#include "language/vm/errors.h"
 #include "language/values/value.h"
+#include "language/vm/errors.h"
 #include "language/vm/vm.h"
 
 #include <cstdint>
@@ -70,7 +70,22 @@ bool real_is_zero(const CELLULEVM& cell);
 
 inline void drop_cell(VMCONTEXTE* c) { VAL_vLibereCelluleTemporaire(*c->pop()); }
 
-// The storage a reference cell designates (2713 when it is none).
+// Frees what a cell taken off the stack holds (its temporary string) when the
+// operation that took it ends, whether it returns or raises. An operation
+// that hands the string on clears the cell.
+class FreedOnExit {
+public:
+    explicit FreedOnExit(CELLULEVM& cell) : cell_(cell) {}
+    ~FreedOnExit() { VAL_vLibereCelluleTemporaire(cell_); }
+    FreedOnExit(const FreedOnExit&) = delete;
+    FreedOnExit& operator=(const FreedOnExit&) = delete;
+
+private:
+    CELLULEVM& cell_;
+};
+
+// The storage a reference cell designates: 2713 when the cell is not a
+// reference or designates nothing.
 std::uint8_t* referenced(VMCONTEXTE* c, const CELLULEVM& ref);
 
 } // namespace qx::ops

@@ -7,7 +7,7 @@ namespace qx {
 namespace {
 
 constexpr OpcodeInfo kTable[kOpcodeCount] = {
-#define QX_OPCODE_INFO(name, number, mnemonic, operands) {number, mnemonic, operands},
+#define QX_OPCODE_INFO(name, number, mnemonic, operands, stack, effect) {number, mnemonic, operands, stack, effect},
     QX_OPCODE_TABLE(QX_OPCODE_INFO)
 #undef QX_OPCODE_INFO
 };

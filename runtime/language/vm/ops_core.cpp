@@ -89,6 +89,7 @@ void op_res_reserve(VMCONTEXTE* c) {
     CELLULEVM* cell = c->push();
     cell->clear();
     c->result_target = cell;
+    c->set_floor(c->sp);
 }
 
 void op_res_under(VMCONTEXTE* c) {
@@ -98,6 +99,7 @@ void op_res_under(VMCONTEXTE* c) {
     *above = *t;
     t->clear();
     c->result_target = t;
+    c->set_floor(above);
 }
 
 void op_res_none(VMCONTEXTE* c) {
@@ -120,6 +122,10 @@ void op_retval(VMCONTEXTE* c) {
         return;
     }
     CELLULEVM cell = *v;
+    // A result is a value: a reference would outlive the storage it shows
+    // (the returning procedure's locals).
+    if (cell.by_ref())
+        ops::normalise(c, cell);
     if (cell.type_word() == type::DynString) {
         char* s = cell.string();
         if (s && !VAL_bChaineTemporaire(s))
@@ -231,6 +237,8 @@ void op_opt_end(VMCONTEXTE* c) {
     v.desc = d;
     if (v.flags & varflag::Publish)
         VM_vPublieVariable(c, v);
+    // The cell is the parameter's storage until the procedure returns.
+    c->set_floor(c->sp);
 }
 
 // ---- Stack and constants -----------------------------------------------------
@@ -312,6 +320,7 @@ void op_st_i32(VMCONTEXTE* c) {
 // Stores of 1 and 2 bytes take 16-bit integers; other cells are converted.
 std::int16_t pop_i16(VMCONTEXTE* c) {
     CELLULEVM v = *c->pop();
+    ops::FreedOnExit v_freed(v);
     if (v.type_word() != type::I16) {
         ops::normalise(c, v);
         ops::convert_cell(c, v, type::I16);
@@ -338,12 +347,14 @@ void op_st_8(VMCONTEXTE* c) {
 void op_st_str(VMCONTEXTE* c) {
     std::uint8_t* p = string_storage(c, i16_operand(c));
     CELLULEVM v = *c->pop();
+    ops::FreedOnExit v_freed(v);
     if (v.type_word() != type::DynString) {
         ops::normalise(c, v);
         ops::check_scalar(c, v);
         ops::convert_cell(c, v, type::DynString);
     }
     VAL_vChaineAffecte(c, p, v.string());
+    v.clear(); // the variable's string now (or freed)
 }
 
 void op_incl_i16(VMCONTEXTE* c) {
@@ -439,6 +450,7 @@ void op_gt_i32(VMCONTEXTE* c) { compare_i32(c, [](auto a, auto b) { return a > b
 
 void op_concat(VMCONTEXTE* c) {
     CELLULEVM b = *c->pop();
+    ops::FreedOnExit b_freed(b);
     CELLULEVM* a = c->top();
     ops::check_scalar(c, *a);
     ops::check_scalar(c, b);
@@ -452,6 +464,7 @@ void op_concat(VMCONTEXTE* c) {
     char* sb = b.string();
     // A string that belongs to a variable is copied, never handed on.
     char* r = VAL_pChaineJoint(c, sa, sb);
+    b.clear(); // joined into r (or freed)
     if (r && !VAL_bChaineTemporaire(r))
         r = VAL_pChaineDuplique(c, r, true);
     a->set_string(r);

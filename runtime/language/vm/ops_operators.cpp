@@ -72,19 +72,20 @@ void to_dynamic(VMCONTEXTE* c, CELLULEVM& v, std::uint16_t word, std::uint32_t d
     v.set_type_word(word);
 }
 
-// Pops b, normalises a (the new top) and b, and answers both ready.
+// Pops b, normalises a (the new top) and b: both ready. b is freed when the
+// operation ends; a stays on the stack for the result.
 struct Operands {
-    CELLULEVM* a;
+    explicit Operands(VMCONTEXTE* c);
     CELLULEVM b;
+    FreedOnExit b_freed{b};
+    CELLULEVM* a = nullptr;
 };
-Operands take_two(VMCONTEXTE* c) {
-    Operands o{nullptr, *c->pop()};
-    o.a = c->top();
-    check_scalar(c, *o.a);
-    check_scalar(c, o.b);
-    normalise(c, *o.a);
-    normalise(c, o.b);
-    return o;
+Operands::Operands(VMCONTEXTE* c) : b(*c->pop()) {
+    a = c->top();
+    check_scalar(c, *a);
+    check_scalar(c, b);
+    normalise(c, *a);
+    normalise(c, b);
 }
 
 void free_both(Operands& o) {
@@ -248,6 +249,7 @@ void arithmetic(VMCONTEXTE* c, Operands& o, Arith op) {
     case type::DynString:
         if (op == Arith::Add) {
             char* t = VAL_pChaineJoint(c, a.string(), o.b.string());
+            o.b.clear(); // joined into t (or freed)
             // A string that belongs to a variable is copied, never handed on.
             if (t && !VAL_bChaineTemporaire(t))
                 t = VAL_pChaineDuplique(c, t, true);
@@ -261,7 +263,7 @@ void arithmetic(VMCONTEXTE* c, Operands& o, Arith op) {
 }
 
 void general(VMCONTEXTE* c, Arith op) {
-    Operands o = take_two(c);
+    Operands o(c);
     if (!promote(c, o, detail_of(op)) || is_dynamic(o.a->type_word()))
         refuse(c, o, detail_of(op));
     arithmetic(c, o, op);
@@ -273,7 +275,7 @@ void op_mul(VMCONTEXTE* c) { general(c, Arith::Mul); }
 void op_div(VMCONTEXTE* c) { general(c, Arith::Div); }
 
 void op_mod(VMCONTEXTE* c) {
-    Operands o = take_two(c);
+    Operands o(c);
     convert_cell(c, *o.a, type::I32);
     convert_cell(c, o.b, type::I32);
     const std::int32_t x = o.a->i32(), y = o.b.i32();
@@ -499,7 +501,7 @@ bool compare(VMCONTEXTE* c, Operands& o, Cmp k) {
 }
 
 template <Cmp K> void op_compare(VMCONTEXTE* c) {
-    Operands o = take_two(c);
+    Operands o(c);
     const bool r = compare(c, o, K);
     o.a->set_i16(r ? 1 : 0);
 }
@@ -527,7 +529,7 @@ template <Cmp K> void op_compare_r8(VMCONTEXTE* c) {
 }
 
 void op_loose_eq(VMCONTEXTE* c) {
-    Operands o = take_two(c);
+    Operands o(c);
     if (o.a->type_word() != type::DynString || o.b.type_word() != type::DynString) {
         free_both(o);
         raise(c, msg::CompareSouple);
@@ -558,6 +560,7 @@ bool truth(VMCONTEXTE* c, CELLULEVM& v, std::uint32_t detail) {
 
 void op_and(VMCONTEXTE* c) {
     CELLULEVM b = *c->pop();
+    FreedOnExit b_freed(b);
     CELLULEVM* a = c->top();
     const bool x = truth(c, *a, msg::UnEtLogique);
     const bool y = truth(c, b, msg::UnEtLogique);
@@ -565,6 +568,7 @@ void op_and(VMCONTEXTE* c) {
 }
 void op_or(VMCONTEXTE* c) {
     CELLULEVM b = *c->pop();
+    FreedOnExit b_freed(b);
     CELLULEVM* a = c->top();
     const bool x = truth(c, *a, msg::UnOuLogique);
     const bool y = truth(c, b, msg::UnOuLogique);
@@ -603,6 +607,7 @@ void compound(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& operand, bool a
         normalise(c, current);
         *c->push() = current;
         *c->push() = operand;
+        operand.clear(); // the stack holds it now
         general(c, add ? Arith::Add : Arith::Sub);
         CELLULEVM result = *c->pop();
         VM_vAffecte(c, target, result);
@@ -654,6 +659,7 @@ void compound(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& operand, bool a
             break;
         convert_cell(c, operand, type::DynString);
         VAL_vChaineAjoute(c, p, operand.string());
+        operand.clear(); // appended (a temporary one freed)
         return;
     case type::LenLed:
     case type::ZText: {
@@ -683,31 +689,43 @@ void compound(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& operand, bool a
     raise(c, msg::TypeIncorrect, detail);
 }
 
+// ++, -- and -= have no text form (only += appends): a referenced text is a
+// wrong type.
+bool text_target(const CELLULEVM& target) {
+    const std::uint16_t T = static_cast<std::uint16_t>(target.type_word() & ~type::ByRef);
+    return T == type::DynString || T == type::LenLed || T == type::ZText;
+}
+
 void op_inc(VMCONTEXTE* c) {
     CELLULEVM target = *c->pop();
+    FreedOnExit target_freed(target);
+    if (text_target(target))
+        raise(c, msg::TypeIncorrect, msg::UneAddition);
     CELLULEVM one;
     one.set_i16(1);
     compound(c, target, one, true);
 }
 void op_dec(VMCONTEXTE* c) {
     CELLULEVM target = *c->pop();
+    FreedOnExit target_freed(target);
     CELLULEVM one;
     one.set_i16(1);
     compound(c, target, one, false);
 }
 void op_addeq(VMCONTEXTE* c) {
     CELLULEVM v = *c->pop();
+    FreedOnExit v_freed(v);
     CELLULEVM target = *c->pop();
+    FreedOnExit target_freed(target);
     compound(c, target, v, true);
 }
 void op_subeq(VMCONTEXTE* c) {
     CELLULEVM v = *c->pop();
+    FreedOnExit v_freed(v);
     CELLULEVM target = *c->pop();
-    const std::uint16_t T = static_cast<std::uint16_t>(target.type_word() & ~type::ByRef);
-    if (T == type::DynString || T == type::LenLed || T == type::ZText) {
-        VAL_vLibereCelluleTemporaire(v);
+    FreedOnExit target_freed(target);
+    if (text_target(target))
         raise(c, msg::TypeIncorrect, msg::UneAddition);
-    }
     compound(c, target, v, false);
 }
 
@@ -788,6 +806,7 @@ template <bool Add> void op_addl_i32(VMCONTEXTE* c) {
 
 std::int32_t pop_position(VMCONTEXTE* c) {
     CELLULEVM n = *c->pop();
+    FreedOnExit n_freed(n);
     check_scalar(c, n);
     normalise(c, n);
     convert_cell(c, n, type::I32);

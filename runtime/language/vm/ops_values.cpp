@@ -101,6 +101,7 @@ void op_cv_i16_i32(VMCONTEXTE* c) {
 
 std::uint16_t pop_index(VMCONTEXTE* c) {
     CELLULEVM n = *c->pop();
+    FreedOnExit n_freed(n);
     normalise(c, n);
     convert_cell(c, n, type::I16);
     return static_cast<std::uint16_t>(n.i16());
@@ -140,7 +141,7 @@ void subscript(VMCONTEXTE* c, bool by_value) {
         offset *= d.dims[1];
     if (dims == 3)
         offset *= d.dims[2];
-    auto* base = static_cast<std::uint8_t*>(t->ptr());
+    auto* base = t->by_ref() ? static_cast<std::uint8_t*>(t->ptr()) : nullptr;
     if (!base)
         raise(c, msg::MauvaisIndice);
     TypeDescriptor rest = element;
@@ -167,6 +168,7 @@ void op_idx_ref(VMCONTEXTE* c) { subscript(c, false); }
 
 void indirection(VMCONTEXTE* c, bool by_value) {
     CELLULEVM t = *c->pop();
+    FreedOnExit t_freed(t);
     check_scalar(c, t);
     normalise(c, t);
     if (t.type_word() != type::DynString)
@@ -222,7 +224,9 @@ void op_prop(VMCONTEXTE* c) { c->property_flag = u8_operand(c); }
 
 void op_assign(VMCONTEXTE* c) {
     CELLULEVM v = *c->pop();
+    FreedOnExit v_freed(v);
     CELLULEVM target = *c->pop();
+    FreedOnExit target_freed(target);
     VM_vAffecte(c, target, v);
 }
 
@@ -238,7 +242,9 @@ std::uint8_t* number_target(VMCONTEXTE* c, const CELLULEVM& target, std::size_t 
 
 void op_assign_i16(VMCONTEXTE* c) {
     CELLULEVM v = *c->pop();
+    FreedOnExit v_freed(v);
     CELLULEVM target = *c->pop();
+    FreedOnExit target_freed(target);
     normalise(c, v);
     convert_cell(c, v, type::I16);
     std::memcpy(number_target(c, target, 2), v.b, 2);
@@ -246,7 +252,9 @@ void op_assign_i16(VMCONTEXTE* c) {
 
 void op_assign_8(VMCONTEXTE* c) {
     CELLULEVM v = *c->pop();
+    FreedOnExit v_freed(v);
     CELLULEVM target = *c->pop();
+    FreedOnExit target_freed(target);
     std::memcpy(number_target(c, target, 8), v.b, 8);
 }
 

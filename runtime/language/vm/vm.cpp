@@ -2,15 +2,17 @@
 
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "language/pending.h"
 #include "language/registry/call_frame.h"
 #include "language/values/conversions.h"
-#include "language/vm/dispatch.h"
 #include "language/values/dynstring.h"
+#include "language/vm/dispatch.h"
 #include "language/vm/ops.h"
-#include "links/debugger.h"
 #include "layer/arena.h"
+#include "links/debugger.h"
 #include "win/profile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qx {
@@ -19,7 +21,7 @@ namespace {
 
 struct Interpreter {
     CMaillon* ring = nullptr;
-    std::uint16_t n1 = 320, n2 = 3446;
+    std::uint16_t value_cells = 320, call_units = 3446;
     bool shutting_down = false;
     bool abandon = false;
     bool first_run = false;
@@ -29,6 +31,11 @@ struct Interpreter {
 Interpreter vm;
 
 constexpr std::size_t kEntryHeader = 8; // kind, pad, then the native size (u32) of the entry
+
+// Native bytes of a call-stack entry holding `size` bytes: the data, padded
+// to 8, between two headers.
+constexpr std::size_t entry_bytes(std::size_t size) { return kEntryHeader + ((size + 7) & ~std::size_t(7)) + kEntryHeader; }
+constexpr std::size_t per_unit(std::size_t size, std::size_t cost) { return (entry_bytes(size) + cost - 1) / cost; }
 constexpr std::size_t kScratchSize = 500;
 constexpr std::size_t kResultBufferSize = 50;
 constexpr std::uint32_t kReserveSize = 5000;
@@ -116,7 +123,7 @@ void VMCONTEXTE::release_frames() {
     while (cs_base && cs_used >= 2 * kEntryHeader) {
         const std::uint8_t* tail = cs_base + cs_used - kEntryHeader;
         const std::size_t size = bytes::get_u32(tail, 4);
-        const std::size_t need = kEntryHeader + ((size + 7) & ~std::size_t(7)) + kEntryHeader;
+        const std::size_t need = entry_bytes(size);
         if (need > cs_used)
             break;
         cs_used -= need;
@@ -130,24 +137,29 @@ void VMCONTEXTE::release_frames() {
     procedure = nullptr;
 }
 
-bool VMCONTEXTE::allocate_stacks(std::uint16_t n1, std::uint16_t n2) {
-    const std::size_t cells = std::size_t(n1) + 30;
+bool VMCONTEXTE::allocate_stacks(std::uint16_t value_cells, std::uint16_t call_units) {
+    const std::size_t cells = std::size_t(value_cells) + 30;
     vs_base = static_cast<CELLULEVM*>(win::arena::alloc(cells * sizeof(CELLULEVM)));
     // Native entries are larger than their format cost (pointers are 8 bytes):
-    // three native bytes per unit of the format leave room for any mix.
-    cs_capacity_ = (2 * std::size_t(n2) + 108) * 3;
+    // room for the costliest kind per unit leaves room for any mix, so that
+    // the format's limit is always the one met (2703 between two calls,
+    // never a full stack between a result target and its frame).
+    constexpr std::size_t bytes_per_unit = std::max({per_unit(sizeof(Frame), 48), per_unit(sizeof(SavedTarget), 4),
+                                                     per_unit(sizeof(std::uint16_t), 2)});
+    cs_capacity_ = (2 * std::size_t(call_units) + 108) * bytes_per_unit;
     cs_base = static_cast<std::uint8_t*>(win::arena::alloc(cs_capacity_));
     if (!vs_base || !cs_base)
         return false;
     sp = vs_base;
+    floor_ = vs_base;
     vs_end_ = vs_base + cells;
-    vs_guard_ = vs_base + n1;
-    cs_guard_cost_ = 2 * std::size_t(n2);
+    vs_guard_ = vs_base + value_cells;
+    cs_guard_cost_ = 2 * std::size_t(call_units);
     return true;
 }
 
 CELLULEVM* VMCONTEXTE::cells(int n) {
-    if (n < 0 || sp - vs_base < n)
+    if (n < 0 || sp - floor_ < n)
         underflow();
     return sp - n;
 }
@@ -156,6 +168,8 @@ void VMCONTEXTE::drop_to(CELLULEVM* level) {
     while (sp > level)
         VAL_vLibereCelluleTemporaire(*--sp);
     sp = level;
+    if (floor_ > sp)
+        floor_ = sp;
 }
 
 void VMCONTEXTE::overflow() { ERR_vDeclenche(this, msg::TropDImbrications, 0, 0); VM_vAbandonne(this, abandon::Error); }
@@ -166,7 +180,7 @@ void VMCONTEXTE::underflow() {
 }
 
 void VMCONTEXTE::cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost) {
-    const std::size_t need = kEntryHeader + ((size + 7) & ~std::size_t(7)) + kEntryHeader;
+    const std::size_t need = entry_bytes(size);
     if (cs_used + need > cs_capacity_ || cs_cost + cost > cs_guard_cost_ + 108)
         overflow();
     std::uint8_t* p = cs_base + cs_used;
@@ -180,10 +194,14 @@ void VMCONTEXTE::cs_push(CallEntry kind, const void* data, std::size_t size, std
 }
 
 void VMCONTEXTE::cs_pop(CallEntry kind, void* data, std::size_t size, std::size_t cost) {
-    const std::size_t need = kEntryHeader + ((size + 7) & ~std::size_t(7)) + kEntryHeader;
+    const std::size_t need = entry_bytes(size);
     std::uint8_t* tail = cs_base + cs_used - kEntryHeader;
     if (cs_used < need || tail[0] != static_cast<std::uint8_t>(kind) || bytes::get_u32(tail, 4) != size) {
-        ERR_nSignale(this, msg::CodeInvalide, "pile d'appels incoh\351rente", nullptr);
+        // No frame can be returned from through this stack (a handler search
+        // would pop it again): the error is shown and the run abandoned.
+        ERR_vRemplit(this, false, msg::CodeInvalide, "pile d'appels incoh\351rente", nullptr, nullptr);
+        ERR_vAfficheErreur(this);
+        VM_nTraiteErreur(this, 2);
         VM_vAbandonne(this, abandon::Error);
     }
     cs_used -= need;
@@ -195,19 +213,19 @@ void VM_vAbandonne(VMCONTEXTE* ctx, int code) { throw VmAbandon{ctx, code}; }
 
 // ---- Interpreter -----------------------------------------------------------
 
-void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& n1, std::uint16_t& n2) {
+void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& value_cells, std::uint16_t& call_units) {
     std::uint32_t s = setting & 0xFFFF;
     if (s < 7000)
         s = 7000;
     if (s > 65520)
         s = 65520;
-    n2 = static_cast<std::uint16_t>(s / 2 - 54);
-    n1 = static_cast<std::uint16_t>(s / 20 - 30);
+    call_units = static_cast<std::uint16_t>(s / 2 - 54);
+    value_cells = static_cast<std::uint16_t>(s / 20 - 30);
 }
 
-void VM_vLitTaillePile() { VM_vTaillesPile(win::GetPrivateProfileIntA("Quilex55", "StackSize", 7000, "Quilex.ini"), vm.n1, vm.n2); }
-std::uint16_t VM_nCellulesPile() { return vm.n1; }
-std::uint16_t VM_nUnitesPileAppels() { return vm.n2; }
+void VM_vLitTaillePile() { VM_vTaillesPile(win::GetPrivateProfileIntA("Quilex55", "StackSize", 7000, "Quilex.ini"), vm.value_cells, vm.call_units); }
+std::uint16_t VM_nCellulesPile() { return vm.value_cells; }
+std::uint16_t VM_nUnitesPileAppels() { return vm.call_units; }
 
 win::BOOL VM_bInit(win::HINSTANCE instance) {
     vm.shutting_down = false;
@@ -297,7 +315,7 @@ VMCONTEXTE* VM_pNouveauContexte(VMCONTEXTE* caller, VMCONTEXTE* parent, CodeBloc
     if (parent)
         parent->AjouteRef();
     ctx->handler_depth = parent ? parent->handler_depth : caller ? caller->handler_depth : 0;
-    if (!ctx->allocate_stacks(vm.n1, vm.n2)) {
+    if (!ctx->allocate_stacks(vm.value_cells, vm.call_units)) {
         ERR_vDeclenche(ctx, msg::PasAssezDeMemoire, 0, 0);
         delete ctx;
         return nullptr;
@@ -379,7 +397,7 @@ VMCONTEXTE* after_run(VMCONTEXTE* ctx, bool nested) {
         ctx->procedure = nullptr;
         return VM_bRelacheContexte(ctx) ? nullptr : ctx;
     }
-    if (ctx->state == state::End16)
+    if (ctx->state == state::EndAtOnce)
         return VM_pTermineContexte(ctx);
     if (ctx->state == state::Finished) {
         ctx->procedure = nullptr;
@@ -408,8 +426,8 @@ VMCONTEXTE* VM_pExecuteContexte(VMCONTEXTE* ctx, std::uint32_t object) {
             CodeBlock* block = ctx->procedure;
             ctx->procedure = nullptr;
             VM_vAppel(ctx, block, nullptr, ctx->frame_mode, ctx->argument_count, object);
-            // No object is live until the class layer keeps them.
-            if (object)
+            // A method runs only on a live object.
+            if (object && !class_object_live(object))
                 ERR_nSignale(ctx, msg::ObjetLibere, ctx->procedure ? ctx->procedure->name.c_str() : "", nullptr);
             VM_vBoucle(ctx, nested);
         } catch (const VmAbandon& a) {

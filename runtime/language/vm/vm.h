@@ -8,9 +8,9 @@
 // entry lets it pass.
 #pragma once
 
+#include "language/values/value.h"
 #include "language/vm/errors.h"
 #include "language/vm/procedure.h"
-#include "language/values/value.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +28,11 @@ constexpr int Continue = 1, LoopDone = 2, RunFinished = 3, Handler = 4, Error = 
               StopPoint = 7, NoHandler = 8;
 }
 
-// Run states.
+// Run states: how the last run ended. Request and Stop leave the run for the
+// window engine to act on, EndAtOnce ends the context (its frames return),
+// Unwind has the window engine return from the frames.
 namespace state {
-constexpr std::uint16_t Running = 0, Stop2 = 2, Stop4 = 4, End16 = 16, Failed = 32, Unwind64 = 64,
+constexpr std::uint16_t Running = 0, Request = 2, Stop = 4, EndAtOnce = 16, Failed = 32, Unwind = 64,
                         Finished = 128, Globals = 256, NoHandler = 512, HandlerBelow = 1024,
                         Nested = 2048;
 }
@@ -108,6 +110,7 @@ struct Frame {
     CodeBlock* procedure;
     std::size_t frame_link;
     std::size_t exit_running; // frame link of the frame whose exit block runs
+    CELLULEVM* floor;         // the caller's stack floor
 };
 
 class VMCONTEXTE : public CMaillon {
@@ -161,6 +164,12 @@ public:
     // room raises 2703, a pop of an empty stack 2790. A pushed cell holds no
     // type until its writer fills it, so that an error raised in between
     // leaves nothing for the unwinding to free.
+    //
+    // The running code reaches only the cells above its floor: cells that
+    // variables use as storage (the arguments of the running procedure, the
+    // defaults of its optional parameters) and a reserved result cell lie
+    // below it, so that no pop and push can put a number where a variable
+    // keeps its string, nor change the cell a result goes to.
     CELLULEVM* push() {
         if (sp >= vs_end_)
             overflow();
@@ -169,17 +178,22 @@ public:
         return sp++;
     }
     CELLULEVM* pop() {
-        if (sp <= vs_base)
+        if (sp <= floor_)
             underflow();
         return --sp;
     }
     CELLULEVM* top() {
-        if (sp <= vs_base)
+        if (sp <= floor_)
             underflow();
         return sp - 1;
     }
-    // The n top cells must exist (n >= 0); the deepest of them is answered.
+    // The n top cells must exist above the floor (n >= 0); the deepest of
+    // them is answered.
     CELLULEVM* cells(int n);
+    CELLULEVM* floor() const { return floor_; }
+    // Raises the floor to the stack's top (what is on the stack stays there)
+    // or puts back a floor saved before.
+    void set_floor(CELLULEVM* level) { floor_ = level; }
     // Lowers the stack to `level`, freeing what each dropped cell owns as a
     // pop does (its temporary string).
     void drop_to(CELLULEVM* level);
@@ -190,25 +204,35 @@ public:
     // Call stack.
     void cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost);
     void cs_pop(CallEntry kind, void* data, std::size_t size, std::size_t cost);
+    // The result target is saved with the floor of its time: a call
+    // sequence raises the floor over the cell it reserves, and the pop of
+    // the target puts the floor back.
     void push_result_target(CELLULEVM* target) {
-        cs_push(CallEntry::ResultTarget, &target, sizeof target, 4);
+        const SavedTarget t{target, floor_};
+        cs_push(CallEntry::ResultTarget, &t, sizeof t, 4);
     }
     CELLULEVM* pop_result_target() {
-        CELLULEVM* t;
+        SavedTarget t;
         cs_pop(CallEntry::ResultTarget, &t, sizeof t, 4);
-        return t;
+        floor_ = t.floor;
+        return t.target;
     }
 
-    bool allocate_stacks(std::uint16_t n1, std::uint16_t n2);
+    bool allocate_stacks(std::uint16_t value_cells, std::uint16_t call_units);
     // The record of a local of the running procedure (indexes are validated at load).
     VARIABLEVM& local(std::size_t index) { return locals.records[index]; }
 
 private:
+    struct SavedTarget {
+        CELLULEVM* target;
+        CELLULEVM* floor;
+    };
     void release_frames();
     [[noreturn]] void overflow();
     [[noreturn]] void underflow();
     CELLULEVM* vs_end_ = nullptr;
     CELLULEVM* vs_guard_ = nullptr;
+    CELLULEVM* floor_ = nullptr;
     std::size_t cs_capacity_ = 0;
     std::size_t cs_guard_cost_ = 0;
 };
@@ -218,8 +242,8 @@ win::BOOL VM_bInit(win::HINSTANCE instance);
 void VM_vTermine();
 win::BOOL VM_bSetTerminaison(win::BOOL flag);
 bool VM_bAbandon();
-// Stack sizes from the "StackSize" setting: value cells N1 and call-stack units N2.
-void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& n1, std::uint16_t& n2);
+// Stack sizes from the "StackSize" setting: value cells and call-stack units.
+void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& value_cells, std::uint16_t& call_units);
 void VM_vLitTaillePile();
 std::uint16_t VM_nCellulesPile();
 std::uint16_t VM_nUnitesPileAppels();

@@ -1,7 +1,7 @@
 // Every tool answers --help on standard output with status 0, --version with
 // its name and version, and refuses an unknown option or a wrong operand
 // count on standard error with status 2.
-#include "../tool_process.h"
+#include "support/tool_process.h"
 
 #include <gtest/gtest.h>
 

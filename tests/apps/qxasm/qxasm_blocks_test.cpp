@@ -1,6 +1,6 @@
 // The program assembles listings into blocks and disassembles them, knowing
 // the built-in functions' names without a runtime instance.
-#include "../tool_process.h"
+#include "support/tool_process.h"
 
 #include <gtest/gtest.h>
 

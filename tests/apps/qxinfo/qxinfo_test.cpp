@@ -1,5 +1,5 @@
 // qxinfo runs its checks, in French or in the English edition.
-#include "../tool_process.h"
+#include "support/tool_process.h"
 
 #include <gtest/gtest.h>
 

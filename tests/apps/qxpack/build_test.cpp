@@ -116,6 +116,10 @@ TEST_F(Build, MistakesNameTheirPlaceAndWriteNothing) {
         {"[window]\nname = \"A/B\"\n", "main.toml: ", "cannot name a file"},
         {"[window]\nname = \"W\"\n[project]\nname = \"P\"\n", "main.toml:3:1: ", "holds one of"},
         {"name = \"W\"\n", "main.toml:1:1: ", "has no [project]"},
+        // Characters that toml++'s tables once left undefined where a key starts.
+        {"[window]\nname = \"W\"\n\xC4\xA0 = 1\n", "main.toml:3:", ""},
+        {"[window]\nname = \"W\"\n\xEF\xBC\x80 = 1\n", "main.toml:3:", ""},
+        {"[window]\nname = \"W\xF4\xFE\"\n", "main.toml:2:", ""},
         {"[project]\nname = \"P\"\n[[field]]\nname = \"F\"\nkind = 0\n", "main.toml:3:1: ", "a project has no fields"},
     };
     for (const Case& c : cases) {
@@ -132,6 +136,23 @@ TEST_F(Build, MistakesNameTheirPlaceAndWriteNothing) {
     write("main.toml", "[window]\nname = \"W\"\n[[procedure]]\nfile = \"bad.qxa\"\n");
     EXPECT_EQ(run({"build", path("main.toml"), "-o", path("out")}), 1);
     EXPECT_EQ(err.rfind(path("bad.qxa:3:1: "), 0), 0u) << err;
+}
+
+TEST_F(Build, ListingsCallBuiltInFunctionsByNameAndHoldUtf8Texts) {
+    write("main.toml", "[window]\nname = \"W\"\n[[procedure]]\nlisting = \"\"\"\n.proc UP\n"
+                       "    PUSHSTR \"\xC3\x89t\xC3\xA9\"\n    CALLF Majuscule, 1\n    RESULT\n    RETVAL\n    END\n"
+                       ".end\n\"\"\"\n");
+    ASSERT_EQ(run({"build", path("main.toml"), "-o", path("out")}), 0) << err;
+    ASSERT_EQ(run({"extract", path("out/W.QXW"), "P0001.QXO", path("up.qxo")}), 0) << err;
+    std::ifstream in(path("up.qxo"), std::ios::binary);
+    const std::string block((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(block.find("\xC9t\xE9"), std::string::npos) << "the text in Windows-1252";
+    // A character that Windows-1252 lacks is a mistake at its place.
+    write("main.toml", "[window]\nname = \"W\"\n[[procedure]]\nlisting = \"\"\"\n.proc UP\n"
+                       "    PUSHSTR \"\xE2\x88\x9E\"\n    END\n.end\n\"\"\"\n");
+    EXPECT_EQ(run({"build", path("main.toml"), "-o", path("out2")}), 1);
+    EXPECT_EQ(err.rfind(path("main.toml:6:1: "), 0), 0u) << err;
+    EXPECT_FALSE(fs::exists(path("out2")));
 }
 
 TEST_F(Build, AFailingSourceKeepsTheFilesOfAnEarlierBuild) {

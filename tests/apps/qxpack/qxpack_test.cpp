@@ -2,12 +2,15 @@
 // the program itself.
 #include "pack.h"
 
+#include "foundation/numbered_files.h"
 #include "layer/bytes.h"
 #include "layer/drive_map.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string path(const std::string& name) const { return dir + "/" + name; }
+    // The files of the directory (the data directory left out), sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename() != "data")
+                out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     static void write(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
     static std::string read(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
@@ -128,6 +140,108 @@ TEST_F(Qxpack, ExistingFilesAreKeptUnlessForced) {
     ASSERT_EQ(run({"create", lib, "-f"}), 0) << err;
     ASSERT_EQ(run({"list", lib}), 0) << err;
     EXPECT_EQ(out, "");
+}
+
+TEST_F(Qxpack, LinuxNamesInUtf8AreTakenAsTheyAre) {
+    // "naïve.qxl" and "café.txt": accented letters on the Linux side.
+    std::string lib = path("na\xC3\xAFve.qxl"), file = path("caf\xC3\xA9.txt");
+    ASSERT_EQ(run({"create", lib}), 0) << err;
+    EXPECT_EQ(names(), (std::vector<std::string>{"na\xC3\xAFve.qxl"})); // no other spelling
+    write(file, "au lait");
+    ASSERT_EQ(run({"add", lib, file}), 0) << err;
+    ASSERT_EQ(run({"list", lib}), 0) << err;
+    EXPECT_EQ(out.substr(0, 24), "CAF\xC3\x89.TXT              7") << out; // CAFÉ.TXT, in UTF-8
+    ASSERT_EQ(run({"extract", lib, "caf\xC3\xA9.txt", path("back.txt")}), 0) << err;
+    EXPECT_EQ(read(path("back.txt")), "au lait");
+    ASSERT_EQ(run({"extract", lib, "CAF\xC3\x89.TXT", path("\xC3\xA9t\xC3\xA9.txt")}), 0) << err;
+    EXPECT_EQ(read(path("\xC3\xA9t\xC3\xA9.txt")), "au lait");
+    ASSERT_EQ(run({"delete", lib, "caf\xC3\xA9.TXT"}), 0) << err;
+}
+
+TEST_F(Qxpack, PathsTheRuntimeCannotNameAreRefused) {
+    std::string lib = path("app.lib");
+    ASSERT_EQ(run({"create", lib}), 0) << err;
+    write(path("m.txt"), "m");
+    ASSERT_EQ(run({"add", lib, path("m.txt")}), 0) << err;
+    std::string before = read(lib);
+    fs::create_directories(path("a"));
+    std::string deep = dir;
+    while (deep.size() < 300)
+        deep += "/" + std::string(40, 'd');
+    fs::create_directories(deep);
+    write(path("\xCE\xA9.txt"), "omega");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        // A backslash is a character of a Linux name, never a separator.
+        {{"extract", lib, "M.TXT", path("a\\..\\..\\x")}, "cannot name this path"},
+        {{"add", lib, path("\xCE\xA9.txt"), "OMEGA.TXT"}, "cannot name this path"},
+        {{"add", lib, path("\xCE\xA9.txt")}, "at most 12 characters of Windows-1252"},
+        {{"create", path("bad\\name.lib")}, "cannot name this path"},
+        {{"create", deep + "/long.lib"}, "too long for the runtime"},
+        {{"extract", lib, "M.TXT", deep + "/m.txt"}, "too long for the runtime"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.args), 1) << c.args[0] << " " << c.args.back();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+    EXPECT_FALSE(fs::exists(path("a\\..\\..\\x")));
+    EXPECT_FALSE(fs::exists(fs::path(dir).parent_path() / "x"));
+    EXPECT_FALSE(fs::exists(path("bad\\name.lib")));
+    EXPECT_FALSE(fs::exists(deep + "/long.lib"));
+    EXPECT_FALSE(fs::exists(deep + "/m.txt"));
+    EXPECT_EQ(read(lib), before);
+}
+
+TEST_F(Qxpack, MemberNamesNoFileCanHaveAreRefused) {
+    std::string lib = path("app.lib");
+    ASSERT_EQ(run({"create", lib}), 0) << err;
+    write(path("a.txt"), "a");
+    std::string before = read(lib);
+    for (const char* name : {" ", ".", "..", "A*.TXT", "WHY?", "<A>", "SAY\"HI\"", "TAB\tX"}) {
+        EXPECT_EQ(run({"add", lib, path("a.txt"), name}), 1) << name;
+        EXPECT_NE(err.find("a member name has"), std::string::npos) << err;
+        EXPECT_EQ(err.find('\t'), std::string::npos) << err; // shown escaped
+    }
+    EXPECT_EQ(read(lib), before);
+}
+
+TEST_F(Qxpack, ControlBytesOfMemberNamesNeverReachTheTerminal) {
+    std::string lib = path("odd.lib");
+    ASSERT_EQ(run({"create", lib}), 0) << err;
+    write(path("a.txt"), "a");
+    ASSERT_EQ(run({"add", lib, path("a.txt"), "ABCDEFGH.TXT"}), 0) << err;
+    // A library from elsewhere whose member is named ESC [2J \ é BEL.
+    std::string bytes = read(lib);
+    std::memcpy(bytes.data() + 128, "\x1B[2J\\\xE9\x07\x81", 8);
+    bytes[136] = 0;
+    write(lib, bytes);
+    ASSERT_EQ(run({"list", lib}), 0) << err;
+    EXPECT_EQ(out.rfind("\\x1B[2J\\x5C\xC3\xA9\\x07\\u0081 ", 0), 0u) << out;
+    for (char c : out)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << out;
+}
+
+bool disk_full(bool truncation) { return truncation; }
+
+TEST_F(Qxpack, ExtractOntoAFullDiskKeepsTheExistingFile) {
+    std::string lib = path("app.lib");
+    ASSERT_EQ(run({"create", lib}), 0) << err;
+    write(path("m.txt"), std::string(100000, 'm'));
+    ASSERT_EQ(run({"add", lib, path("m.txt")}), 0) << err;
+    write(path("target.txt"), "keep me");
+    qx::fic::set_avant_ecriture(disk_full);
+    int status = run({"extract", "--force", lib, "M.TXT", path("target.txt")});
+    qx::fic::set_avant_ecriture(nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("an existing file is kept"), std::string::npos) << err;
+    EXPECT_EQ(read(path("target.txt")), "keep me");
+    // No temporary file is left beside it.
+    EXPECT_EQ(names(), (std::vector<std::string>{"app.lib", "m.txt", "target.txt"}));
+    // With room, the file is replaced.
+    ASSERT_EQ(run({"extract", "--force", lib, "M.TXT", path("target.txt")}), 0) << err;
+    EXPECT_EQ(read(path("target.txt")), std::string(100000, 'm'));
 }
 
 TEST_F(Qxpack, TheProgramRuns) {

@@ -37,8 +37,15 @@ protected:
 
     Outcome compile(const std::string& source) {
         std::ofstream(dir_ / "in.qrc", std::ios::binary) << source;
-        std::string cmd = exe_dir() + "/qxrc " + (dir_ / "in.qrc").string() + " -o " +
-                          (dir_ / "out.cpp").string() + " 2>&1";
+        return run(dir_ / "in.qrc");
+    }
+    // Runs qxrc on an input file, the name quoted for the shell.
+    Outcome run(const fs::path& input) {
+        std::string quoted = "'";
+        for (char c : input.string())
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        quoted += "'";
+        std::string cmd = exe_dir() + "/qxrc " + quoted + " -o " + (dir_ / "out.cpp").string() + " 2>&1";
         Outcome r{0, {}};
         FILE* p = popen(cmd.c_str(), "r");
         char buf[512];
@@ -92,6 +99,10 @@ TEST_F(Qxrc, BadFilesAreRefusedWithTheirLine) {
         {"binary BIN 0 x\n", "in.qrc:1: a numbered resource name runs from 1 to 65535"},
         {"cursor C data.bin\n", "in.qrc:1: not a .cur file"},
         {"bitmap B data.bin\n", "in.qrc:1: not a BMP file"},
+        {"binary BIN X .\n", "in.qrc:1: the binary file " /* the folder itself */},
+        {"icon I sub\n", "in.qrc:1: the icon file "},
+        {"bitmap B \"/dev/zero\"\n", "in.qrc:1: the bitmap file /dev/zero is not a regular file"},
+        {"binary BIN X big.bin\n", "big.bin is larger than 16777216 bytes"},
         {"version { block 040C { } }\n", "in.qrc:1: a block key is eight hex digits"},
         {"version { fileversion 1.2.3.4.5 }\n", "in.qrc:1: a version has up to four numbers"},
         {"version { }\nversion { }\n", "in.qrc:2: version defined twice"},
@@ -106,12 +117,42 @@ TEST_F(Qxrc, BadFilesAreRefusedWithTheirLine) {
          "in.qrc:2: message 9 does not start with its type digit"},
     };
     std::ofstream(dir_ / "data.bin", std::ios::binary) << "not an image";
+    fs::create_directories(dir_ / "sub");
+    fs::resize_file((std::ofstream(dir_ / "big.bin"), dir_ / "big.bin"), (16u << 20) + 1);
     for (const Case& c : cases) {
         fs::remove(dir_ / "out.cpp");
         Outcome r = compile(c.source);
         EXPECT_NE(r.status, 0) << c.source;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.source << "\n-> " << r.output;
         EXPECT_FALSE(fs::exists(dir_ / "out.cpp")) << c.source;
+    }
+}
+
+TEST_F(Qxrc, FoldersAndDevicesAreNoInput) {
+    fs::create_directories(dir_ / "folder.qrc");
+    for (fs::path input : {dir_ / "folder.qrc", fs::path("/dev/zero")}) {
+        Outcome r = run(input);
+        EXPECT_EQ(r.status >> 8, 1) << r.output;
+        EXPECT_NE(r.output.find(input.string() + ": the file is not a regular file"), std::string::npos)
+            << r.output;
+        EXPECT_FALSE(fs::exists(dir_ / "out.cpp"));
+    }
+}
+
+TEST_F(Qxrc, TheInputNameNeverBecomesCode) {
+    // A newline would end the generated comment; a final backslash would
+    // splice the next line into it.
+    fs::path input = dir_ / "in\nint injected = 1;\\\nint spliced = 2;.qrc";
+    std::ofstream(input, std::ios::binary) << "strings {\n 1 \"un\"\n}\n";
+    Outcome r = run(input);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream out(dir_ / "out.cpp");
+    std::string line;
+    ASSERT_TRUE(std::getline(out, line));
+    EXPECT_NE(line.find("in\\x0Aint injected = 1;\\x5C\\x0Aint spliced = 2;.qrc"), std::string::npos) << line;
+    while (std::getline(out, line)) {
+        EXPECT_EQ(line.find("injected"), std::string::npos) << line;
+        EXPECT_EQ(line.find("spliced"), std::string::npos) << line;
     }
 }
 

@@ -177,6 +177,36 @@ TEST_F(FileNames, DeleteMoveCopyAndDirectories) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(FileNames, MoveWithReplaceSwapsTheFileInOneStep) {
+    write_file(path("new.txt"), "new");
+    write_file(path("old.txt"), "old");
+    EXPECT_FALSE(MoveFileExA("C:\\new.txt", "C:\\old.txt", 0));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(MoveFileExA("C:\\new.txt", "C:\\OLD.TXT", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(read_file(path("old.txt")), "new");
+    EXPECT_FALSE(std::filesystem::exists(path("new.txt")));
+    // Never onto a directory, a read-only file or a file held without
+    // FILE_SHARE_DELETE; the source stays.
+    write_file(path("src.txt"), "src");
+    ASSERT_TRUE(CreateDirectoryA("C:\\dir", nullptr));
+    EXPECT_FALSE(MoveFileExA("C:\\src.txt", "C:\\dir", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    ASSERT_TRUE(SetFileAttributesA("C:\\old.txt", FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(MoveFileExA("C:\\src.txt", "C:\\old.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    ASSERT_TRUE(SetFileAttributesA("C:\\old.txt", FILE_ATTRIBUTE_NORMAL));
+    HANDLE h = CreateFileA("C:\\old.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, 0);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(MoveFileExA("C:\\src.txt", "C:\\old.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    CloseHandle(h);
+    EXPECT_EQ(read_file(path("src.txt")), "src");
+    EXPECT_EQ(read_file(path("old.txt")), "new");
+    // Without a file to replace, a plain move.
+    EXPECT_TRUE(MoveFileExA("C:\\src.txt", "C:\\fresh.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(read_file(path("fresh.txt")), "src");
+}
+
 TEST_F(FileNames, TemporaryNamesAreNeverShared) {
     char dir[MAX_PATH];
     ASSERT_EQ(GetTempPathA(sizeof dir, dir), 16u);

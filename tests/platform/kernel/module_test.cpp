@@ -1,7 +1,7 @@
+#include "layer/drive_map.h"
 #include "win/last_error.h"
 #include "win/lstr.h"
 #include "win/module.h"
-#include "layer/drive_map.h"
 #include "win/resource.h"
 #include "win/time.h"
 

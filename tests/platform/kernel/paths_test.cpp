@@ -1,8 +1,8 @@
+#include "layer/drive_map.h"
 #include "support/temp_data_dir.h"
 #include "win/crt.h"
 #include "win/files.h"
 #include "win/last_error.h"
-#include "layer/drive_map.h"
 
 #include <cerrno>
 #include <cstring>
@@ -113,6 +113,17 @@ TEST_F(Paths, LinuxPathsGetTheirWindowsForm) {
     EXPECT_EQ(win::windows_path_of("/"), "Z:\\");
     EXPECT_EQ(win::linux_path_of("Z:\\ETC"), "/etc");
     EXPECT_EQ(win::windows_path_of(c_dir() + "/DIR"), "C:\\DIR");
+}
+
+TEST_F(Paths, LinuxNamesWithoutAWindowsFormHaveNone) {
+    // A backslash is a character of a Linux name, but a separator on the
+    // Windows side: "a\..\..\x" must not become a path that climbs.
+    for (const char* name : {"a\\..\\..\\x", "\xCE\xA9mega" /* no Windows-1252 form */, "bad\xC3" /* not UTF-8 */,
+                             "what?", "star*", "a:b", "tab\tname", "<x>", "pipe|"}) {
+        EXPECT_EQ(win::windows_path_of(c_dir() + "/" + name), "") << name;
+        EXPECT_EQ(win::windows_path_of(c_dir() + "/" + name + "/below"), "") << name;
+    }
+    EXPECT_EQ(win::windows_path_of(c_dir() + "/caf\xC3\xA9 \xE2\x82\xAC.txt"), "C:\\caf\xE9 \x80.txt");
 }
 
 TEST_F(Paths, AccentedNamesMatchWithoutCase) {

@@ -1,9 +1,9 @@
-#include "win/last_error.h"
-#include "win/module.h"
 #include "layer/bytes.h"
 #include "layer/drive_map.h"
-#include "win/resource.h"
 #include "layer/resource_blob.h"
+#include "win/last_error.h"
+#include "win/module.h"
+#include "win/resource.h"
 
 #include <unistd.h>
 

@@ -196,6 +196,38 @@ TEST(ShowWindow, OwnedPopupsHideWithTheirOwnerThroughDefWindowProc) {
     EXPECT_TRUE(IsWindowVisible(popup));
 }
 
+// ShowOwnedPopups tells the top-level pop-ups that the window owns, and only
+// them; showing them again brings back those it hid, not those the
+// application hid itself.
+TEST(ShowOwnedPopups, TellsTheOwnedTopLevelPopupsOnly) {
+    HWND owner = test::top_window("Owner");
+    HWND other = test::top_window("Other");
+    HWND popup = test::top_window("Popup", 10, 10, 50, 50, WS_POPUP | WS_VISIBLE, owner);
+    HWND hidden = test::top_window("Hidden", 10, 10, 50, 50, WS_POPUP, owner);
+    HWND overlapped = test::top_window("Overlapped", 10, 10, 50, 50, WS_OVERLAPPED | WS_VISIBLE, owner);
+    HWND moved = test::top_window("Moved", 10, 10, 50, 50, WS_POPUP | WS_VISIBLE, owner);
+    SetParent(moved, other);
+    HWND child = CreateWindowExA(0, test::log_class(), "", WS_CHILD | WS_POPUP | WS_VISIBLE, 0, 0, 5, 5,
+                                 owner, 0, 0, nullptr);
+    ASSERT_NE(child, 0u);
+    log().clear();
+    EXPECT_TRUE(ShowOwnedPopups(owner, FALSE));
+    // The notice, then DefWindowProc's own ShowWindow of the pop-up.
+    EXPECT_EQ(log().of({WM_SHOWWINDOW}), (std::vector<Logged>{{popup, WM_SHOWWINDOW, FALSE, SW_PARENTCLOSING},
+                                                               {popup, WM_SHOWWINDOW, FALSE, 0}}));
+    EXPECT_FALSE(IsWindowVisible(popup));
+    for (HWND h : {overlapped, moved, child})
+        EXPECT_TRUE(IsWindowVisible(h)) << h;
+    log().clear();
+    EXPECT_TRUE(ShowOwnedPopups(owner, TRUE));
+    EXPECT_EQ(log().of({WM_SHOWWINDOW}), (std::vector<Logged>{{popup, WM_SHOWWINDOW, TRUE, SW_PARENTOPENING},
+                                                               {popup, WM_SHOWWINDOW, TRUE, 0}}));
+    EXPECT_TRUE(IsWindowVisible(popup));
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    DestroyWindow(owner);
+    EXPECT_FALSE(ShowOwnedPopups(owner, TRUE));
+}
+
 TEST(ZOrder, TopmostBandsGetWindowAndDeferredPositions) {
     HWND desk = GetDesktopWindow();
     HWND a = test::top_window("A", 0, 0, 100, 100, WS_OVERLAPPEDWINDOW);

@@ -118,8 +118,15 @@ TEST_F(Library, ThirtyOneMembersGrowTheDirectoryAndReadBack) {
     }
     std::vector<BIBMEMBRE> l;
     ASSERT_EQ(BIB_nListeMembres(ctx, lib, &l), 31);
-    for (int k = 0; k < 30; ++k)
-        EXPECT_EQ(l[static_cast<std::size_t>(k)].offset, before[static_cast<std::size_t>(k)] + 1440) << k;
+    // The members whose data lay where the new records go were copied to the
+    // end; the others stayed where they were.
+    for (int k = 0; k < 30; ++k) {
+        std::uint32_t was = before[static_cast<std::size_t>(k)], now = l[static_cast<std::size_t>(k)].offset;
+        if (was < 128 + 48 * 60)
+            EXPECT_GE(now, l[29].offset) << k;
+        else
+            EXPECT_EQ(now, was) << k;
+    }
     ASSERT_TRUE(BIB_bFermeBibli(ctx, lib));
     std::string f = disk("BIG.LIB");
     EXPECT_EQ(get_u16(f.data(), 110), 60);
@@ -280,6 +287,36 @@ TEST_F(Library, FirstByteIsNotCheckedAndKindIs) {
     write_file(c_dir() + "/PLAIN.TXT", std::string(300, 'p'));
     EXPECT_EQ(BIB_nChargeBibli(ctx, "C:\\PLAIN.TXT", &lib, 0, win::FALSE), 2);
     EXPECT_EQ(BIB_nChargeBibli(ctx, "C:\\Z.LIB", &lib, 0, win::TRUE), 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Library, NamesNoFileCanHaveAreRefusedForNewMembers) {
+    int lib = -1;
+    ASSERT_TRUE(BIB_bCreeMeta(ctx, "C:\\NAMES.LIB", &lib, 0));
+    for (const char* bad : {" ", "   ", ".", "..", "...", ". .", "A*.TXT", "WHY?", "<A>", "SAY\"HI\"",
+                            "TAB\tNAME", "BELL\a", ""}) {
+        std::uint16_t n = 0;
+        EXPECT_FALSE(qx::BIB_bCreeFichier(ctx, (std::string("|") + bad).c_str(), &n, lib)) << bad;
+    }
+    EXPECT_EQ(qx::BIB_nListeMembres(ctx, lib, nullptr), 0);
+    // Blanks and dots inside a name are fine.
+    ASSERT_TRUE(put(lib, "A B.TXT", "ab"));
+    ASSERT_TRUE(put(lib, ".PROFILE", "p"));
+    EXPECT_EQ(get(lib, "A B.TXT"), "ab");
+    EXPECT_EQ(get(lib, ".profile"), "p");
+    // A member of such a name in a library from elsewhere can still be removed.
+    ASSERT_TRUE(BIB_bFermeBibli(ctx, lib));
+    HandLibrary h;
+    h.members = {{"..", "dots"}, {"A*", "star"}};
+    write_file(c_dir() + "/ODD.LIB", h.text());
+    ASSERT_TRUE(BIB_bOuvreMetaExistant(ctx, "C:\\ODD.LIB", &lib, 0));
+    EXPECT_EQ(get(lib, ".."), "dots");
+    EXPECT_TRUE(BIB_bSupprimeFichier(ctx, "|.."));
+    EXPECT_TRUE(BIB_bSupprimeFichier(ctx, "|A*"));
+    EXPECT_EQ(qx::BIB_nListeMembres(ctx, lib, nullptr), 0);
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "file_layer_fixture.h"
-#include "layer/bytes.h"
 #include "foundation/archive_file.h"
 #include "foundation/archive_members.h"
+#include "layer/bytes.h"
 #include "win/time.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 // A started numbered-file layer over a temporary data directory (drive C:).
 #pragma once
 
-#include "support/temp_data_dir.h"
 #include "foundation/numbered_files.h"
+#include "support/temp_data_dir.h"
 
 #include <cstdint>
 #include <string>

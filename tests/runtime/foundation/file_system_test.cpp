@@ -1,9 +1,12 @@
 #include "file_layer_fixture.h"
 #include "foundation/file_system.h"
 #include "foundation/numbered_files.h"
+#include "layer/drive_map.h"
 #include "win/files.h"
 #include "win/last_error.h"
-#include "layer/drive_map.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -257,6 +260,38 @@ TEST_F(FileLayer, TheLockingTestLeavesNoFileBehind) {
     EXPECT_TRUE(FIC_bVerrouillagePossible("C:\\LOCKS\\"));
     EXPECT_TRUE(std::filesystem::is_empty(c_dir() + "/LOCKS"));
     EXPECT_EQ(FIC_nTesteVerrouillage("C:\\MISSING\\"), 4);
+}
+
+// Processes testing one directory at once each get a file of their own: a
+// shared one would fail the other's lock (2), and running out of new names
+// answers 3. The children start from the same state (this process made a
+// name before they were forked).
+TEST_F(FileLayer, TheLockingTestRunByManyProcessesNeverSharesItsFile) {
+    std::filesystem::create_directories(c_dir() + "/LOCKS");
+    ASSERT_EQ(FIC_nTesteVerrouillage("C:\\LOCKS\\"), 1);
+    constexpr int kProcesses = 8, kTries = 300;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int status = 0;
+            for (int i = 0; i < kTries && status == 0; ++i) {
+                const int r = FIC_nTesteVerrouillage("C:\\LOCKS\\");
+                if (r != 1)
+                    status = 10 + r;
+            }
+            ::_exit(status);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a process's test answered " << WEXITSTATUS(status) - 10;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(c_dir() + "/LOCKS"));
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
 #include "foundation/lookups.h"
-#include "support/host.h"
 #include "language/registry/library_registry.h"
+#include "support/host.h"
 #include "win/module.h"
 
 #include <cstring>

@@ -2,11 +2,11 @@
 // fatal messages and the last message for the host.
 #include "foundation/messages.h"
 
-#include "layer/bytes.h"
 #include "foundation/instance.h"
 #include "foundation/pending.h"
-#include "win/module.h"
+#include "layer/bytes.h"
 #include "layer/drive_map.h"
+#include "win/module.h"
 #include "win/process.h"
 #include "win/user.h"
 

@@ -1,9 +1,9 @@
 // The start parameter block, the module table and the default registrations.
 #include "foundation/start_block.h"
 
+#include "language/registry/library_registry.h"
 #include "layer/bytes.h"
 #include "support/host.h"
-#include "language/registry/library_registry.h"
 
 #include <gtest/gtest.h>
 

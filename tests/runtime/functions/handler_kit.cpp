@@ -1,9 +1,9 @@
 #include "handler_kit.h"
 
 #include "fields/intl_settings.h"
-#include "layer/bytes.h"
 #include "language/values/value.h"
 #include "layer/arena.h"
+#include "layer/bytes.h"
 #include "layer/drive_map.h"
 #include "win/profile.h"
 #include "win/registry.h"

@@ -4,10 +4,10 @@
 // result buffer of a chosen capacity.
 #pragma once
 
-#include "support/frame_kit.h"
-#include "language/values/currency.h"
 #include "language/registry/library_protocol.h"
+#include "language/values/currency.h"
 #include "language/vm/vm.h"
+#include "support/frame_kit.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 
 #include "support/host.h"
 
-#include "layer/bytes.h"
-#include "language/values/dynstring.h"
-#include "language/vm/errors.h"
 #include "language/registry/library_registry.h"
+#include "language/values/dynstring.h"
 #include "language/values/value.h"
+#include "language/vm/errors.h"
 #include "language/vm/vm.h"
 #include "layer/arena.h"
+#include "layer/bytes.h"
 
 #include <gtest/gtest.h>
 

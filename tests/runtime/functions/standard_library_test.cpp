@@ -2,12 +2,12 @@
 // answer of its rows that are not built.
 #include "functions/standard_library.h"
 
-#include "support/frame_kit.h"
-#include "functions/pending.h"
 #include "foundation/memory.h"
+#include "functions/pending.h"
 #include "language/vm/errors.h"
 #include "language/vm/vm.h"
 #include "layer/arena.h"
+#include "support/frame_kit.h"
 #include "win/memory.h"
 #include "win/user.h"
 

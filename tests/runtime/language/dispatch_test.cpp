@@ -212,7 +212,7 @@ TEST_F(DispatchTest, ErrorHandler) {
         VM_bSetTerminaison(win::FALSE);
         const RunResult r = table ? stepped(listing) : looped(listing);
         EXPECT_EQ(r.error_id, msg::IdentificateurInconnu);
-        EXPECT_EQ(show_cell(r.result), "i32 10");
+        EXPECT_EQ(cell_text(r.result), "i32 10");
     }
     VM_bSetTerminaison(win::FALSE);
 }

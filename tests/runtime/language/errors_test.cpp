@@ -47,6 +47,26 @@ TEST_F(Errors, FullTextHeaders) {
     EXPECT_EQ(no_proc.pszTexteComplet(), "Appel d'une proc\351dure inconnue pendant une addition");
 }
 
+TEST_F(Errors, MessageFileTextsRaisedAsLanguageErrorsLoseTheirTypeDigit) {
+    // The standard library raises these ids of the message file.
+    struct Case {
+        std::uint32_t id;
+        const char* message;
+    } cases[] = {
+        {223, "param\350tre hors bornes"},
+        {104, "Format incorrect"},
+        {193, "param\350tre chaine trop long"},
+        {2713, "Type incorrect"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CErreurInfo e = at_line(c.id, 12);
+        EXPECT_EQ(e.pszMessage(), c.message);
+        EXPECT_EQ(e.pszTexteComplet(), std::string("Erreur \340 la ligne n\260 12 de la proc\351dure 'PROC':\r\n") +
+                                           c.message);
+    }
+}
+
 TEST_F(Errors, DetailGoesIntoItsPlaceOrAfterTheMessage) {
     CErreurInfo appended;
     appended.message_id = 2713;

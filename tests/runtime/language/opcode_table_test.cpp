@@ -58,7 +58,7 @@ TEST(OpcodeNames, EveryNameIsItsMnemonicSpelledForCode) {
         const char* mnemonic;
     };
     const Entry entries[] = {
-#define QX_OPCODE_ENTRY(name, number, mnemonic, operands) {#name, number, mnemonic},
+#define QX_OPCODE_ENTRY(name, number, mnemonic, ...) {#name, number, mnemonic},
         QX_OPCODE_TABLE(QX_OPCODE_ENTRY)
 #undef QX_OPCODE_ENTRY
     };

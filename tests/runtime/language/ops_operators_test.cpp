@@ -126,6 +126,14 @@ TEST_F(OperatorsTest, CompoundAssignmentsIntoEveryStorage) {
         {"cstr(4)", "PUSHSTR \"abcd\"\n ADDEQ", "str \"7ab\""},
         {"pstr(3)", "PUSHSTR \"abcd\"\n ADDEQ", "str \"7a\""},
         {"str", "PUSHI16 1\n SUBEQ", "error 2713"},
+        // ++ and -- have no text form, whatever the text's storage; += has.
+        {"str", "INC", "error 2713"},
+        {"str", "INC.I16", "error 2713"},
+        {"str", "INC.R8", "error 2713"},
+        {"cstr(4)", "INC", "error 2713"},
+        {"pstr(3)", "INC", "error 2713"},
+        {"str", "DEC", "error 2713"},
+        {"cstr(4)", "DEC.I16", "error 2713"},
         {"field", "INC", "error 2791"}, // no property engine installed
     };
     for (const Row& row : rows) {
@@ -202,7 +210,7 @@ TEST_F(OperatorsTest, FastFormsAgreeWithTheGeneralOnes) {
             // MOD gives its remainder as a 32-bit integer; MOD.I16 as 16 bits.
             if (std::string(p.fast) == "MOD.I16" && gs.rfind("i32 ", 0) == 0)
                 gs = "i16 " + gs.substr(4);
-            ASSERT_EQ(fs, gs) << p.fast << " on " << show_cell(a) << ", " << show_cell(b);
+            ASSERT_EQ(fs, gs) << p.fast << " on " << cell_text(a) << ", " << cell_text(b);
         }
     }
     for (const auto& u : unary) {

@@ -43,7 +43,7 @@ TEST_F(ValuesTest, TableOfCases) {
         {".local X pstr(4)\n REF X\n PUSHI32 42\n ASSIGN\n VAL X", "str \"42\"", nullptr},
         {".local X char\n REF X\n PUSHSTR \"xyz\"\n ASSIGN\n VAL X", "str \"x\"", nullptr},
         {".local X char\n REF X\n PUSHSTR \"\"\n ASSIGN\n VAL X", "str \" \"", nullptr},
-        {".local X struct(4)\n REF X\n PUSHSTR \"ab\"\n ASSIGN\n VAL X", "error 4238", "str \"ab\\0\\0\""},
+        {".local X struct(4)\n REF X\n PUSHSTR \"ab\"\n ASSIGN\n VAL X", "error 4238", "str \"ab\\x00\\x00\""},
         {".local X struct(2)\n REF X\n PUSHSTR \"ab\"\n ASSIGN\n VAL X", "str \"ab\"", nullptr},
         {".local X fix(3)\n REF X\n EMPTY\n ASSIGN\n VAL X", "error 2719", nullptr, "une affectation"},
         {".local X u8\n REF X\n PUSHI32 300\n ASSIGN\n VAL X", "i16 44", nullptr},
@@ -71,7 +71,7 @@ TEST_F(ValuesTest, TableOfCases) {
         {".local X dynobj\n REF X\n PUSHI32 5\n ASSIGN\n PUSHI16 1", "error 4527", nullptr},
         {".local X dynobj\n REF X\n PUSHSTR \"a\"\n ASSIGN\n PUSHI16 1", "error 2713", nullptr},
         {".local X i16\n REF X\n PUSHR8 -3.7\n ASSIGN.I16\n LD.I16 X", "i16 -3", nullptr},
-        {".local X r8\n REF X\n PUSHR8 -3.7\n ASSIGN.8\n LD.R8 X", "r8 -3.7000000000000002", nullptr},
+        {".local X r8\n REF X\n PUSHR8 -3.7\n ASSIGN.8\n LD.R8 X", "r8 -3.7", nullptr},
         {".local X i16\n REF X\n PUSHR8 -3.7\n ASSIGN.8\n PUSHI16 0", "error 2713", nullptr},
         {".local X str\n REF X\n PUSHI16 1\n ASSIGN.I16\n PUSHI16 0", "error 2713", nullptr},
         {".local X u8\n PUSHI32 513\n ST.U8 X\n LD.U8 X", "i16 1", nullptr},
@@ -149,7 +149,7 @@ TEST_F(FieldTest, AssignmentAndCompoundOperatorsGoThroughTheProperties) {
 
 TEST_F(FieldTest, AWriteThatAsksToStopLeavesTheRunWithState2) {
     RunResult r = eval(".local F field\n REF.BIND F\n PUSHSTR \"stop\"\n ASSIGN\n PUSHI16 1");
-    EXPECT_EQ(r.state, state::Stop2);
+    EXPECT_EQ(r.state, state::Request);
     EXPECT_EQ(r.error_id, 0u);
 }
 

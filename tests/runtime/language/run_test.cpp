@@ -2,10 +2,18 @@
 // blocks, handlers, stack overflow and errors that end the run.
 #include "kit.h"
 
+#include "layer/arena.h"
+
 namespace qx::test {
 namespace {
 
 class RunTest : public VmTest {};
+
+std::string show_result(const RunResult& r) {
+    if (r.result.type_word() != type::I32)
+        return "type " + std::to_string(r.result.type_word()) + " state " + std::to_string(r.state);
+    return "i32 " + std::to_string(r.result.i32());
+}
 
 TEST_F(RunTest, CallWithParametersReturnsTheResult) {
     store.add(read_fixture("calls.qxa"));
@@ -171,6 +179,28 @@ TEST_F(RunTest, RawStoresCannotForgePointers) {
         EXPECT_EQ(r.state, state::Failed);
         VM_bSetTerminaison(win::FALSE);
     }
+}
+
+TEST_F(RunTest, CaughtErrorsInALoopLeaveNoBlockBehind) {
+    store.add(read_fixture("caught_errors.qxa"));
+    // A first run of a few turns takes what stays for good (the error texts
+    // once read, the spare copies of locals).
+    ASSERT_EQ(show_result(run("LOOP", {i32(8)})), "i32 16");
+    const std::size_t strings = VAL_nNbChainesVivantes();
+    const std::size_t blocks = win::arena::stats().live_blocks;
+    // 100,000 errors: each turn raises in an operator and in a call. The
+    // sanitizer build, many times slower at raising, runs a tenth of them:
+    // one block left by any turn already shows in the counts.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kTurns = 5000;
+#else
+    constexpr int kTurns = 50000;
+#endif
+    RunResult r = run("LOOP", {i32(kTurns)});
+    EXPECT_EQ(show_result(r), "i32 " + std::to_string(2 * kTurns)) << "every turn raised twice and caught both";
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings);
+    EXPECT_EQ(win::arena::stats().live_blocks, blocks);
 }
 
 TEST_F(RunTest, VersionBelow49IsRefusedAtTheCall) {

@@ -4,12 +4,12 @@
 // of the drawing.
 #include "control_fixture.h"
 
+#include "layer/drive_map.h"
 #include "win/files.h"
 #include "win/gdi.h"
 #include "win/listbox.h"
 #include "win/owner_draw.h"
 #include "win/paint.h"
-#include "layer/drive_map.h"
 #include "win/syscolors.h"
 #include <cstring>
 #include <filesystem>

@@ -50,6 +50,36 @@ TEST_F(StaticTest, WithoutNotifyAClickGoesToTheWindowBeneath) {
     EXPECT_TRUE(test::log().of({WM_COMMAND}).empty());
 }
 
+// A label laid over another child: without SS_NOTIFY the point goes through
+// it to the window beneath, for WindowFromPoint as for a click.
+TEST_F(StaticTest, WithoutNotifyWindowFromPointFindsTheWindowBeneath) {
+    for (DWORD notify : {DWORD(0), DWORD(SS_NOTIFY)}) {
+        SCOPED_TRACE(notify ? "SS_NOTIFY" : "no SS_NOTIFY");
+        HWND beneath = test::child_window(parent, 3, 10, 10, 100, 40);
+        HWND label = make(SS_LEFT | notify, "Label", 5, 50, 20, 150, 20);
+        ASSERT_TRUE(beneath && label);
+        SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        // Over both, over the label alone, over the window beneath alone.
+        EXPECT_EQ(WindowFromPoint(test::screen_point(label, 5, 5)), notify ? label : beneath);
+        EXPECT_EQ(WindowFromPoint(test::screen_point(label, 120, 5)), notify ? label : parent);
+        EXPECT_EQ(WindowFromPoint(test::screen_point(beneath, 5, 5)), beneath);
+        test::pump();
+        test::log().clear();
+        backend::click_window(label, 5, 5);
+        test::pump();
+        auto downs = test::log().of({WM_LBUTTONDOWN});
+        if (notify) {
+            EXPECT_TRUE(downs.empty());
+        } else {
+            ASSERT_EQ(downs.size(), 1u);
+            EXPECT_EQ(downs[0].hwnd, beneath);
+            EXPECT_EQ(LOWORD(downs[0].lparam), 45) << "at the window's own client point";
+        }
+        DestroyWindow(label);
+        DestroyWindow(beneath);
+    }
+}
+
 TEST_F(StaticTest, WithNotifyAClickSendsStnClicked) {
     HWND s = make(SS_NOTIFY, "Press", 7, 10, 10, 100, 20);
     test::pump();

@@ -37,6 +37,11 @@ void activate_outside() { user::activate_outside(); }
 
 void set_idle_limit(ULONGLONG ms) { state().idle_limit = ms; }
 
+void set_poll_budget(ULONGLONG polls) {
+    state().poll_budget = polls;
+    state().empty_polls = 0;
+}
+
 void mouse_move(int x, int y) { post_input(make(RawInput::MouseMove, x, y)); }
 
 void mouse_button(Button button, bool down, int x, int y) {

@@ -33,6 +33,7 @@ bool in_range(UINT msg, UINT min, UINT max) {
 // is reported.
 void stamp(MSG& m) {
     State& s = state();
+    s.empty_polls = 0;
     s.msg_time = m.time;
     s.msg_pos = m.pt;
     if (m.message != WM_TIMER)
@@ -106,6 +107,21 @@ bool take(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
     FatalAppExitA(0, "GetMessage would wait forever: no input is left");
 }
 
+// A polling loop has found nothing for longer than its budget: nothing will
+// ever come to it, so it would spin for ever.
+[[noreturn]] void report_livelock() {
+    State& s = state();
+    std::fprintf(stderr,
+                 "PeekMessage: %llu polls in a row found no message: the loop polls for ever.\n",
+                 static_cast<unsigned long long>(s.empty_polls));
+    int listed = 0;
+    for (HWND h : desktop()->children)
+        if (Window* w = find(h); w && listed++ < 12)
+            std::fprintf(stderr, "  window %08X class \"%s\" text \"%s\"\n", h, w->cls->name.c_str(),
+                         w->text.c_str());
+    FatalAppExitA(0, "PeekMessage polls for ever: no message will come (live-lock)");
+}
+
 // Lets the clock run to the next due timer, within the idle limit.
 bool wait_for_timer() {
     State& s = state();
@@ -146,6 +162,7 @@ void starve(HWND hwnd, UINT min, UINT max) {
     backend::DriverStep step = driver->next();
     if (step == backend::DriverStep::Produced) {
         s.idle_waited = 0;
+        s.empty_polls = 0;
         return;
     }
     if (step == backend::DriverStep::Wait && wait_for_timer())
@@ -210,10 +227,16 @@ void PostQuitMessage(int exit_code) {
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT min, UINT max, UINT remove) {
     MSG m{};
-    if (!take(&m, hwnd, min, max, (remove & PM_REMOVE) != 0))
+    if (!take(&m, hwnd, min, max, (remove & PM_REMOVE) != 0)) {
+        State& s = state();
+        if (++s.empty_polls > s.poll_budget)
+            report_livelock();
         return FALSE;
+    }
     if (remove & PM_REMOVE)
         stamp(m);
+    else
+        state().empty_polls = 0;
     if (msg)
         *msg = m;
     return TRUE;

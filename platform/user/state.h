@@ -209,6 +209,10 @@ struct State {
     // Clock time spent waiting for timers since the last other message.
     ULONGLONG idle_waited = 0;
     ULONGLONG idle_limit = 600000;
+    // PeekMessageA calls in a row that found nothing: a loop that polls for
+    // ever without anything ever coming is reported past the budget.
+    ULONGLONG empty_polls = 0;
+    ULONGLONG poll_budget = 5000000;
     HWND last_paint = 0; // WM_PAINT taken for the same window in a row
     int paint_repeats = 0;
 

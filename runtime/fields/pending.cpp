@@ -57,3 +57,15 @@ char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
     return out;
 }
 } // namespace qx
+
+// ---- Requests of the window engine -------------------------------------------
+// Until field kinds exist: nothing is drawn and no property request is handled.
+
+namespace qx {
+win::BOOL CHAMP_bDessineElement(void*) {
+    return win::FALSE;
+}
+std::int16_t PROP_nTraiteChamp(CHAMPOBJET*, std::uint16_t, std::uint16_t) {
+    return 4;
+}
+} // namespace qx

@@ -4,6 +4,8 @@
 
 #include "win/types.h"
 
+#include <cstdint>
+
 namespace qx {
 
 win::BOOL BULLE_bInit(win::HINSTANCE instance);
@@ -44,4 +46,12 @@ win::HWND CHAMP_hGetHwnd(CHAMPOBJET* field);
 // The field's object name ("name", or "name,index" in an array) into `out`
 // (at least 64 bytes); answers `out`.
 char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
+} // namespace qx
+
+// What the window engine asks of the field engine.
+namespace qx {
+// The owner-draw handler of fields; TRUE when it drew the item.
+win::BOOL CHAMP_bDessineElement(void* draw_item);
+// A property request applied to a field by its type: 3 done, 4 not handled.
+std::int16_t PROP_nTraiteChamp(CHAMPOBJET* field, std::uint16_t code, std::uint16_t mode);
 } // namespace qx

@@ -5,6 +5,7 @@
 #include "win/input.h"
 #include "win/resource.h"
 #include "windows/pending.h"
+#include "windows/window_table.h"
 
 namespace qx {
 

@@ -5,7 +5,10 @@
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
 #include "layer/bytes.h"
+#include "windows/object_names.h"
 #include "windows/pending.h"
+#include "windows/window_table.h"
+#include "windows/window_tree.h"
 
 #include <cstring>
 #include <string>

@@ -8,6 +8,7 @@
 #include "win/time.h"
 #include "win/window.h"
 #include "windows/pending.h"
+#include "windows/window_table.h"
 
 #include <cstring>
 
@@ -114,7 +115,7 @@ void GDI_vConvertitModeMapping(win::RECT* rect, int from_mode, int to_mode) {
     *rect = {pts[0].x, pts[0].y, pts[1].x, pts[1].y};
 }
 
-void EXE_vFermeFenetresFin() { FEN_vFermeToutes(); }
+void EXE_vFermeFenetresFin() { FEN_vFermeToutes(FEN_pTable()); }
 
 int UTIL_nDixMille() { return 10000; }
 

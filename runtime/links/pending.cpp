@@ -77,3 +77,15 @@ std::uint32_t CMD_bCommandeStructuree(const char*, void*) {
 void CMD_AffTexteLongC(const char*, const char*, std::uint16_t, std::uint32_t) {}
 void CMD_AffTexteLongP(const unsigned char*, const char*, std::uint16_t, std::uint32_t) {}
 } // namespace qx
+
+// ---- Requests of the window engine -------------------------------------------
+// Until the web mode, the external commands and the debugger link exist: not
+// in web mode, no command waits for a status, no debugger to tell.
+
+namespace qx {
+win::BOOL WEB_bModeWeb() {
+    return win::FALSE;
+}
+void CMD_vSetStatutRepos() {}
+void DBG_EnvoieEtatRepos() {}
+} // namespace qx

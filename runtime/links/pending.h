@@ -30,3 +30,13 @@ void CMD_AffTexteLongC(const char* field, const char* text, std::uint16_t length
 void CMD_AffTexteLongP(const unsigned char* field, const char* text, std::uint16_t length,
                        std::uint32_t unused);
 } // namespace qx
+
+// What the window engine asks of the external links.
+namespace qx {
+// TRUE in web mode.
+win::BOOL WEB_bModeWeb();
+// The external command status "*N*": the application is at rest in a loop.
+void CMD_vSetStatutRepos();
+// Tells the debugger link that the run is at rest.
+void DBG_EnvoieEtatRepos();
+} // namespace qx

@@ -1,53 +1,15 @@
 // What other subsystems need of the window engine before it is built. Each
-// entry answers as the engine's empty case would: no window open, no tree
-// root, no timer, no registry, no analysis open. The runtime modules' start
-// already loads and starts the window-description library (it ends the
-// program with message 549 when the library is missing) and reads the
-// regional settings; the rest of the modules' start (style table, work areas,
-// VBX layer, object pool, sound) comes with the engine.
+// entry answers as the engine's empty case would: no timer, no hook, no
+// process running, no MDI frame, no analysis open.
 
 #include "windows/pending.h"
 
 #include "foundation/instance.h"
-#include "foundation/messages.h"
-#include "fields/intl_settings.h"
-#include "foundation/start_block.h"
-#include "links/debugger.h"
-#include "win/module.h"
-#include "win/wsprintf.h"
-#include "windows/description_library.h"
+#include "fields/field.h"
+#include "windows/resumable_calls.h"
 
 namespace qx {
 
-win::BOOL FEN_bCreeRegistreHwnd() {
-    return win::FALSE;
-}
-void FEN_vLibereRegistreHwnd() {}
-void FEN_vSetRegistreHwnd() {}
-
-win::BOOL FEN_bCreeTable(EXECONTEXTE* context, int) {
-    return context ? win::TRUE : win::FALSE;
-}
-void FEN_vDetruitTable(EXECONTEXTE* context) {
-    if (context) context->window_table = nullptr;
-}
-void FEN_vFermeToutes() {}
-
-win::BOOL ARBOR_bInit(EXECONTEXTE* context) {
-    if (!context) return win::FALSE;
-    context->tree_capacity = 20;
-    context->tree_counts[0] = context->tree_counts[1] = context->tree_counts[2] = 0;
-    return win::TRUE;
-}
-void ARBOR_Termine(EXECONTEXTE*) {}
-FENCONTEXTE* ARBOR_pGetFenetreRacine() {
-    return nullptr;
-}
-
-win::BOOL EVT_bInitFile(int) {
-    return win::TRUE;
-}
-void EVT_vLibereFile() {}
 void EVT_nRegistreMsgRoulette() {}
 void EVT_vRazMsgTest() {}
 void RUN_vInitTaille() {}
@@ -69,29 +31,6 @@ void FEN_vRazOuverture() {}
 void FEN_vInitCourants() {}
 void FEN_vSetCourante(FENCONTEXTE*) {}
 
-win::BOOL EXE_bDemarreModules() {
-    if (!FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), EXE_bModeTest())) {
-        const char* file = EXE_pszGetNomModule(module::Descriptions);
-        char text[600];
-        win::wnsprintfA(text, sizeof text,
-                        "La dll %s n'a pas \351t\351 trouv\351e.\nFin de programme.\nDLL file %s "
-                        "is not found.\n"
-                        "Program halted.\n",
-                        file, file);
-        MSG_bErreur(EXE_pGetBibContexte(), 549, text);
-        return win::FALSE;
-    }
-    MASQUE_vInitIntl();
-    return win::TRUE;
-}
-
-void EXE_vArreteModules() {
-    FEN_vFinDescription();
-}
-
-FENCONTEXTE* FEN_pTrouveCle(TABLEFENETRES*, std::uint32_t) {
-    return nullptr;
-}
 win::BOOL TIMER_bDebutFermetureAuto(win::BOOL) {
     return win::FALSE;
 }
@@ -121,24 +60,63 @@ win::BOOL EXE_nOuvreFenetre(char*, void*, std::uint32_t, win::HWND, win::BOOL, c
 // Until window objects exist: no window or field is found.
 
 namespace qx {
-const char* FEN_pszGetNomFenetre(FENCONTEXTE*) {
-    return "";
-}
-win::HWND FEN_hGetHwnd(FENCONTEXTE*) {
-    return 0;
-}
 CHAMPOBJET* FEN_pTrouveChampControle(win::HWND, FENCONTEXTE** window) {
     if (window) *window = nullptr;
-    return nullptr;
-}
-CHAMPOBJET* ARBOR_pChercheChamp(const char*) {
-    return nullptr;
-}
-FENCONTEXTE* ARBOR_pstGetContexteFromName(FENCONTEXTE*, const char*) {
     return nullptr;
 }
 // No process call record exists before the window engine's.
 win::HWND process_window_handle(const void*) {
     return 0;
+}
+} // namespace qx
+
+// ---- Parts of the engine behind window objects and the modal loop ------------------
+// No language timer, hook, process code or loaded description exists yet; no
+// handler paints or sizes; no MDI frame; the event runner has no process to
+// run for an event, and a window has nothing to initialise.
+
+namespace qx {
+void TIMER_FinTimersFenetre(FENCONTEXTE*) {}
+void EVT_vLibereHooksFenetre(FENCONTEXTE*) {}
+void FEN_vTermineCodeFenetre(FENCONTEXTE*) {}
+win::BOOL FEN_bDechargeDescription(FENCONTEXTE*) {
+    return win::FALSE;
+}
+win::BOOL RUN_bPeint(FENCONTEXTE*) {
+    return win::FALSE;
+}
+void RUN_vTaille(FENCONTEXTE*, win::WPARAM, win::LPARAM) {}
+void FEN_vMajEtat(FENCONTEXTE*) {}
+std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field) {
+    return field ? field->current_element : kIndiceAbsent;
+}
+FENCONTEXTE* FEN_pFenetreAppelTraitement(APPELTRAITEMENT*) {
+    return nullptr;
+}
+CHAMPOBJET* FEN_nGetInfoAppel(APPELTRAITEMENT*) {
+    return nullptr;
+}
+FENCONTEXTE* FEN_pGetFenetreEnSaisie() {
+    return nullptr;
+}
+win::HWND MDI_hGetClient(FENCONTEXTE*) {
+    return 0;
+}
+void MDI_vRendCouranteEnfantActive(FENCONTEXTE*) {}
+win::BOOL TIMER_bExisteTick() {
+    return win::FALSE;
+}
+win::BOOL TIMER_bMarqueEchus() {
+    return win::FALSE;
+}
+std::int16_t TIMER_nAppelleProcedure(FENCONTEXTE*, APPELDIFFERE*) {
+    return 0;
+}
+std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE*, EVENEMENT*, win::BOOL, win::BOOL, std::uint32_t,
+                                        APPELDIFFERE*) {
+    return 0;
+}
+std::int16_t FEN_nInitDiffere(FENCONTEXTE*, APPELDIFFERE*, APPELDIFFERE*, std::int16_t) {
+    return pas::Fini;
 }
 } // namespace qx

@@ -15,28 +15,13 @@ struct CMDCONTEXTE;
 struct FENCONTEXTE;
 struct TABLEFENETRES;
 
-// Registry of window handles.
-win::BOOL FEN_bCreeRegistreHwnd();
-void FEN_vLibereRegistreHwnd();
-void FEN_vSetRegistreHwnd();
-// Table of open windows, into the context's first field.
-win::BOOL FEN_bCreeTable(EXECONTEXTE* context, int capacity);
-void FEN_vDetruitTable(EXECONTEXTE* context);
-void FEN_vFermeToutes();
-// Window tree.
-win::BOOL ARBOR_bInit(EXECONTEXTE* context);
-void ARBOR_Termine(EXECONTEXTE* context);
-FENCONTEXTE* ARBOR_pGetFenetreRacine();
-// Pending-event queue.
-win::BOOL EVT_bInitFile(int nodes);
-void EVT_vLibereFile();
 // Window procedure: the mouse-wheel message and the test-mode message number.
 void EVT_nRegistreMsgRoulette();
 void EVT_vRazMsgTest();
 // Window sizing.
 void RUN_vInitTaille();
 void RUN_vFinTaille();
-// Resumable calls: ends the project's pending calls.
+// Start-up member of the resumable calls: no project call is pending yet.
 void FEN_vPurgeAppels();
 void MDI_vRazEtat();
 // Timers and the hidden timer window.
@@ -53,12 +38,6 @@ void MENU_vInitTable(BIBCONTEXTE* library_context);
 void FEN_vRazOuverture();
 void FEN_vInitCourants();
 void FEN_vSetCourante(FENCONTEXTE* window);
-// Runtime modules: the description layer started with the instance.
-win::BOOL EXE_bDemarreModules();
-void EXE_vArreteModules();
-// The object of the first live entry of the table whose key is `key`; null
-// for key 0 or none (the window engine's test of a runtime window).
-FENCONTEXTE* FEN_pTrouveCle(TABLEFENETRES* table, std::uint32_t key);
 // Automatic closing of message boxes: started before a box (`keep` for boxes
 // with only an OK button, the only ones that close by themselves), stopped
 // after it; TRUE when a closing timer runs.
@@ -83,17 +62,52 @@ win::BOOL EXE_nOuvreFenetre(char* reply, void* focus_callback, std::uint32_t val
 // Windows and fields by handle and by name, for the host's look-ups.
 namespace qx {
 struct CHAMPOBJET;
-// The window object's name and handle.
-const char* FEN_pszGetNomFenetre(FENCONTEXTE* window);
-win::HWND FEN_hGetHwnd(FENCONTEXTE* window);
 // The field registered under a control window in the tables of controls of
 // the open windows, with its window; null when none.
 CHAMPOBJET* FEN_pTrouveChampControle(win::HWND control, FENCONTEXTE** window);
-// Name resolution of the window tree: a field named from no current window
-// ("WINDOW.FIELD" with its indexes), and a window by name.
-CHAMPOBJET* ARBOR_pChercheChamp(const char* name);
-FENCONTEXTE* ARBOR_pstGetContexteFromName(FENCONTEXTE* window, const char* name);
 // The window handle of the window a process call record (APPELTRAITEMENT)
 // acts on, for the frames of built-in calls; 0 without one.
 win::HWND process_window_handle(const void* call_record);
+} // namespace qx
+
+// Parts of the window engine that the window objects, the modal loop and the
+// name resolution call before they are built.
+namespace qx {
+struct APPELDIFFERE;
+struct APPELTRAITEMENT;
+struct EVENEMENT;
+// Closing: the window's language timers, its event hooks, its process code
+// and its loaded description.
+void TIMER_FinTimersFenetre(FENCONTEXTE* window);
+void EVT_vLibereHooksFenetre(FENCONTEXTE* window);
+void FEN_vTermineCodeFenetre(FENCONTEXTE* window);
+win::BOOL FEN_bDechargeDescription(FENCONTEXTE* window);
+// Message handlers of run-time windows: painting (TRUE when painted) and size.
+win::BOOL RUN_bPeint(FENCONTEXTE* window);
+void RUN_vTaille(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam);
+// The display state of a window after its enabling changed.
+void FEN_vMajEtat(FENCONTEXTE* window);
+// The current element of a list, combo or tree field, read from its control.
+std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field);
+// The window and the field of the running process of a call record, and the
+// window in input.
+FENCONTEXTE* FEN_pFenetreAppelTraitement(APPELTRAITEMENT* call);
+CHAMPOBJET* FEN_nGetInfoAppel(APPELTRAITEMENT* call);
+FENCONTEXTE* FEN_pGetFenetreEnSaisie();
+// MDI: the client window of a frame, and its active child made current.
+win::HWND MDI_hGetClient(FENCONTEXTE* window);
+void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
+// Tick timers of the language: any exists, some are due, the due one's
+// procedure filled as a sub-call.
+win::BOOL TIMER_bExisteTick();
+win::BOOL TIMER_bMarqueEchus();
+std::int16_t TIMER_nAppelleProcedure(FENCONTEXTE* window, APPELDIFFERE* new_record);
+// The event runner: a taken event carried out for its window (0: nothing
+// left to run).
+std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE* window, EVENEMENT* event, win::BOOL option_20,
+                                        win::BOOL option_40, std::uint32_t argument,
+                                        APPELDIFFERE* new_record);
+// The window-initialisation step.
+std::int16_t FEN_nInitDiffere(FENCONTEXTE* window, APPELDIFFERE* record, APPELDIFFERE* new_record,
+                              std::int16_t previous);
 } // namespace qx

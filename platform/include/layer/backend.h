@@ -35,6 +35,11 @@ std::shared_ptr<InputDriver> input_driver();
 // it reports that nothing else will come. 600000 by default.
 void set_idle_limit(ULONGLONG ms);
 
+// How many PeekMessageA calls in a row may find nothing before the process
+// ends through FatalAppExitA, reporting a loop that polls for ever (5000000
+// by default; each poll of the modal loop sleeps 1 ms of the clock).
+void set_poll_budget(ULONGLONG polls);
+
 // The virtual screen (1024 x 768 by default).
 void set_screen_size(int width, int height);
 SIZE screen_size();

@@ -271,7 +271,9 @@ TEST(Instance, ProcessAttachAndDetachLeaveNoBlock) {
     {
         qxtest::Host host;
         before = host.blocks_before_attach();
-        EXPECT_EQ(host.blocks_after_attach(), before + 2); // shared text block and instance table
+        // The shared text block, the instance table and the registry of window
+        // handles (its header and its records).
+        EXPECT_EQ(host.blocks_after_attach(), before + 4);
         ASSERT_NE(qx::EXE_pszBlocPartage(), nullptr);
         ASSERT_NE(qx::EXE_pTableInstances(), nullptr);
         auto terminate = host.entry<std::uint32_t (*)(std::uint32_t)>("bTermineInstance");

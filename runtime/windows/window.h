@@ -1,0 +1,126 @@
+// The window engine's public face: the window object FENCONTEXTE, the table
+// of open windows TABLEFENETRES that owns the objects, and the bits of their
+// state, creation and open-option words.
+#pragma once
+
+#include "win/types.h"
+
+#include <cstdint>
+
+namespace qx {
+
+struct CHAMPOBJET;
+struct EXECONTEXTE;
+struct APPELDIFFERE;
+struct NOMSCHAMPS;
+struct TABLEFENETRES;
+
+// Bits of the window object's state flags.
+namespace etat {
+constexpr std::uint32_t FinProgramme = 0x01, CurseurPartage = 0x08, Initialisation = 0x40,
+                        ActiverOuverture = 0x80, AppelSynchrone = 0x400, AppelsSuspendus = 0x800,
+                        CodeAExecuter = 0x2000, FermetureDemandee = 0x4000, MarqueTransfert = 0x8000,
+                        BoucleModale = 1u << 16, ChampsCrees = 0x40000, Multitache = 1u << 23,
+                        MultitacheSansEvenements = 1u << 24, Bit27 = 1u << 27,
+                        FermetureEnCours = 1u << 28;
+}
+
+// Bits of the creation flags.
+namespace creation {
+constexpr std::uint16_t Liee = 0x01, PeinteParRuntime = 0x02, Editeur = 0x04, NonAffichable = 0x08,
+                        NoeudArbre = 0x20;
+}
+
+// Bits of the open options (of the request that opened the window).
+namespace ouverture {
+constexpr std::uint16_t Modale = 0x01, CompteFenetres = 0x100, Attachee = 0x400,
+                        DesactiveProprietaire = 0x800, HorsCompte = 0x2000;
+}
+
+// A window's resumable-call stack.
+struct PILEAPPELS {
+    std::int16_t count;
+    std::int16_t capacity;
+    APPELDIFFERE* records;
+};
+
+// The window object: one zeroed global-memory block per window that the
+// runtime manages, and one for the project's root (no handle).
+struct FENCONTEXTE {
+    std::uint32_t state;
+    std::uint16_t open_options;
+    win::HWND handle;
+    win::HINSTANCE instance;
+    std::int16_t table_index;
+    std::int16_t client[4]; // x, y, width, height when bound
+    // From the window's description: the owner (parent or MDI frame) window
+    // object, the MDI kind (1 frame, 2 child), the owner window that option
+    // 0x800 disables, the menu bar.
+    FENCONTEXTE* owner;
+    std::uint16_t mdi_kind;
+    win::HWND owner_handle;
+    win::HMENU menu;
+    // The modal window whose opening disabled this one (0: none), and whether
+    // this window's opening disabled its owner window (option 0x800).
+    FENCONTEXTE* disabled_by;
+    std::uint8_t owner_disabled;
+    std::uint16_t creation_flags;
+    CHAMPOBJET* fields; // sentinel of the field ring
+    std::uint16_t block_a_count;
+    void* block_a;
+    struct {
+        void** items;
+        std::int16_t count, current;
+    } panes[2];
+    void* hook_ring; // sentinel of the hook nodes (68 bytes)
+    std::uint16_t tree_node;
+    // The focus machine's previous, current, target and next fields and the
+    // field being initialised.
+    CHAMPOBJET* focus_fields[5];
+    CHAMPOBJET* groups;      // sentinel of the group pseudo-fields
+    CHAMPOBJET* pane_fields; // sentinel of the pane pseudo-fields
+    std::uint32_t block_b_count;
+    void* block_b;
+    std::uint16_t parameter[2]; // low, high
+    std::uint32_t description_number;
+    std::uint16_t description_part;
+    char file_name[261];
+    char registered_name[261];
+    std::uint16_t init_code_part;
+    std::uint8_t non_blocking; // the modal loop peeks instead of waiting
+    NOMSCHAMPS* field_names;
+    PILEAPPELS calls;
+    win::RECT normal;
+    struct {
+        std::int16_t capacity, count;
+        void* block;
+    } overlaps;
+    std::uint16_t registry_tag;
+    std::uint32_t ole_handle;
+    void* focus_callback;
+    std::uint32_t focus_value;
+    TABLEFENETRES* table;
+    win::LONG_PTR saved_procedure; // replaced by the pre-filter; 0 when not subclassed
+    win::HWND child_control;
+    void* code_context;
+    win::HCURSOR cursor;
+    EXECONTEXTE* instance_context;
+};
+
+struct ENTREEFENETRE {
+    std::uint32_t key; // the window's handle; 0 for the root and for a free entry
+    FENCONTEXTE* window;
+};
+
+// The table of open windows.
+struct TABLEFENETRES {
+    std::int16_t capacity;
+    std::int16_t next_free;
+    std::int16_t current;
+    std::int16_t count; // one past the highest index ever used
+    std::uint16_t grid_shown, grid_option;
+    std::int16_t grid_x, grid_y;
+    ENTREEFENETRE* entries;
+};
+
+} // namespace qx

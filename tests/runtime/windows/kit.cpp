@@ -1,0 +1,97 @@
+#include "kit.h"
+
+#include "win/user.h"
+#include "win/window.h"
+#include "windows/field_names.h"
+#include "windows/pending_events.h"
+#include "windows/window_table.h"
+#include "windows/window_tree.h"
+
+#include <cstring>
+
+namespace qx::test {
+
+std::vector<Received> log;
+std::map<std::pair<win::HWND, win::UINT>, std::function<void()>> actions;
+
+namespace {
+
+constexpr char kClass[] = "QXWINTEST";
+
+win::LRESULT test_proc(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    log.push_back({hwnd, msg, wparam});
+    auto it = actions.find({hwnd, msg});
+    if (it != actions.end()) {
+        auto action = it->second; // the action may remove itself
+        action();
+        return 0;
+    }
+    return win::DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+} // namespace
+
+void WindowKit::SetUp() {
+    win::msgbox::clear_journal();
+    log.clear();
+    actions.clear();
+    ASSERT_EQ(host.init(), 1u);
+    win::WNDCLASSA wc{};
+    wc.lpfnWndProc = &test_proc;
+    wc.lpszClassName = kClass;
+    wc.hInstance = win::GetModuleHandleA(nullptr);
+    win::RegisterClassA(&wc);
+}
+
+void WindowKit::TearDown() {
+    actions.clear();
+    host.fin();
+    win::UnregisterClassA(kClass, win::GetModuleHandleA(nullptr));
+    win::backend::set_poll_budget(5000000);
+}
+
+TABLEFENETRES* WindowKit::table() const {
+    return FEN_pTable();
+}
+
+win::HWND WindowKit::make_window(const char* title, bool visible) {
+    return win::CreateWindowExA(0, kClass, title, win::WS_OVERLAPPEDWINDOW | (visible ? win::WS_VISIBLE : 0),
+                                10, 10, 200, 150, 0, 0, win::GetModuleHandleA(nullptr), nullptr);
+}
+
+FENCONTEXTE* WindowKit::bound_window(const char* name, FENCONTEXTE* parent, bool tree, bool visible) {
+    const win::HWND h = make_window(name, visible);
+    if (FEN_bInitFenetreWindows(table(), h, 0) < 0) return nullptr;
+    FENCONTEXTE* w = FEN_pTrouveCle(table(), h);
+    w->state |= etat::ChampsCrees;
+    std::strncpy(w->registered_name, name, sizeof w->registered_name - 1);
+    if (tree && !ARBOR_bAjouteFenetre(w, parent)) return nullptr;
+    return w;
+}
+
+FENCONTEXTE* WindowKit::object() {
+    return FEN_pCree(table(), win::TRUE);
+}
+
+CHAMPOBJET* WindowKit::field(FENCONTEXTE* w, const char* name, std::int16_t type) {
+    auto* f = static_cast<CHAMPOBJET*>(MEM_pAlloue(sizeof(CHAMPOBJET), gmem::MoveableZero));
+    f->type = type;
+    f->window = w;
+    std::strncpy(f->name, name, kLongueurNomChamp);
+    CHAMPOBJET* head = w->fields;
+    f->next = head;
+    f->previous = head->previous;
+    head->previous->next = f;
+    head->previous = f;
+    f->same_next = f->same_previous = f;
+    EXPECT_TRUE(FEN_bAjouteNomChamp(f));
+    return f;
+}
+
+int WindowKit::received(win::HWND hwnd, win::UINT msg) const {
+    int n = 0;
+    for (const Received& r : log) n += r.hwnd == hwnd && r.msg == msg;
+    return n;
+}
+
+} // namespace qx::test

@@ -1,0 +1,59 @@
+// Test kit of the window engine: a started instance (its table of open
+// windows, tree, event queue and handle registry), headless windows of a test
+// class whose procedure records what it gets and can be given an action, and
+// fields placed on a window's ring.
+#pragma once
+
+#include "support/host.h"
+
+#include "fields/field.h"
+#include "foundation/instance.h"
+#include "layer/backend.h"
+#include "win/time.h"
+#include "foundation/memory.h"
+#include "windows/window.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qx::test {
+
+// What the test class's procedure received.
+struct Received {
+    win::HWND hwnd;
+    win::UINT msg;
+    win::WPARAM wparam;
+};
+
+// Every message the test class's procedure received, in order.
+extern std::vector<Received> log;
+// Run when the window receives the message, in place of the default.
+extern std::map<std::pair<win::HWND, win::UINT>, std::function<void()>> actions;
+
+class WindowKit : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TABLEFENETRES* table() const;
+    // A top-level window of the test class (visible unless asked).
+    win::HWND make_window(const char* title, bool visible = true);
+    // A window object bound to a new window of the test class, its fields
+    // created, under the name given (registered in the tree below the parent
+    // when `tree`).
+    FENCONTEXTE* bound_window(const char* name, FENCONTEXTE* parent = nullptr, bool tree = true,
+                              bool visible = true);
+    // A window object without a handle.
+    FENCONTEXTE* object();
+    // A field of the window, last on its ring, entered under its name.
+    CHAMPOBJET* field(FENCONTEXTE* window, const char* name, std::int16_t type = 3);
+
+    // The messages of one kind that a window received.
+    int received(win::HWND hwnd, win::UINT msg) const;
+
+    qxtest::Host host;
+};
+
+} // namespace qx::test

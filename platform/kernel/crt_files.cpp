@@ -1,6 +1,7 @@
 // The C run-time's file and drive calls over the Win32-shaped calls.
 #include "win/crt.h"
 
+#include "kernel/beneath.h"
 #include "kernel/file_system.h"
 #include "layer/drive_map.h"
 #include "win/files.h"
@@ -109,7 +110,7 @@ int _access(const char* path, int mode) {
 int _stat(const char* path, struct _stat* out) {
     auto r = fs::resolve_or_fail(path ? path : std::string_view(), true);
     if (!r) return fail_from_last_error();
-    auto st = fs::stat_of(r->linux);
+    auto st = fs::stat_resolved(*r);
     if (!st) {
         errno = ENOENT;
         return -1;

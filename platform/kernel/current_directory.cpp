@@ -1,5 +1,6 @@
 // The current directory and full path names.
 #include "kernel/drive_map.h"
+#include "kernel/beneath.h"
 #include "kernel/file_system.h"
 #include "layer/drive_map.h"
 #include "win/files.h"
@@ -37,7 +38,7 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
 BOOL SetCurrentDirectoryA(LPCSTR path) {
     auto r = fs::resolve_or_fail(path ? path : std::string_view(), true);
     if (!r) return FALSE;
-    auto st = fs::stat_of(r->linux);
+    auto st = fs::stat_resolved(*r);
     if (!st || !S_ISDIR(st->st_mode)) {
         SetLastError(ERROR_DIRECTORY);
         return FALSE;

@@ -11,7 +11,11 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <functional>
 #include <set>
+#include <unistd.h>
+#include <utility>
 
 namespace win::fs {
 
@@ -91,9 +95,21 @@ bool is_short_name(std::string_view name) {
 }
 
 std::vector<DirEntry> list_directory(const std::string& linux_dir) {
-    std::vector<DirEntry> out;
-    DIR* d = ::opendir(linux_dir.c_str());
-    if (!d) return out;
+    int fd = ::open(linux_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    auto out = list_directory(fd);
+    ::close(fd);
+    return out;
+}
+
+void scan_directory(int dir_fd, const std::function<void(std::string, std::string)>& fn) {
+    // The stream reads its own descriptor, so that the caller's stays open.
+    int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
         // The attribute store, and the temporary file of a writer of it, are
@@ -101,13 +117,26 @@ std::vector<DirEntry> list_directory(const std::string& linux_dir) {
         if (n == "." || n == ".." || n.rfind(attribute_store_name, 0) == 0) continue;
         std::string w = utf8_to_cp1252(n);
         if (cp1252_to_utf8(w) != n) continue; // a name Windows-1252 cannot spell stays out of sight
-        out.push_back({n, w, {}});
+        fn(std::move(n), std::move(w));
     }
     ::closedir(d);
-    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) {
-        std::string ua = upper(a.name), ub = upper(b.name);
-        return ua != ub ? ua < ub : a.name < b.name;
+}
+
+std::vector<DirEntry> list_directory(int dir_fd) {
+    std::vector<DirEntry> out;
+    scan_directory(dir_fd, [&](std::string n, std::string w) {
+        out.push_back({std::move(n), std::move(w), {}});
     });
+    // Sorted on names folded once each, not at every comparison.
+    std::vector<std::pair<std::string, DirEntry>> keyed;
+    keyed.reserve(out.size());
+    for (auto& e : out)
+        keyed.emplace_back(upper(e.name), std::move(e));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        out[i] = std::move(keyed[i].second);
     std::set<std::string> taken;
     for (auto& e : out)
         if (is_short_name(e.name)) taken.insert(upper(e.name));

@@ -5,12 +5,13 @@
 // file system refuses extended attributes they go to a store file in the
 // same directory (".qx-dosattr", one "bits name" line per file), which the
 // listings never show.
-#include "kernel/file_system.h"
+#include "kernel/beneath.h"
 #include "win/files.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -55,10 +56,16 @@ StoreMap read_store(const std::string& dir) {
     return text ? parse_store(*text) : StoreMap{};
 }
 
+StoreMap read_store(int dir_fd) {
+    Descriptor fd(::openat(dir_fd, attribute_store_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    std::string text;
+    return fd && read_descriptor(fd.get(), text) ? parse_store(text) : StoreMap{};
+}
+
 // Changes the store of a directory under the writers' lock, so that
 // processes marking files of one directory keep each other's entries.
-bool change_store(const std::string& dir, const std::function<bool(StoreMap&)>& edit) {
-    int err = update_file(dir + "/" + attribute_store_name, [&](const std::string* old) {
+bool change_store(int dir_fd, const std::function<bool(StoreMap&)>& edit) {
+    int err = update_file(dir_fd, attribute_store_name, [&](const std::string* old) {
         StoreMap m = old ? parse_store(*old) : StoreMap{};
         if (!edit(m)) return FileChange{};
         if (m.empty()) return FileChange{FileChange::remove, {}};
@@ -68,6 +75,15 @@ bool change_store(const std::string& dir, const std::function<bool(StoreMap&)>& 
         return FileChange{FileChange::write, std::move(text)};
     });
     return err == 0;
+}
+
+bool store_in_directory(const Entry& e, DWORD bits) {
+    return change_store(e.dir.get(), [&](StoreMap& m) {
+        auto it = m.find(e.name);
+        if (it != m.end() && it->second == bits) return false;
+        m[e.name] = bits;
+        return true;
+    });
 }
 
 bool refuses_xattr(int err) {
@@ -98,46 +114,45 @@ std::optional<DWORD> stored_attributes(const std::string& linux_path) {
     return std::nullopt;
 }
 
-bool store_attributes(const std::string& linux_path, DWORD bits) {
+bool store_attributes(const Resolved& r, DWORD bits, int fd) {
     bits &= kept_bits;
     std::string text = std::to_string(bits);
+    // The file itself, a link in last place followed on the drive.
+    auto e = parent_of(r, true);
+    if (!e) return false;
     if (!store_files_only()) {
-        if (::setxattr(linux_path.c_str(), xattr_name, text.data(), text.size(), 0) == 0)
-            return true;
+        Descriptor held;
+        if (fd < 0) {
+            held = Descriptor(::openat(e->dir.get(), e->name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            if (!held) return false;
+        }
+        // The file a descriptor holds, whatever its name leads to by now.
+        int rc = fd >= 0 ? ::fsetxattr(fd, xattr_name, text.data(), text.size(), 0)
+                         : ::setxattr(("/proc/self/fd/" + std::to_string(held.get())).c_str(),
+                                      xattr_name, text.data(), text.size(), 0);
+        if (rc == 0) return true;
         if (!refuses_xattr(errno)) return false;
     }
-    // Named parts, not structured bindings: lambdas capture them (clang).
-    const auto parts = split(linux_path);
-    const std::string &dir = parts.first, &name = parts.second;
-    return change_store(dir, [&](StoreMap& m) {
-        auto it = m.find(name);
-        if (it != m.end() && it->second == bits) return false;
-        m[name] = bits;
-        return true;
-    });
+    return store_in_directory(*e, bits);
 }
 
-void forget_attributes(const std::string& linux_path) {
-    const auto parts = split(linux_path);
-    const std::string &dir = parts.first, &name = parts.second;
-    if (read_store(dir).count(name) == 0) return; // most directories have no store
-    change_store(dir, [&](StoreMap& m) { return m.erase(name) > 0; });
+void forget_attributes(const Entry& e) {
+    if (read_store(e.dir.get()).count(e.name) == 0) return; // most directories have no store
+    change_store(e.dir.get(), [&](StoreMap& m) { return m.erase(e.name) > 0; });
 }
 
-void move_attributes(const std::string& from, const std::string& to) {
+void move_attributes(const Entry& from, const Entry& to) {
     // An extended attribute travels with the file; only the store needs care.
-    const auto parts = split(from);
-    const std::string &fdir = parts.first, &fname = parts.second;
-    if (read_store(fdir).count(fname) == 0) return;
+    if (read_store(from.dir.get()).count(from.name) == 0) return;
     std::optional<DWORD> bits;
-    change_store(fdir, [&](StoreMap& m) {
-        auto it = m.find(fname);
+    change_store(from.dir.get(), [&](StoreMap& m) {
+        auto it = m.find(from.name);
         if (it == m.end()) return false;
         bits = it->second;
         m.erase(it);
         return true;
     });
-    if (bits) store_attributes(to, *bits);
+    if (bits) store_in_directory(to, *bits);
 }
 
 DWORD attributes_of(const std::string& linux_path) {

@@ -10,9 +10,10 @@
 // on the new file. A target that does not exist yet is made with a hard link,
 // which fails when another writer made it first. Temporary files left by a
 // killed writer are removed by the next writer of that target.
-#include "kernel/file_system.h"
+#include "kernel/beneath.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -30,37 +31,6 @@ namespace {
 constexpr off_t writer_lock_offset = off_t(1) << 62;
 
 constexpr const char* temp_marker = ".qx-new-";
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-bool read_all(int fd, std::string& out) {
-    char buf[16384];
-    for (off_t at = 0;;) {
-        ssize_t n = ::pread(fd, buf, sizeof buf, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        out.append(buf, std::size_t(n));
-        at += n;
-    }
-}
 
 bool write_all(int fd, std::string_view text) {
     std::size_t done = 0;
@@ -129,10 +99,22 @@ int make_temporary(int dir_fd, const std::string& name, mode_t mode, std::string
 
 } // namespace
 
+bool read_descriptor(int fd, std::string& out) {
+    char buf[16384];
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(buf, std::size_t(n));
+        at += n;
+    }
+}
+
 std::optional<std::string> read_whole_file(const std::string& linux_path, int* err) {
     Descriptor fd(::open(linux_path.c_str(), O_RDONLY | O_CLOEXEC));
     std::string out;
-    if (fd.get() < 0 || !read_all(fd.get(), out)) {
+    if (fd.get() < 0 || !read_descriptor(fd.get(), out)) {
         if (err) *err = errno;
         return std::nullopt;
     }
@@ -155,7 +137,7 @@ int update_file(int dir_fd, const std::string& name, const FileUpdate& change) {
                 !same_file(st, now))
                 continue; // replaced while we waited: start again on the new file
             if (is_read_only(st)) return EACCES;
-            if (!read_all(target.get(), old)) return errno;
+            if (!read_descriptor(target.get(), old)) return errno;
             sweep_temporaries(dir_fd, name);
         }
         FileChange c = change(exists ? &old : nullptr);
@@ -168,8 +150,8 @@ int update_file(int dir_fd, const std::string& name, const FileUpdate& change) {
         Descriptor out(make_temporary(dir_fd, name, exists ? (st.st_mode & 07777) : 0666, temp));
         if (out.get() < 0) return errno;
         int err = 0;
-        // The new file keeps the old one's permissions (the creation mask
-        // applied to the temporary file's).
+        // The new file keeps the old one's permissions, which the creation
+        // mask may have narrowed when the temporary file was made.
         if (exists && ::fchmod(out.get(), st.st_mode & 07777) != 0) err = errno;
         if (!err && (!write_all(out.get(), c.text) || ::fsync(out.get()) != 0)) err = errno;
         if (!err && ::close(out.release()) != 0) err = errno;
@@ -196,7 +178,15 @@ int update_file(int dir_fd, const std::string& name, const FileUpdate& change) {
     return EAGAIN;
 }
 
-int update_file(const std::string& linux_path, const FileUpdate& change) {
+int update_file(const std::string& configured_path, const FileUpdate& change) {
+    // A path the user configured (the registry store) may be a link: the
+    // file it leads to is the one replaced.
+    std::string linux_path = configured_path;
+    char real[PATH_MAX];
+    struct stat st;
+    if (::lstat(linux_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        ::realpath(linux_path.c_str(), real))
+        linux_path = real;
     auto slash = linux_path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : linux_path.substr(0, slash);
     Descriptor dir_fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));

@@ -8,6 +8,7 @@
 // locks as well, so that other processes see them.
 #include "kernel/file_handles.h"
 
+#include "kernel/beneath.h"
 #include "kernel/file_system.h"
 #include "layer/handle_table.h"
 #include "win/files.h"
@@ -94,8 +95,8 @@ bool locked_by_others(const fs::OpenFile& self, std::uint64_t start, std::uint64
 
 // open(2), raising the soft limit on descriptors to the hard one the first
 // time it runs out: the runtime keeps a thousand numbered files open.
-int open_descriptor(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags, 0666);
+int open_descriptor(const fs::Resolved& path, int flags) {
+    int fd = fs::open_resolved(path, flags, 0666);
     static bool raised = false;
     if (fd < 0 && errno == EMFILE && !raised) {
         raised = true;
@@ -103,7 +104,7 @@ int open_descriptor(const std::string& path, int flags) {
         if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
             rl.rlim_cur = rl.rlim_max;
             ::setrlimit(RLIMIT_NOFILE, &rl);
-            fd = ::open(path.c_str(), flags, 0666);
+            fd = fs::open_resolved(path, flags, 0666);
         }
     }
     return fd;
@@ -120,7 +121,7 @@ void mark_archive(fs::OpenFile& f) {
     f.archive_marked = true;
     auto bits = fs::stored_attributes(f.linux);
     if (bits && !(*bits & FILE_ATTRIBUTE_ARCHIVE))
-        fs::store_attributes(f.linux, *bits | FILE_ATTRIBUTE_ARCHIVE);
+        fs::store_attributes(fs::resolve(f.windows), *bits | FILE_ATTRIBUTE_ARCHIVE, f.fd);
 }
 
 } // namespace
@@ -149,8 +150,8 @@ BOOL close_file_handle(HANDLE h) {
         return FALSE;
     }
     if (f->delete_on_close) {
-        ::unlink(f->linux.c_str());
-        forget_attributes(f->linux);
+        if (auto e = parent_of(resolve(f->windows)); e && ::unlinkat(e->dir.get(), e->name.c_str(), 0) == 0)
+            forget_attributes(*e);
     }
     ::close(f->fd);
     return TRUE;
@@ -180,7 +181,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         return INVALID_HANDLE_VALUE;
     }
     DWORD acc = normalise_access(access);
-    auto st = r.exists ? fs::stat_of(r.linux) : std::nullopt;
+    auto st = r.exists ? fs::stat_resolved(r) : std::nullopt;
     bool exists = st.has_value();
     if (r.is_root || (exists && S_ISDIR(st->st_mode))) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -213,10 +214,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     // The descriptor is opened for reading and writing whenever the file
     // allows it, so that its locks can be exclusive; the handle's access is
     // enforced here.
-    int fd = open_descriptor(r.linux, O_RDWR | oflags);
+    int fd = open_descriptor(r, O_RDWR | oflags);
     bool writable_fd = fd >= 0;
     if (fd < 0 && !(acc & GENERIC_WRITE) && (errno == EACCES || errno == EROFS))
-        fd = open_descriptor(r.linux, O_RDONLY | oflags);
+        fd = open_descriptor(r, O_RDONLY | oflags);
     if (fd < 0) {
         SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : error_from_errno(errno));
         return INVALID_HANDLE_VALUE;
@@ -235,8 +236,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         return INVALID_HANDLE_VALUE;
     }
     if (!exists || disposition == CREATE_ALWAYS) {
-        fs::store_attributes(r.linux, (flags & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) |
-                                          FILE_ATTRIBUTE_ARCHIVE);
+        fs::store_attributes(r,
+                             (flags & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) |
+                                 FILE_ATTRIBUTE_ARCHIVE,
+                             fd);
         if (flags & FILE_ATTRIBUTE_READONLY)
             ::fchmod(fd, now.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) & 07777);
     }

@@ -1,5 +1,6 @@
 // Calls on files and directories by name: delete, move, copy, directories,
 // attributes, and the old OpenFile.
+#include "kernel/beneath.h"
 #include "kernel/file_handles.h"
 #include "kernel/file_system.h"
 #include "layer/codepage.h"
@@ -50,11 +51,14 @@ bool copy_bytes(int in, int out) {
 BOOL DeleteFileA(LPCSTR name) {
     auto r = fs::resolve_or_fail(name ? name : std::string_view(), true);
     if (!r) return FALSE;
-    auto st = fs::stat_of(r->linux);
+    auto entry = fs::parent_of(*r);
+    if (!entry) return fail(error_from_errno(errno));
+    auto st = fs::stat_resolved(*r);
     if (!st || S_ISDIR(st->st_mode) || fs::is_read_only(*st)) return fail(ERROR_ACCESS_DENIED);
     if (held_open(*st)) return fail(ERROR_SHARING_VIOLATION);
-    if (::unlink(r->linux.c_str()) != 0) return fail(error_from_errno(errno));
-    fs::forget_attributes(r->linux);
+    if (::unlinkat(entry->dir.get(), entry->name.c_str(), 0) != 0)
+        return fail(error_from_errno(errno));
+    fs::forget_attributes(*entry);
     return TRUE;
 }
 
@@ -66,29 +70,28 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to) {
     if (!dst) return FALSE;
     if (src->is_root || dst->is_root) return fail(ERROR_ACCESS_DENIED);
     // A name that differs only by case is the same file being renamed.
-    auto st = fs::stat_of(src->linux);
-    auto dst_st = dst->exists ? fs::stat_of(dst->linux) : std::nullopt;
+    auto st = fs::stat_resolved(*src);
+    auto dst_st = dst->exists ? fs::stat_resolved(*dst) : std::nullopt;
     bool same = src->linux == dst->linux ||
                 (st && dst_st && st->st_ino == dst_st->st_ino && st->st_dev == dst_st->st_dev);
     if (dst->exists && !same) return fail(ERROR_ALREADY_EXISTS);
     if (!dst->parent_exists) return fail(ERROR_PATH_NOT_FOUND);
     if (st && held_open(*st)) return fail(ERROR_SHARING_VIOLATION);
-    std::string target = dst->linux;
-    if (same) {
-        // Keep the new spelling of the last component.
-        auto slash = target.rfind('/');
-        target = target.substr(0, slash + 1) + cp1252_to_utf8(dst->name);
-    }
-    if (::rename(src->linux.c_str(), target.c_str()) == 0) {
-        fs::move_attributes(src->linux, target);
+    auto from_entry = fs::parent_of(*src);
+    auto to_entry = fs::parent_of(*dst);
+    if (!from_entry || !to_entry) return fail(error_from_errno(errno));
+    if (same) to_entry->name = cp1252_to_utf8(dst->name); // keep the new spelling
+    if (::renameat(from_entry->dir.get(), from_entry->name.c_str(), to_entry->dir.get(),
+                   to_entry->name.c_str()) == 0) {
+        fs::move_attributes(*from_entry, *to_entry);
         return TRUE;
     }
     if (errno != EXDEV) return fail(error_from_errno(errno));
     // Another file system: copy, then delete.
     if (!st || S_ISDIR(st->st_mode)) return fail(ERROR_NOT_SAME_DEVICE);
     if (!CopyFileA(from, to, TRUE)) return FALSE;
-    ::unlink(src->linux.c_str());
-    fs::forget_attributes(src->linux);
+    ::unlinkat(from_entry->dir.get(), from_entry->name.c_str(), 0);
+    fs::forget_attributes(*from_entry);
     return TRUE;
 }
 
@@ -100,17 +103,21 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     auto dst = fs::resolve_or_fail(to, false);
     if (!dst) return FALSE;
     if (!dst->exists) return MoveFileA(from, to);
-    auto st = fs::stat_of(src->linux);
-    auto dst_st = fs::stat_of(dst->linux);
+    auto st = fs::stat_resolved(*src);
+    auto dst_st = fs::stat_resolved(*dst);
     if (!st || !dst_st) return fail(ERROR_FILE_NOT_FOUND);
     if (src->is_root || dst->is_root || S_ISDIR(st->st_mode) || S_ISDIR(dst_st->st_mode) ||
         fs::is_read_only(*dst_st))
         return fail(ERROR_ACCESS_DENIED);
     if (held_open(*st) || held_open(*dst_st)) return fail(ERROR_SHARING_VIOLATION);
-    if (::rename(src->linux.c_str(), dst->linux.c_str()) != 0)
+    auto from_entry = fs::parent_of(*src);
+    auto to_entry = fs::parent_of(*dst);
+    if (!from_entry || !to_entry) return fail(error_from_errno(errno));
+    if (::renameat(from_entry->dir.get(), from_entry->name.c_str(), to_entry->dir.get(),
+                   to_entry->name.c_str()) != 0)
         return fail(errno == EXDEV ? ERROR_NOT_SAME_DEVICE : error_from_errno(errno));
-    fs::forget_attributes(dst->linux);
-    fs::move_attributes(src->linux, dst->linux);
+    fs::forget_attributes(*to_entry);
+    fs::move_attributes(*from_entry, *to_entry);
     return TRUE;
 }
 
@@ -121,7 +128,7 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists) {
     DWORD attrs = GetFileAttributesA(from);
     auto dst = fs::resolve(to);
     if (!dst.error && dst.exists) {
-        auto st = fs::stat_of(dst.linux);
+        auto st = fs::stat_resolved(dst);
         if (fail_if_exists) {
             CloseHandle(in);
             return fail(ERROR_FILE_EXISTS);
@@ -156,7 +163,9 @@ BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
     if (!r) return FALSE;
     if (r->exists) return fail(ERROR_ALREADY_EXISTS);
     if (!r->parent_exists) return fail(ERROR_PATH_NOT_FOUND);
-    if (::mkdir(r->linux.c_str(), 0777) != 0)
+    auto entry = fs::parent_of(*r);
+    if (!entry) return fail(error_from_errno(errno));
+    if (::mkdirat(entry->dir.get(), entry->name.c_str(), 0777) != 0)
         return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : error_from_errno(errno));
     return TRUE;
 }
@@ -164,16 +173,19 @@ BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
 BOOL RemoveDirectoryA(LPCSTR path) {
     auto r = fs::resolve_or_fail(path ? path : std::string_view(), true);
     if (!r) return FALSE;
-    auto st = fs::stat_of(r->linux);
-    if (!st || !S_ISDIR(st->st_mode)) return fail(ERROR_DIRECTORY);
     if (r->is_root) return fail(ERROR_ACCESS_DENIED);
+    auto entry = fs::parent_of(*r);
+    if (!entry) return fail(error_from_errno(errno));
+    auto st = fs::stat_resolved(*r);
+    if (!st || !S_ISDIR(st->st_mode)) return fail(ERROR_DIRECTORY);
     // The attribute store of the directory goes with it.
-    std::string store = r->linux + "/" + fs::attribute_store_name;
-    if (fs::list_directory(r->linux).empty()) ::unlink(store.c_str());
-    if (::rmdir(r->linux.c_str()) != 0)
+    fs::Descriptor dir(fs::open_resolved(*r, O_RDONLY | O_DIRECTORY));
+    if (dir && fs::list_directory(dir.get()).empty())
+        ::unlinkat(dir.get(), fs::attribute_store_name, 0);
+    if (::unlinkat(entry->dir.get(), entry->name.c_str(), AT_REMOVEDIR) != 0)
         return fail(errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY
                                                           : error_from_errno(errno));
-    fs::forget_attributes(r->linux);
+    fs::forget_attributes(*entry);
     return TRUE;
 }
 
@@ -188,18 +200,23 @@ DWORD GetFileAttributesA(LPCSTR name) {
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
     auto r = fs::resolve_or_fail(name ? name : std::string_view(), true);
     if (!r) return FALSE;
-    auto st = fs::stat_of(r->linux);
-    if (!st) return fail(ERROR_FILE_NOT_FOUND);
+    fs::Descriptor fd(fs::open_resolved(*r, O_PATH));
+    if (!fd) return fail(error_from_errno(errno));
+    struct stat now;
+    if (::fstat(fd.get(), &now) != 0) return fail(ERROR_FILE_NOT_FOUND);
+    auto st = &now;
     mode_t mode = st->st_mode & 07777;
     if (attributes & FILE_ATTRIBUTE_READONLY)
         mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
     else if (fs::is_read_only(*st))
         mode |= S_IWUSR;
-    if (mode != (st->st_mode & 07777) && ::chmod(r->linux.c_str(), mode) != 0)
+    // The file the descriptor holds, whatever its name leads to by now.
+    std::string held = "/proc/self/fd/" + std::to_string(fd.get());
+    if (mode != (st->st_mode & 07777) && ::chmod(held.c_str(), mode) != 0)
         return fail(error_from_errno(errno));
     DWORD kept =
         attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-    if (!fs::store_attributes(r->linux, kept)) return fail(ERROR_ACCESS_DENIED);
+    if (!fs::store_attributes(*r, kept)) return fail(ERROR_ACCESS_DENIED);
     return TRUE;
 }
 

@@ -49,6 +49,9 @@ struct DirEntry {
 // out "." and "..", names that Windows-1252 cannot spell and the attribute
 // store. Empty when the directory cannot be read.
 std::vector<DirEntry> list_directory(const std::string& linux_dir);
+std::vector<DirEntry> list_directory(int dir_fd); // a directory held open (O_PATH will do)
+// The same entries unsorted and without short names: `fn(linux_name, name)`.
+void scan_directory(int dir_fd, const std::function<void(std::string, std::string)>& fn);
 // True when a name is a valid 8.3 name (either case).
 bool is_short_name(std::string_view name);
 // Names compared as the file system does: without case, in Windows-1252.
@@ -63,10 +66,13 @@ constexpr const char* attribute_store_name = ".qx-dosattr";
 // The stored bits (hidden 2, system 4, archive 32), or nullopt when none are
 // stored.
 std::optional<DWORD> stored_attributes(const std::string& linux_path);
-bool store_attributes(const std::string& linux_path, DWORD bits);
-// Forgets the stored bits of a path that is deleted, or moves them along.
-void forget_attributes(const std::string& linux_path);
-void move_attributes(const std::string& from, const std::string& to);
+// Stores the bits of a resolved path (of the file `fd` holds, when given).
+bool store_attributes(const Resolved& r, DWORD bits, int fd = -1);
+// Forgets the stored bits of a directory entry that is deleted, or moves
+// them along with it.
+struct Entry;
+void forget_attributes(const Entry& e);
+void move_attributes(const Entry& from, const Entry& to);
 // The Windows attribute word of an existing path (0xFFFFFFFF when missing).
 DWORD attributes_of(const std::string& linux_path);
 // Read-only is the absence of the owner's write permission.
@@ -83,6 +89,8 @@ FILETIME creation_time(int fd, const std::string& linux_path, const struct stat&
 // (profiles, the registry store, the DOS-attribute store).
 // `err`, when given, receives the errno value of a failure.
 std::optional<std::string> read_whole_file(const std::string& linux_path, int* err = nullptr);
+// Appends the whole content of an open file (read from its start) to `out`.
+bool read_descriptor(int fd, std::string& out);
 
 // What a change makes of a file: nothing, a new text, or no file at all.
 struct FileChange {
@@ -98,6 +106,8 @@ using FileUpdate = std::function<FileChange(const std::string* old)>;
 // read it, no descriptor free, a link, a directory) or is read-only is left
 // as it was. Answers 0 when the change landed, else the errno value.
 int update_file(int dir_fd, const std::string& name, const FileUpdate& change);
+// The same for a path outside the drives (the registry store), a link in
+// last place followed.
 int update_file(const std::string& linux_path, const FileUpdate& change);
 
 // The Windows directory's Linux form, made on demand.

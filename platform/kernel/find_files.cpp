@@ -1,5 +1,6 @@
 // Directory searches (FindFirstFileA...), wildcard matching, short and long
 // forms of paths.
+#include "kernel/beneath.h"
 #include "kernel/file_system.h"
 #include "layer/codepage.h"
 #include "layer/handle_table.h"
@@ -8,6 +9,7 @@
 #include "win/time.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -123,7 +125,14 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
         entries.push_back({".", ".", {}});
         entries.push_back({"..", "..", {}});
     }
-    for (auto& e : fs::list_directory(s->dir))
+    // Listed through a descriptor opened beneath the drive, whatever links
+    // changed since the path was resolved.
+    auto parent = fs::parent_of(r);
+    if (!parent) {
+        SetLastError(error_from_errno(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    for (auto& e : fs::list_directory(parent->dir.get()))
         entries.push_back(std::move(e));
     for (auto& e : entries)
         if (match_wildcards(wanted, e.name) ||
@@ -183,7 +192,7 @@ std::string respell(const fs::Resolved& r, bool short_form) {
     }
     if (r.is_root) return out + "\\";
     std::string rest = r.windows.substr(out.size() + 1);
-    std::string dir = r.root_linux;
+    std::string dir; // below the drive's directory
     std::size_t i = 0;
     while (i <= rest.size()) {
         std::size_t j = rest.find('\\', i);
@@ -191,14 +200,15 @@ std::string respell(const fs::Resolved& r, bool short_form) {
         std::string comp = rest.substr(i, j - i);
         i = j + 1;
         std::string spelt = comp, linux_name = cp1252_to_utf8(comp);
-        for (auto& e : fs::list_directory(dir))
+        fs::Descriptor listed(fs::open_beneath(r.root_linux, dir, O_RDONLY | O_DIRECTORY));
+        for (auto& e : listed ? fs::list_directory(listed.get()) : std::vector<fs::DirEntry>{})
             if (e.name == comp) {
                 spelt = short_form && !e.short_name.empty() ? e.short_name : e.name;
                 linux_name = e.linux_name;
                 break;
             }
         out += "\\" + spelt;
-        dir += "/" + linux_name;
+        dir += (dir.empty() ? "" : "/") + linux_name;
     }
     return out;
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -362,6 +363,22 @@ std::optional<std::string> find_entry(const std::string& dir, const std::string&
     std::string exact = dir + "/" + cp1252_to_utf8(name);
     struct stat st;
     if (::lstat(exact.c_str(), &st) == 0) return cp1252_to_utf8(name);
+    if (name.find('~') == std::string::npos) {
+        // Only generated short names hold '~': this name can match a long
+        // name or nothing, and one pass finds the entry the sorted listing
+        // would give first (the smallest of the names equal without case).
+        int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        std::optional<std::string> found, found_name;
+        scan_directory(fd, [&](std::string n, std::string w) {
+            if (same_name(w, name) && (!found_name || w < *found_name)) {
+                found = std::move(n);
+                found_name = std::move(w);
+            }
+        });
+        ::close(fd);
+        return found;
+    }
     auto entries = list_directory(dir);
     for (auto& e : entries)
         if (same_name(e.name, name)) return e.linux_name;

@@ -1,6 +1,7 @@
 // GetPrivateProfileStringA and the other profile calls over kernel/ini_file.
 #include "win/profile.h"
 
+#include "kernel/beneath.h"
 #include "kernel/drive_map.h"
 #include "kernel/file_system.h"
 #include "kernel/ini_file.h"
@@ -27,7 +28,7 @@ std::optional<fs::Resolved> profile_path(LPCSTR file) {
 }
 
 ini::IniFile load(const fs::Resolved& r) {
-    auto text = r.exists ? fs::read_whole_file(r.linux) : std::nullopt;
+    auto text = r.exists ? fs::read_resolved(r) : std::nullopt;
     return ini::IniFile::parse(text ? *text : std::string());
 }
 
@@ -134,7 +135,13 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     if (key && value) v = one_line(value);
     // The file is read and replaced under the writers' lock, so that writers
     // of one file from several processes never lose each other's keys.
-    int err = fs::update_file(path->linux, [&](const std::string* old) {
+    // A link in last place is followed while it stays on the drive.
+    auto entry = fs::parent_of(*path, true);
+    if (!entry) {
+        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : error_from_errno(errno));
+        return FALSE;
+    }
+    int err = fs::update_file(entry->dir.get(), entry->name, [&](const std::string* old) {
         ini::IniFile f = ini::IniFile::parse(old ? *old : std::string());
         if (!k) {
             if (!f.erase_section(sec)) return fs::FileChange{};

@@ -14,7 +14,10 @@
 
 #include "kernel/file_system.h"
 
+#include "layer/codepage.h"
+
 #include <cstdio>
+#include <unordered_map>
 
 namespace win::reg {
 
@@ -236,6 +239,45 @@ std::optional<Value> parse_value(std::string_view line) {
     return v;
 }
 
+// Lookups while a store is parsed go through hash indexes of folded names,
+// so that loading is linear in the keys and values of the file (the tree's
+// own lookups walk its lists, which is enough for single calls).
+class ParseIndex {
+public:
+    Key& child(Key& parent, std::string_view n) {
+        auto& children = of(parent).children;
+        auto [it, made] = children.try_emplace(fold(n), nullptr);
+        if (made) {
+            parent.children.push_back(std::make_unique<Key>());
+            parent.children.back()->name = std::string(n);
+            it->second = parent.children.back().get();
+        }
+        return *it->second;
+    }
+    void set_value(Key& k, Value v) {
+        auto& values = of(k).values;
+        auto [it, made] = values.try_emplace(fold(v.name), k.values.size());
+        if (made)
+            k.values.push_back(std::move(v));
+        else // a name given twice: the last data wins, the first spelling stays
+            k.values[it->second].type = v.type, k.values[it->second].data = std::move(v.data);
+    }
+
+private:
+    struct Entry {
+        std::unordered_map<std::string, Key*> children;
+        std::unordered_map<std::string, std::size_t> values;
+    };
+    static std::string fold(std::string_view n) {
+        std::string out(n);
+        for (auto& c : out)
+            c = char(cp1252_upper(static_cast<unsigned char>(c)));
+        return out;
+    }
+    Entry& of(const Key& k) { return entries_[&k]; }
+    std::unordered_map<const Key*, Entry> entries_;
+};
+
 } // namespace
 
 std::string format_store(const Key& top) {
@@ -247,6 +289,7 @@ std::string format_store(const Key& top) {
 
 std::optional<Key> parse_store(std::string_view text, std::string* error) {
     Key top;
+    ParseIndex index;
     Key* current = nullptr;
     bool seen_header = false;
     std::size_t line_no = 0, i = 0;
@@ -277,7 +320,7 @@ std::optional<Key> parse_store(std::string_view text, std::string* error) {
                 if (b == std::string_view::npos) b = path.size();
                 auto part = unescape_key_name(path.substr(a, b - a));
                 if (!part || part->empty()) return fail("bad key name");
-                current = &current->make_child(*part);
+                current = &index.child(*current, *part);
                 a = b + 1;
             }
             continue;
@@ -285,7 +328,7 @@ std::optional<Key> parse_store(std::string_view text, std::string* error) {
         if (!current) return fail("value outside a key");
         auto v = parse_value(line);
         if (!v) return fail("bad value line");
-        current->set_value(v->name, v->type, std::move(v->data));
+        index.set_value(*current, std::move(*v));
     }
     if (!seen_header) return fail("empty store");
     return top;

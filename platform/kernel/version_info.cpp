@@ -3,6 +3,7 @@
 // loading it.
 #include "win/resource.h"
 
+#include "kernel/beneath.h"
 #include "kernel/module_internal.h"
 #include "layer/bytes.h"
 #include "layer/codepage.h"
@@ -10,6 +11,7 @@
 #include "win/last_error.h"
 
 #include <elf.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -97,11 +99,6 @@ std::vector<rsrc::Blob> blobs_in_section(const std::vector<BYTE>& section) {
     return out;
 }
 
-bool is_file(const std::string& path) {
-    struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // The version block of a module name or file; *found tells whether the file
 // itself was found.
 std::optional<std::vector<BYTE>> version_of(LPCSTR file, bool* found) {
@@ -116,9 +113,13 @@ std::optional<std::vector<BYTE>> version_of(LPCSTR file, bool* found) {
         }
     }
     std::string path;
+    fs::Descriptor held; // a file named by a Windows path, opened beneath its drive
     if (has_path) {
-        path = linux_path_of(name);
-        if (!is_file(path)) path.clear();
+        auto r = fs::resolve(name);
+        struct stat st;
+        if (!r.error) held = fs::Descriptor(fs::open_resolved(r, O_RDONLY));
+        if (held && ::fstat(held.get(), &st) == 0 && S_ISREG(st.st_mode))
+            path = "/proc/self/fd/" + std::to_string(held.get());
     }
     if (path.empty()) path = detail::find_module_file(name);
     if (path.empty()) return std::nullopt;

@@ -407,11 +407,10 @@ win::BOOL BIB_bOuvreMetaQuelconque(BIBCONTEXTE* c, const char* name, int* number
 win::BOOL BIB_nOuvreBibli(BIBCONTEXTE* c, const char* name) {
     if (!c || !BIB_bExiste(c, name))
         return win::FALSE;
-    std::uint32_t first = c->bibli_d_abord;
-    c->bibli_d_abord = 0;
+    // Found where the file layer finds it: with the libraries-first switch
+    // set, a member of a registered library before a disk file.
     int n = -1;
     win::BOOL ok = BIB_bOuvreMeta(c, name, &n, win::FALSE, win::TRUE, BIB_GENRE_QUELCONQUE, -1, 0, 0);
-    c->bibli_d_abord = first;
     if (ok)
         BIB_bFermeBibli(c, n);
     return ok;

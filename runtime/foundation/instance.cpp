@@ -34,6 +34,8 @@
 #include "windows/handle_registry.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
+#include "windows/project_start.h"
+#include "windows/runtime_modules.h"
 #include "windows/window_table.h"
 #include "windows/window_tree.h"
 
@@ -73,7 +75,7 @@ struct InstanceState {
     char module_directory[101] = {};
     CMDCONTEXTE command = {};
 };
-InstanceState S;
+InstanceState inst;
 
 struct TestSeams {
     std::vector<std::string> journal;
@@ -125,41 +127,41 @@ template <std::size_t N> bool run_table(const char* table, const Member (&member
 const Member kDemarrage[] = {
     {"EXECONTEXTE", true,
      [](bool) {
-         S.context =
+         inst.context =
              static_cast<EXECONTEXTE*>(MEM_pAlloue(sizeof(EXECONTEXTE), gmem::MoveableZero));
-         return done(S.context != nullptr);
+         return done(inst.context != nullptr);
      }},
     {"EXE_RazContexteCommande", false,
      [](bool) {
-         S.ended = 0;
+         inst.ended = 0;
          EXE_RazContexteCommande();
          return Done;
      }},
     {"OLEX_bChargeDll", false,
      [](bool) {
-         S.ole_loaded = OLEX_bChargeDll(EXE_pszGetNomModule(module::Ole)) ? 1 : 0;
+         inst.ole_loaded = OLEX_bChargeDll(EXE_pszGetNomModule(module::Ole)) ? 1 : 0;
          return Done;
      }},
-    {"BULLE_bInit", false, [](bool) { return BULLE_bInit(S.instance), Done; }},
+    {"BULLE_bInit", false, [](bool) { return BULLE_bInit(inst.instance), Done; }},
     {"LISTE_SetLimitesElement", false,
      [](bool) { return LISTE_SetLimitesElement(800, 800), Done; }},
     {"GDI_pChargeSetScrollInfo", false, [](bool) { return GDI_pChargeSetScrollInfo(), Done; }},
     {"FIC_bInitFichiers", false,
      [](bool injected) {
-         S.files_started =
+         inst.files_started =
              injected ? win::FALSE : FIC_bInitFichiers(100, EXE_pszGetNomModule(module::LongNames));
          return Done;
      }},
     {"EXE_bInitSousSystemes", true,
      [](bool) {
-         if (EXE_bInitSousSystemes(S.instance, S.context, S.first_library_context)) return Done;
+         if (EXE_bInitSousSystemes(inst.instance, inst.context, inst.first_library_context)) return Done;
          ERR_nErreurMessage(nullptr, 2, 5);
          return Failed;
      }},
     {"QRBIB3_nBoiteInfo", false,
      [](bool) {
-         if (S.files_started) return NotRun;
-         QRBIB3_nBoiteInfo(MSG_pszFormate(S.library_context, 61,
+         if (inst.files_started) return NotRun;
+         QRBIB3_nBoiteInfo(MSG_pszFormate(inst.library_context, 61,
                                           EXE_pszGetNomModule(module::LongNames),
                                           EXE_pszGetNomModule(module::Runtime)));
          return Done;
@@ -175,68 +177,68 @@ const Member kDemarrage[] = {
          EXE_bSetFrancais(!MSG_bAnglais());
          return Done;
      }},
-    {"VM_bInit", false, [](bool) { return VM_bInit(S.instance), Done; }},
+    {"VM_bInit", false, [](bool) { return VM_bInit(inst.instance), Done; }},
     {"QRINTERF_bRemplitTable", true, [](bool) { return done(QRINTERF_bRemplitTable(built_in_libraries())); }},
     {"QRINTERF_vDiffuseValeur", false,
      [](bool) { return QRINTERF_vDiffuseValeur(MSG_bAnglais() ? 1 : 0, 0), Done; }},
     {"MEM_bLitReglagesZones", false, [](bool) { return MEM_bLitReglagesZones(), Done; }},
     {"MENU_bCreeMenuEdition", false, [](bool) { return MENU_bCreeMenuEdition(), Done; }},
     {"DDE_vInitEtat", false, [](bool) { return DDE_vInitEtat(), Done; }},
-    {"MENU_vInitTable", false, [](bool) { return MENU_vInitTable(S.library_context), Done; }},
+    {"MENU_vInitTable", false, [](bool) { return MENU_vInitTable(inst.library_context), Done; }},
     {"ERR_vRazEmplacement", false, [](bool) { return ERR_vRazEmplacement(), Done; }},
     {"QRBIB3_RazTitreSuivant", false, [](bool) { return QRBIB3_RazTitreSuivant(), Done; }},
     {"FEN_vRazOuverture", false, [](bool) { return FEN_vRazOuverture(), Done; }},
-    {"FEN_vRazTableMot", false, [](bool) { return FEN_vRazTableMot(S.context), Done; }},
+    {"FEN_vRazTableMot", false, [](bool) { return FEN_vRazTableMot(inst.context), Done; }},
     {"FEN_vInitCourants", false, [](bool) { return FEN_vInitCourants(), Done; }},
     {"ARBRE_bEnregistreClasse", false,
-     [](bool) { return ARBRE_bEnregistreClasse(S.instance), Done; }},
+     [](bool) { return ARBRE_bEnregistreClasse(inst.instance), Done; }},
     {"EURO_vInitTable", false, [](bool) { return EURO_vInitTable(), Done; }},
     {"MASQUE_vInitFormatsDate", false, [](bool) { return MASQUE_vInitFormatsDate(), Done; }},
-    {"CSpin::bEnregistre", false, [](bool) { return CSpin::bEnregistre(S.instance), Done; }},
-    {"CPotar::bEnregistre", false, [](bool) { return CPotar::bEnregistre(S.instance), Done; }},
+    {"CSpin::bEnregistre", false, [](bool) { return CSpin::bEnregistre(inst.instance), Done; }},
+    {"CPotar::bEnregistre", false, [](bool) { return CPotar::bEnregistre(inst.instance), Done; }},
     {"CPotarRotatif::bEnregistreClasse", false,
-     [](bool) { return CPotarRotatif::bEnregistreClasse(S.instance), Done; }},
+     [](bool) { return CPotarRotatif::bEnregistreClasse(inst.instance), Done; }},
     {"OMBRE_bEnregistreClasse", false,
-     [](bool) { return OMBRE_bEnregistreClasse(S.instance), Done; }},
+     [](bool) { return OMBRE_bEnregistreClasse(inst.instance), Done; }},
     {"OLEX_bInit", false, [](bool) { return OLEX_bInit(), Done; }},
     {"ALIAS_vSetFormatBooleen", false, [](bool) { return ALIAS_vSetFormatBooleen(1), Done; }},
     {"work buffer", true,
      [](bool) {
-         S.context->work_buffer =
+         inst.context->work_buffer =
              static_cast<std::uint8_t*>(MEM_pAlloue(kTailleBufferTravail, gmem::MoveableZero));
-         return done(S.context->work_buffer != nullptr);
+         return done(inst.context->work_buffer != nullptr);
      }},
 };
 
 // ---- The start list -------------------------------------------------------------
 
 const Member kListeDemarrage[] = {
-    {"FEN_bCreeTable", true, [](bool) { return done(FEN_bCreeTable(S.context, 20)); }},
-    {"FEN_vInitClasses", false, [](bool) { return FEN_vInitClasses(S.instance), Done; }},
+    {"FEN_bCreeTable", true, [](bool) { return done(FEN_bCreeTable(inst.context, 20)); }},
+    {"FEN_vInitClasses", false, [](bool) { return FEN_vInitClasses(inst.instance), Done; }},
     {"EXE_SetContexte3", false,
      [](bool) {
          const win::HMODULE own = win::GetModuleHandleA(EXE_pszGetNomModule(module::Runtime));
          EXE_SetContexte3(own);
-         UTIL_pszRepertoireModule(EXE_pszGetNomModule(module::Runtime), S.module_directory,
-                                  sizeof S.module_directory);
+         UTIL_pszRepertoireModule(EXE_pszGetNomModule(module::Runtime), inst.module_directory,
+                                  sizeof inst.module_directory);
          return Done;
      }},
     {"EXE_vInitBibliMessages", false,
      [](bool) {
-         EXE_vInitBibliMessages(EXE_pszGetNomModule(module::Runtime), S.module_directory,
-                                &S.library_context, S.first_library_context,
-                                S.context->runtime_module);
+         EXE_vInitBibliMessages(EXE_pszGetNomModule(module::Runtime), inst.module_directory,
+                                &inst.library_context, inst.first_library_context,
+                                inst.context->runtime_module);
          return Done;
      }},
     {"GetVersion", false,
      [](bool) {
-         S.context->start_word = 0;
+         inst.context->start_word = 0;
          win::GetVersion();
-         S.context->look_3d = 1;
+         inst.context->look_3d = 1;
          return Done;
      }},
     {"CHAMP_bInitClasses", true,
-     [](bool) { return done(CHAMP_bInitClasses(S.instance, S.context->look_3d)); }},
+     [](bool) { return done(CHAMP_bInitClasses(inst.instance, inst.context->look_3d)); }},
     {"EVT_bInitFile", false, [](bool) { return EVT_bInitFile(200), Done; }},
     {"QRSTD_vInitConvert", false, [](bool) { return QRSTD_vInitConvert(), Done; }},
     {"EVT_nRegistreMsgRoulette", false,
@@ -251,18 +253,18 @@ const Member kListeDemarrage[] = {
     {"SAISIE_bInitEtatEdition", false, [](bool) { return SAISIE_bInitEtatEdition(), Done; }},
     {"CPLX_Init", false, [](bool) { return CPLX_Init(), Done; }},
     {"TABLE_vInitCurseurs", false,
-     [](bool) { return TABLE_vInitCurseurs(S.context->runtime_module), Done; }},
+     [](bool) { return TABLE_vInitCurseurs(inst.context->runtime_module), Done; }},
     {"FEN_vPurgeAppels", false, [](bool) { return FEN_vPurgeAppels(), Done; }},
-    {"system key", false, [](bool) { return S.context->system_key = 0, Done; }},
-    {"ARBOR_bInit", true, [](bool) { return done(ARBOR_bInit(S.context)); }},
+    {"system key", false, [](bool) { return inst.context->system_key = 0, Done; }},
+    {"ARBOR_bInit", true, [](bool) { return done(ARBOR_bInit(inst.context)); }},
     {"UTIL_vRazSablier", false, [](bool) { return UTIL_vRazSablier(), Done; }},
     {"GST_bInitTampon", false, [](bool) { return GST_bInitTampon(), Done; }},
     {"LISTE_InitCompteur", false, [](bool) { return LISTE_InitCompteur(), Done; }},
     {"CHAMP_InitSansEspace", false, [](bool) { return CHAMP_InitSansEspace(win::TRUE), Done; }},
     {"MDI_vRazEtat", false, [](bool) { return MDI_vRazEtat(), Done; }},
-    {"TIMER_bInit", true, [](bool) { return done(TIMER_bInit(S.instance)); }},
+    {"TIMER_bInit", true, [](bool) { return done(TIMER_bInit(inst.instance)); }},
     {"EVT_vInit", false, [](bool) { return EVT_vInit(), Done; }},
-    {"IMAGE_bInitPalette", false, [](bool) { return IMAGE_bInitPalette(S.instance), Done; }},
+    {"IMAGE_bInitPalette", false, [](bool) { return IMAGE_bInitPalette(inst.instance), Done; }},
     {"GDI_vInitCaches", false, [](bool) { return GDI_vInitCaches(), Done; }},
 };
 
@@ -270,13 +272,13 @@ const Member kListeDemarrage[] = {
 
 const Member kListeFin[] = {
     {"FEN_vFermeToutes", false,
-     [](bool) { return FEN_vFermeToutes(S.context ? S.context->window_table : nullptr), Done; }},
-    {"ARBOR_Termine", false, [](bool) { return ARBOR_Termine(S.context), Done; }},
+     [](bool) { return FEN_vFermeToutes(inst.context ? inst.context->window_table : nullptr), Done; }},
+    {"ARBOR_Termine", false, [](bool) { return ARBOR_Termine(inst.context), Done; }},
     {"TIMER_Termine", false, [](bool) { return TIMER_Termine(), Done; }},
     {"GST_LibereTampon", false, [](bool) { return GST_LibereTampon(), Done; }},
     {"QRSTD_vFinConvert", false, [](bool) { return QRSTD_vFinConvert(), Done; }},
     {"EVT_vTermine", false, [](bool) { return EVT_vTermine(), Done; }},
-    {"FEN_vLibereClasses", false, [](bool) { return FEN_vLibereClasses(S.instance), Done; }},
+    {"FEN_vLibereClasses", false, [](bool) { return FEN_vLibereClasses(inst.instance), Done; }},
     {"GDI_vLibereCaches", false, [](bool) { return GDI_vLibereCaches(), Done; }},
     {"CHAMP_vTermineClasses", false, [](bool) { return CHAMP_vTermineClasses(), Done; }},
     {"EVT_vLibereFile", false, [](bool) { return EVT_vLibereFile(), Done; }},
@@ -291,7 +293,7 @@ const Member kListeFin[] = {
     {"SAISIE_LibereEtatEdition", false, [](bool) { return SAISIE_LibereEtatEdition(), Done; }},
     {"application end", false,
      [](bool) {
-         if (S.quit) win::PostQuitMessage(0);
+         if (inst.quit) win::PostQuitMessage(0);
          return Done;
      }},
 };
@@ -299,33 +301,33 @@ const Member kListeFin[] = {
 // ---- Shared end members ----------------------------------------------------------------
 
 Answer free_work_buffer(bool) {
-    if (S.context) {
-        MEM_Libere(S.context->work_buffer);
-        S.context->work_buffer = nullptr;
+    if (inst.context) {
+        MEM_Libere(inst.context->work_buffer);
+        inst.context->work_buffer = nullptr;
     }
     return Done;
 }
 
 Answer free_context(bool) {
-    MEM_Libere(S.context);
-    S.context = nullptr;
+    MEM_Libere(inst.context);
+    inst.context = nullptr;
     return Done;
 }
 
 Answer end_messages(bool) {
-    EXE_vTermineBibliMessages(S.library_context);
-    S.library_context = nullptr;
+    EXE_vTermineBibliMessages(inst.library_context);
+    inst.library_context = nullptr;
     return Done;
 }
 
 Answer close_analysis(bool) {
     if (!ALIAS_bAnalyseOuverte()) return NotRun;
-    ALIAS_vFermeAnalyse(&S.command);
+    ALIAS_vFermeAnalyse(&inst.command);
     return Done;
 }
 
 Answer end_list(bool) {
-    EXE_bTermineSousSystemes(S.instance, S.context, S.quit);
+    EXE_bTermineSousSystemes(inst.instance, inst.context, inst.quit);
     return Done;
 }
 
@@ -335,7 +337,7 @@ const Member kFinInstance[] = {
     {"MENU_vDetruitMenuEdition", false, [](bool) { return MENU_vDetruitMenuEdition(), Done; }},
     {"DDE_vTermine", false, [](bool) { return DDE_vTermine(), Done; }},
     {"ALIAS_vFermeAnalyse", false,
-     [](bool i) { return S.stop_running ? close_analysis(i) : NotRun; }},
+     [](bool i) { return inst.stop_running ? close_analysis(i) : NotRun; }},
     {"FEN_vSetCourante", false, [](bool) { return FEN_vSetCourante(nullptr), Done; }},
     {"FEN_vFinProjetRacine", false,
      [](bool) {
@@ -345,7 +347,7 @@ const Member kFinInstance[] = {
          return Done;
      }},
     {"ALIAS_vFermeAnalyse", false,
-     [](bool i) { return S.stop_running ? NotRun : close_analysis(i); }},
+     [](bool i) { return inst.stop_running ? NotRun : close_analysis(i); }},
     {"EXE_bTermineSousSystemes", false, end_list},
     {"EXE_vFinProjetAnalyse", false, [](bool) { return EXE_vFinProjetAnalyse(), Done; }},
     {"EXE_vArreteModules", false, [](bool) { return EXE_vArreteModules(), Done; }},
@@ -358,15 +360,15 @@ const Member kFinInstance[] = {
     {"EXE_LibereEnvironnement", false, [](bool) { return EXE_LibereEnvironnement(), Done; }},
     {"VM_vTermine", false, [](bool) { return VM_vTermine(), Done; }},
     {"MEM_vTermineTablePools", false, [](bool) { return MEM_vTermineTablePools(), Done; }},
-    {"FEN_vDetruitTable", false, [](bool) { return FEN_vDetruitTable(S.context), Done; }},
+    {"FEN_vDetruitTable", false, [](bool) { return FEN_vDetruitTable(inst.context), Done; }},
     {"OLEX_bLibereDll", false, [](bool) { return OLEX_bLibereDll(), Done; }},
-    {"ARBRE_vLibereClasse", false, [](bool) { return ARBRE_vLibereClasse(S.instance), Done; }},
-    {"CPotar::Desenregistre", false, [](bool) { return CPotar::Desenregistre(S.instance), Done; }},
+    {"ARBRE_vLibereClasse", false, [](bool) { return ARBRE_vLibereClasse(inst.instance), Done; }},
+    {"CPotar::Desenregistre", false, [](bool) { return CPotar::Desenregistre(inst.instance), Done; }},
     {"CPotarRotatif::bDesenregistreClasse", false,
-     [](bool) { return CPotarRotatif::bDesenregistreClasse(S.instance), Done; }},
-    {"CSpin::Desenregistre", false, [](bool) { return CSpin::Desenregistre(S.instance), Done; }},
+     [](bool) { return CPotarRotatif::bDesenregistreClasse(inst.instance), Done; }},
+    {"CSpin::Desenregistre", false, [](bool) { return CSpin::Desenregistre(inst.instance), Done; }},
     {"OMBRE_bDesenregistreClasse", false,
-     [](bool) { return OMBRE_bDesenregistreClasse(S.instance), Done; }},
+     [](bool) { return OMBRE_bDesenregistreClasse(inst.instance), Done; }},
     {"OLEX_vTermineConteneur", false, [](bool) { return OLEX_vTermineConteneur(), Done; }},
     {"work buffer", false, free_work_buffer},
     {"EXE_vTermineBibliMessages", false, end_messages},
@@ -397,7 +399,7 @@ const Member kTermine[] = {
     {"OLEX_bLibereDll", false, [](bool) { return OLEX_bLibereDll(), Done; }},
     {"EXE_vTermineBibliMessages", false, end_messages},
     {"FIC_bTermineFichiers", false, [](bool) { return FIC_bTermineFichiers(), Done; }},
-    {"ARBRE_vLibereClasse", false, [](bool) { return ARBRE_vLibereClasse(S.instance), Done; }},
+    {"ARBRE_vLibereClasse", false, [](bool) { return ARBRE_vLibereClasse(inst.instance), Done; }},
     {"EXECONTEXTE", false, free_context},
 };
 
@@ -433,16 +435,16 @@ std::uint8_t* EXE_pTableInstances() {
 // ---- Start-up -----------------------------------------------------------------------------------
 
 win::BOOL EXE_bInitInstance(std::uint32_t, win::HINSTANCE instance) {
-    S.instance = instance;
-    S.first_library_context = 0;
+    inst.instance = instance;
+    inst.first_library_context = 0;
     return run_table("start", kDemarrage) ? win::TRUE : win::FALSE;
 }
 
 win::BOOL EXE_bInitSousSystemes(win::HINSTANCE instance, EXECONTEXTE* context,
                                 std::uint32_t first_library_context) {
-    S.instance = instance;
-    S.context = context;
-    S.first_library_context = first_library_context;
+    inst.instance = instance;
+    inst.context = context;
+    inst.first_library_context = first_library_context;
     if (!context) return win::FALSE;
     return run_table("start list", kListeDemarrage) ? win::TRUE : win::FALSE;
 }
@@ -459,10 +461,10 @@ void EXE_vInitBibliMessages(const char* module_name, const char* module_director
 // ------------------------------------------------------------------------------------------
 
 win::BOOL EXE_bTermineSousSystemes(win::HINSTANCE instance, EXECONTEXTE*, win::BOOL quit) {
-    S.instance = instance;
-    S.quit = quit;
+    inst.instance = instance;
+    inst.quit = quit;
     run_table("end list", kListeFin);
-    S.quit = win::FALSE;
+    inst.quit = win::FALSE;
     return win::TRUE;
 }
 
@@ -474,24 +476,24 @@ void EXE_vTermineBibliMessages(BIBCONTEXTE* library_context) {
 
 void EXE_TermineInstance(EXECONTEXTE*, int mode, win::BOOL quit) {
     if (mode == 1) return;
-    S.quit = quit;
+    inst.quit = quit;
     run_table("end", kFinInstance);
 }
 
 std::uint32_t EXE_FinInstance(std::uint32_t, int mode) {
-    if (S.ended) return 1;
-    EXE_TermineInstance(S.context, mode, win::FALSE);
-    S.ended = 1;
+    if (inst.ended) return 1;
+    EXE_TermineInstance(inst.context, mode, win::FALSE);
+    inst.ended = 1;
     return 1;
 }
 
 void EXE_Termine() {
-    if (S.terminating) return;
-    S.terminating = 1;
+    if (inst.terminating) return;
+    inst.terminating = 1;
     run_table("termination", kTermine);
-    S.terminating = 0;
+    inst.terminating = 0;
     // The instance is gone: a later one-time end has nothing left to end.
-    S.ended = 1;
+    inst.ended = 1;
 }
 
 std::uint32_t EXE_bLibereLigneInstance(std::uint32_t id) {
@@ -505,7 +507,7 @@ std::uint32_t EXE_bLibereLigneInstance(std::uint32_t id) {
         // No path of this runtime fills a row; a filled one would own a block
         // that this process cannot name, so only the row is cleared.
         free_work_buffer(false);
-        EXE_bTermineSousSystemes(id, S.context, win::FALSE);
+        EXE_bTermineSousSystemes(id, inst.context, win::FALSE);
         std::memset(row, 0, kTailleLigneInstance);
     }
     return 0;
@@ -530,48 +532,48 @@ win::BOOL EXE_bEditionAnglaise() {
 }
 
 void EXE_RazContexteCommande() {
-    S.command = CMDCONTEXTE{};
-    S.command.reply = S.command.command;
+    inst.command = CMDCONTEXTE{};
+    inst.command.reply = inst.command.command;
 }
 
 CMDCONTEXTE* EXE_pGetContexteCommande() {
-    return &S.command;
+    return &inst.command;
 }
 EXECONTEXTE* EXE_pGetContexte() {
-    return S.context;
+    return inst.context;
 }
 void EXE_vSetInstance(win::HINSTANCE instance) {
-    S.instance = instance;
+    inst.instance = instance;
 }
 win::HINSTANCE EXE_hGetInstance() {
-    return S.instance;
+    return inst.instance;
 }
 
 void EXE_SetContexte3(win::HMODULE module) {
-    if (S.context) S.context->runtime_module = module;
+    if (inst.context) inst.context->runtime_module = module;
 }
 
 void EXE_SetArretEnCours(win::BOOL on) {
-    S.stop_running = on ? 1 : 0;
+    inst.stop_running = on ? 1 : 0;
 }
 win::BOOL EXE_bArretEnCours() {
-    return S.stop_running;
+    return inst.stop_running;
 }
 
 win::BOOL EXE_bSetFrancais(win::BOOL french) {
-    const win::BOOL previous = S.command.french;
-    S.command.french = french ? 1 : 0;
+    const win::BOOL previous = inst.command.french;
+    inst.command.french = french ? 1 : 0;
     return previous;
 }
 
 win::BOOL EXE_bFrancais() {
-    return S.command.french;
+    return inst.command.french;
 }
 win::BOOL OLEX_bModuleCharge() {
-    return S.ole_loaded;
+    return inst.ole_loaded;
 }
 BIBCONTEXTE* EXE_pGetBibContexte() {
-    return S.library_context;
+    return inst.library_context;
 }
 
 namespace instance_test {

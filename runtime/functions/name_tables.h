@@ -31,8 +31,8 @@ inline constexpr PARAMSYNTAXE Z{ptype::Number, &kRuleZero};  // a placeholder th
 
 // Results.
 inline constexpr std::uint8_t rVoid = kind::None, rInt = kind::Short, rLong = kind::Long, rBool = kind::Boolean,
-                              rReal = kind::Real, rHdl = kind::Handle, rText = kind::Text, rBlk = kind::Value4,
-                              rAny = kind::Any10, rObj = kind::Object;
+                              rReal = kind::Real, rHdl = kind::Handle, rText = kind::Text, rBlk = kind::Value,
+                              rAny = kind::AnyOrNone, rObj = kind::Object;
 
 template <class... P> constexpr SYNTAXE syn(std::uint8_t result, P... params) {
     static_assert(sizeof...(P) <= kMaxParameters);

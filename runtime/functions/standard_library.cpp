@@ -29,7 +29,7 @@ constexpr std::size_t Size = Dnd + DndSize;
 struct StdState {
     std::uint8_t* variables = nullptr; // bound by command 11, freed by command 2
 };
-StdState S;
+StdState std_lib;
 
 constexpr std::size_t kVariableOffsets[13] = {
     store::Evenement, store::Sujet, store::Item, store::Chaine, store::Cr,
@@ -39,23 +39,23 @@ constexpr std::size_t kVariableOffsets[13] = {
 constexpr std::uint16_t kDndTextSizes[3] = {261, 31, 31};
 
 win::BOOL bind_variables() {
-    if (!S.variables)
-        S.variables = static_cast<std::uint8_t*>(MEM_pAlloue(store::Size, gmem::MoveableZero));
-    if (!S.variables)
+    if (!std_lib.variables)
+        std_lib.variables = static_cast<std::uint8_t*>(MEM_pAlloue(store::Size, gmem::MoveableZero));
+    if (!std_lib.variables)
         return win::FALSE;
     for (std::uint16_t i = 0; i < kQrstdNbVariables; ++i)
-        kQrstdVariables[i].d.storage = S.variables + kVariableOffsets[i];
+        kQrstdVariables[i].d.storage = std_lib.variables + kVariableOffsets[i];
     for (int i = 0; i < 3; ++i)
         kQrstdVariables[5 + i].d.size = kDndTextSizes[i];
     return win::TRUE;
 }
 
 void free_variables() {
-    if (S.variables) {
+    if (std_lib.variables) {
         for (std::size_t slot : {store::Sujet, store::Item, store::Chaine})
-            VAL_vChaineLibere(VAL_pChaineDeSlot(S.variables + slot));
-        MEM_Libere(S.variables);
-        S.variables = nullptr;
+            VAL_vChaineLibere(VAL_pChaineDeSlot(std_lib.variables + slot));
+        MEM_Libere(std_lib.variables);
+        std_lib.variables = nullptr;
     }
     for (std::uint16_t i = 0; i < kQrstdNbVariables; ++i)
         kQrstdVariables[i].d.storage = nullptr;

@@ -19,22 +19,22 @@ constexpr std::size_t kStorageSize = 95;
 struct WindowLibraryState {
     std::uint8_t* variables = nullptr; // bound and cleared by command 11, freed by command 2
 };
-WindowLibraryState S;
+WindowLibraryState window_lib;
 
 std::uintptr_t bind_variables() {
-    if (!S.variables)
-        S.variables = static_cast<std::uint8_t*>(MEM_pAlloue(kStorageSize, gmem::MoveableZero));
-    if (!S.variables)
+    if (!window_lib.variables)
+        window_lib.variables = static_cast<std::uint8_t*>(MEM_pAlloue(kStorageSize, gmem::MoveableZero));
+    if (!window_lib.variables)
         return 0;
-    std::memset(S.variables, 0, kStorageSize);
+    std::memset(window_lib.variables, 0, kStorageSize);
     for (std::uint16_t i = 0; i < kQrbib3NbVariables; ++i)
-        kQrbib3Variables[i].d.storage = S.variables + kOffsets[i];
+        kQrbib3Variables[i].d.storage = window_lib.variables + kOffsets[i];
     return 1;
 }
 
 void free_variables() {
-    MEM_Libere(S.variables);
-    S.variables = nullptr;
+    MEM_Libere(window_lib.variables);
+    window_lib.variables = nullptr;
     for (std::uint16_t i = 0; i < kQrbib3NbVariables; ++i)
         kQrbib3Variables[i].d.storage = nullptr;
 }

@@ -78,7 +78,7 @@ const char* result_name(std::uint8_t result) {
     case kind::Real: return "real";
     case kind::Handle: return "handle";
     case kind::Text: return "text";
-    case kind::Value4: return "binary";
+    case kind::Value: return "binary";
     case kind::Currency: return "currency";
     case kind::Object: return "object";
     default: return "any";

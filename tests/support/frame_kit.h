@@ -15,7 +15,7 @@ namespace qx::test {
 
 class Frame {
 public:
-    explicit Frame(std::uint16_t count, std::uint16_t syntax = 0, std::uint8_t expected = kind::Any10)
+    explicit Frame(std::uint16_t count, std::uint16_t syntax = 0, std::uint8_t expected = kind::AnyOrNone)
         : f(QRINTERF_pCreeCadre(count)) {
         cadre_set_u16(f, cadre::Syntax, syntax);
         f->b[cadre::ResultKind] = expected;

@@ -169,7 +169,7 @@ bool QRINTERF_bFermeParametre(CADREAPPEL* f, int n) {
 
 win::BOOL QRINTERF_bTypeAccepte(const CADREAPPEL* f, std::uint8_t k) {
     const std::uint8_t expected = f->b[cadre::ResultKind];
-    return expected == k || expected == kind::Any9 || expected == kind::Any10 ? win::TRUE : win::FALSE;
+    return expected == k || expected == kind::AnyResult || expected == kind::AnyOrNone ? win::TRUE : win::FALSE;
 }
 
 win::BOOL QRINTERF_bRenvoieEntier(CADREAPPEL* f, std::uint16_t v) {
@@ -201,7 +201,7 @@ win::BOOL QRINTERF_bRenvoieHandle(CADREAPPEL* f, std::uint32_t v) {
 win::BOOL QRINTERF_bRenvoieType7(CADREAPPEL* f, std::uint32_t v) {
     std::uint8_t b[4];
     bytes::put_u32(b, 0, v);
-    return store(f, kind::Value4, b, 4, false);
+    return store(f, kind::Value, b, 4, false);
 }
 win::BOOL QRINTERF_bRenvoieMonetaire(CADREAPPEL* f, const std::uint8_t* currency10) {
     return store(f, kind::Currency, currency10, 10);
@@ -209,7 +209,7 @@ win::BOOL QRINTERF_bRenvoieMonetaire(CADREAPPEL* f, const std::uint8_t* currency
 win::BOOL QRINTERF_bRenvoieType11(CADREAPPEL* f, std::uint32_t v) {
     std::uint8_t b[4];
     bytes::put_u32(b, 0, v);
-    return store(f, kind::Engine11, b, 4);
+    return store(f, kind::EngineValue, b, 4);
 }
 
 win::BOOL QRINTERF_bRenvoieChaine(CADREAPPEL* f, const char* text, int length) {

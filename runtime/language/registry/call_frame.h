@@ -37,10 +37,15 @@ constexpr std::uint32_t kResultCapacity = 50;
 constexpr char Untouched = 'N', Written = 'O', Closed = 'C';
 } // namespace cadre
 
-// Result kinds (offset 22).
+// Result kinds (offset 22). AnyResult and AnyOrNone, as expected kinds,
+// accept a result of any kind; a handler that gives none leaves AnyOrNone as
+// it was, and the call has no result, while AnyResult left as it was is a
+// result missing. Value is a 4-byte value whose setter leaves the expected
+// kind as it was; EngineValue a 4-byte value of the database engine's
+// functions.
 namespace kind {
 constexpr std::uint8_t None = 0, Short = 1, Long = 2, Boolean = 3, Real = 4, Handle = 5, Text = 6,
-                       Value4 = 7, Currency = 8, Any9 = 9, Any10 = 10, Engine11 = 11, Object = 12;
+                       Value = 7, Currency = 8, AnyResult = 9, AnyOrNone = 10, EngineValue = 11, Object = 12;
 }
 
 // Field access.

@@ -335,17 +335,17 @@ int QRINTERF_nRenvoieResultat(CADREAPPEL* f) {
         t = type::DynString, length = 4;
         break;
     }
-    case kind::Value4:
+    case kind::Value:
         std::memmove(slot, buffer, 4), t = type::Memo, length = 4;
         break;
     case kind::Currency:
         std::memmove(slot, buffer, 10), t = type::Currency, length = 10;
         break;
-    case kind::Any10: return fail::None;
-    case kind::Engine11:
+    case kind::AnyOrNone: return fail::None;
+    case kind::EngineValue:
         std::memmove(slot, buffer, 4), t = type::Auto, length = 4;
         break;
-    case 12:
+    case kind::Object:
         std::memmove(slot, buffer, 4), t = type::TempAuto, length = 4;
         break;
     default: return fail::Result;

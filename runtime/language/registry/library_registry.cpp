@@ -32,7 +32,7 @@ struct Registry {
     const ACCESMOTEUR* engine = nullptr;
     std::uint32_t engine_instance = 0;
 };
-Registry R;
+Registry registry;
 
 // Short names of the libraries in messages when a slot has no file name.
 const char* short_name(std::uint16_t n) {
@@ -71,7 +71,7 @@ void free_module(win::HMODULE m) {
 
 // The database-engine path of loading library 2.
 win::BOOL load_engine(TABLELIB* t, const char* file, int* error) {
-    const ACCESMOTEUR* e = R.engine;
+    const ACCESMOTEUR* e = registry.engine;
     if (!e || !e->load || !e->init_instance) {
         *error = liberr::NotLoaded;
         return win::FALSE;
@@ -93,9 +93,9 @@ win::BOOL load_engine(TABLELIB* t, const char* file, int* error) {
     send(s, libcmd::ModuleTable, reinterpret_cast<std::uintptr_t>(EXE_pGetTableModules()), nullptr);
     bool ok = send(s, libcmd::Open, t->instance, &s) != 0;
     if (ok) {
-        R.engine_instance = e->init_instance(0);
-        ok = R.engine_instance != 0;
-        s.context = reinterpret_cast<void*>(static_cast<std::uintptr_t>(R.engine_instance));
+        registry.engine_instance = e->init_instance(0);
+        ok = registry.engine_instance != 0;
+        s.context = reinterpret_cast<void*>(static_cast<std::uintptr_t>(registry.engine_instance));
     }
     s.runtime = registry_runtime_module();
     s.data_tag = registry_data_tag();
@@ -115,7 +115,7 @@ win::BOOL load_engine(TABLELIB* t, const char* file, int* error) {
     // The engine goes once: by the unloading of the registration, or here.
     if (!unloaded && e->unload)
         e->unload(s.module);
-    R.engine_instance = 0;
+    registry.engine_instance = 0;
     return win::FALSE;
 }
 
@@ -158,7 +158,7 @@ win::HMODULE registry_runtime_module() {
 }
 
 std::uint16_t registry_data_tag() {
-    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(&R) >> 16);
+    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(&registry) >> 16);
 }
 
 bool registry_grow_slots(TABLELIB* t, std::uint16_t count) {
@@ -178,7 +178,7 @@ bool registry_open_library(TABLELIB* t, LIBRAIRIE* s) {
     if (!send(*s, libcmd::Open, t->instance, s))
         return false;
     send(*s, libcmd::BindVariables, s->data_tag, s->context);
-    send(*s, libcmd::Broadcast, R.broadcast, s->context);
+    send(*s, libcmd::Broadcast, registry.broadcast, s->context);
     s->flags |= slotflag::Initialised;
     return true;
 }
@@ -200,25 +200,25 @@ win::BOOL QRINTERF_bInitTable(win::HINSTANCE instance) {
     t->load_all = load_all;
     t->send = send_to;
     t->data_tag = registry_data_tag();
-    R.table = t;
-    R.broadcast = 0;
+    registry.table = t;
+    registry.broadcast = 0;
     return win::TRUE;
 }
 
-TABLELIB* QRINTERF_pGetTable() { return R.table; }
+TABLELIB* QRINTERF_pGetTable() { return registry.table; }
 
 TABLELIB* QRINTERF_pSetMode(std::uint16_t mode) {
-    if (R.table)
-        R.table->mode = mode;
-    return R.table;
+    if (registry.table)
+        registry.table->mode = mode;
+    return registry.table;
 }
 
 win::BOOL QRINTERF_bRemplitTable(std::span<const LibraryCommand> built_in) {
-    TABLELIB* t = R.table;
+    TABLELIB* t = registry.table;
     if (!t)
         return win::FALSE;
     t->runtime = registry_runtime_module();
-    R.broadcast = 0;
+    registry.broadcast = 0;
     bool all = true;
     for (LibraryCommand entry : built_in) {
         LIBRAIRIE s{};
@@ -257,29 +257,29 @@ win::BOOL QRINTERF_bRemplitTable(std::span<const LibraryCommand> built_in) {
 
 void QRINTERF_vDiffuseValeur(std::uint32_t value, const char* text) {
     if (text) {
-        if (!R.broadcast_text)
-            R.broadcast_text = static_cast<char*>(win::arena::alloc(kBroadcastText));
-        if (R.broadcast_text) {
-            copy_file_name(R.broadcast_text, ""); // cleared, then the bounded copy
-            std::strncat(R.broadcast_text, text, kBroadcastText - 1);
-            value = win::arena::slot_of(R.broadcast_text);
+        if (!registry.broadcast_text)
+            registry.broadcast_text = static_cast<char*>(win::arena::alloc(kBroadcastText));
+        if (registry.broadcast_text) {
+            copy_file_name(registry.broadcast_text, ""); // cleared, then the bounded copy
+            std::strncat(registry.broadcast_text, text, kBroadcastText - 1);
+            value = win::arena::slot_of(registry.broadcast_text);
         }
     }
-    R.broadcast = value;
-    TABLELIB* t = R.table;
+    registry.broadcast = value;
+    TABLELIB* t = registry.table;
     if (!t)
         return;
     for (std::uint16_t n = 0; n < t->slot_count; ++n) {
         const LIBRAIRIE& s = t->slots[n];
         if (s.module && s.context)
-            send(s, libcmd::Broadcast, R.broadcast, s.context);
+            send(s, libcmd::Broadcast, registry.broadcast, s.context);
     }
 }
 
-std::uint32_t QRINTERF_nMotDiffuse() { return R.broadcast; }
+std::uint32_t QRINTERF_nMotDiffuse() { return registry.broadcast; }
 
 void QRINTERF_vTermineTable() {
-    TABLELIB* t = R.table;
+    TABLELIB* t = registry.table;
     if (!t)
         return;
     for (std::uint16_t n = 0; n < t->slot_count; ++n)
@@ -288,25 +288,25 @@ void QRINTERF_vTermineTable() {
     registry_free_indexes(t);
     std::free(t->slots);
     std::free(t);
-    R.table = nullptr;
-    R.broadcast = 0;
-    if (R.broadcast_text) {
-        win::arena::free(R.broadcast_text);
-        R.broadcast_text = nullptr;
+    registry.table = nullptr;
+    registry.broadcast = 0;
+    if (registry.broadcast_text) {
+        win::arena::free(registry.broadcast_text);
+        registry.broadcast_text = nullptr;
     }
 }
 
 // ---- The database engine -----------------------------------------------------------------
 
 const ACCESMOTEUR* QRINTERF_pSetAccesMoteur(const ACCESMOTEUR* access) {
-    const ACCESMOTEUR* previous = R.engine;
-    R.engine = access;
+    const ACCESMOTEUR* previous = registry.engine;
+    registry.engine = access;
     return previous;
 }
 
-const ACCESMOTEUR* QRINTERF_pGetAccesMoteur() { return R.engine; }
+const ACCESMOTEUR* QRINTERF_pGetAccesMoteur() { return registry.engine; }
 
-std::uint32_t QRINTERF_nInstanceMoteur() { return R.engine_instance; }
+std::uint32_t QRINTERF_nInstanceMoteur() { return registry.engine_instance; }
 
 // ---- Libraries ------------------------------------------------------------------------------
 
@@ -315,7 +315,7 @@ win::BOOL QRINTERF_bChargeLibrairie(const char* file, int* error) {
     if (!error)
         error = &ignored;
     *error = 0;
-    TABLELIB* t = R.table;
+    TABLELIB* t = registry.table;
     if (!t || !file) {
         *error = liberr::NotLoaded;
         return win::FALSE;
@@ -417,9 +417,9 @@ win::BOOL QRINTERF_bLibereLibrairie(TABLELIB* t, std::uint16_t n) {
     if (gone.flags & slotflag::Initialised)
         send(gone, libcmd::Close, reinterpret_cast<std::uintptr_t>(gone.context), nullptr);
     if (n == libnum::Database && !is_runtime(gone.module)) {
-        if (R.engine && R.engine->unload)
-            R.engine->unload(gone.module);
-        R.engine_instance = 0;
+        if (registry.engine && registry.engine->unload)
+            registry.engine->unload(gone.module);
+        registry.engine_instance = 0;
     } else {
         free_module(gone.module);
     }
@@ -427,7 +427,7 @@ win::BOOL QRINTERF_bLibereLibrairie(TABLELIB* t, std::uint16_t n) {
 }
 
 win::BOOL QRINTERF_bDechargeLibrairie(const char* file) {
-    TABLELIB* t = R.table;
+    TABLELIB* t = registry.table;
     if (!t || !file)
         return win::FALSE;
     for (std::uint16_t n = 0; n < t->slot_count; ++n)
@@ -437,14 +437,14 @@ win::BOOL QRINTERF_bDechargeLibrairie(const char* file) {
 }
 
 void* QRINTERF_pGetContexteLibrairie(std::uint16_t n) {
-    LIBRAIRIE* s = slot_of(R.table, n);
+    LIBRAIRIE* s = slot_of(registry.table, n);
     return s && s->module ? s->context : nullptr;
 }
 
-LIBRAIRIE* QRINTERF_pGetLibrairie(std::uint16_t n) { return slot_of(R.table, n); }
+LIBRAIRIE* QRINTERF_pGetLibrairie(std::uint16_t n) { return slot_of(registry.table, n); }
 
 const ENTREENOMS* QRINTERF_pGetFonction(std::uint16_t code) {
-    const LIBRAIRIE* s = slot_of(R.table, static_cast<std::uint16_t>(code >> 8));
+    const LIBRAIRIE* s = slot_of(registry.table, static_cast<std::uint16_t>(code >> 8));
     const unsigned record = code & 0xFFu;
     if (!s || !s->module || record == 0 || record > s->functions.count || !s->functions.records)
         return nullptr;
@@ -456,7 +456,7 @@ const ENTREENOMS* QRINTERF_pGetFonction(std::uint16_t code) {
 // ---- Exports ----------------------------------------------------------------------------------
 
 extern "C" win::BOOL QRINTERF_AddLibrary(const char* file, int number, int flags) {
-    qx::TABLELIB* t = qx::R.table;
+    qx::TABLELIB* t = qx::registry.table;
     if (!t || !file || number < 1 || number > qx::libnum::kHighest)
         return win::FALSE;
     if (number >= t->slot_count && !qx::registry_grow_slots(t, static_cast<std::uint16_t>(number + 1)))

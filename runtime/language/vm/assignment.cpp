@@ -53,7 +53,7 @@ void VM_vAffecte(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& v) {
     if (target.base() == type::Field && !(target.type_byte() & type::ByRef)) {
         const int r = VM_nEcritPropriete(c, FieldCell::read(target), v);
         if (r == 2) {
-            c->state = state::Stop2;
+            c->state = state::Request;
             VM_vAbandonne(c, abandon::Leave);
         }
         return;

@@ -21,7 +21,7 @@ namespace {
 
 struct Interpreter {
     CMaillon* ring = nullptr;
-    std::uint16_t n1 = 320, n2 = 3446;
+    std::uint16_t value_cells = 320, call_units = 3446;
     bool shutting_down = false;
     bool abandon = false;
     bool first_run = false;
@@ -137,8 +137,8 @@ void VMCONTEXTE::release_frames() {
     procedure = nullptr;
 }
 
-bool VMCONTEXTE::allocate_stacks(std::uint16_t n1, std::uint16_t n2) {
-    const std::size_t cells = std::size_t(n1) + 30;
+bool VMCONTEXTE::allocate_stacks(std::uint16_t value_cells, std::uint16_t call_units) {
+    const std::size_t cells = std::size_t(value_cells) + 30;
     vs_base = static_cast<CELLULEVM*>(win::arena::alloc(cells * sizeof(CELLULEVM)));
     // Native entries are larger than their format cost (pointers are 8 bytes):
     // room for the costliest kind per unit leaves room for any mix, so that
@@ -146,15 +146,15 @@ bool VMCONTEXTE::allocate_stacks(std::uint16_t n1, std::uint16_t n2) {
     // never a full stack between a result target and its frame).
     constexpr std::size_t bytes_per_unit = std::max({per_unit(sizeof(Frame), 48), per_unit(sizeof(SavedTarget), 4),
                                                      per_unit(sizeof(std::uint16_t), 2)});
-    cs_capacity_ = (2 * std::size_t(n2) + 108) * bytes_per_unit;
+    cs_capacity_ = (2 * std::size_t(call_units) + 108) * bytes_per_unit;
     cs_base = static_cast<std::uint8_t*>(win::arena::alloc(cs_capacity_));
     if (!vs_base || !cs_base)
         return false;
     sp = vs_base;
     floor_ = vs_base;
     vs_end_ = vs_base + cells;
-    vs_guard_ = vs_base + n1;
-    cs_guard_cost_ = 2 * std::size_t(n2);
+    vs_guard_ = vs_base + value_cells;
+    cs_guard_cost_ = 2 * std::size_t(call_units);
     return true;
 }
 
@@ -213,19 +213,19 @@ void VM_vAbandonne(VMCONTEXTE* ctx, int code) { throw VmAbandon{ctx, code}; }
 
 // ---- Interpreter -----------------------------------------------------------
 
-void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& n1, std::uint16_t& n2) {
+void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& value_cells, std::uint16_t& call_units) {
     std::uint32_t s = setting & 0xFFFF;
     if (s < 7000)
         s = 7000;
     if (s > 65520)
         s = 65520;
-    n2 = static_cast<std::uint16_t>(s / 2 - 54);
-    n1 = static_cast<std::uint16_t>(s / 20 - 30);
+    call_units = static_cast<std::uint16_t>(s / 2 - 54);
+    value_cells = static_cast<std::uint16_t>(s / 20 - 30);
 }
 
-void VM_vLitTaillePile() { VM_vTaillesPile(win::GetPrivateProfileIntA("Quilex55", "StackSize", 7000, "Quilex.ini"), vm.n1, vm.n2); }
-std::uint16_t VM_nCellulesPile() { return vm.n1; }
-std::uint16_t VM_nUnitesPileAppels() { return vm.n2; }
+void VM_vLitTaillePile() { VM_vTaillesPile(win::GetPrivateProfileIntA("Quilex55", "StackSize", 7000, "Quilex.ini"), vm.value_cells, vm.call_units); }
+std::uint16_t VM_nCellulesPile() { return vm.value_cells; }
+std::uint16_t VM_nUnitesPileAppels() { return vm.call_units; }
 
 win::BOOL VM_bInit(win::HINSTANCE instance) {
     vm.shutting_down = false;
@@ -315,7 +315,7 @@ VMCONTEXTE* VM_pNouveauContexte(VMCONTEXTE* caller, VMCONTEXTE* parent, CodeBloc
     if (parent)
         parent->AjouteRef();
     ctx->handler_depth = parent ? parent->handler_depth : caller ? caller->handler_depth : 0;
-    if (!ctx->allocate_stacks(vm.n1, vm.n2)) {
+    if (!ctx->allocate_stacks(vm.value_cells, vm.call_units)) {
         ERR_vDeclenche(ctx, msg::PasAssezDeMemoire, 0, 0);
         delete ctx;
         return nullptr;
@@ -397,7 +397,7 @@ VMCONTEXTE* after_run(VMCONTEXTE* ctx, bool nested) {
         ctx->procedure = nullptr;
         return VM_bRelacheContexte(ctx) ? nullptr : ctx;
     }
-    if (ctx->state == state::End16)
+    if (ctx->state == state::EndAtOnce)
         return VM_pTermineContexte(ctx);
     if (ctx->state == state::Finished) {
         ctx->procedure = nullptr;

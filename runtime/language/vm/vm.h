@@ -28,9 +28,11 @@ constexpr int Continue = 1, LoopDone = 2, RunFinished = 3, Handler = 4, Error = 
               StopPoint = 7, NoHandler = 8;
 }
 
-// Run states.
+// Run states: how the last run ended. Request and Stop leave the run for the
+// window engine to act on, EndAtOnce ends the context (its frames return),
+// Unwind has the window engine return from the frames.
 namespace state {
-constexpr std::uint16_t Running = 0, Stop2 = 2, Stop4 = 4, End16 = 16, Failed = 32, Unwind64 = 64,
+constexpr std::uint16_t Running = 0, Request = 2, Stop = 4, EndAtOnce = 16, Failed = 32, Unwind = 64,
                         Finished = 128, Globals = 256, NoHandler = 512, HandlerBelow = 1024,
                         Nested = 2048;
 }
@@ -216,7 +218,7 @@ public:
         return t.target;
     }
 
-    bool allocate_stacks(std::uint16_t n1, std::uint16_t n2);
+    bool allocate_stacks(std::uint16_t value_cells, std::uint16_t call_units);
     // The record of a local of the running procedure (indexes are validated at load).
     VARIABLEVM& local(std::size_t index) { return locals.records[index]; }
 
@@ -240,8 +242,8 @@ win::BOOL VM_bInit(win::HINSTANCE instance);
 void VM_vTermine();
 win::BOOL VM_bSetTerminaison(win::BOOL flag);
 bool VM_bAbandon();
-// Stack sizes from the "StackSize" setting: value cells N1 and call-stack units N2.
-void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& n1, std::uint16_t& n2);
+// Stack sizes from the "StackSize" setting: value cells and call-stack units.
+void VM_vTaillesPile(std::uint32_t setting, std::uint16_t& value_cells, std::uint16_t& call_units);
 void VM_vLitTaillePile();
 std::uint16_t VM_nCellulesPile();
 std::uint16_t VM_nUnitesPileAppels();

@@ -334,4 +334,15 @@ TEST_F(Registry, AStoreThatCannotBeReadIsNeverOverwritten) {
     EXPECT_EQ(text_value(HKEY_LOCAL_MACHINE, "New"), "1");
 }
 
+TEST_F(Registry, AStoreThatIsALinkIsWrittenThroughIt) {
+    std::string real = root + "/real.qxr", link = root + "/link.qxr";
+    write_file(real, "QXREG 1\n[HKEY_LOCAL_MACHINE]\n");
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    registry::set_store_file(link);
+    BYTE one[] = {'1', 0};
+    ASSERT_EQ(RegSetValueExA(HKEY_LOCAL_MACHINE, "New", 0, REG_SZ, one, 2), LONG(ERROR_SUCCESS));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(read_file(real), "QXREG 1\n[HKEY_LOCAL_MACHINE]\n\"New\"=sz:\"1\"\n");
+}
+
 } // namespace

@@ -259,7 +259,7 @@ TEST(NameTables, SqlRowsByPosition) {
                                 {70, "SQLLitMemo", "SQLGetMemo", nullptr, 1},
                                 {74, "SQLReqExiste", "SQLReqExists", nullptr, 1},
                             });
-    EXPECT_EQ(kSqlTables.functions[69].syntaxes[0].result, kind::Value4); // a memo block
+    EXPECT_EQ(kSqlTables.functions[69].syntaxes[0].result, kind::Value); // a memo block
     EXPECT_EQ(kSqlTables.functions[12].syntaxes[0].params[0].type, ptype::Long);
     const char* names[3][2] = {{"sqlD\xe9" "but", "sqlStart"}, {"sqlFin", "sqlCommit"}, {"sqlAnnule", "sqlRollBack"}};
     for (int i = 0; i < 3; ++i) {

@@ -43,11 +43,11 @@ TEST_F(StringFunctions, AnUnknownSyntaxAnswersFalse) {
                                   QRSTD_Transfert, QRSTD_VersChaine, QRSTD_Inverse, QRSTD_ExtraitChaine,
                                   QRSTD_NumeriqueVersChaine, QRSTD_Remplace};
     for (LibraryHandler h : all) {
-        Call call(3, {Arg::text("a"), Arg::i32(1), Arg::i32(1)}, kind::Any10, 65520, ctx);
+        Call call(3, {Arg::text("a"), Arg::i32(1), Arg::i32(1)}, kind::AnyOrNone, 65520, ctx);
         const Outcome o = run(h, call);
         EXPECT_TRUE(o.answered);
         EXPECT_FALSE(o.answer);
-        EXPECT_EQ(call.result_kind(), kind::Any10); // nothing written
+        EXPECT_EQ(call.result_kind(), kind::AnyOrNone); // nothing written
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(StringFunctions, ResultsTheCallerDoesNotAcceptAreRefused) {
     EXPECT_FALSE(run(QRSTD_Taille, length).answer);
     Call text(0, {Arg::text("abc")}, kind::Short, 65520, ctx);
     EXPECT_FALSE(run(QRSTD_Majuscule, text).answer);
-    Call real(0, {Arg::text("1.5")}, kind::Any9, 65520, ctx);
+    Call real(0, {Arg::text("1.5")}, kind::AnyResult, 65520, ctx);
     EXPECT_TRUE(run(QRSTD_Val, real).answer);
     EXPECT_EQ(real.result_kind(), kind::Real);
 }

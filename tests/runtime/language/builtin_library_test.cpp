@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(QRINTERF_bInitTable(0));
         FakeLibrary& lib = fake(0);
         lib.number = 15;
-        lib.add("QxFaux", "QxFake", {syntax({}, kind::Any9, true)}, note_and_run);
+        lib.add("QxFaux", "QxFake", {syntax({}, kind::AnyResult, true)}, note_and_run);
         lib.add("QxRien", "QxNothing", {syntax({}, kind::None, true)}, note_and_run);
         int error = 0;
         ASSERT_TRUE(QRINTERF_bChargeLibrairie(fake_module(0).c_str(), &error)) << error;
@@ -258,22 +258,22 @@ TEST_F(BuiltinLibrary, StatusSuspendsOrStopsTheRun) {
     // Status 8 with 2: nothing written back, no result, state 2.
     handler = [](CADREAPPEL* f) {
         write_text(f, 2, "out", 4);
-        QRINTERF_bSetStatut(f, status::Suspend | state::Stop2);
+        QRINTERF_bSetStatut(f, status::Suspend | state::Request);
         return QRINTERF_bRenvoieLong(f, 5);
     };
     RunResult r = eval(".local F field\n PUSHSTR \"first\"\n REF.BIND F\n CALLF 15:1, 2\n RESULT");
-    EXPECT_EQ(r.state, state::Stop2);
+    EXPECT_EQ(r.state, state::Request);
     EXPECT_EQ(r.error_id, 0u);
     EXPECT_EQ(r.result.base(), type::None) << "no result";
     EXPECT_TRUE(engine.values.empty()) << "no output written";
     // Status 2 alone: outputs and result are in, then the run stops.
     handler = [](CADREAPPEL* f) {
         write_text(f, 1, "out", 4);
-        QRINTERF_bSetStatut(f, state::Stop2);
+        QRINTERF_bSetStatut(f, state::Request);
         return QRINTERF_bRenvoieLong(f, 5);
     };
     r = eval(".local F field\n REF.BIND F\n CALLF 15:1, 1\n RESULT");
-    EXPECT_EQ(r.state, state::Stop2);
+    EXPECT_EQ(r.state, state::Request);
     ASSERT_EQ(engine.values.size(), 1u);
     EXPECT_EQ(engine.values.begin()->second.text, "out");
     // The nested-run mark alone is no request.
@@ -283,14 +283,14 @@ TEST_F(BuiltinLibrary, StatusSuspendsOrStopsTheRun) {
     };
     EXPECT_EQ(show(eval(" CALLF 15:1, 0\n RESULT")), "i32 6");
     // Status 64: the run stops with that state.
-    handler = [](CADREAPPEL* f) { return QRINTERF_bSetStatut(f, state::Unwind64); };
+    handler = [](CADREAPPEL* f) { return QRINTERF_bSetStatut(f, state::Unwind); };
     r = eval(" CALLF 15:2, 0\n PUSHI16 1");
-    EXPECT_EQ(r.state, state::Unwind64);
+    EXPECT_EQ(r.state, state::Unwind);
 }
 
 TEST_F(BuiltinLibrary, ASuspensionInsideANestedRunIsRefused) {
     // An exit block runs in a nested loop, where the run cannot be left.
-    handler = [](CADREAPPEL* f) { return QRINTERF_bSetStatut(f, status::Suspend | state::Stop2); };
+    handler = [](CADREAPPEL* f) { return QRINTERF_bSetStatut(f, status::Suspend | state::Request); };
     store.clear();
     store.add(".proc P\n .notfunc\n SETEXIT EXIT\n END\nEXIT:\n CALLF 15:2, 0\n END\n.end\n");
     RunResult r = run("P");

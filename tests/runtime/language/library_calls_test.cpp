@@ -359,9 +359,9 @@ TEST_F(Calls, ResultKindsBecomeTypes) {
         int answer;
     } cases[] = {
         {kind::Short, type::I16, 0},   {kind::Boolean, type::I16, 0}, {kind::Long, type::I32, 0},
-        {kind::Handle, type::I32, 0},  {kind::Real, type::R8, 0},     {kind::Value4, type::Memo, 0},
-        {kind::Currency, type::Currency, 0}, {kind::Engine11, type::Auto, 0}, {12, type::TempAuto, 0},
-        {kind::Any10, 0, 0},           {kind::Any9, 0, 4},            {13, 0, 4},
+        {kind::Handle, type::I32, 0},  {kind::Real, type::R8, 0},     {kind::Value, type::Memo, 0},
+        {kind::Currency, type::Currency, 0}, {kind::EngineValue, type::Auto, 0}, {12, type::TempAuto, 0},
+        {kind::AnyOrNone, 0, 0},           {kind::AnyResult, 0, 4},            {13, 0, 4},
         {kind::None, 0, 0},
     };
     for (const auto& c : cases) {

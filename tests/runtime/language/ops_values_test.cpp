@@ -149,7 +149,7 @@ TEST_F(FieldTest, AssignmentAndCompoundOperatorsGoThroughTheProperties) {
 
 TEST_F(FieldTest, AWriteThatAsksToStopLeavesTheRunWithState2) {
     RunResult r = eval(".local F field\n REF.BIND F\n PUSHSTR \"stop\"\n ASSIGN\n PUSHI16 1");
-    EXPECT_EQ(r.state, state::Stop2);
+    EXPECT_EQ(r.state, state::Request);
     EXPECT_EQ(r.error_id, 0u);
 }
 

@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(QRINTERF_bInitTable(0));
         FakeLibrary& lib = fake(0);
         lib.number = 15;
-        lib.add("QxTexte", "QxText", {syntax({}, kind::Any9, true)}, give_text);
+        lib.add("QxTexte", "QxText", {syntax({}, kind::AnyResult, true)}, give_text);
         lib.add("QxEchec", "QxFail", {syntax({}, kind::None, true)}, fail_call);
         int error = 0;
         ASSERT_TRUE(QRINTERF_bChargeLibrairie(fake_module(0).c_str(), &error)) << error;

@@ -120,3 +120,14 @@ std::int16_t FEN_nInitDiffere(FENCONTEXTE*, APPELDIFFERE*, APPELDIFFERE*, std::i
     return pas::Fini;
 }
 } // namespace qx
+
+// ---- The slider fields' procedure --------------------------------------------
+// Until it is built, messages go to the slider's standard procedure.
+
+#include "fields/field_classes.h"
+
+namespace qx {
+win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    return CHAMP_lAppelleStandard(classe_champ::Potar, hwnd, msg, wparam, lparam);
+}
+} // namespace qx

@@ -111,3 +111,9 @@ std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE* window, EVENEMENT* event, w
 std::int16_t FEN_nInitDiffere(FENCONTEXTE* window, APPELDIFFERE* record, APPELDIFFERE* new_record,
                               std::int16_t previous);
 } // namespace qx
+
+namespace qx {
+// The window engine's procedure of slider fields; until it is built the
+// slider's own class procedure answers.
+win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
+} // namespace qx

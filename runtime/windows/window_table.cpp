@@ -18,6 +18,7 @@
 #include "windows/pending.h"
 #include "windows/pending_events.h"
 #include "windows/resumable_calls.h"
+#include "windows/window_loading.h"
 #include "windows/window_tree.h"
 
 #include <algorithm>

@@ -206,11 +206,32 @@ std::string where(const std::string& file, int line, int column) {
     return w + ": ";
 }
 
+namespace {
+constexpr char kEnglishVariable[] = "QX_ENGLISH";
+}
+
 bool english(const Arguments& args) {
     if (args.has(english_option().name))
         return true;
-    const char* env = std::getenv("QX_ENGLISH");
+    const char* env = std::getenv(kEnglishVariable);
     return env && *env && std::strcmp(env, "0") != 0;
+}
+
+EnglishEdition::EnglishEdition(bool on) : on_(on) {
+    if (!on_)
+        return;
+    if (const char* v = std::getenv(kEnglishVariable))
+        previous_ = v;
+    ::setenv(kEnglishVariable, "1", 1);
+}
+
+EnglishEdition::~EnglishEdition() {
+    if (!on_)
+        return;
+    if (previous_)
+        ::setenv(kEnglishVariable, previous_->c_str(), 1);
+    else
+        ::unsetenv(kEnglishVariable);
 }
 
 int finish(int status, const std::string& out, const std::string& err) {

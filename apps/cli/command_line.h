@@ -74,6 +74,20 @@ std::string where(const std::string& file, int line = 0, int column = 0);
 const Option& english_option();
 bool english(const Arguments& args);
 
+// While it lives, asks the runtime instances the tool starts for the English
+// edition (through QX_ENGLISH) when `on`; the environment is put back after.
+class EnglishEdition {
+public:
+    explicit EnglishEdition(bool on);
+    ~EnglishEdition();
+    EnglishEdition(const EnglishEdition&) = delete;
+    EnglishEdition& operator=(const EnglishEdition&) = delete;
+
+private:
+    bool on_;
+    std::optional<std::string> previous_;
+};
+
 // Text from outside as it may be shown or put in a comment of a generated
 // source: control bytes and backslashes written as \xNN, so that it can
 // neither act on a terminal nor end a comment line.

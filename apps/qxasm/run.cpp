@@ -51,34 +51,6 @@ std::optional<std::uint16_t> function_code(std::string_view name) {
     return code;
 }
 
-// The environment variable of the English edition, set for the life of an
-// instance and put back as it was.
-class EnglishEdition {
-public:
-    explicit EnglishEdition(bool on) : on_(on) {
-        if (!on_)
-            return;
-        if (const char* v = std::getenv(kName))
-            previous_ = v;
-        ::setenv(kName, "1", 1);
-    }
-    ~EnglishEdition() {
-        if (!on_)
-            return;
-        if (previous_)
-            ::setenv(kName, previous_->c_str(), 1);
-        else
-            ::unsetenv(kName);
-    }
-    EnglishEdition(const EnglishEdition&) = delete;
-    EnglishEdition& operator=(const EnglishEdition&) = delete;
-
-private:
-    static constexpr const char* kName = "QX_ENGLISH";
-    bool on_;
-    std::optional<std::string> previous_;
-};
-
 struct Outcome {
     bool ok = false;
     std::string text; // the result, or "error N: " and the error's message
@@ -198,7 +170,7 @@ int run(const std::vector<std::string>& words, std::string* out, std::string* er
     std::string listing;
     if (!read_listing(path, listing, err))
         return 1;
-    const EnglishEdition edition(qxcli::english(parsed.args));
+    const qxcli::EnglishEdition edition(qxcli::english(parsed.args));
     const qxhost::RuntimeInstance instance;
     if (!instance.started()) {
         *err += "qxasm: the runtime instance did not start\n";

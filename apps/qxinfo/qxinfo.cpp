@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -153,8 +152,7 @@ int main(int argc, char** argv) {
     if (p.exit) return qxcli::finish(*p.exit, out, err);
     if (auto refused = qxcli::check_count(kTool, p.args, 0, 0, &err)) return qxcli::finish(*refused, out, err);
     const bool english = qxcli::english(p.args);
-    // The runtime instance takes its edition from the environment.
-    if (english) ::setenv("QX_ENGLISH", "1", 1);
+    const qxcli::EnglishEdition edition(english);
     std::printf("Quilex runtime for Linux: platform layer self-description\n");
     exit_routine();
     handle_ids();

@@ -34,6 +34,7 @@
 #include "windows/handle_registry.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
+#include "windows/project_start.h"
 #include "windows/runtime_modules.h"
 #include "windows/window_table.h"
 #include "windows/window_tree.h"

@@ -108,6 +108,18 @@ std::int16_t FEN_nInitDiffere(FENCONTEXTE*, APPELDIFFERE*, APPELDIFFERE*, std::i
 }
 } // namespace qx
 
+// ---- The slider fields' procedure --------------------------------------------
+// Until it is built, messages go to the slider's standard procedure.
+
+#include "win/window.h"
+#include "fields/field_classes.h"
+
+namespace qx {
+win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    return CHAMP_lAppelleStandard(classe_champ::Potar, hwnd, msg, wparam, lparam);
+}
+} // namespace qx
+
 // ---- Windows opened and closed for the project -------------------------------------
 // No window can be built yet: a window asked for opens and closes at once (its
 // step ends at once), and its name is kept. No window is open to close.

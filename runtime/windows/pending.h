@@ -105,6 +105,12 @@ std::int16_t FEN_nInitDiffere(FENCONTEXTE* window, APPELDIFFERE* record, APPELDI
                               std::int16_t previous);
 } // namespace qx
 
+namespace qx {
+// The window engine's procedure of slider fields; until it is built the
+// slider's own class procedure answers.
+win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
+} // namespace qx
+
 // Parts of the window engine that the project start and end call before they
 // are built: opening a window from its open request and closing a window
 // with its subtree.

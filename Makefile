@@ -19,12 +19,15 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-# The main job needs its two tools (and the libraries they load), not the
-# tests and benchmarks.
+# The main job needs its tools, the libraries they load and the example
+# application, not the tests and benchmarks.
 run: configure
-	@cmake --build --preset $(PRESET) -j $(JOBS) --target qxinfo qxasm
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target qxinfo qxasm qxrun example_contacts
 	@build/$(PRESET)/bin/qxinfo
 	@build/$(PRESET)/bin/qxasm run examples/hello.qxa
+	@build/$(PRESET)/bin/qxrun build/$(PRESET)/examples/contacts/CONTACTS.QXP \
+		--script examples/contacts/contacts.qxs --screenshots build/$(PRESET)/screenshots
+	@echo "qxrun: the screen at the end of examples/contacts is build/$(PRESET)/screenshots/end.png"
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)

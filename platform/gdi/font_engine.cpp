@@ -198,6 +198,30 @@ std::string font_file_for(const LOGFONTA& lf, std::string* face_answer) {
     return family_file(f, bold);
 }
 
+namespace {
+// font_file_for, asked once per face name, weight and family: faces of new
+// sizes make no file-system or fontconfig call.
+std::string cached_font_file(const LOGFONTA& lf, std::string* face_answer) {
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+    using Key = std::tuple<std::string, bool, BYTE>;
+    static std::mutex m;
+    static std::map<Key, std::pair<std::string, std::string>> known;
+    Key key{face, lf.lfWeight >= FW_SEMIBOLD, lf.lfPitchAndFamily};
+    std::lock_guard<std::mutex> lock(m);
+    auto it = known.find(key);
+    if (it == known.end()) {
+        if (known.size() >= 1024) // names without end are not all kept
+            known.clear();
+        std::string answer;
+        std::string file = font_file_for(lf, &answer);
+        it = known.emplace(key, std::make_pair(file, answer)).first;
+    }
+    *face_answer = it->second.second;
+    return it->second.first;
+}
+} // namespace
+
 // Font files are read once and shared by every face made from them, so that
 // many sizes do not hold many open files.
 static std::shared_ptr<std::vector<FT_Byte>> font_file_bytes(const std::string& path) {
@@ -286,12 +310,23 @@ const Glyph& FontFace::glyph(unsigned char c) {
     g.top = gs->bitmap_top;
     g.width = int(bm.width);
     g.height = int(bm.rows);
-    g.bits.assign(std::size_t(g.width) * std::size_t(g.height), 0);
+    g.mask_width = (g.width + 3) & ~3;
+    g.mask.assign(std::size_t(g.mask_width) * std::size_t(g.height), 0);
     for (int y = 0; y < g.height; ++y) {
         const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
-        for (int x = 0; x < g.width; ++x)
-            g.bits[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] =
-                (row[x >> 3] >> (7 - (x & 7))) & 1;
+        auto ink = [row](int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
+        for (int x = 0; x < g.width;) {
+            if (!ink(x)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < g.width && ink(end))
+                ++end;
+            g.runs.push_back(Glyph::Run{y, x, end});
+            std::fill_n(g.mask.begin() + std::ptrdiff_t(y) * g.mask_width + x, end - x, 0xFFFFFFFFu);
+            x = end;
+        }
     }
     return g;
 }
@@ -305,7 +340,7 @@ std::shared_ptr<FontFace> font_face(const LOGFONTA& lf, int height, int width) {
         upright = font_face(flat, height, width);
     }
     std::string answer;
-    std::string file = font_file_for(lf, &answer);
+    std::string file = cached_font_file(lf, &answer);
     bool italic = lf.lfItalic != 0;
     bool bold = lf.lfWeight >= FW_SEMIBOLD;
     using Key = std::tuple<std::string, int, int, bool, bool, std::string, bool, bool, int>;

@@ -15,6 +15,10 @@ struct EXECONTEXTE;
 void ALIAS_vSetFormatBooleen(int form);
 void FEN_vRazTableMot(EXECONTEXTE* context);
 void MEM_vZoneFinInstance();
+// Opens the project's analysis through the database engine; FALSE when it
+// cannot be opened.
+struct CMDCONTEXTE;
+win::BOOL ALIAS_bOuvreAnalyse(CMDCONTEXTE* command_context, const void* analysis);
 
 // Opens a database description with the engine instance (the name, then up
 // to four further texts or null); answers the engine status, 0 on success.

@@ -6,9 +6,4 @@
 
 namespace qx {
 
-// ---- Utilities ---------------------------------------------------------------------
-// Until the window engine's project closing exists: nothing to close.
-
-void EXE_vFinProjetAnalyse() {}
-
 } // namespace qx

@@ -11,7 +11,7 @@
 
 namespace qx {
 
-// Utilities: closes the project's analysis and data files.
+// Utilities: closes the project's analysis and data files (system_utils.cpp).
 void EXE_vFinProjetAnalyse();
 
 } // namespace qx

@@ -7,7 +7,10 @@
 #include "win/system.h"
 #include "win/time.h"
 #include "win/window.h"
+#include "foundation/pending.h"
+#include "windows/description_files.h"
 #include "windows/pending.h"
+#include "windows/project.h"
 #include "windows/window_table.h"
 
 #include <cstring>
@@ -118,5 +121,14 @@ void GDI_vConvertitModeMapping(win::RECT* rect, int from_mode, int to_mode) {
 void EXE_vFermeFenetresFin() { FEN_vFermeToutes(FEN_pTable()); }
 
 int UTIL_nDixMille() { return 10000; }
+
+// The end of the project's use of data files: its analysis closed, then the
+// project description and the libraries opened for it.
+void EXE_vFinProjetAnalyse() {
+    ALIAS_vFermeAnalyse(nullptr);
+    EXE_bOuvreProjet("", win::TRUE, nullptr);
+    char none[1] = "";
+    BIB_bOuvreBibliotheque(none, win::FALSE, win::TRUE, nullptr);
+}
 
 } // namespace qx

@@ -8,10 +8,16 @@
 #include "foundation/instance.h"
 #include "foundation/messages.h"
 
+#include <cstdarg>
+
 namespace qx {
 
-int ERR_nErreurMessage(VMCONTEXTE*, int, std::uint32_t id) {
-    return MSG_nErreur(EXE_pGetBibContexte(), id);
+int ERR_nErreurMessage(VMCONTEXTE*, int, std::uint32_t id, ...) {
+    va_list args;
+    va_start(args, id);
+    MSG_vErreurV(EXE_pGetBibContexte(), id, args);
+    va_end(args);
+    return -1;
 }
 
 win::BOOL QRINTERF_bParametreVersHandle(CADREAPPEL*, int, int) {

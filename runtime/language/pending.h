@@ -15,8 +15,9 @@ namespace qx {
 class VMCONTEXTE;
 struct CADREAPPEL;
 
-// Reports a message id in a mode (2: the command-error path).
-int ERR_nErreurMessage(VMCONTEXTE* ctx, int mode, std::uint32_t id);
+// Reports a message id with its printf-style arguments in a mode (2: the
+// command-error path).
+int ERR_nErreurMessage(VMCONTEXTE* ctx, int mode, std::uint32_t id, ...);
 
 // Replaces text argument n, the name of a field or window of the calling
 // process's window, by its window handle (target 16) or its drawing target

@@ -87,5 +87,6 @@ win::BOOL WEB_bModeWeb() {
     return win::FALSE;
 }
 void CMD_vSetStatutRepos() {}
+void CMD_SetStatut(const char*) {}
 void DBG_EnvoieEtatRepos() {}
 } // namespace qx

@@ -37,6 +37,8 @@ namespace qx {
 win::BOOL WEB_bModeWeb();
 // The external command status "*N*": the application is at rest in a loop.
 void CMD_vSetStatutRepos();
+// The external command status of the last operation ("" done, "*E*" failed).
+void CMD_SetStatut(const char* status);
 // Tells the debugger link that the run is at rest.
 void DBG_EnvoieEtatRepos();
 } // namespace qx

@@ -7,6 +7,14 @@
 #include "foundation/instance.h"
 #include "fields/field.h"
 #include "windows/resumable_calls.h"
+#include "language/vm/procedure.h"
+#include "language/vm/vm.h"
+#include "layer/bytes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
 
 namespace qx {
 
@@ -27,7 +35,6 @@ win::BOOL MENU_bCreeMenuEdition() {
 }
 void MENU_vDetruitMenuEdition() {}
 void MENU_vInitTable(BIBCONTEXTE*) {}
-void FEN_vRazOuverture() {}
 void FEN_vInitCourants() {}
 void FEN_vSetCourante(FENCONTEXTE*) {}
 
@@ -40,7 +47,6 @@ void ALIAS_vFermeAnalyse(CMDCONTEXTE*) {}
 win::BOOL ALIAS_bAnalyseOuverte() {
     return win::FALSE;
 }
-void FEN_vFinProjetRacine(FENCONTEXTE*) {}
 
 } // namespace qx
 
@@ -48,9 +54,6 @@ void FEN_vFinProjetRacine(FENCONTEXTE*) {}
 // Until the window engine opens projects and windows: nothing can be opened.
 
 namespace qx {
-win::BOOL EXE_nLanceProjet(char*, void*, std::uint32_t, const char*) {
-    return win::FALSE;
-}
 win::BOOL EXE_nOuvreFenetre(char*, void*, std::uint32_t, win::HWND, win::BOOL, const char*) {
     return win::FALSE;
 }
@@ -118,5 +121,95 @@ std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE*, EVENEMENT*, win::BOOL, win
 }
 std::int16_t FEN_nInitDiffere(FENCONTEXTE*, APPELDIFFERE*, APPELDIFFERE*, std::int16_t) {
     return pas::Fini;
+}
+} // namespace qx
+
+// ---- The slider fields' procedure --------------------------------------------
+// Until it is built, messages go to the slider's standard procedure.
+
+#include "fields/field_classes.h"
+
+namespace qx {
+win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    return CHAMP_lAppelleStandard(classe_champ::Potar, hwnd, msg, wparam, lparam);
+}
+} // namespace qx
+
+// ---- Windows opened, processes run and windows closed for the project -------------
+// No window can be built yet: a window asked for opens and closes at once (its
+// step ends at once), and its name is kept. A process's code runs to its end
+// in an execution context of its own, without a parent context or suspension.
+// No window is open to close, and no code context is kept to complete.
+
+namespace qx {
+namespace {
+std::string window_asked;
+
+std::int16_t closed_at_once(FENCONTEXTE*, APPELDIFFERE*, APPELDIFFERE*, std::int16_t) {
+    return pas::Fini;
+}
+
+// The bytes a compiled block spans: up to the end of its furthest area.
+std::size_t block_extent(const std::uint8_t* b) {
+    std::size_t end = header::MinSize;
+    for (std::size_t at : {header::Locals, header::Code, header::Names}) {
+        const std::size_t offset = bytes::get_u16(b, at);
+        if (offset) end = std::max(end, offset + 2 + bytes::get_u16(b, offset));
+    }
+    for (std::size_t at : {header::Lines, header::ClassList}) {
+        const std::size_t offset = bytes::get_u16(b, at);
+        if (offset) end = std::max(end, offset + bytes::get_u16(b, offset));
+    }
+    return end;
+}
+
+std::int16_t run_to_end(FENCONTEXTE*, APPELDIFFERE* record, APPELDIFFERE*, std::int16_t) {
+    std::uintptr_t address = 0;
+    std::memcpy(&address, record->frame, sizeof address);
+    const auto* code = reinterpret_cast<const std::uint8_t*>(address);
+    std::unique_ptr<CodeBlock> block = VM_pChargeProcedure(code, block_extent(code), nullptr);
+    if (!block) return pas::Echec;
+    VMCONTEXTE* ctx = VM_pNouveauContexte(nullptr, nullptr, block.get());
+    if (!ctx) return pas::Echec;
+    ctx->frame_mode = -1;
+    ctx->result_target = &ctx->result;
+    ctx->AjouteRef();
+    const bool released = VM_pExecuteContexte(ctx, 0) == nullptr || ctx->references == 1;
+    const bool ended = ctx->state == state::Running || ctx->state == state::Finished;
+    if (!released) VM_pTermineContexte(ctx);
+    VM_bRelacheContexte(ctx);
+    return ended ? pas::Fini : pas::Echec;
+}
+} // namespace
+
+std::int16_t FEN_nOuvre(FENCONTEXTE* parent, std::uint8_t* request, CMDCONTEXTE*, APPELDIFFERE* new_record,
+                        std::uint32_t argument) {
+    if (!request) return pas::Echec;
+    const char* name = reinterpret_cast<const char*>(request + demande::Nom);
+    window_asked.assign(name, strnlen(name, 260));
+    return FEN_nPrepareAppel(new_record, parent, closed_at_once, 0, nullptr, 0, argument, win::FALSE);
+}
+
+const char* FEN_pszFenetreDemandee() {
+    return window_asked.c_str();
+}
+
+void FEN_vRazFenetreDemandee() {
+    window_asked.clear();
+}
+
+std::int16_t FEN_nExecuteTraitement(FENCONTEXTE* window, VMCONTEXTE*, void* code, std::uint32_t, std::uint16_t,
+                                    void*, std::uint32_t argument, APPELDIFFERE* new_record) {
+    if (!code) return 0;
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(code);
+    return FEN_nPrepareAppel(new_record, window, run_to_end, 0, &address, sizeof address, argument, win::FALSE);
+}
+
+std::int16_t FEN_nGetModeAppelant(void*, FENCONTEXTE*, APPELDIFFERE*) {
+    return 0;
+}
+
+std::int16_t ARBOR_nFermeFenetre(int, int, win::BOOL, win::BOOL, std::uint32_t, APPELDIFFERE*) {
+    return 0;
 }
 } // namespace qx

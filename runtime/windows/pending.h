@@ -5,6 +5,7 @@
 
 #include "win/types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qx {
@@ -35,7 +36,6 @@ win::BOOL MENU_bCreeMenuEdition();
 void MENU_vDetruitMenuEdition();
 void MENU_vInitTable(BIBCONTEXTE* library_context);
 // Opening and the current windows.
-void FEN_vRazOuverture();
 void FEN_vInitCourants();
 void FEN_vSetCourante(FENCONTEXTE* window);
 // Automatic closing of message boxes: started before a box (`keep` for boxes
@@ -110,4 +110,48 @@ std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE* window, EVENEMENT* event, w
 // The window-initialisation step.
 std::int16_t FEN_nInitDiffere(FENCONTEXTE* window, APPELDIFFERE* record, APPELDIFFERE* new_record,
                               std::int16_t previous);
+} // namespace qx
+
+namespace qx {
+// The window engine's procedure of slider fields; until it is built the
+// slider's own class procedure answers.
+win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
+} // namespace qx
+
+// Parts of the window engine that the project start and end call before they
+// are built: opening a window from its open request, running a process's
+// code, closing a window with its subtree, completing a code context.
+namespace qx {
+class VMCONTEXTE;
+struct APPELDIFFERE;
+struct CMDCONTEXTE;
+// The open request (546 bytes) filled by the caller of FEN_nOuvre.
+namespace demande {
+constexpr std::size_t Nom = 0, NomArbre = 261, Mot1 = 522, Mot2 = 524, Options = 526, Handle = 528,
+                      ValeurLiee = 532, Valeur = 534, Rappel = 538, Fenetre = 542, Taille = 546;
+}
+// The open options of a project's first window: no parent, parent tested
+// (3), and modeless with loop option 8 when started from a command (0x60).
+namespace ouverture_projet {
+constexpr std::uint16_t Options = 0x03, DepuisCommande = 0x60;
+}
+// Opens one window: 2 with its initialisation step in the new record, 3
+// opened with nothing to run, 4 failed.
+std::int16_t FEN_nOuvre(FENCONTEXTE* parent, std::uint8_t* request, CMDCONTEXTE* command, APPELDIFFERE* new_record,
+                        std::uint32_t argument);
+// The name of the last window an open request asked for, until windows are
+// built ("" before any).
+const char* FEN_pszFenetreDemandee();
+// Forgets it (instance start-up, a project's start).
+void FEN_vRazFenetreDemandee();
+// Starts a process run of compiled code: 2 with the run in the new record.
+std::int16_t FEN_nExecuteTraitement(FENCONTEXTE* window, VMCONTEXTE* caller, void* code, std::uint32_t flags,
+                                    std::uint16_t kind, void* object, std::uint32_t argument,
+                                    APPELDIFFERE* new_record);
+// Ends a code context and reports its state.
+std::int16_t FEN_nGetModeAppelant(void* context, FENCONTEXTE* window, APPELDIFFERE* record);
+// Closes the window of a tree node with its subtree: 0 when no window is
+// open, 2 with the closing step in the new record.
+std::int16_t ARBOR_nFermeFenetre(int node, int asked, win::BOOL skip_closing, win::BOOL answer_6,
+                                 std::uint32_t argument, APPELDIFFERE* new_record);
 } // namespace qx

@@ -13,6 +13,7 @@
 #include "windows/description_files.h"
 #include "windows/description_library.h"
 #include "windows/project.h"
+#include "windows/project_start.h"
 
 #include <cstring>
 

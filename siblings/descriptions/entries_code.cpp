@@ -57,7 +57,8 @@ QXW_EXPORT void* QXQXW_WMO_pWmoEnter(void*, const char* name, const void* window
     const std::string n = upper(name);
     if (void* b = find_code(loaded_of_record(window_record), n)) return b;
     const Loaded* project = loaded_of_record(project_record);
-    if (!project && state().project) project = state().loaded[state().project].get();
+    if (!project)
+        if (auto it = state().loaded.find(state().project); it != state().loaded.end()) project = it->second.get();
     if (void* b = find_code(project, n)) return b;
     for (auto& [h, l] : state().loaded)
         if (l->as == LoadAs::Module)

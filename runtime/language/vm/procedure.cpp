@@ -68,6 +68,10 @@ bool Validator::read_locals(CodeBlock& b, const Area& a) {
         VARIABLEVM v = VARIABLEVM::read(d_ + at);
         if (v.desc.base() > type::DynArray)
             return fail(BlockFault::local_type, at + 34, v.desc.type);
+        // A local by reference is bound to what it designates (a parameter,
+        // a name): storage of its own would hold an address the code writes.
+        if (v.desc.by_ref() && !(v.flags & (varflag::Param | varflag::Resolve)))
+            return fail(BlockFault::local_reference, at + 34, v.desc.type);
         b.locals.push_back(v);
     }
     return true;
@@ -220,6 +224,9 @@ FaultTexts fault_text(BlockFault f) {
     case BlockFault::area_outside: return {"zone hors du bloc", "area outside the block"};
     case BlockFault::locals_length: return {"table des variables locales mal form\351e", "malformed table of locals"};
     case BlockFault::local_type: return {"type de variable locale inconnu", "unknown type of a local"};
+    case BlockFault::local_reference:
+        return {"variable locale par r\351f\351rence sans param\350tre ni nom",
+                "local by reference that is neither a parameter nor named"};
     case BlockFault::code_empty: return {"code vide", "empty code"};
     case BlockFault::unknown_opcode: return {"instruction inconnue", "unknown instruction"};
     case BlockFault::bad_sub_code: return {"sous-code inconnu", "unknown sub-code"};

@@ -69,6 +69,7 @@ enum class BlockFault {
     area_outside,     // an area runs past the end of the block
     locals_length,    // the locals table is not a whole number of records
     local_type,       // a local's type code is outside the set
+    local_reference,  // a local by reference that is neither a parameter nor resolved by name
     code_empty,
     unknown_opcode,   // an opcode byte outside 0..206
     bad_sub_code,     // a sub-code of METHCTX outside 0..6

@@ -296,4 +296,40 @@ TEST_F(Queue, TimersAloneStopAtTheIdleLimit) {
     EXPECT_EQ(timers, 5);
 }
 
+TEST_F(Queue, PollingThatFindsNothingPastItsBudgetIsReported) {
+    HWND h = test::top_window("P");
+    test::pump();
+    backend::set_poll_budget(100);
+    catch_exits();
+    MSG m;
+    // A message taken starts the count again.
+    for (int i = 0; i < 100; ++i) ASSERT_FALSE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
+    PostMessageA(h, WM_USER, 0, 0);
+    ASSERT_TRUE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
+    for (int i = 0; i < 100; ++i) ASSERT_FALSE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
+    std::string text;
+    try {
+        PeekMessageA(&m, 0, 0, 0, PM_REMOVE);
+    } catch (const ProcessExit& e) {
+        text = e.text;
+    }
+    set_exit_hook({});
+    backend::set_poll_budget(5000000);
+    EXPECT_NE(text.find("polls for ever"), std::string::npos) << text;
+}
+
+TEST_F(Queue, SleepMovesTheTickCountAndTheLocalTimeTogether) {
+    clock::set_local_offset(0);
+    SYSTEMTIME before{}, after{};
+    GetLocalTime(&before);
+    const DWORD ticks = GetTickCount();
+    Sleep(1500);
+    GetLocalTime(&after);
+    clock::set_local_offset(std::nullopt);
+    EXPECT_EQ(GetTickCount() - ticks, 1500u);
+    const int ms_before = (before.wMinute * 60 + before.wSecond) * 1000 + before.wMilliseconds;
+    const int ms_after = (after.wMinute * 60 + after.wSecond) * 1000 + after.wMilliseconds;
+    EXPECT_EQ((ms_after - ms_before + 3600000) % 3600000, 1500);
+}
+
 } // namespace

@@ -103,6 +103,8 @@ const BadBlock kBad[] = {
      }},
     {"class list entry outside the names", BlockFault::class_list,
      [] { return listing(".classlist 200\n END"); }},
+    {"local by reference with storage of its own", BlockFault::local_reference,
+     [] { return patched([](auto& b) { b[bytes::get_u16(b.data(), 34) + 2 + 34] = 5 | 0x20; }); }},
 };
 
 TEST(Validation, GoodBlockLoads) {

@@ -5,6 +5,7 @@
 
 #include "win/input.h"
 #include "windows/resumable_calls.h"
+#include "windows/window_steps.h"
 #include "windows/window_table.h"
 
 #include <map>
@@ -210,6 +211,31 @@ TEST_F(Calls, ChainingIsSetOnlyForAnotherWindow) {
     EXPECT_EQ(r.chained, w);
     EXPECT_EQ(FEN_vSetModeAppel(&r, 3, nullptr), 0);
     EXPECT_EQ(r.kind, 3);
+}
+
+} // namespace
+
+namespace {
+
+using namespace qx;
+
+class Steps : public test::WindowKit {};
+
+TEST_F(Steps, ResetAndReinitialisationRunToTheirEnd) {
+    FENCONTEXTE* w = bound_window("STEPS");
+    APPELDIFFERE r{};
+    // A window without fields ends at once; with fields the walk goes round
+    // its ring to the end.
+    EXPECT_TRUE(FEN_nAppelleSynchrone(w, FEN_nRazFenetre(w, 0, 0, 0, &r), win::FALSE, &r));
+    field(w, "A");
+    field(w, "B");
+    EXPECT_TRUE(FEN_nAppelleSynchrone(w, FEN_nRazFenetre(w, 1, 0, 0, &r), win::FALSE, &r));
+    EXPECT_EQ(FEN_nRazFenetre(nullptr, 0, 0, 0, &r), pas::Fini);
+
+    w->state |= etat::Initialisation | etat::Bit27;
+    EXPECT_TRUE(FEN_nAppelleSynchrone(w, FEN_nInitFenetre(w, 1, 0, 0, &r), win::FALSE, &r));
+    EXPECT_EQ(w->state & (etat::Initialisation | etat::Bit27), 0u);
+    EXPECT_EQ(w->calls.count, 0);
 }
 
 } // namespace

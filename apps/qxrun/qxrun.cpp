@@ -1,0 +1,160 @@
+// qxrun: runs an application. It loads the runtime, starts an instance, runs
+// the project (its start code, its first window, its end code), pumps the
+// messages until the application ends, and ends the instance. Headless: the
+// screen is virtual, input comes from an input script, and the screen is
+// written as PNG where asked.
+#include "command_line.h"
+#include "host_driver.h"
+#include "layer/backend.h"
+#include "layer/codepage.h"
+#include "layer/drive_map.h"
+#include "runtime_instance.h"
+#include "win/user.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The drive through which the runtime names the project's Linux path.
+constexpr char kDrive = 'Z';
+
+// Exit statuses.
+constexpr int kEnded = 0, kNotStarted = 1, kUsage = 2, kNoRuntime = 3;
+
+const qxcli::Tool kTool{
+    "qxrun",
+    {"PROJECT [--script FILE] [--screenshots DIR] [--english] [--data DIR]"},
+    "Runs the application whose project description is PROJECT (a .QXP file,\n"
+    "the extension may be left out), headless: its start code, its first\n"
+    "window, its end code. The input script's commands (docs/input-scripts.md)\n"
+    "are the user; once they have all run, the application is ended.\n"
+    "\n"
+    "Exit status: 0 the application ran and ended; 1 the project could not be\n"
+    "started (the runtime's message is shown) or a file could not be written;\n"
+    "2 a wrong command line or input script; 3 the runtime could not be loaded\n"
+    "or started.",
+    {
+        {"--script", 0, "FILE", "plays the input script FILE (UTF-8)"},
+        {"--screenshots", 0, "DIR", "writes the screen at the end as DIR/end.png"},
+        qxcli::english_option(),
+        {"--data", 0, "DIR", "the data directory (drive C:, the registry store); default $QX_DATA_DIR"},
+    },
+};
+
+using Projet = std::uint32_t (*)(char* reply, void* callback, std::uint32_t value, const char* project);
+
+// A message of the runtime for the terminal: its control bytes escaped, the
+// backslashes of its Windows paths kept.
+std::string printable(const std::string& cp1252) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = cp1252.find('\\', from)) != std::string::npos; from = at + 1)
+        out += qxcli::escaped(win::cp1252_to_utf8(cp1252.substr(from, at - from))) + "\\";
+    return out + qxcli::escaped(win::cp1252_to_utf8(cp1252.substr(from)));
+}
+
+// The texts of the message boxes the runtime showed since `from`.
+std::string boxes_since(std::size_t from) {
+    std::string text;
+    const auto& boxes = win::msgbox::journal();
+    for (std::size_t i = from; i < boxes.size(); ++i)
+        text += "qxrun: " + printable(boxes[i].text) + "\n";
+    return text;
+}
+
+// Why a project could not start, as far as the file tells.
+std::string file_state(const std::string& project) {
+    for (const char* extension : {"", ".QXP", ".qxp"})
+        if (fs::is_regular_file(project + extension)) return " (the file is not a project description)";
+    return " (no such file)";
+}
+
+void pump() {
+    win::MSG msg{};
+    while (win::GetMessageA(&msg, 0, 0, 0) > 0) {
+        win::TranslateMessage(&msg);
+        win::DispatchMessageA(&msg);
+    }
+}
+
+int run(const qxcli::Arguments& args, std::string* err) {
+    const std::string& project = args.operands[0];
+    std::shared_ptr<win::backend::ScriptDriver> script;
+    if (args.has("--script")) {
+        std::string why;
+        script = win::backend::ScriptDriver::load(args.value("--script"), &why);
+        if (!script) {
+            *err += "qxrun: " + why + "\n";
+            return kUsage;
+        }
+    }
+    if (args.has("--data")) {
+        std::error_code ec;
+        fs::create_directories(args.value("--data"), ec);
+        if (ec || !fs::is_directory(args.value("--data"))) {
+            *err += "qxrun: " + qxcli::where(args.value("--data")) + "cannot be used as the data directory\n";
+            return kNotStarted;
+        }
+        win::set_data_directory(fs::absolute(args.value("--data")).string());
+    }
+    if (qxcli::english(args)) ::setenv("QX_ENGLISH", "1", 1);
+
+    win::map_drive(kDrive, "/");
+    const std::string path = win::windows_path_of(fs::absolute(project).lexically_normal().string());
+    if (path.empty() || path.size() >= win::MAX_PATH) {
+        *err += "qxrun: " + qxcli::where(qxcli::escaped(project)) +
+                "the runtime cannot name this path (a name that is not UTF-8, a character Windows-1252 lacks, "
+                "or too long)\n";
+        return kNotStarted;
+    }
+
+    auto driver = std::make_shared<qxrun::HostDriver>(script);
+    win::backend::set_input_driver(driver);
+    qxhost::RuntimeInstance instance;
+    if (!instance.started()) {
+        *err += instance.runtime().loaded()
+                    ? "qxrun: the runtime did not start (QX4InitInstance answered " +
+                          std::to_string(instance.start_answer()) + ")\n"
+                    : "qxrun: the runtime QX553EXE.DLL could not be loaded\n";
+        return kNoRuntime;
+    }
+    auto start = instance.runtime().entry<Projet>("EXE_Projet");
+    const std::size_t boxes = win::msgbox::journal().size();
+    char reply[4096] = {};
+    if (!start || !start(reply, nullptr, 0, path.c_str())) {
+        *err += boxes_since(boxes);
+        *err += "qxrun: " + qxcli::where(qxcli::escaped(project)) + "the project could not be started" + file_state(project) + "\n";
+        return kNotStarted;
+    }
+    pump();
+    if (args.has("--screenshots")) {
+        const fs::path dir = args.value("--screenshots");
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        std::string why;
+        if (ec || !win::backend::screenshot((dir / "end.png").string(), &why)) {
+            *err += "qxrun: " + qxcli::where((dir / "end.png").string()) + (ec ? ec.message() : why) + "\n";
+            return kNotStarted;
+        }
+    }
+    instance.end();
+    return kEnded;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string out, err;
+    const qxcli::Parsed p = qxcli::parse(kTool, std::vector<std::string>(argv + 1, argv + argc), &out, &err);
+    if (p.exit) return qxcli::finish(*p.exit, out, err);
+    if (auto refused = qxcli::check_count(kTool, p.args, 1, 1, &err)) return qxcli::finish(*refused, out, err);
+    const int status = run(p.args, &err);
+    return qxcli::finish(status, out, err);
+}

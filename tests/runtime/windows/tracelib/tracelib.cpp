@@ -1,0 +1,52 @@
+// A library of language functions for the project tests: library 13 with one
+// function "QxNoteAppel"/"QxNoteCall" (code 13 x 256 + 1) that notes its text
+// argument and the window last asked for, "TEXT:WINDOW;", in its log.
+#include "language/registry/call_frame.h"
+#include "language/registry/library_protocol.h"
+#include "windows/pending.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+std::string log_text;
+
+win::BOOL note_call(qx::CADREAPPEL* f) {
+    const char* text = static_cast<const char*>(qx::QRINTERF_pParametre(f, 1));
+    log_text += std::string(text ? text : "") + ":" + qx::FEN_pszFenetreDemandee() + ";";
+    return win::TRUE;
+}
+
+const qx::SYNTAXE kSyntaxes[] = {{1, 0, {{qx::ptype::AnyText, nullptr}}}};
+const qx::ENTREENOMS kFunctions[] = {{1, kSyntaxes, "QxNoteAppel", "QxNoteCall", note_call, 0}};
+int context_word = 0;
+
+} // namespace
+
+extern "C" std::uintptr_t DLL_bCommande(std::int16_t command, std::uintptr_t, void* block) {
+    switch (command) {
+    case qx::libcmd::Version:
+        *static_cast<std::uint32_t*>(block) = 5;
+        return 1;
+    case qx::libcmd::Describe: {
+        auto* slot = static_cast<qx::LIBRAIRIE*>(block);
+        slot->number = 13;
+        slot->functions.count = 1;
+        slot->functions.records = kFunctions;
+        return 1;
+    }
+    case qx::libcmd::Open:
+        static_cast<qx::LIBRAIRIE*>(block)->context = &context_word;
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+extern "C" const char* qxtrace_log() {
+    return log_text.c_str();
+}
+extern "C" void qxtrace_clear() {
+    log_text.clear();
+}

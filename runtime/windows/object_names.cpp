@@ -6,6 +6,7 @@
 #include "win/lstr.h"
 #include "windows/field_names.h"
 #include "windows/pending.h"
+#include "windows/process_runs.h"
 #include "windows/window.h"
 #include "windows/window_table.h"
 #include "windows/window_tree.h"

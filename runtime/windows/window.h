@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "windows/window_record.h"
 
 #include <cstdint>
 
@@ -105,6 +106,11 @@ struct FENCONTEXTE {
     void* code_context;
     win::HCURSOR cursor;
     EXECONTEXTE* instance_context;
+    // From the window's description: its aspect block and creation
+    // parameters, and its OLE context (0 when none).
+    ASPECTFENETRE aspect;
+    PARAMFENETRE params;
+    std::uint32_t ole_context;
     // The field engine's tables: the control windows of the fields sorted by
     // handle; while fields are created inside a container (an icon bar, a
     // table), that container; the last control id given; the "create fields

@@ -17,8 +17,10 @@
 #include "windows/field_names.h"
 #include "windows/handle_registry.h"
 #include "windows/pending.h"
+#include "windows/process_runs.h"
 #include "windows/pending_events.h"
 #include "windows/resumable_calls.h"
+#include "windows/window_loading.h"
 #include "windows/window_tree.h"
 
 #include <algorithm>

@@ -35,7 +35,6 @@ win::BOOL MENU_bCreeMenuEdition() {
 }
 void MENU_vDetruitMenuEdition() {}
 void MENU_vInitTable(BIBCONTEXTE*) {}
-void FEN_vInitCourants() {}
 void FEN_vSetCourante(FENCONTEXTE*) {}
 
 win::BOOL TIMER_bDebutFermetureAuto(win::BOOL) {
@@ -89,7 +88,6 @@ win::BOOL RUN_bPeint(FENCONTEXTE*) {
     return win::FALSE;
 }
 void RUN_vTaille(FENCONTEXTE*, win::WPARAM, win::LPARAM) {}
-void FEN_vMajEtat(FENCONTEXTE*) {}
 std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field) {
     return field ? field->current_element : kIndiceAbsent;
 }
@@ -97,9 +95,6 @@ FENCONTEXTE* FEN_pFenetreAppelTraitement(APPELTRAITEMENT*) {
     return nullptr;
 }
 CHAMPOBJET* FEN_nGetInfoAppel(APPELTRAITEMENT*) {
-    return nullptr;
-}
-FENCONTEXTE* FEN_pGetFenetreEnSaisie() {
     return nullptr;
 }
 win::HWND MDI_hGetClient(FENCONTEXTE*) {
@@ -128,7 +123,7 @@ std::int16_t FEN_nInitDiffere(FENCONTEXTE*, APPELDIFFERE*, APPELDIFFERE*, std::i
 // No window can be built yet: a window asked for opens and closes at once (its
 // step ends at once), and its name is kept. A process's code runs to its end
 // in an execution context of its own, without a parent context or suspension.
-// No window is open to close, and no code context is kept to complete.
+// No code context is kept to complete, and no window process has code.
 
 namespace qx {
 namespace {
@@ -198,7 +193,8 @@ std::int16_t FEN_nGetModeAppelant(void*, FENCONTEXTE*, APPELDIFFERE*) {
     return 0;
 }
 
-std::int16_t ARBOR_nFermeFenetre(int, int, win::BOOL, win::BOOL, std::uint32_t, APPELDIFFERE*) {
-    return 0;
+// No window has a code block loaded yet: its processes have no code.
+void* FEN_pCodeTraitement(FENCONTEXTE*, std::uint16_t) {
+    return nullptr;
 }
 } // namespace qx

@@ -37,37 +37,6 @@ void mix_row(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int
 
 } // namespace
 
-void fill_rect_brush(Dc& dc, const RECT& whole, HBRUSH brush, int rop2) {
-    BrushPattern bp = brush_pattern(dc, brush, true);
-    if (bp.null)
-        return;
-    RECT r = dc.clamp(whole);
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (bp.is_solid && rop2 == R2_COPYPEN) {
-            std::uint32_t v = bp.solid;
-            clip_span(dc, y, r.left, r.right, [v](int, int, std::uint32_t) { return v; });
-        } else {
-            clip_span(dc, y, r.left, r.right, [&](int x, int yy, std::uint32_t d) {
-                std::uint32_t p = bp.at(x, yy);
-                return p == kNoPixel ? kNoPixel : rop2_apply(rop2, p, d);
-            });
-        }
-    }
-}
-
-void pat_rect(Dc& dc, const RECT& whole, unsigned code) {
-    RECT r = dc.clamp(whole);
-    BrushPattern bp = brush_pattern(dc, dc.st.brush, false);
-    bool mono = dc.mono();
-    Rop3 op(code);
-    for (int y = r.top; y < r.bottom; ++y)
-        clip_span(dc, y, r.left, r.right, [&](int x, int yy, std::uint32_t d) {
-            std::uint32_t p = bp.null ? 0 : bp.at(x, yy);
-            std::uint32_t v = op(p, 0, d);
-            return mono ? mono_pixel(v) : v;
-        });
-}
-
 BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, int sh,
                DWORD rop) {
     unsigned code = (rop >> 16) & 0xFF;
@@ -132,6 +101,24 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
     // Same formats, no stretch and a solid (or unused) pattern: a tight loop.
     bool fast = direct_x && !convert_needed && !dmono && (!use_pat || bp.null || bp.is_solid);
     std::uint32_t solid_p = use_pat && !bp.null ? bp.solid : 0;
+    // A stretched copy reads the source column of each destination column
+    // from `cols`; the columns whose source lies inside the source surface
+    // are one range [col_lo, col_hi) (the map is monotonic).
+    bool stretch_copy = code == 0xCC && !convert_needed && !dmono && !plain && !fast;
+    std::vector<int> cols;
+    int col_lo = vis.right, col_hi = vis.right;
+    if (stretch_copy) {
+        cols.resize(mx.size());
+        for (std::size_t k = 0; k < mx.size(); ++k) {
+            int sxx = src_x0 + mx[k];
+            cols[k] = sxx;
+            if (sxx >= 0 && sxx < s->width) {
+                int x = vis.left + int(k);
+                col_lo = std::min(col_lo, x);
+                col_hi = x + 1;
+            }
+        }
+    }
     for (const RECT& c : dst.clip_rects()) {
         RECT r = rect_intersect(c, dr);
         if (rect_empty(r))
@@ -141,6 +128,32 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
             r.right = std::min<LONG>(r.right, s->width - off);
             if (r.left >= r.right)
                 continue;
+        }
+        if (stretch_copy) {
+            int a = std::max<int>(r.left, col_lo), b = std::min<int>(r.right, col_hi);
+            if (a >= b)
+                continue;
+            const int* map = cols.data() + (a - vis.left);
+            const std::uint32_t* last = nullptr; // the row drawn before, when from the same source row
+            int last_syy = -1;
+            for (int y = r.top; y < r.bottom; ++y) {
+                int syy = src_y0 + my[std::size_t(y - vis.top)];
+                if (syy < 0 || syy >= s->height) {
+                    last = nullptr;
+                    continue;
+                }
+                std::uint32_t* drow = t->row(y) + a;
+                if (last && syy == last_syy) {
+                    std::memcpy(drow, last, std::size_t(b - a) * 4);
+                } else {
+                    const std::uint32_t* srow = s->row(syy);
+                    for (int i = 0; i < b - a; ++i)
+                        drow[i] = srow[map[i]] & 0xFFFFFFu;
+                }
+                last = drow;
+                last_syy = syy;
+            }
+            continue;
         }
         for (int y = r.top; y < r.bottom; ++y) {
             int syy = src_y0 + my[std::size_t(y - vis.top)];
@@ -154,15 +167,6 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
             }
             if (fast) {
                 mix_row(drow + r.left, srow + r.left + off, r.right - r.left, op, solid_p);
-                continue;
-            }
-            if (code == 0xCC && !convert_needed && !dmono) { // stretched copy
-                const int* map = mx.data() + (r.left - vis.left);
-                for (int x = r.left; x < r.right; ++x, ++map) {
-                    int sxx = src_x0 + *map;
-                    if (sxx >= 0 && sxx < s->width)
-                        drow[x] = srow[sxx] & 0xFFFFFFu;
-                }
                 continue;
             }
             for (int x = r.left; x < r.right; ++x) {

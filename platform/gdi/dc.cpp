@@ -30,19 +30,24 @@ bool Dc::mono() const {
     return b && b->mono();
 }
 
-const std::vector<RECT>& Dc::clip_rects() {
+const std::vector<RECT>& Dc::clip_rects_on(Surface* t, RECT* box) {
+    refresh_clip(t);
+    if (box)
+        *box = clip_box_;
+    return clip_cache_;
+}
+
+void Dc::refresh_clip(Surface* s) {
     // A surface resized in place (the screen) makes the cache stale too.
-    Surface* t = target();
-    SIZE now{t ? t->width : 0, t ? t->height : 0};
+    SIZE now{s ? s->width : 0, s ? s->height : 0};
     if (clip_valid_ && now.cx == clip_size_.cx && now.cy == clip_size_.cy)
-        return clip_cache_;
+        return;
     clip_size_ = now;
     clip_valid_ = true;
     clip_cache_.clear();
     clip_box_ = RECT{0, 0, 0, 0};
-    Surface* s = target();
     if (!s)
-        return clip_cache_;
+        return;
     RECT all{0, 0, s->width, s->height};
     RectSet base;
     if (type == OBJ_MEMDC) {
@@ -60,7 +65,6 @@ const std::vector<RECT>& Dc::clip_rects() {
     }
     clip_cache_ = base.rects();
     clip_box_ = base.bounds();
-    return clip_cache_;
 }
 
 namespace {

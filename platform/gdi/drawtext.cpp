@@ -227,9 +227,7 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* lrect, UINT fmt) {
                 ux += adv[std::size_t(i)];
             int uw = adv[std::size_t(l.underline)] - extra_px(dc);
             int uy = y + f->tm.tmAscent + f->underline_pos;
-            for (int px = ux; px < ux + uw; ++px)
-                if (!clip || (px >= clip->left && px < clip->right && uy >= clip->top && uy < clip->bottom))
-                    clip_span(dc, uy, px, px + 1, [color](int, int, std::uint32_t) { return color; });
+            ink_span(SpanTarget(dc), uy, ux, ux + uw, color, clip);
         }
         y += line_h;
     }

@@ -286,12 +286,23 @@ const Glyph& FontFace::glyph(unsigned char c) {
     g.top = gs->bitmap_top;
     g.width = int(bm.width);
     g.height = int(bm.rows);
-    g.bits.assign(std::size_t(g.width) * std::size_t(g.height), 0);
+    g.mask_width = (g.width + 3) & ~3;
+    g.mask.assign(std::size_t(g.mask_width) * std::size_t(g.height), 0);
     for (int y = 0; y < g.height; ++y) {
         const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
-        for (int x = 0; x < g.width; ++x)
-            g.bits[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] =
-                (row[x >> 3] >> (7 - (x & 7))) & 1;
+        auto ink = [row](int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
+        for (int x = 0; x < g.width;) {
+            if (!ink(x)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < g.width && ink(end))
+                ++end;
+            g.runs.push_back(Glyph::Run{y, x, end});
+            std::fill_n(g.mask.begin() + std::ptrdiff_t(y) * g.mask_width + x, end - x, 0xFFFFFFFFu);
+            x = end;
+        }
     }
     return g;
 }

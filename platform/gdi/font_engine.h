@@ -16,7 +16,15 @@ struct Glyph {
     int advance = 0;           // pixels
     int left = 0, top = 0;     // bitmap origin from the pen position (top: above the baseline)
     int width = 0, height = 0; // bitmap size
-    std::vector<std::uint8_t> bits; // one byte per pixel, 1 = ink
+    // The ink as runs of pixels [x0, x1) of bitmap row y, row by row.
+    struct Run {
+        int y, x0, x1;
+    };
+    std::vector<Run> runs;
+    // The ink as a mask word per pixel (all ones where there is ink), rows
+    // of `mask_width` words: the width rounded up to whole groups of four.
+    int mask_width = 0;
+    std::vector<std::uint32_t> mask;
 };
 
 class FontFace {

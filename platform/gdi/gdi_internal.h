@@ -41,7 +41,9 @@ struct FontFace; // text.cpp
 struct Font : Object {
     Font() : Object(OBJ_FONT) {}
     LOGFONTA lf{};
-    std::shared_ptr<FontFace> face; // resolved on first use
+    // The face at the device size of the last use, resolved then.
+    std::shared_ptr<FontFace> face;
+    int face_height = 0, face_width = 0;
 };
 
 struct Bitmap : Object {
@@ -123,7 +125,10 @@ struct Dc {
     Bitmap* bitmap() const;
     bool mono() const;
     // The clip in surface coordinates (cached until the state changes).
-    const std::vector<RECT>& clip_rects();
+    const std::vector<RECT>& clip_rects() { return clip_rects_on(target()); }
+    // The same, given the DC's target() already looked up; `box`, when
+    // given, receives clip_box().
+    const std::vector<RECT>& clip_rects_on(Surface* target, RECT* box = nullptr);
     void clip_changed() { clip_valid_ = false; }
     // The smallest rectangle around the clip, and r limited to it: loops
     // over what is drawn never run past what can be seen.
@@ -147,6 +152,7 @@ struct Dc {
     RECT rect_to_surface(int l, int t, int r, int b) const;
 
 private:
+    void refresh_clip(Surface* target);
     std::vector<RECT> clip_cache_;
     RECT clip_box_{0, 0, 0, 0};
     SIZE clip_size_{0, 0}; // of the surface the cache was made for
@@ -194,20 +200,21 @@ inline std::uint32_t mono_pixel(std::uint32_t p) {
 // The pixel a COLORREF draws as on the DC (palette indices resolved).
 std::uint32_t dc_pixel(const Dc& dc, COLORREF c);
 
-// Bitwise raster operations on 24-bit pixels.
-inline std::uint32_t rop2_apply(int rop2, std::uint32_t p, std::uint32_t d) {
-    unsigned t = static_cast<unsigned>(rop2 - 1) & 15;
-    std::uint32_t r = 0;
-    if (t & 1)
-        r |= ~p & ~d;
-    if (t & 2)
-        r |= ~p & d;
-    if (t & 4)
-        r |= p & ~d;
-    if (t & 8)
-        r |= p & d;
-    return r & 0xFFFFFFu;
-}
+// A binary raster operation prepared for repeated use, bit by bit on 24-bit
+// pixels: the four masks say which of (~P & ~D), (~P & D), (P & ~D), (P & D)
+// give a 1.
+struct Rop2 {
+    std::uint32_t m[4];
+    explicit Rop2(int rop2) {
+        unsigned t = static_cast<unsigned>(rop2 - 1) & 15;
+        for (unsigned i = 0; i < 4; ++i)
+            m[i] = (t >> i) & 1 ? 0xFFFFFFFFu : 0u;
+    }
+    std::uint32_t operator()(std::uint32_t p, std::uint32_t d) const {
+        return ((m[0] & ~p & ~d) | (m[1] & ~p & d) | (m[2] & p & ~d) | (m[3] & p & d)) & 0xFFFFFFu;
+    }
+};
+inline std::uint32_t rop2_apply(int rop2, std::uint32_t p, std::uint32_t d) { return Rop2(rop2)(p, d); }
 // A ternary raster operation prepared for repeated use: the result is
 // P ? F1(S, D) : F0(S, D) bit by bit, F1 and F0 the two halves of the table.
 struct Rop3 {
@@ -240,12 +247,33 @@ struct BrushPattern {
     std::uint32_t at(int x, int y) const {
         if (is_solid)
             return solid;
+        Run r = run(x, y);
+        return r.row[r.i];
+    }
+    // The pattern's pixels along row y from x on: at(x, y), at(x + 1, y)...
+    // (not for solid brushes).
+    struct Run {
+        const std::uint32_t* row;
+        int width, i;
+        std::uint32_t next() {
+            std::uint32_t v = row[i];
+            if (++i == width)
+                i = 0;
+            return v;
+        }
+    };
+    Run run(int x, int y) const {
+        POINT c = cell(x, y);
+        return Run{pattern->row(c.y), pattern->width, int(c.x)};
+    }
+    // The pattern's pixel that lands on surface point (x, y).
+    POINT cell(int x, int y) const {
         int px = (x - org_x) % pattern->width, py = (y - org_y) % pattern->height;
         if (px < 0)
             px += pattern->width;
         if (py < 0)
             py += pattern->height;
-        return pattern->row(py)[px];
+        return POINT{px, py};
     }
 };
 // The pattern of `brush` as drawn on dc; hatch gaps take the background
@@ -254,24 +282,82 @@ struct BrushPattern {
 constexpr std::uint32_t kNoPixel = 0xFF000000u;
 BrushPattern brush_pattern(const Dc& dc, HBRUSH brush, bool transparent_gaps);
 
-// Span filling with the DC's clip: every pixel of [x0, x1) on row y (surface
-// coordinates) that is inside the clip gets f(x, y, old) unless that answers
-// kNoPixel.
-template <class F> void clip_span(Dc& dc, int y, int x0, int x1, F&& f) {
-    Surface* s = dc.target();
-    if (!s || x1 <= x0)
-        return;
-    for (const RECT& c : dc.clip_rects()) {
-        if (y < c.top || y >= c.bottom)
-            continue;
-        int a = x0 > c.left ? x0 : c.left, b = x1 < c.right ? x1 : c.right;
-        std::uint32_t* row = a < b ? s->row(y) : nullptr;
-        for (int x = a; x < b; ++x) {
-            std::uint32_t v = f(x, y, row[x]);
-            if (v != kNoPixel)
-                row[x] = v & 0xFFFFFFu;
+// Where one drawing call puts its pixels: the DC's surface and its clip in
+// surface coordinates, looked up once (the DC's state does not change while
+// a call draws). Spans are rows [x0, x1) in surface coordinates, cut to the
+// clip.
+class SpanTarget {
+public:
+    explicit SpanTarget(Dc& dc) : surf_(dc.target()) {
+        if (!surf_)
+            return;
+        const std::vector<RECT>& c = dc.clip_rects_on(surf_, &box_);
+        clip_ = c.data();
+        end_ = c.data() + c.size();
+    }
+    explicit operator bool() const { return surf_ != nullptr; }
+    Surface* surface() const { return surf_; }
+    const RECT* begin() const { return clip_; }
+    const RECT* end() const { return end_; }
+    // f(row, a, b) for each piece [a, b) of the span inside the clip.
+    template <class F> void pieces(int y, int x0, int x1, F&& f) const {
+        if (!surf_ || x1 <= x0 || y < box_.top || y >= box_.bottom)
+            return;
+        std::uint32_t* row = nullptr;
+        for (const RECT* c = clip_; c != end_ && c->top <= y; ++c) {
+            if (y >= c->bottom)
+                continue;
+            int a = x0 > c->left ? x0 : c->left, b = x1 < c->right ? x1 : c->right;
+            if (a < b) {
+                if (!row)
+                    row = surf_->row(y);
+                f(row, a, b);
+            }
         }
     }
+    // Every pixel of the span gets f(x, y, old) unless that answers kNoPixel.
+    template <class F> void apply(int y, int x0, int x1, F&& f) const {
+        pieces(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
+            for (int x = a; x < b; ++x) {
+                std::uint32_t v = f(x, y, row[x]);
+                if (v != kNoPixel)
+                    row[x] = v & 0xFFFFFFu;
+            }
+        });
+    }
+    // The span in one pixel value.
+    void fill(int y, int x0, int x1, std::uint32_t v) const {
+        pieces(y, x0, x1, [v](std::uint32_t* row, int a, int b) { fill_pixels(row + a, b - a, v); });
+    }
+    // The clip rectangle that holds all of r, or nullptr when r is cut.
+    const RECT* holding(const RECT& r) const {
+        for (const RECT* c = clip_; c != end_ && c->top <= r.top; ++c)
+            if (r.left >= c->left && r.right <= c->right && r.top >= c->top && r.bottom <= c->bottom)
+                return c;
+        return nullptr;
+    }
+    // n pixels of value v: short runs in place, longer ones by a memset of
+    // the row's words.
+    static void fill_pixels(std::uint32_t* p, int n, std::uint32_t v) {
+        if (n <= 16) {
+            for (int i = 0; i < n; ++i)
+                p[i] = v;
+            return;
+        }
+        fill_long(p, n, v);
+    }
+    static void fill_long(std::uint32_t* p, int n, std::uint32_t v);
+
+private:
+    Surface* surf_ = nullptr;
+    const RECT* clip_ = nullptr;
+    const RECT* end_ = nullptr;
+    RECT box_{0, 0, 0, 0};
+};
+
+// One span through the DC's clip, for drawing calls that touch a few pixels.
+template <class F> void clip_span(Dc& dc, int y, int x0, int x1, F&& f) {
+    SpanTarget(dc).apply(y, x0, x1, f);
 }
 // Fills a surface rectangle with the brush and the DC's ROP2 (FillRect,
 // shapes' interiors).

@@ -45,7 +45,7 @@ bool dash_on(UINT style, int pos) {
 }
 } // namespace
 
-PenStroke::PenStroke(Dc& dc) : dc_(dc) {
+PenStroke::PenStroke(Dc& dc) : dc_(dc), target_(dc) {
     Pen* p = pen_of(dc.st.pen);
     if (!p || p->style == PS_NULL)
         return;
@@ -57,25 +57,64 @@ PenStroke::PenStroke(Dc& dc) : dc_(dc) {
     color_ = dc_pixel(dc, p->color);
     bk_ = dc_pixel(dc, dc.st.bk);
     opaque_ = dc.st.bkmode == OPAQUE;
+    mono_ = dc.mono();
+    rop_ = Rop2(dc.st.rop2);
+    // The mix is bit by bit: applied twice it gives what it gives once when
+    // that holds for both bit values.
+    auto idempotent = [this](std::uint32_t c) {
+        for (std::uint32_t d : {0u, 0xFFFFFFu})
+            if (rop_(c, rop_(c, d)) != rop_(c, d))
+                return false;
+        return true;
+    };
+    merge_ = !mono_ && idempotent(color_) && (!opaque_ || idempotent(bk_));
+}
+
+void PenStroke::mix(int y, int x0, int x1, std::uint32_t c) const {
+    const Rop2 op = rop_;
+    bool mono = mono_;
+    if (std::uint32_t v = op(c, 0); v == op(c, 0xFFFFFFu)) { // the same whatever was there
+        target_.fill(y, x0, x1, mono ? mono_pixel(v) : v);
+        return;
+    }
+    target_.pieces(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
+        for (int x = a; x < b; ++x) {
+            std::uint32_t v = op(c, row[x]);
+            row[x] = mono ? mono_pixel(v) : v;
+        }
+    });
 }
 
 void PenStroke::plot(int x, int y, bool on) {
     if (!on && !opaque_)
         return;
     std::uint32_t c = on ? color_ : bk_;
-    int rop2 = dc_.st.rop2;
-    bool mono = dc_.mono();
-    auto mix = [&](int, int, std::uint32_t d) {
-        std::uint32_t v = rop2_apply(rop2, c, d);
-        return mono ? mono_pixel(v) : v;
-    };
     if (width_ == 1) {
-        clip_span(dc_, y, x, x + 1, mix);
+        mix(y, x, x + 1, c);
         return;
     }
     int x0 = x - width_ / 2, y0 = y - width_ / 2;
     for (int yy = y0; yy < y0 + width_; ++yy)
-        clip_span(dc_, yy, x0, x0 + width_, mix);
+        mix(yy, x0, x0 + width_, c);
+}
+
+void PenStroke::run(int y, int x0, int x1, bool on) {
+    if (!on && !opaque_)
+        return;
+    std::uint32_t c = on ? color_ : bk_;
+    if (width_ == 1) {
+        mix(y, x0, x1 + 1, c);
+        return;
+    }
+    if (!merge_) {
+        for (int x = x0; x <= x1; ++x)
+            plot(x, y, on);
+        return;
+    }
+    // The squares of the run, side by side, cover one block.
+    int h = width_ / 2;
+    for (int yy = y - h; yy < y - h + width_; ++yy)
+        mix(yy, x0 - h, x1 - h + width_, c);
 }
 
 void PenStroke::dot(int x, int y) {
@@ -97,11 +136,13 @@ void PenStroke::block(const RECT& whole) {
     if (null_)
         return;
     RECT r = dc_.clamp(whole);
-    int rop2 = dc_.st.rop2;
+    const Rop2 op = rop_;
     std::uint32_t c = color_;
     for (int y = r.top; y < r.bottom; ++y)
-        clip_span(dc_, y, r.left, r.right,
-                  [&](int, int, std::uint32_t d) { return rop2_apply(rop2, c, d); });
+        target_.pieces(y, r.left, r.right, [&](std::uint32_t* row, int a, int b) {
+            for (int x = a; x < b; ++x)
+                row[x] = op(c, row[x]);
+        });
 }
 
 void PenStroke::line(POINT a, POINT b) {
@@ -149,8 +190,32 @@ void PenStroke::line(POINT a, POINT b) {
     int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     int err = dx + dy;
     int x = a.x, y = a.y;
+    // The pixels are drawn by runs: those walked one after another on one
+    // row in one dash state.
+    bool dashed = styled();
+    if (!dashed && dy == 0 && dx > 0) { // a row: one run
+        run(y, std::min(x, b.x - sx), std::max(x, b.x - sx), true);
+        pos_ += dx;
+        return;
+    }
+    int run_y = 0, run_x0 = 0, run_x1 = 0;
+    bool run_on = true, have = false;
+    auto flush = [&] {
+        if (have)
+            run(run_y, std::min(run_x0, run_x1), std::max(run_x0, run_x1), run_on);
+    };
     while (x != b.x || y != b.y) {
-        plot(x, y, dash_on(style_, pos_++));
+        bool on = !dashed || dash_on(style_, pos_);
+        ++pos_;
+        if (have && y == run_y && on == run_on) {
+            run_x1 = x;
+        } else {
+            flush();
+            run_y = y;
+            run_x0 = run_x1 = x;
+            run_on = on;
+            have = true;
+        }
         int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -161,6 +226,7 @@ void PenStroke::line(POINT a, POINT b) {
             y += sy;
         }
     }
+    flush();
 }
 
 void brush_span(Dc& dc, const BrushPattern& bp, int y, int x0, int x1) {

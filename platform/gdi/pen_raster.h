@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gdi/gdi_internal.h"
+#include "win/gdi_dc.h"
 
 namespace win::gdi {
 
@@ -27,12 +28,23 @@ public:
 
 private:
     void plot(int x, int y, bool on);
+    // The pixels x0..x1 (inclusive) of row y walked in one dash state, as
+    // plot() would draw each of them.
+    void run(int y, int x0, int x1, bool on);
+    // Row y from x0 to x1 (exclusive) mixed with colour c.
+    void mix(int y, int x0, int x1, std::uint32_t c) const;
     Dc& dc_;
+    SpanTarget target_;
     bool null_ = true;
     int width_ = 1;
     UINT style_ = 0;
     std::uint32_t color_ = 0, bk_ = 0;
     bool opaque_ = true;
+    bool mono_ = false;
+    Rop2 rop_{R2_COPYPEN};
+    // Squares of wide pens along a row may be drawn as one block: the mix
+    // gives the same pixel however often it is applied.
+    bool merge_ = false;
     int pos_ = 0; // position in the dash pattern, in pixels
 };
 

@@ -33,9 +33,14 @@ FontFace* face_of(Dc& dc) {
     // Glyphs beyond 2048 pixels would only cost memory.
     dh = std::min(dh, kMaxFontPixels);
     dw = std::min(dw, kMaxFontPixels);
-    auto face = font_face(f->lf, h < 0 ? -dh : dh, dw);
-    f->face = face; // keeps it alive while the font lives
-    return face.get();
+    int sh = h < 0 ? -dh : dh;
+    // The font keeps the face of the device size it was last drawn at.
+    if (f->face && f->face_height == sh && f->face_width == dw)
+        return f->face.get();
+    f->face = font_face(f->lf, sh, dw);
+    f->face_height = sh;
+    f->face_width = dw;
+    return f->face.get();
 }
 
 int extra_px(const Dc& dc) { return dc.scale_x(dc.st.char_extra) * (dc.st.char_extra < 0 ? -1 : 1); }
@@ -58,47 +63,66 @@ int to_logical_y(const Dc& dc, int dev) {
     return std::abs(MulDiv(dev, dc.st.win_ext.cy, dc.st.vp_ext.cy));
 }
 
+void ink_span(const SpanTarget& t, int y, int x0, int x1, std::uint32_t color, const RECT* clip) {
+    if (clip) {
+        if (y < clip->top || y >= clip->bottom)
+            return;
+        x0 = std::max<int>(x0, clip->left);
+        x1 = std::min<int>(x1, clip->right);
+    }
+    t.fill(y, x0, x1, color);
+}
+
+namespace {
+// The ink of glyph g with its origin at (x, baseline).
+void draw_glyph(const SpanTarget& t, const Glyph& g, int x, int baseline, std::uint32_t color, const RECT* clip) {
+    if (g.runs.empty())
+        return;
+    int left = x + g.left, top = baseline - g.top;
+    RECT box{left, top, left + g.mask_width, top + g.height};
+    if ((!clip || (box.left >= clip->left && box.right <= clip->right && box.top >= clip->top &&
+                   box.bottom <= clip->bottom)) &&
+        t.holding(box)) {
+        // Wholly visible: the mask's rows blend into the surface's, a few
+        // words at a time without a branch per run.
+        using Words = std::uint32_t __attribute__((vector_size(16)));
+        Surface* s = t.surface();
+        const std::uint32_t* m = g.mask.data();
+        const int w = g.mask_width;
+        const Words ink = {color, color, color, color};
+        for (int y = 0; y < g.height; ++y) {
+            auto* d = reinterpret_cast<unsigned char*>(s->row(top + y) + left);
+            for (int i = 0; i < w; i += 4, m += 4) {
+                Words dv, mv;
+                std::memcpy(&dv, d + 4 * i, sizeof dv);
+                std::memcpy(&mv, m, sizeof mv);
+                dv = (dv & ~mv) | (ink & mv);
+                std::memcpy(d + 4 * i, &dv, sizeof dv);
+            }
+        }
+        return;
+    }
+    for (const Glyph::Run& r : g.runs)
+        ink_span(t, top + r.y, left + r.x0, left + r.x1, color, clip);
+}
+} // namespace
+
 void draw_run(Dc& dc, FontFace& f, int x, int baseline, const char* s, int n, const int* dx,
               const RECT* clip) {
+    SpanTarget t(dc);
+    if (!t)
+        return;
     std::uint32_t color = dc_pixel(dc, dc.st.text);
     int extra = extra_px(dc);
-    auto inside = [&](int px, int py) {
-        return !clip || (px >= clip->left && px < clip->right && py >= clip->top && py < clip->bottom);
-    };
     int start = x;
     for (int i = 0; i < n; ++i) {
         const Glyph& g = f.glyph(static_cast<unsigned char>(s[i]));
-        for (int gy = 0; gy < g.height; ++gy) {
-            int py = baseline - g.top + gy;
-            if (clip && (py < clip->top || py >= clip->bottom))
-                continue;
-            const std::uint8_t* ink = g.bits.data() + std::size_t(gy) * std::size_t(g.width);
-            // Runs of ink, each drawn as one span.
-            for (int gx = 0; gx < g.width;) {
-                if (!ink[gx]) {
-                    ++gx;
-                    continue;
-                }
-                int end = gx;
-                while (end < g.width && ink[end])
-                    ++end;
-                int a = x + g.left + gx, b = x + g.left + end;
-                if (clip) {
-                    a = std::max<int>(a, clip->left);
-                    b = std::min<int>(b, clip->right);
-                }
-                if (a < b)
-                    clip_span(dc, py, a, b, [color](int, int, std::uint32_t) { return color; });
-                gx = end;
-            }
-        }
+        draw_glyph(t, g, x, baseline, color, clip);
         x += dx ? dx[i] : g.advance + extra;
     }
     auto bar = [&](int top, int thick) {
         for (int y = top; y < top + thick; ++y)
-            for (int px = start; px < x; ++px)
-                if (inside(px, y))
-                    clip_span(dc, y, px, px + 1, [color](int, int, std::uint32_t) { return color; });
+            ink_span(t, y, start, x, color, clip);
     };
     if (f.tm.tmUnderlined)
         bar(baseline + f.underline_pos, f.underline_thickness);
@@ -110,6 +134,9 @@ void draw_run(Dc& dc, FontFace& f, int x, int baseline, const char* s, int n, co
 // direction from `origin` (the baseline start, surface coordinates).
 void draw_rotated(Dc& dc, FontFace& f, double ox, double oy, const char* s, int n, const int* dx,
                   const RECT* clip) {
+    SpanTarget t(dc);
+    if (!t)
+        return;
     std::uint32_t color = dc_pixel(dc, dc.st.text);
     double ux = std::cos(f.angle), uy = -std::sin(f.angle);
     int extra = extra_px(dc);
@@ -117,24 +144,24 @@ void draw_rotated(Dc& dc, FontFace& f, double ox, double oy, const char* s, int 
     for (int i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         const Glyph& g = f.glyph(c);
-        int px0 = int(std::lround(ox + along * ux)), py0 = int(std::lround(oy + along * uy));
-        for (int gy = 0; gy < g.height; ++gy)
-            for (int gx = 0; gx < g.width; ++gx) {
-                if (!g.bits[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)])
-                    continue;
-                int px = px0 + g.left + gx, py = py0 - g.top + gy;
-                if (!clip || (px >= clip->left && px < clip->right && py >= clip->top && py < clip->bottom))
-                    clip_span(dc, py, px, px + 1, [color](int, int, std::uint32_t) { return color; });
-            }
+        draw_glyph(t, g, int(std::lround(ox + along * ux)), int(std::lround(oy + along * uy)), color, clip);
         along += dx ? dx[i] : f.advance(c) + extra;
     }
 }
 
 void fill_box(Dc& dc, const RECT& r, const RECT* clip) {
+    SpanTarget t(dc);
     std::uint32_t bk = dc_pixel(dc, dc.st.bk);
     RECT b = clip ? rect_intersect(r, *clip) : r;
+    if (rect_empty(b) || !t)
+        return;
+    if (t.holding(b)) {
+        for (int y = b.top; y < b.bottom; ++y)
+            SpanTarget::fill_pixels(t.surface()->row(y) + b.left, b.right - b.left, bk);
+        return;
+    }
     for (int y = b.top; y < b.bottom; ++y)
-        clip_span(dc, y, b.left, b.right, [bk](int, int, std::uint32_t) { return bk; });
+        t.fill(y, b.left, b.right, bk);
 }
 
 BOOL text_out(HDC hdc, int x, int y, UINT options, const RECT* lrect, const char* s, int n,

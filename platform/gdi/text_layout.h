@@ -19,6 +19,8 @@ int to_logical_y(const Dc& dc, int dev);
 // limits the ink further. Underline and strike-out follow the face.
 void draw_run(Dc& dc, FontFace& f, int x, int baseline, const char* s, int n, const int* dx,
               const RECT* clip);
+// Row y from x0 to x1 (exclusive) in `color`, within clip when given.
+void ink_span(const SpanTarget& t, int y, int x0, int x1, std::uint32_t color, const RECT* clip);
 // The background colour over r (within clip when given).
 void fill_box(Dc& dc, const RECT& r, const RECT* clip);
 

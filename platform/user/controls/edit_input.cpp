@@ -29,13 +29,17 @@ void changed(HWND hwnd) {
     Edit* e = find(hwnd);
     if (!e)
         return;
-    scroll_to_caret(*e);
+    bool scrolled = scroll_to_caret(*e);
     update_scroll_bars(*e);
     update_caret(*e);
     notify(*e, EN_UPDATE);
     if (!(e = find(hwnd)))
         return;
-    redraw(*e);
+    // Unless the view moved, what changed starts at the edit's first line.
+    if (scrolled)
+        redraw(*e);
+    else
+        redraw_from(*e, e->dirty_line);
     UpdateWindow(hwnd);
     if ((e = find(hwnd)))
         notify(*e, EN_CHANGE);
@@ -66,12 +70,13 @@ int step_forward(const Edit& e, int pos) {
 // Whether text[0, len) of `s` still fits a control that does not scroll
 // that way once it replaces [from, to).
 bool fits(const Edit& e, int from, int to, const std::string& s, std::size_t len) {
+    bool multi = multiline(e);
+    if (multi ? auto_vscroll(e) : auto_hscroll(e))
+        return true;
     std::string t = e.text;
     t.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), s, 0, len);
-    if (!multiline(e))
-        return auto_hscroll(e) || advance(e, t, 0, static_cast<int>(t.size())) <= e.format.right - e.format.left;
-    if (auto_vscroll(e))
-        return true;
+    if (!multi)
+        return advance(e, t, 0, static_cast<int>(t.size())) <= e.format.right - e.format.left;
     return static_cast<int>(break_lines(e, t).size()) <= visible_lines(e);
 }
 

@@ -71,10 +71,16 @@ void paint(Edit& e, HDC dc) {
     int smin = show_sel ? sel_min(e) : 0, smax = show_sel ? sel_max(e) : 0;
     int count = static_cast<int>(e.lines.size());
     int first = multiline(e) ? e.first_line : 0;
+    // Lines away from what the DC may draw on are left out (a line's
+    // height either side, for ink that reaches past its line).
+    RECT seen{};
+    GetClipBox(dc, &seen);
     for (int li = first; li < count; ++li) {
         int y = e.format.top + (li - first) * e.line_height;
-        if (y >= e.format.bottom || y >= client.bottom)
+        if (y >= e.format.bottom || y >= client.bottom || y - e.line_height >= seen.bottom)
             break;
+        if (y + 2 * e.line_height <= seen.top)
+            continue;
         const Line& l = e.lines[static_cast<std::size_t>(li)];
         int x0 = line_origin(e, li), x = x0;
         int a = std::clamp(smin, l.start, l.end), b = std::clamp(smax, l.start, l.end);

@@ -57,6 +57,7 @@ struct Edit {
     std::vector<int> tab_stops; // dialog units, as EM_SETTABSTOPS gave them
 
     std::vector<Line> lines;
+    int dirty_line = 0; // the first line the last edit changed: those above look as before
     int first_line = 0; // multi-line: the top line shown
     int x_offset = 0;   // pixels scrolled to the left
 
@@ -89,6 +90,10 @@ int advance(const Edit& e, const std::string& text, int from, int to, int x0 = 0
 // The x (from the line's origin) of the tab stop after x.
 int next_tab(const Edit& e, int x);
 std::vector<Line> break_lines(const Edit& e, const std::string& text);
+// Lays out again after `removed` characters at `from` became `inserted`
+// ones: only the lines from a little before the change up to where the old
+// breaks follow on again, the rest shifted. Sets dirty_line.
+void rebreak(Edit& e, int from, int removed, int inserted);
 // The line of a position; a position at a soft break belongs to the line
 // after it unless `after_wrap`.
 int line_of(const Edit& e, int pos, bool after_wrap = false);
@@ -138,6 +143,8 @@ bool scroll_by(Edit& e, int lines, int pixels);
 void update_scroll_bars(Edit& e);
 void update_caret(Edit& e);
 void redraw(Edit& e);
+// Redraws the lines from `line` down to the bottom of the control.
+void redraw_from(Edit& e, int line);
 
 // --- edit_paint.cpp --------------------------------------------------------
 

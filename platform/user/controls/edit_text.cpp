@@ -53,32 +53,57 @@ bool is_break(const std::string& t, std::size_t i) {
     return i + 1 < t.size() && t[i] == '\r' && t[i + 1] == '\n';
 }
 
-// Soft breaks of the hard line [start, end) at `width`.
-void wrap_line(const Edit& e, const std::string& t, int start, int end, int width, std::vector<Line>& out) {
-    int ls = start;
+// The line that starts at `ls` inside the hard line that ends at `end` (its
+// CR LF, or the end of the text), broken at `width` when the control wraps:
+// after the last space before the character that overflows, and a word
+// longer than the line where it overflows. `last` tells whether it is the
+// hard line's last piece (its next line starts after the CR LF).
+Line line_from(const Edit& e, const std::string& t, int ls, int end, bool wrap, int width, bool& last) {
+    last = true;
+    int n = static_cast<int>(t.size());
+    Line whole{ls, end, end < n ? end + 2 : end};
+    if (!wrap)
+        return whole;
+    int x = 0, i = ls;
+    while (i < end) {
+        unsigned char c = shown_char(e, t[static_cast<std::size_t>(i)]);
+        int nx = c == '\t' ? next_tab(e, x) : x + e.widths[c];
+        if (nx > width && c != ' ')
+            break;
+        x = nx;
+        ++i;
+    }
+    if (i >= end)
+        return whole;
+    int b = i;
+    while (b > ls && t[static_cast<std::size_t>(b - 1)] != ' ')
+        --b;
+    if (b == ls)
+        b = std::max(i, ls + 1);
+    last = false;
+    return Line{ls, b, b};
+}
+
+// Appends the lines of t from the line start `ls` on, until `stop(next)`
+// accepts the start of the line after one, or the text ends.
+template <class Stop> void append_lines(const Edit& e, const std::string& t, int ls, std::vector<Line>& out, Stop stop) {
+    int n = static_cast<int>(t.size());
+    bool wrap = wraps(e);
+    int width = std::max(1, static_cast<int>(e.format.right - e.format.left));
+    int end = -1; // the end of the hard line holding ls, once found
     while (true) {
-        int x = 0, i = ls;
-        while (i < end) {
-            unsigned char c = shown_char(e, t[static_cast<std::size_t>(i)]);
-            int nx = c == '\t' ? next_tab(e, x) : x + e.widths[c];
-            if (nx > width && c != ' ')
-                break;
-            x = nx;
-            ++i;
+        if (end < ls) {
+            std::size_t pair = t.find("\r\n", static_cast<std::size_t>(ls));
+            end = pair == std::string::npos ? n : static_cast<int>(pair);
         }
-        if (i >= end) {
-            out.push_back({ls, end, end});
+        bool last = true;
+        Line l = line_from(e, t, ls, end, wrap, width, last);
+        out.push_back(l);
+        if (last && end == n)
             return;
-        }
-        // Break after the last space before the character that overflows;
-        // a word longer than the line is cut where it overflows.
-        int b = i;
-        while (b > ls && t[static_cast<std::size_t>(b - 1)] != ' ')
-            --b;
-        if (b == ls)
-            b = std::max(i, ls + 1);
-        out.push_back({ls, b, b});
-        ls = b;
+        if (stop(l.next))
+            return;
+        ls = l.next;
     }
 }
 
@@ -91,24 +116,50 @@ std::vector<Line> break_lines(const Edit& e, const std::string& t) {
         out.push_back({0, n, n});
         return out;
     }
-    bool wrap = wraps(e);
-    int width = std::max(1, static_cast<int>(e.format.right - e.format.left));
-    int start = 0;
-    for (int i = 0; i <= n; ++i) {
-        bool hard = i < n && is_break(t, static_cast<std::size_t>(i));
-        if (!hard && i < n)
-            continue;
-        if (wrap)
-            wrap_line(e, t, start, i, width, out);
-        else
-            out.push_back({start, i, i});
-        if (hard) {
-            out.back().next = i + 2;
-            start = i + 2;
-            ++i;
-        }
-    }
+    append_lines(e, t, 0, out, [](int) { return false; });
     return out;
+}
+
+void rebreak(Edit& e, int from, int removed, int inserted) {
+    std::vector<Line>& old = e.lines;
+    int n = static_cast<int>(e.text.size()), delta = inserted - removed;
+    e.dirty_line = 0;
+    if (!multiline(e) || old.empty() || old.back().end != n - delta) {
+        e.lines = break_lines(e, e.text);
+        return;
+    }
+    // A line depends on the text from its start up to the start of the
+    // second line after it (the overflowing character and the space before
+    // it), and on the CR LF that ends its hard line: the lines before k0 keep
+    // their breaks, and the walk starts again at the start of line k0.
+    int k0 = std::max(0, line_of(e, std::max(0, from - 2)) - 2);
+    int after = from + inserted; // the first position of the new text past the change
+    std::vector<Line> fresh;
+    std::size_t same = old.size(); // the first old line that follows on unchanged
+    append_lines(e, e.text, old[static_cast<std::size_t>(k0)].start, fresh, [&](int next) {
+        if (next < after)
+            return false;
+        // From an old line start past the change on, the old lines follow.
+        int q = next - delta;
+        auto it = std::lower_bound(old.begin() + k0, old.end(), q, [](const Line& l, int p) { return l.start < p; });
+        if (it == old.end() || it->start != q)
+            return false;
+        same = static_cast<std::size_t>(it - old.begin());
+        return true;
+    });
+    // The first line that breaks where it did not.
+    std::size_t diff = 0;
+    while (diff < fresh.size() && k0 + diff < same && fresh[diff].start == old[k0 + diff].start &&
+           fresh[diff].end == old[k0 + diff].end && fresh[diff].next == old[k0 + diff].next)
+        ++diff;
+    for (std::size_t i = same; i < old.size(); ++i) {
+        old[i].start += delta;
+        old[i].end += delta;
+        old[i].next += delta;
+    }
+    old.erase(old.begin() + k0, old.begin() + static_cast<std::ptrdiff_t>(same));
+    old.insert(old.begin() + k0, fresh.begin(), fresh.end());
+    e.dirty_line = std::min(k0 + static_cast<int>(diff), line_of(e, from));
 }
 
 int line_of(const Edit& e, int pos, bool after_wrap) {
@@ -227,7 +278,7 @@ void replace(Edit& e, int from, int to, const std::string& ins, UndoKind kind, b
     e.text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), ins);
     e.anchor = e.caret = from + count;
     e.after_wrap = false;
-    e.lines = break_lines(e, e.text);
+    rebreak(e, from, to - from, count);
 }
 
 bool undo(Edit& e) {
@@ -238,12 +289,13 @@ bool undo(Edit& e) {
     int from = std::clamp(u.pos, 0, n), to = std::clamp(u.pos + u.inserted, from, n);
     std::string inserted = e.text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
     e.text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), u.removed);
+    rebreak(e, from, to - from, static_cast<int>(u.removed.size()));
+    e.dirty_line = 0; // the selection undone may show on any line
     e.undo = Undo{true, from, inserted, static_cast<int>(u.removed.size()), UndoKind::Other, false};
     // What came back is selected.
     e.anchor = from;
     e.caret = from + static_cast<int>(u.removed.size());
     e.after_wrap = false;
-    e.lines = break_lines(e, e.text);
     return true;
 }
 

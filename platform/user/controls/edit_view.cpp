@@ -157,18 +157,26 @@ bool scroll_by(Edit& e, int lines, int pixels) {
     return first != e.first_line || xoff != e.x_offset;
 }
 
+namespace {
+
+// Sets a window scroll bar unless it already shows these values: setting it
+// redraws the window.
+void set_bar(HWND hwnd, int bar, int max, UINT page, int pos) {
+    SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (GetScrollInfo(hwnd, bar, &now) && now.nMin == 0 && now.nMax == max && now.nPage == page && now.nPos == pos)
+        return;
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, max, page, pos, 0};
+    SetScrollInfo(hwnd, bar, &si, TRUE);
+}
+
+} // namespace
+
 void update_scroll_bars(Edit& e) {
-    if (e.vbar && multiline(e)) {
-        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
-                      std::max(0, static_cast<int>(e.lines.size()) - 1), static_cast<UINT>(visible_lines(e)),
-                      e.first_line, 0};
-        SetScrollInfo(e.hwnd, SB_VERT, &si, TRUE);
-    }
-    if (e.hbar) {
-        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, widest_line(e),
-                      static_cast<UINT>(format_width(e)), e.x_offset, 0};
-        SetScrollInfo(e.hwnd, SB_HORZ, &si, TRUE);
-    }
+    if (e.vbar && multiline(e))
+        set_bar(e.hwnd, SB_VERT, std::max(0, static_cast<int>(e.lines.size()) - 1),
+                static_cast<UINT>(visible_lines(e)), e.first_line);
+    if (e.hbar)
+        set_bar(e.hwnd, SB_HORZ, widest_line(e), static_cast<UINT>(format_width(e)), e.x_offset);
 }
 
 void update_caret(Edit& e) {
@@ -181,5 +189,17 @@ void update_caret(Edit& e) {
 }
 
 void redraw(Edit& e) { InvalidateRect(e.hwnd, nullptr, FALSE); }
+
+void redraw_from(Edit& e, int line) {
+    if (!multiline(e) || line <= e.first_line) {
+        redraw(e);
+        return;
+    }
+    RECT r{};
+    GetClientRect(e.hwnd, &r);
+    r.top = std::max(r.top, static_cast<LONG>(e.format.top + (line - e.first_line) * e.line_height));
+    if (r.top < r.bottom)
+        InvalidateRect(e.hwnd, &r, FALSE);
+}
 
 } // namespace win::user::edit

@@ -32,6 +32,20 @@ TEST(PixelRules, LineLeavesOutItsLastPoint) {
     EXPECT_EQ(c.at(5, 5), kWhite);
 }
 
+TEST(PixelRules, ARowDrawnBackwardsLeavesOutItsStartAndAZeroLengthLineNothing) {
+    Canvas c(20, 20);
+    MoveToEx(c.dc, 12, 4, nullptr);
+    LineTo(c.dc, 3, 4);
+    EXPECT_EQ(c.at(12, 4), kBlack);
+    EXPECT_EQ(c.at(4, 4), kBlack);
+    EXPECT_EQ(c.at(3, 4), kWhite) << "end point";
+    EXPECT_EQ(c.count(kBlack), 9);
+    c.clear(kWhite);
+    MoveToEx(c.dc, 6, 6, nullptr);
+    EXPECT_TRUE(LineTo(c.dc, 6, 6));
+    EXPECT_EQ(c.count(kBlack), 0);
+}
+
 TEST(PixelRules, PolylineLeavesOutOnlyTheFinalPoint) {
     Canvas c(20, 20);
     POINT pts[] = {{1, 1}, {8, 1}, {8, 6}};

@@ -159,6 +159,23 @@ TEST_F(Project, AnEmptyNameWithNoProjectDoesNothing) {
     EXPECT_EQ(record.step, nullptr);
 }
 
+TEST_F(Project, ARootWithoutProjectGivesWayToAProject) {
+    ASSERT_TRUE(qx::FEN_bPremiereFenetre());
+    qx::FENCONTEXTE* root = qx::ARBOR_pGetFenetreRacine();
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(qx::FEN_bPremiereFenetre());
+    EXPECT_EQ(qx::ARBOR_pGetFenetreRacine(), root) << "made once";
+    EXPECT_TRUE(qx::FEN_bApplicationOuverte());
+    EXPECT_TRUE(qx::EXE_bPlusDeFenetre()) << "no top-level window is open";
+    // With no window open, a project replaces the root of its own.
+    EXPECT_EQ(start("T:\\GOOD"), 1u);
+    EXPECT_STREQ(log(), "INP:;FEP:FIRST;");
+    EXPECT_NE(qx::ARBOR_pGetFenetreRacine(), nullptr);
+    EXPECT_FALSE(qx::EXE_bPlusDeFenetre()) << "the root is the project's";
+    EXPECT_EQ(start(""), 1u);
+    EXPECT_EQ(qx::ARBOR_pGetFenetreRacine(), nullptr);
+}
+
 TEST(ProjectNames, ExtensionRule) {
     const std::pair<const char*, const char*> cases[] = {
         {"CLIENT", "CLIENT.QXP"}, {"CLIENT.TXT", "CLIENT.TXT.QXP"}, {"CLIENT.QXP", "CLIENT.QXP"},

@@ -1,8 +1,10 @@
 // The multi-line EDIT control: hard lines and the line messages, typing
 // Enter and moving between lines, word wrap, vertical scrolling with the
 // window scroll bar and EN_VSCROLL, the room of an edit that does not
-// scroll, and tab stops.
+// scroll, tab stops, and edits laid out as the whole text would be.
 #include "edit_fixture.h"
+
+#include <random>
 
 using namespace win;
 
@@ -319,6 +321,51 @@ TEST_F(EditMultiTest, TabStopsPlaceTheTextAfterATab) {
     EXPECT_EQ(pos(e, 4).x - x0, 30 * ave / 4);
     SendMessageA(e, EM_SETTABSTOPS, 0, 0);
     EXPECT_EQ(pos(e, 2).x - x0, 32 * ave / 4);
+}
+
+// Each edit lays out again only near the change: after every one, the lines
+// are those of a second control given the whole text. The edits (a fixed
+// sequence) replace, type, delete and undo around spaces, tabs, long words
+// and CR LF pairs, making and breaking pairs with lone CRs and LFs.
+TEST_F(EditMultiTest, EditsLayOutAsTheWholeTextWould) {
+    const std::string start =
+        "the quick brown fox jumps over the lazy dog\r\n\r\nsupercalifragilisticexpialidocious word\r\n"
+        "a\tb\tc and\tsome more words here to wrap\r\nshort\r\nend of the text with spaces   ";
+    for (DWORD style : {DWORD(ES_MULTILINE), DWORD(ES_MULTILINE | ES_AUTOHSCROLL)}) {
+        SCOPED_TRACE(style);
+        HWND e = make(style, start.c_str(), 7, 10, 10, 90, 200);
+        HWND whole = make(style, "", 8, 110, 10, 90, 200);
+        const char* pieces[] = {"", " ", "word", "\r\n", "\r", "\n", "\t", "longlonglonglongword", "a b c ", "x"};
+        std::mt19937 rng(32);
+        for (int step = 0; step < 400; ++step) {
+            int n = GetWindowTextLengthA(e);
+            int from = static_cast<int>(rng() % static_cast<unsigned>(n + 1));
+            int to = std::min(n, from + static_cast<int>(rng() % 7));
+            unsigned what = rng() % 10;
+            if (what == 0) {
+                SendMessageA(e, EM_UNDO, 0, 0);
+            } else if (what == 1) {
+                SendMessageA(e, EM_SETSEL, from, from);
+                SendMessageA(e, WM_CHAR, '\b', 0);
+            } else {
+                SendMessageA(e, EM_SETSEL, from, to);
+                const char* p = pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+                SendMessageA(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(p));
+            }
+            std::string t(static_cast<std::size_t>(GetWindowTextLengthA(e)) + 1, '\0');
+            t.resize(static_cast<std::size_t>(GetWindowTextA(e, t.data(), static_cast<int>(t.size()))));
+            SetWindowTextA(whole, t.c_str());
+            ASSERT_EQ(lines(e), lines(whole)) << "step " << step;
+            for (int i = 0; i < lines(whole); ++i) {
+                ASSERT_EQ(index(e, i), index(whole, i)) << "step " << step << " line " << i;
+                ASSERT_EQ(SendMessageA(e, EM_LINELENGTH, index(e, i), 0),
+                          SendMessageA(whole, EM_LINELENGTH, index(whole, i), 0))
+                    << "step " << step << " line " << i;
+            }
+        }
+        DestroyWindow(e);
+        DestroyWindow(whole);
+    }
 }
 
 } // namespace

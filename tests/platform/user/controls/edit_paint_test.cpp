@@ -1,7 +1,8 @@
 // The EDIT control on the headless screen: its sunken client edge, the
 // window colours, the selection in the highlight colours, the caret at the
-// insertion point, and the colours of read-only and disabled edits and of a
-// parent that answers WM_CTLCOLOREDIT.
+// insertion point, the colours of read-only and disabled edits and of a
+// parent that answers WM_CTLCOLOREDIT, and edits that redraw only what they
+// changed.
 #include "edit_fixture.h"
 
 using namespace win;
@@ -170,6 +171,51 @@ TEST_F(EditPaintTest, TheParentsBrushAndColoursAreUsed) {
     test::log().hook = nullptr;
     DestroyWindow(e);
     DeleteObject(green);
+}
+
+// An edit redraws the lines from the first one it changed down; the pixels
+// are those of a redraw of the whole control, step after step: rewrapping,
+// lines joined and split, a selection over several lines replaced, typing
+// that scrolls, and an undo.
+TEST_F(EditPaintTest, AnEditRedrawsWhatItChangedAsAWholeRedrawWould) {
+    const char* text = "one two three four five six seven\r\neight nine\r\nten eleven twelve\r\n"
+                       "thirteen fourteen\r\nfifteen sixteen seventeen eighteen\r\nnineteen";
+    HWND e = make(ES_MULTILINE | ES_NOHIDESEL | ES_AUTOVSCROLL | WS_VSCROLL, text, 7, 10, 10, 120, 90);
+    auto pixels = [&] {
+        RECT c{};
+        GetClientRect(e, &c);
+        std::vector<std::uint32_t> v;
+        for (int y = 0; y < c.bottom; ++y)
+            for (int x = 0; x < c.right; ++x)
+                v.push_back(at(e, x, y));
+        return v;
+    };
+    struct Step {
+        int from, to;
+        const char* insert; // null: a Backspace; "undo": EM_UNDO
+    };
+    const Step steps[] = {
+        {12, 12, "wide "},  {60, 60, "\r\n"}, {48, 48, nullptr}, {20, 70, "x"},   {9, 12, "OK"},
+        {200, 200, " more words at the end that scroll the view"}, {0, 0, "undo"}, {30, 31, nullptr},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.from);
+        std::vector<std::uint32_t> before = pixels();
+        SendMessageA(e, EM_SETSEL, st.from, st.to);
+        if (!st.insert)
+            SendMessageA(e, WM_CHAR, '\b', 0);
+        else if (std::strcmp(st.insert, "undo") == 0)
+            SendMessageA(e, EM_UNDO, 0, 0);
+        else
+            SendMessageA(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(st.insert));
+        test::pump();
+        std::vector<std::uint32_t> drawn = pixels();
+        EXPECT_NE(drawn, before) << "the edit shows the change";
+        InvalidateRect(e, nullptr, TRUE);
+        UpdateWindow(e);
+        test::pump();
+        EXPECT_EQ(drawn, pixels());
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// The field object, CHAMPOBJET: the members that the window engine reads and
-// writes (ring links, names and occurrences, the indexes of the last name
-// that resolved to it, the owning window). The field engine adds the rest of
-// the members when it is built; every field object, the sentinel heading a
-// window's field ring included, is one zeroed global-memory block.
+// The field object, CHAMPOBJET: its kind, rectangle, windows, state, owned
+// type descriptor, rings, creation parameters, process slots and caption
+// layout, with the members the window engine reads and writes (names and
+// occurrences, the indexes of the last name that resolved to it, the owning
+// window). Every field object, the sentinel heading a window's field ring
+// included, is one zeroed global-memory block.
 #pragma once
 
 #include "win/types.h"
@@ -20,8 +21,28 @@ constexpr std::int16_t Liste = 10, Combo = 11, GroupeOptions = 16, Tableau = 20,
 
 // Bits of the state byte.
 namespace etat_champ {
-constexpr std::uint8_t Sentinelle = 0x20; // heads a ring of fields
+constexpr std::uint8_t Invisible = 0x01, Grise = 0x02, Inactif = 0x04, Modifie = 0x08, LectureSeule = 0x10,
+                       HorsOrdre = 0x20, // static texts, bars...: outside the editor's tab order
+                       Sentinelle = 0x20; // heads a ring of fields
 }
+
+// Bits of the flags word.
+namespace drapeau_champ {
+constexpr std::uint16_t ChaineGraphique = 0x0002, ComboSaisie = 0x0008, SansLibelle = 0x1000;
+}
+
+// The caption layout of a field, chosen at creation.
+struct GABARITCHAMP {
+    std::uint8_t kind; // 0 to 10
+    std::int16_t width, height;
+    std::int16_t margins[4]; // left, top, right, bottom
+    std::int16_t insets[4];  // of the caption font record
+    std::int16_t caption[4]; // x, y, width, height
+    std::int16_t overflow;
+    std::int16_t text_heights[2];
+};
+
+constexpr int kNbProcessusChamp = 15;
 
 constexpr int kLongueurNomChamp = 30;
 constexpr int kNbIndices = 8;
@@ -29,8 +50,11 @@ constexpr std::uint16_t kIndiceAbsent = 65535;
 
 struct CHAMPOBJET {
     std::int16_t type;
+    std::int16_t x, y, width, height; // in the parent's client area
+    win::HWND main_window;            // caption or frame STATIC, or the control itself
     std::uint8_t state;
     std::uint16_t flags;
+    void* descriptor; // the field's type descriptor, owned
     win::HWND handle; // the field's control window
     char name[kLongueurNomChamp + 1];
     FENCONTEXTE* window; // the owning window object
@@ -40,6 +64,19 @@ struct CHAMPOBJET {
     CHAMPOBJET *creation_next, *creation_previous;
     CHAMPOBJET *group_next, *group_previous;
     CHAMPOBJET *pane_next, *pane_previous;
+    // The window editor's order; the fields of a container (its sentinel);
+    // the container that holds the field (null: the window).
+    CHAMPOBJET *editor_next, *editor_previous;
+    CHAMPOBJET* children;
+    CHAMPOBJET* owner;
+    // Numbers of the field's event processes in its window's code block, in
+    // slot order (INI, ENT, SOR, MOD, CLI, LEN, LSO, AFF, PRE, SUI, DEB, FIN,
+    // CLG, DBL, CLD); 0: no code.
+    std::uint16_t processes[kNbProcessusChamp];
+    void* parameters; // the creation parameters (PARAMCHAMP), owned
+    win::HCURSOR cursor;
+    std::uint16_t shortcut; // registered in the window's id table
+    GABARITCHAMP layout;
     // Fields of the window that share this name, and this one's place.
     CHAMPOBJET *same_next, *same_previous;
     std::uint16_t occurrence;       // number of the field within its name

@@ -12,10 +12,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE) {
 void BULLE_Termine() {}
 void FEN_vInitClasses(win::HINSTANCE) {}
 void FEN_vLibereClasses(win::HINSTANCE) {}
-win::BOOL CHAMP_bInitClasses(win::HINSTANCE, win::BOOL) {
-    return win::TRUE;
-}
-void CHAMP_vTermineClasses() {}
 win::BOOL GST_bInitTampon() {
     return win::FALSE;
 }
@@ -67,5 +63,45 @@ win::BOOL CHAMP_bDessineElement(void*) {
 }
 std::int16_t PROP_nTraiteChamp(CHAMPOBJET*, std::uint16_t, std::uint16_t) {
     return 4;
+}
+} // namespace qx
+
+// ---- Field-kind window procedures ---------------------------------------------
+// Until the field kinds' procedures are built, every message goes to the
+// class's standard procedure: the controls behave as plain controls.
+
+#include "fields/field_classes.h"
+#include "fields/field_procedures.h"
+
+namespace qx {
+#define QX_STANDARD_PROCEDURE(name, row)                                                                    \
+    win::LRESULT name(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {               \
+        return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);                                      \
+    }
+QX_STANDARD_PROCEDURE(lRUN_TraiteEdit, classe_champ::Edit)
+QX_STANDARD_PROCEDURE(lRUN_TraiteStatic, classe_champ::Static)
+QX_STANDARD_PROCEDURE(lRUN_TraiteBouton, classe_champ::Bouton)
+QX_STANDARD_PROCEDURE(lRUN_TraiteAscenseur, classe_champ::Ascenseur)
+QX_STANDARD_PROCEDURE(lRUN_TraiteSelecteur, classe_champ::Selecteur)
+QX_STANDARD_PROCEDURE(lRUN_TraiteListe, classe_champ::Liste)
+QX_STANDARD_PROCEDURE(lRUN_TraiteCombo, classe_champ::Combo)
+QX_STANDARD_PROCEDURE(lRUN_TraiteEditTableau, classe_champ::EditTableau)
+QX_STANDARD_PROCEDURE(LISTE_lTraiteListeDeroulante, classe_champ::ListeDeroulante)
+QX_STANDARD_PROCEDURE(LISTE_lTraiteBoutonDeroulant, classe_champ::BoutonDeroulant)
+QX_STANDARD_PROCEDURE(SPIN_lTraiteChamp, classe_champ::Spin)
+QX_STANDARD_PROCEDURE(OMBRE_lTraiteChamp, classe_champ::Ombre)
+#undef QX_STANDARD_PROCEDURE
+} // namespace qx
+
+// ---- Image animation, kind layout templates -----------------------------------
+// Until image fields and the kinds' descriptors are built: no image has an
+// animation to start and no kind reads a layout template.
+
+namespace qx {
+win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
+    return win::TRUE;
+}
+win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
+    return win::FALSE;
 }
 } // namespace qx

@@ -12,8 +12,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE instance);
 void BULLE_Termine();
 void FEN_vInitClasses(win::HINSTANCE instance);
 void FEN_vLibereClasses(win::HINSTANCE instance);
-win::BOOL CHAMP_bInitClasses(win::HINSTANCE instance, win::BOOL look_3d);
-void CHAMP_vTermineClasses();
 win::BOOL GST_bInitTampon();
 void GST_LibereTampon();
 win::BOOL SAISIE_bInitEtatEdition();
@@ -54,4 +52,13 @@ namespace qx {
 win::BOOL CHAMP_bDessineElement(void* draw_item);
 // A property request applied to a field by its type: 3 done, 4 not handled.
 std::int16_t PROP_nTraiteChamp(CHAMPOBJET* field, std::uint16_t code, std::uint16_t mode);
+} // namespace qx
+
+namespace qx {
+struct GABARITCHAMP;
+struct CHOIXGABARIT;
+// 1 unless an image field's animation cannot start on its new control.
+win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
+// The kind's caption layout template; FALSE for a kind without layout.
+win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
 } // namespace qx

@@ -10,6 +10,7 @@
 #include "drawing/gdi.h"
 #include "drawing/image_library.h"
 #include "drawing/pending.h"
+#include "fields/field_classes.h"
 #include "fields/pending.h"
 #include "foundation/built_in_libraries.h"
 #include "foundation/environment_copy.h"

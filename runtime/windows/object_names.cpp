@@ -7,6 +7,7 @@
 #include "windows/field_names.h"
 #include "windows/current_windows.h"
 #include "windows/pending.h"
+#include "windows/process_runs.h"
 #include "windows/window.h"
 #include "windows/window_table.h"
 #include "windows/window_tree.h"

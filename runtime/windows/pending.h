@@ -64,9 +64,6 @@ struct CHAMPOBJET;
 // The field registered under a control window in the tables of controls of
 // the open windows, with its window; null when none.
 CHAMPOBJET* FEN_pTrouveChampControle(win::HWND control, FENCONTEXTE** window);
-// The window handle of the window a process call record (APPELTRAITEMENT)
-// acts on, for the frames of built-in calls; 0 without one.
-win::HWND process_window_handle(const void* call_record);
 } // namespace qx
 
 // Parts of the window engine that the window objects, the modal loop and the
@@ -75,11 +72,10 @@ namespace qx {
 struct APPELDIFFERE;
 struct APPELTRAITEMENT;
 struct EVENEMENT;
-// Closing: the window's language timers, its event hooks, its process code
-// and its loaded description.
+// Closing: the window's language timers, its event hooks and its loaded
+// description.
 void TIMER_FinTimersFenetre(FENCONTEXTE* window);
 void EVT_vLibereHooksFenetre(FENCONTEXTE* window);
-void FEN_vTermineCodeFenetre(FENCONTEXTE* window);
 win::BOOL FEN_bDechargeDescription(FENCONTEXTE* window);
 // Message handlers of run-time windows: painting (TRUE when painted) and size.
 win::BOOL RUN_bPeint(FENCONTEXTE* window);
@@ -87,10 +83,6 @@ void RUN_vTaille(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam);
 // The display state of a window after its enabling changed.
 // The current element of a list, combo or tree field, read from its control.
 std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field);
-// The window and the field of the running process of a call record, and the
-// window in input.
-FENCONTEXTE* FEN_pFenetreAppelTraitement(APPELTRAITEMENT* call);
-CHAMPOBJET* FEN_nGetInfoAppel(APPELTRAITEMENT* call);
 // MDI: the client window of a frame, and its active child made current.
 win::HWND MDI_hGetClient(FENCONTEXTE* window);
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
@@ -109,9 +101,15 @@ std::int16_t FEN_nInitDiffere(FENCONTEXTE* window, APPELDIFFERE* record, APPELDI
                               std::int16_t previous);
 } // namespace qx
 
+namespace qx {
+// The window engine's procedure of slider fields; until it is built the
+// slider's own class procedure answers.
+win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
+} // namespace qx
+
 // Parts of the window engine that the project start and end call before they
-// are built: opening a window from its open request, running a process's
-// code, closing a window with its subtree, completing a code context.
+// are built: opening a window from its open request and closing a window
+// with its subtree.
 namespace qx {
 class VMCONTEXTE;
 struct APPELDIFFERE;
@@ -135,12 +133,6 @@ std::int16_t FEN_nOuvre(FENCONTEXTE* parent, std::uint8_t* request, CMDCONTEXTE*
 const char* FEN_pszFenetreDemandee();
 // Forgets it (instance start-up, a project's start).
 void FEN_vRazFenetreDemandee();
-// Starts a process run of compiled code: 2 with the run in the new record.
-std::int16_t FEN_nExecuteTraitement(FENCONTEXTE* window, VMCONTEXTE* caller, void* code, std::uint32_t flags,
-                                    std::uint16_t kind, void* object, std::uint32_t argument,
-                                    APPELDIFFERE* new_record);
-// Ends a code context and reports its state.
-std::int16_t FEN_nGetModeAppelant(void* context, FENCONTEXTE* window, APPELDIFFERE* record);
 // The compiled code of a window's process, from its number in the window's
 // code block; null when there is none.
 void* FEN_pCodeTraitement(FENCONTEXTE* window, std::uint16_t number);

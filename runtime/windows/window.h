@@ -126,6 +126,18 @@ struct FENCONTEXTE {
     // display-state word.
     std::uint16_t processes[traitement::Nombre];
     std::uint16_t display_state;
+    // The field engine's tables: the control windows of the fields sorted by
+    // handle; while fields are created inside a container (an icon bar, a
+    // table), that container; the last control id given; the "create fields
+    // hidden" option.
+    struct {
+        std::int16_t capacity, count;
+        void* rows;
+    } controls;
+    std::uint16_t in_container;
+    CHAMPOBJET* container;
+    std::uint16_t last_control_id;
+    std::uint8_t fields_hidden;
 };
 
 struct ENTREEFENETRE {

@@ -11,6 +11,7 @@
 #include "windows/focus_order.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
+#include "windows/process_runs.h"
 #include "windows/resumable_calls.h"
 #include "windows/window.h"
 #include "windows/window_table.h"

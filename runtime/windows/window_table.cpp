@@ -3,6 +3,7 @@
 #include "windows/window_table.h"
 
 #include "fields/field.h"
+#include "fields/field_object.h"
 #include "fields/pending.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"
@@ -17,6 +18,7 @@
 #include "windows/handle_registry.h"
 #include "windows/current_windows.h"
 #include "windows/pending.h"
+#include "windows/process_runs.h"
 #include "windows/pending_events.h"
 #include "windows/resumable_calls.h"
 #include "windows/window_tree.h"
@@ -77,13 +79,23 @@ void free_remaining_fields(FENCONTEXTE* w) {
         CHAMP_LibereOccurrences(f);
         head->next = f->next;
         f->next->previous = head;
-        MEM_Libere(f);
+        f->next = f->previous = f;
+        CHAMP_vLibereObjet(f);
+    }
+    // Fields outside the tab order (message bars) are still on the
+    // all-fields ring.
+    while (head->creation_next && head->creation_next != head) {
+        CHAMPOBJET* f = head->creation_next;
+        FEN_bRetireNomChamp(f);
+        CHAMP_LibereOccurrences(f);
+        CHAMP_vLibereObjet(f);
     }
 }
 
 // Frees what FEN_pCree allocated for an object, in any state of completion.
 void free_parts(FENCONTEXTE* w) {
     free_remaining_fields(w);
+    FEN_vLibereControles(w);
     MEM_Libere(w->fields);
     w->fields = nullptr;
     MEM_Libere(w->block_a);

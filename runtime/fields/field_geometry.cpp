@@ -1,0 +1,83 @@
+#include "fields/field_geometry.h"
+
+#include "fields/pending.h"
+
+#include <algorithm>
+
+namespace qx {
+
+namespace {
+
+constexpr int kFaceBouton = 15, kTexteFenetre = 8; // COLOR_BTNFACE, COLOR_WINDOWTEXT
+constexpr std::uint8_t kDernierGabarit = 10;
+
+void put_rgb(COULEURCHAMP* r, std::uint32_t rgb) {
+    for (int i = 0; i < 4; ++i) r->b[i] = static_cast<std::uint8_t>(rgb >> (8 * i));
+}
+
+} // namespace
+
+void CHAMP_vPrepareCouleur(COULEURCHAMP* out, win::BOOL background, std::int32_t value,
+                           const COULEURCHAMP* default_record) {
+    put_rgb(out, static_cast<std::uint32_t>(value));
+    out->b[4] = 0;
+    if (background) out->b[5] = value == couleur_langage::Aucune ? 0 : 1;
+    if (value == couleur_langage::Systeme) {
+        out->b[4] = static_cast<std::uint8_t>((background ? kFaceBouton : kTexteFenetre) + 1);
+    } else if (value == couleur_langage::Defaut && default_record) {
+        for (int i = 0; i < 5; ++i) out->b[i] = default_record->b[i];
+        if (background) out->b[5] = default_record->b[5];
+    }
+}
+
+std::uint8_t CHAMP_nChoisitGabarit(GABARITCHAMP* g, const CHOIXGABARIT& c) {
+    const std::int16_t* in = g->insets;
+    const bool negative_inset = std::any_of(in, in + 4, [](std::int16_t v) { return v < 0; });
+    g->overflow = 0;
+    if (!c.label) return g->kind = negative_inset ? 0 : 7;
+    if (!c.caption) {
+        g->kind = 8;
+        if (c.second_layout && (c.caption_text || g->caption[1] > g->caption[3])) g->kind = 10;
+        return g->kind;
+    }
+    const int w = g->width - g->margins[0] - g->margins[2];
+    const int h = g->height - g->margins[1] - g->margins[3];
+    const int cw = g->caption[2], ch = g->caption[3];
+    const int dx = cw + in[0] - w;
+    const int dy = in[1] + ch - h;
+    if (dx >= 0) {
+        g->overflow = static_cast<std::int16_t>(dx);
+        return g->kind = cw < w ? 2 : 6;
+    }
+    g->overflow = static_cast<std::int16_t>(dy);
+    if (dy < 0) {
+        const bool within = !negative_inset && in[0] <= cw && in[2] <= cw && in[1] <= ch && in[3] <= ch;
+        return g->kind = within ? 9 : 3;
+    }
+    if (in[1] < h) return g->kind = ch >= h ? 4 : (g->caption[1] >= 0 ? 5 : 3);
+    g->overflow = 0;
+    return g->kind = 1;
+}
+
+int CHAMP_vTailleNaturelle(CHAMPOBJET* f, const GABARITCHAMP* given) {
+    if (given && given->kind) {
+        if (given->kind > kDernierGabarit) return -1;
+        f->layout = *given;
+        return f->layout.kind;
+    }
+    GABARITCHAMP g{};
+    CHOIXGABARIT choice{};
+    if (!CHAMP_bLitGabarit(f, &g, &choice)) {
+        f->layout = {};
+        f->layout.width = f->width;
+        f->layout.height = f->height;
+        return 0;
+    }
+    g.width = f->width;
+    g.height = f->height;
+    CHAMP_nChoisitGabarit(&g, choice);
+    f->layout = g;
+    return g.kind;
+}
+
+} // namespace qx

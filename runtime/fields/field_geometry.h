@@ -1,0 +1,41 @@
+// Field geometry: the caption layout chosen at creation, and the colour
+// records made from the language's colour values.
+#pragma once
+
+#include "drawing/colours.h"
+#include "fields/field.h"
+#include "win/types.h"
+
+#include <cstdint>
+
+namespace qx {
+
+// Colour values of the language besides RGB values.
+namespace couleur_langage {
+constexpr std::int32_t Aucune = -1, Systeme = -2, Defaut = -3;
+}
+
+// A colour record for a language colour value: an RGB value; -1 no colour
+// (a background without brush); -2 the system default (button face for a
+// background, window text for a text); -3 the default record.
+void CHAMP_vPrepareCouleur(COULEURCHAMP* out, win::BOOL background, std::int32_t value,
+                           const COULEURCHAMP* default_record);
+
+// What the layout choice reads besides the template.
+struct CHOIXGABARIT {
+    bool label;          // the field has a label
+    bool caption;        // and a caption (or a caption font)
+    bool second_layout;  // the descriptor's second-layout flag
+    bool caption_text;   // the caption text is not empty
+};
+// The caption layout kind (1 to 10) of a template whose width, height,
+// margins, insets and caption rectangle are set; sets its overflow.
+std::uint8_t CHAMP_nChoisitGabarit(GABARITCHAMP* layout, const CHOIXGABARIT& choice);
+
+// The caption layout of a new field: a caller's template of non-zero kind
+// is taken as it is, otherwise the kind's template is read and its kind
+// chosen. Answers the kind (0 when the kind has no layout), -1 for a
+// caller's template of unknown kind.
+int CHAMP_vTailleNaturelle(CHAMPOBJET* field, const GABARITCHAMP* given);
+
+} // namespace qx

@@ -1,0 +1,63 @@
+// Field objects: the allocation that every creator begins with, the base
+// window style, the failure exit of the creators, and the two per-window
+// tables that map control ids and control windows back to fields.
+#pragma once
+
+#include "fields/field.h"
+#include "win/types.h"
+
+#include <cstdint>
+
+namespace qx {
+
+// Field kinds.
+namespace genre_champ {
+constexpr std::int16_t Libelle = 2, Saisie = 3, Bouton = 8, Ascenseur = 9, Liste = 10, Combo = 11,
+                       BoutonImage = 13, Image = 15, GroupeOptions = 16, BarreMessage = 18, BarreIcones = 19,
+                       Tableau = 20, ActiveX = 24, Onglet = 23, Arbre = 28, Ombre = 31;
+}
+
+// The field's rectangle in its parent, as the creators receive it.
+struct POSCHAMP {
+    std::int16_t x, y, width, height;
+};
+
+// Allocates a field of `kind` for `window` (see the creators): the object
+// (double size for icon bars and tables), its descriptor of `descriptor_size`
+// bytes plus the caption text found at `text_offset` of `source` (-1: none),
+// `copy_length` bytes of `source` copied at `copy_offset`, its caption
+// layout from `geometry` (may be null), linked at the tail of its rings.
+// Null when memory runs out, or after message 265 for an unknown layout.
+CHAMPOBJET* CHAMP_pAlloue(std::int16_t kind, FENCONTEXTE* window, const POSCHAMP& position, const void* source,
+                          std::uint32_t copy_length, std::uint32_t copy_offset, std::int32_t text_offset,
+                          std::uint32_t descriptor_size, const GABARITCHAMP* geometry);
+// Unlinks a field from its rings and frees it with its descriptor and
+// parameters (what CHAMP_pAlloue made; the release of windows and kind
+// members is the field release's).
+void CHAMP_vLibereObjet(CHAMPOBJET* field);
+
+// WS_CHILD, WS_VISIBLE unless invisible or the window creates its fields
+// hidden, WS_DISABLED when greyed or inactive.
+win::DWORD CHAMP_dwStyle(const CHAMPOBJET* field);
+// The creators' failure exit: with message 0 null at once, otherwise
+// message 52 naming the object that message `message` names; null.
+CHAMPOBJET* CHAMP_pEchecCreation(CHAMPOBJET* field, std::uint32_t message);
+// 2 when the text has an ESC and parses as a graphic string, else 0.
+int CHAMP_nChaineGraphique(FENCONTEXTE* window, const char* text);
+
+// Reads and sets flag 0x0008.
+win::BOOL CHAMP_bComboSaisie(const CHAMPOBJET* field);
+void CHAMP_vSetComboSaisie(CHAMPOBJET* field, win::BOOL on);
+
+// The next control id of the window: 1, 2, 3... across all its fields.
+std::uint16_t FEN_nIdSuivant(FENCONTEXTE* window);
+// Registers a control window: in the handle registry, then in the window's
+// table sorted by handle (grown by 100 rows); a handle already there takes
+// the new field. 0 when the registry refuses.
+win::BOOL CHAMP_bEnregistreControle(win::HWND control, CHAMPOBJET* field);
+// The field registered for a control window of `window`; null when none.
+CHAMPOBJET* FEN_pTrouveIdent(win::HWND control, const FENCONTEXTE* window);
+// Frees the window's control table.
+void FEN_vLibereControles(FENCONTEXTE* window);
+
+} // namespace qx

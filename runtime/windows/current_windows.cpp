@@ -74,7 +74,7 @@ CHAMPOBJET* field_of_control(win::HWND h) {
 // the window has no such process.
 std::int16_t run_process(FENCONTEXTE* w, int slot, std::uint16_t kind, std::uint32_t argument,
                          APPELDIFFERE* new_record) {
-    const std::uint16_t number = w->processes[slot];
+    const std::uint16_t number = w->params.processes[slot];
     if (!number) return 0;
     return FEN_nExecuteTraitement(w, nullptr, FEN_pCodeTraitement(w, number), 0, kind, w, argument, new_record);
 }

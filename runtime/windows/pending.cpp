@@ -6,7 +6,9 @@
 
 #include "foundation/instance.h"
 #include "fields/field.h"
+#include "win/window.h"
 #include "windows/resumable_calls.h"
+#include "windows/window.h"
 
 #include <cstring>
 #include <string>
@@ -71,9 +73,6 @@ CHAMPOBJET* FEN_pTrouveChampControle(win::HWND, FENCONTEXTE** window) {
 namespace qx {
 void TIMER_FinTimersFenetre(FENCONTEXTE*) {}
 void EVT_vLibereHooksFenetre(FENCONTEXTE*) {}
-win::BOOL FEN_bDechargeDescription(FENCONTEXTE*) {
-    return win::FALSE;
-}
 win::BOOL RUN_bPeint(FENCONTEXTE*) {
     return win::FALSE;
 }
@@ -85,6 +84,21 @@ win::HWND MDI_hGetClient(FENCONTEXTE*) {
     return 0;
 }
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE*) {}
+// No MDI layer: every opening is allowed and no MDI child can be made.
+win::BOOL MDI_bVerifieOuverture(win::HWND, FENCONTEXTE*, const void*) {
+    return win::TRUE;
+}
+win::HWND MDI_hCreeFille(FENCONTEXTE*, const char*, win::DWORD, int, int, int, int) {
+    return 0;
+}
+// Until the window properties are built the title is the aspect block's text
+// as it is; no window has scroll bars.
+win::BOOL FEN_bSetTitre(FENCONTEXTE* window) {
+    return window && window->handle ? win::SetWindowTextA(window->handle, window->aspect.title) : win::FALSE;
+}
+win::DWORD FEN_lStyleDefilement(FENCONTEXTE*) {
+    return 0;
+}
 win::BOOL TIMER_bExisteTick() {
     return win::FALSE;
 }

@@ -72,11 +72,9 @@ namespace qx {
 struct APPELDIFFERE;
 struct APPELTRAITEMENT;
 struct EVENEMENT;
-// Closing: the window's language timers, its event hooks and its loaded
-// description.
+// Closing: the window's language timers and its event hooks.
 void TIMER_FinTimersFenetre(FENCONTEXTE* window);
 void EVT_vLibereHooksFenetre(FENCONTEXTE* window);
-win::BOOL FEN_bDechargeDescription(FENCONTEXTE* window);
 // Message handlers of run-time windows: painting (TRUE when painted) and size.
 win::BOOL RUN_bPeint(FENCONTEXTE* window);
 void RUN_vTaille(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam);
@@ -85,6 +83,14 @@ void RUN_vTaille(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam);
 std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field);
 // MDI: the client window of a frame, and its active child made current.
 win::HWND MDI_hGetClient(FENCONTEXTE* window);
+// The MDI layer's check of an opening and its creation of an MDI child.
+win::BOOL MDI_bVerifieOuverture(win::HWND owner, FENCONTEXTE* window, const void* open_data);
+win::HWND MDI_hCreeFille(FENCONTEXTE* window, const char* class_name, win::DWORD style, int x, int y, int width,
+                         int height);
+// The window's title from its aspect block, and the scroll-bar styles of a
+// window.
+win::BOOL FEN_bSetTitre(FENCONTEXTE* window);
+win::DWORD FEN_lStyleDefilement(FENCONTEXTE* window);
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
 // Tick timers of the language: any exists, some are due, the due one's
 // procedure filled as a sub-call.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "windows/window_record.h"
 
 #include <cstdint>
 
@@ -43,7 +44,8 @@ constexpr std::uint16_t Modale = 0x01, CompteFenetres = 0x100, Attachee = 0x400,
 constexpr std::uint16_t DessusSoeurs = 0x08, ToujoursDessus = 0x10;
 }
 
-// The window's processes, in the order of its process-number slots.
+// The window's processes, in the order of its process-number slots (of its
+// creation parameters).
 namespace traitement {
 constexpr int INF = 0, FEF = 1, PRF = 2, PEF = 3, MOD = 4, Nombre = 5;
 }
@@ -122,10 +124,13 @@ struct FENCONTEXTE {
     void* code_context;
     win::HCURSOR cursor;
     EXECONTEXTE* instance_context;
-    // Numbers of the window's process code objects (0: none), and its
-    // display-state word.
-    std::uint16_t processes[traitement::Nombre];
+    // The display-state word.
     std::uint16_t display_state;
+    // From the window's description: its aspect block and creation
+    // parameters, and its OLE context (0 when none).
+    ASPECTFENETRE aspect;
+    PARAMFENETRE params;
+    std::uint32_t ole_context;
     // The field engine's tables: the control windows of the fields sorted by
     // handle; while fields are created inside a container (an icon bar, a
     // table), that container; the last control id given; the "create fields

@@ -23,7 +23,7 @@ namespace {
 
 // The close frame, and after it the child last asked to close and the
 // window object of the node (a node may be reused once its window is gone).
-namespace cadre {
+namespace cadre_fermeture {
 constexpr int Noeud = 0, SansFEF = 2, Repond6 = 4, AActiver = 6, Demande = 8, Fils = 10, Fenetre = 12,
               Taille = 16;
 }
@@ -36,8 +36,8 @@ bool live(const FENCONTEXTE* w) {
 }
 
 FENCONTEXTE* frame_window(const APPELDIFFERE* r) {
-    auto* w = win::arena::ptr_as<FENCONTEXTE>(bytes::get_u32(r->frame, cadre::Fenetre));
-    return live(w) && w->tree_node == bytes::get_u16(r->frame, cadre::Noeud) ? w : nullptr;
+    auto* w = win::arena::ptr_as<FENCONTEXTE>(bytes::get_u32(r->frame, cadre_fermeture::Fenetre));
+    return live(w) && w->tree_node == bytes::get_u16(r->frame, cadre_fermeture::Noeud) ? w : nullptr;
 }
 
 bool hidden_alone_or_with(const FENCONTEXTE* w) {
@@ -131,13 +131,13 @@ std::int16_t ARBOR_nFermeFenetre(int node, int asked, win::BOOL skip_closing, wi
     const int activate = ARBOR_nNoeudAActiver(node);
     FENCONTEXTE* a = activate ? ARBOR_pGetFenetreNoeud(activate) : nullptr;
     if (a) FEN_bSetFenetreCourante(a, 5);
-    std::uint8_t frame[cadre::Taille] = {};
-    bytes::put_u16(frame, cadre::Noeud, static_cast<std::uint16_t>(node));
-    bytes::put_u16(frame, cadre::SansFEF, skip_closing ? 1 : 0);
-    bytes::put_u16(frame, cadre::Repond6, answer_6 ? 1 : 0);
-    bytes::put_u16(frame, cadre::AActiver, static_cast<std::uint16_t>(activate));
-    bytes::put_u16(frame, cadre::Demande, static_cast<std::uint16_t>(asked));
-    bytes::put_u32(frame, cadre::Fenetre, w ? win::arena::slot_of(w) : 0);
+    std::uint8_t frame[cadre_fermeture::Taille] = {};
+    bytes::put_u16(frame, cadre_fermeture::Noeud, static_cast<std::uint16_t>(node));
+    bytes::put_u16(frame, cadre_fermeture::SansFEF, skip_closing ? 1 : 0);
+    bytes::put_u16(frame, cadre_fermeture::Repond6, answer_6 ? 1 : 0);
+    bytes::put_u16(frame, cadre_fermeture::AActiver, static_cast<std::uint16_t>(activate));
+    bytes::put_u16(frame, cadre_fermeture::Demande, static_cast<std::uint16_t>(asked));
+    bytes::put_u32(frame, cadre_fermeture::Fenetre, w ? win::arena::slot_of(w) : 0);
     return FEN_nPrepareAppel(new_record, a, ARBOR_nFermeFenetreTravail, 0, frame, sizeof frame, argument,
                              win::TRUE);
 }
@@ -145,10 +145,10 @@ std::int16_t ARBOR_nFermeFenetre(int node, int asked, win::BOOL skip_closing, wi
 std::int16_t ARBOR_nFermeFenetreTravail(FENCONTEXTE*, APPELDIFFERE* record, APPELDIFFERE* new_record,
                                         std::int16_t previous) {
     if (previous) return previous;
-    const int node = bytes::get_u16(record->frame, cadre::Noeud);
+    const int node = bytes::get_u16(record->frame, cadre_fermeture::Noeud);
     FENCONTEXTE* w = node ? frame_window(record) : ARBOR_pGetFenetreRacine();
     if (!live(w)) return pas::Fini;
-    const bool skip = bytes::get_u16(record->frame, cadre::SansFEF);
+    const bool skip = bytes::get_u16(record->frame, cadre_fermeture::SansFEF);
     for (;;) switch (record->state) {
         case 0: {
             const int child = ARBOR_nGetNoeudFils(node, 0);
@@ -157,27 +157,27 @@ std::int16_t ARBOR_nFermeFenetreTravail(FENCONTEXTE*, APPELDIFFERE* record, APPE
                 break;
             }
             // The child's close is a sub-call; state 1 looks at what came of it.
-            bytes::put_u16(record->frame, cadre::Fils, static_cast<std::uint16_t>(child));
+            bytes::put_u16(record->frame, cadre_fermeture::Fils, static_cast<std::uint16_t>(child));
             record->state = 1;
-            return ARBOR_nFermeFenetre(child, bytes::get_u16(record->frame, cadre::Demande), skip, win::FALSE,
+            return ARBOR_nFermeFenetre(child, bytes::get_u16(record->frame, cadre_fermeture::Demande), skip, win::FALSE,
                                        record->argument, new_record);
         }
         case 1: {
             // A child still there refused its close: the whole close stops.
-            const int child = bytes::get_u16(record->frame, cadre::Fils);
+            const int child = bytes::get_u16(record->frame, cadre_fermeture::Fils);
             if (child && child == ARBOR_nGetNoeudFils(node, 0)) return pas::Fini;
             record->state = 0;
             break;
         }
         case 2: {
-            if (skip || !w->processes[traitement::FEF] || node == 0) {
+            if (skip || !w->params.processes[traitement::FEF] || node == 0) {
                 record->state = 6;
                 break;
             }
             w->state |= etat::FermetureEnCours;
             record->state = 3;
             const std::int16_t r =
-                FEN_nExecuteTraitement(w, nullptr, FEN_pCodeTraitement(w, w->processes[traitement::FEF]), 0,
+                FEN_nExecuteTraitement(w, nullptr, FEN_pCodeTraitement(w, w->params.processes[traitement::FEF]), 0,
                                        kTraitementFermeture, w, record->argument, new_record);
             if (r) return r;
             break;
@@ -189,7 +189,7 @@ std::int16_t ARBOR_nFermeFenetreTravail(FENCONTEXTE*, APPELDIFFERE* record, APPE
                 break;
             }
             FEN_bSetFermetureDemandee(w, win::FALSE);
-            FEN_bSetFermetureDemandee(ARBOR_pGetFenetreNoeud(bytes::get_u16(record->frame, cadre::Demande)),
+            FEN_bSetFermetureDemandee(ARBOR_pGetFenetreNoeud(bytes::get_u16(record->frame, cadre_fermeture::Demande)),
                                       win::FALSE);
             ARBOR_SetFenetreEnCours(w);
             CHAMPOBJET* target = w->focus_fields[2];
@@ -198,10 +198,10 @@ std::int16_t ARBOR_nFermeFenetreTravail(FENCONTEXTE*, APPELDIFFERE* record, APPE
             return pas::Fini;
         }
         case 6: {
-            const bool answer_6 = bytes::get_u16(record->frame, cadre::Repond6);
+            const bool answer_6 = bytes::get_u16(record->frame, cadre_fermeture::Repond6);
             // The root's object belongs to the project: its end frees it.
             if (node != 0)
-                close_window(w, ARBOR_pGetFenetreNoeud(bytes::get_u16(record->frame, cadre::AActiver)));
+                close_window(w, ARBOR_pGetFenetreNoeud(bytes::get_u16(record->frame, cadre_fermeture::AActiver)));
             record->state = kEtatFin;
             return answer_6 ? pas::FiniFin : pas::Fini;
         }

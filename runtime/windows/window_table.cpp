@@ -21,6 +21,7 @@
 #include "windows/process_runs.h"
 #include "windows/pending_events.h"
 #include "windows/resumable_calls.h"
+#include "windows/window_loading.h"
 #include "windows/window_tree.h"
 
 #include <algorithm>

@@ -93,7 +93,7 @@ TEST_F(Closing, ARefusalInAChildStopsTheWholeClose) {
     build_five();
     FEN_nSetIndexCourant(table(), e->table_index);
     // C's closing process asked to stay.
-    c->processes[traitement::FEF] = 1;
+    c->params.processes[traitement::FEF] = 1;
     FEN_bSetBit400000(c, win::TRUE);
     FEN_bSetFermetureDemandee(a, win::TRUE);
     FEN_bSetFermetureDemandee(c, win::TRUE);
@@ -112,7 +112,7 @@ TEST_F(Closing, ARefusalInAChildStopsTheWholeClose) {
 
 TEST_F(Closing, AnOpeningPendingRefusesTheCloseAndAForcedCloseSkipsIt) {
     build_five();
-    b->processes[traitement::FEF] = 1;
+    b->params.processes[traitement::FEF] = 1;
     EVT_bPosteEvenementFenetre(evt::Ouverture, a);
     close(b);
     EXPECT_TRUE(FEN_bEstValide(table(), b));

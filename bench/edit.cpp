@@ -22,7 +22,8 @@ std::string long_text() {
     return t;
 }
 
-void BM_EditTypeAndBackspace(benchmark::State& state) {
+// Keystrokes at `where` (a fraction of the text) of the long edit.
+void type_and_backspace(benchmark::State& state, double where) {
     using namespace win;
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
@@ -35,7 +36,8 @@ void BM_EditTypeAndBackspace(benchmark::State& state) {
     std::string text = long_text();
     SendMessageA(e, EM_LIMITTEXT, 0, 0);
     SetWindowTextA(e, text.c_str());
-    SendMessageA(e, EM_SETSEL, static_cast<WPARAM>(text.size()), static_cast<LPARAM>(text.size()));
+    auto at = static_cast<WPARAM>(static_cast<double>(text.size()) * where);
+    SendMessageA(e, EM_SETSEL, at, static_cast<LPARAM>(at));
     for (auto _ : state) {
         SendMessageA(e, WM_CHAR, 'x', 0);
         SendMessageA(e, WM_CHAR, '\b', 0);
@@ -44,7 +46,13 @@ void BM_EditTypeAndBackspace(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2);
     DestroyWindow(top);
 }
+
+void BM_EditTypeAndBackspace(benchmark::State& state) { type_and_backspace(state, 1.0); }
 BENCHMARK(BM_EditTypeAndBackspace);
+
+// In the middle: every line after the change moves.
+void BM_EditTypeAndBackspaceMidway(benchmark::State& state) { type_and_backspace(state, 0.5); }
+BENCHMARK(BM_EditTypeAndBackspaceMidway);
 
 void BM_DrawTextWordBreakReference(benchmark::State& state) {
     using namespace win;

@@ -198,6 +198,30 @@ std::string font_file_for(const LOGFONTA& lf, std::string* face_answer) {
     return family_file(f, bold);
 }
 
+namespace {
+// font_file_for, asked once per face name, weight and family: faces of new
+// sizes make no file-system or fontconfig call.
+std::string cached_font_file(const LOGFONTA& lf, std::string* face_answer) {
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+    using Key = std::tuple<std::string, bool, BYTE>;
+    static std::mutex m;
+    static std::map<Key, std::pair<std::string, std::string>> known;
+    Key key{face, lf.lfWeight >= FW_SEMIBOLD, lf.lfPitchAndFamily};
+    std::lock_guard<std::mutex> lock(m);
+    auto it = known.find(key);
+    if (it == known.end()) {
+        if (known.size() >= 1024) // names without end are not all kept
+            known.clear();
+        std::string answer;
+        std::string file = font_file_for(lf, &answer);
+        it = known.emplace(key, std::make_pair(file, answer)).first;
+    }
+    *face_answer = it->second.second;
+    return it->second.first;
+}
+} // namespace
+
 // Font files are read once and shared by every face made from them, so that
 // many sizes do not hold many open files.
 static std::shared_ptr<std::vector<FT_Byte>> font_file_bytes(const std::string& path) {
@@ -316,7 +340,7 @@ std::shared_ptr<FontFace> font_face(const LOGFONTA& lf, int height, int width) {
         upright = font_face(flat, height, width);
     }
     std::string answer;
-    std::string file = font_file_for(lf, &answer);
+    std::string file = cached_font_file(lf, &answer);
     bool italic = lf.lfItalic != 0;
     bool bold = lf.lfWeight >= FW_SEMIBOLD;
     using Key = std::tuple<std::string, int, int, bool, bool, std::string, bool, bool, int>;

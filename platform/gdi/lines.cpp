@@ -117,6 +117,23 @@ void PenStroke::run(int y, int x0, int x1, bool on) {
         mix(yy, x0 - h, x1 - h + width_, c);
 }
 
+void PenStroke::column(int x0, int x1, int y0, int y1) {
+    std::uint32_t c = color_;
+    const Rop2 op = rop_;
+    bool mono = mono_;
+    for (const RECT& r : target_) {
+        int a = std::max<int>(x0, r.left), b = std::min<int>(x1, r.right);
+        int top = std::max<int>(y0, r.top), bottom = std::min<int>(y1, r.bottom);
+        for (int y = top; a < b && y < bottom; ++y) {
+            std::uint32_t* row = target_.surface()->row(y);
+            for (int x = a; x < b; ++x) {
+                std::uint32_t v = op(c, row[x]);
+                row[x] = mono ? mono_pixel(v) : v;
+            }
+        }
+    }
+}
+
 void PenStroke::dot(int x, int y) {
     if (!null_)
         plot(x, y, true);
@@ -196,6 +213,12 @@ void PenStroke::line(POINT a, POINT b) {
     if (!dashed && dy == 0 && dx > 0) { // a row: one run
         run(y, std::min(x, b.x - sx), std::max(x, b.x - sx), true);
         pos_ += dx;
+        return;
+    }
+    if (!dashed && dx == 0 && dy < 0 && (width_ == 1 || merge_)) { // a column: one block
+        int y0 = std::min(y, b.y - sy), y1 = std::max(y, b.y - sy), h = width_ / 2;
+        column(x - h, x - h + width_, y0 - h, y1 - h + width_);
+        pos_ -= dy;
         return;
     }
     int run_y = 0, run_x0 = 0, run_x1 = 0;

@@ -31,6 +31,8 @@ private:
     // The pixels x0..x1 (inclusive) of row y walked in one dash state, as
     // plot() would draw each of them.
     void run(int y, int x0, int x1, bool on);
+    // The pen colour over [x0, x1) x [y0, y1) (columns of solid pens).
+    void column(int x0, int x1, int y0, int y1);
     // Row y from x0 to x1 (exclusive) mixed with colour c.
     void mix(int y, int x0, int x1, std::uint32_t c) const;
     Dc& dc_;

@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace win {
 
@@ -27,6 +30,8 @@ struct Module {
     std::string path;             // Linux file, empty for a built-in without one
     void* dl = nullptr;           // dlopen handle, when there is an object behind
     const void* object = nullptr; // link map of that object (resources)
+    // The address ranges the object is loaded at, found on first need.
+    mutable std::optional<std::vector<std::pair<std::uintptr_t, std::uintptr_t>>> segments;
     int refs = 1;
     bool pinned = false; // never unloaded
     bool builtin = false;
@@ -76,16 +81,20 @@ std::string program_path() {
     return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
 
-std::string default_module_dir() {
-    if (const char* env = std::getenv("QX_MODULE_DIR"); env && *env) return env;
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&LoadLibraryA), &info) && info.dli_fname) {
-        char real[PATH_MAX];
-        std::string file = realpath(info.dli_fname, real) ? real : info.dli_fname;
-        auto slash = file.rfind('/');
-        if (slash != std::string::npos) return slash ? file.substr(0, slash) : "/";
-    }
-    return {};
+// The directory of this library (or QX_MODULE_DIR), found once per process.
+const std::string& default_module_dir() {
+    static const std::string dir = [] {
+        if (const char* env = std::getenv("QX_MODULE_DIR"); env && *env) return std::string(env);
+        Dl_info info;
+        if (dladdr(reinterpret_cast<void*>(&LoadLibraryA), &info) && info.dli_fname) {
+            char real[PATH_MAX];
+            std::string file = realpath(info.dli_fname, real) ? real : info.dli_fname;
+            auto slash = file.rfind('/');
+            if (slash != std::string::npos) return slash ? file.substr(0, slash) : std::string("/");
+        }
+        return std::string();
+    }();
+    return dir;
 }
 
 std::vector<std::string> default_search_dirs() {
@@ -231,12 +240,43 @@ HMODULE builtin_module(const std::string& norm) {
     return add_module(std::move(m));
 }
 
+// The loaded segments of the object of link map `lm`.
+std::vector<std::pair<std::uintptr_t, std::uintptr_t>> segments_of(const void* lm) {
+    struct Search {
+        const struct link_map* lm;
+        std::vector<std::pair<std::uintptr_t, std::uintptr_t>> found;
+    } search{static_cast<const struct link_map*>(lm), {}};
+    if (!lm) return {};
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, std::size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            const char* name = s->lm->l_name ? s->lm->l_name : "";
+            if (info->dlpi_addr != s->lm->l_addr || std::strcmp(info->dlpi_name ? info->dlpi_name : "", name) != 0)
+                return 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type == PT_LOAD)
+                    s->found.emplace_back(info->dlpi_addr + ph.p_vaddr, info->dlpi_addr + ph.p_vaddr + ph.p_memsz);
+            }
+            return 1;
+        },
+        &search);
+    return search.found;
+}
+
 // A symbol of the module's own object, never one of a library it depends on
 // (dlsym searches those too).
 void* own_symbol(const Module& m, const char* name) {
     if (!m.dl) return nullptr;
     void* p = dlsym(m.dl, name);
-    return p && link_map_of_address(p) == m.object ? p : nullptr;
+    if (!p) return nullptr;
+    // Inside the object's own segments: the same answer as asking the
+    // dynamic linker which object holds p, without its walk over them all.
+    if (!m.segments) m.segments = segments_of(m.object);
+    auto a = reinterpret_cast<std::uintptr_t>(p);
+    for (auto& [lo, hi] : *m.segments)
+        if (a >= lo && a < hi) return p;
+    return nullptr;
 }
 
 using EntryFunction = BOOL (*)(HINSTANCE, DWORD, LPVOID);

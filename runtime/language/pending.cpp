@@ -24,6 +24,11 @@ win::BOOL QRINTERF_bParametreVersHandle(CADREAPPEL*, int, int) {
     return win::FALSE;
 }
 
+// No external command is answered with an error's text yet: the run failed.
+std::int16_t ERR_nRepondMessage(VMCONTEXTE*) {
+    return 4;
+}
+
 // No object is live until the class layer keeps them.
 bool class_object_live(std::uint32_t) {
     return false;

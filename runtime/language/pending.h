@@ -24,6 +24,10 @@ int ERR_nErreurMessage(VMCONTEXTE* ctx, int mode, std::uint32_t id, ...);
 // (target 15); FALSE when no such field or window is found.
 win::BOOL QRINTERF_bParametreVersHandle(CADREAPPEL* frame, int n, int target);
 
+// Answers the pending external command with the error of a failed run;
+// the step's answer (4: the run failed).
+std::int16_t ERR_nRepondMessage(VMCONTEXTE* ctx);
+
 // Whether a non-null object address designates a live object of the class
 // layer (its class block readable and signed).
 bool class_object_live(std::uint32_t object);

@@ -6,14 +6,11 @@
 
 #include "foundation/instance.h"
 #include "fields/field.h"
+#include "win/window.h"
 #include "windows/resumable_calls.h"
-#include "language/vm/procedure.h"
-#include "language/vm/vm.h"
-#include "layer/bytes.h"
+#include "windows/window.h"
 
-#include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace qx {
@@ -35,7 +32,6 @@ win::BOOL MENU_bCreeMenuEdition() {
 }
 void MENU_vDetruitMenuEdition() {}
 void MENU_vInitTable(BIBCONTEXTE*) {}
-void FEN_vInitCourants() {}
 void FEN_vSetCourante(FENCONTEXTE*) {}
 
 win::BOOL TIMER_bDebutFermetureAuto(win::BOOL) {
@@ -67,10 +63,6 @@ CHAMPOBJET* FEN_pTrouveChampControle(win::HWND, FENCONTEXTE** window) {
     if (window) *window = nullptr;
     return nullptr;
 }
-// No process call record exists before the window engine's.
-win::HWND process_window_handle(const void*) {
-    return 0;
-}
 } // namespace qx
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------
@@ -81,31 +73,32 @@ win::HWND process_window_handle(const void*) {
 namespace qx {
 void TIMER_FinTimersFenetre(FENCONTEXTE*) {}
 void EVT_vLibereHooksFenetre(FENCONTEXTE*) {}
-void FEN_vTermineCodeFenetre(FENCONTEXTE*) {}
-win::BOOL FEN_bDechargeDescription(FENCONTEXTE*) {
-    return win::FALSE;
-}
 win::BOOL RUN_bPeint(FENCONTEXTE*) {
     return win::FALSE;
 }
 void RUN_vTaille(FENCONTEXTE*, win::WPARAM, win::LPARAM) {}
-void FEN_vMajEtat(FENCONTEXTE*) {}
 std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field) {
     return field ? field->current_element : kIndiceAbsent;
-}
-FENCONTEXTE* FEN_pFenetreAppelTraitement(APPELTRAITEMENT*) {
-    return nullptr;
-}
-CHAMPOBJET* FEN_nGetInfoAppel(APPELTRAITEMENT*) {
-    return nullptr;
-}
-FENCONTEXTE* FEN_pGetFenetreEnSaisie() {
-    return nullptr;
 }
 win::HWND MDI_hGetClient(FENCONTEXTE*) {
     return 0;
 }
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE*) {}
+// No MDI layer: every opening is allowed and no MDI child can be made.
+win::BOOL MDI_bVerifieOuverture(win::HWND, FENCONTEXTE*, const void*) {
+    return win::TRUE;
+}
+win::HWND MDI_hCreeFille(FENCONTEXTE*, const char*, win::DWORD, int, int, int, int) {
+    return 0;
+}
+// Until the window properties are built the title is the aspect block's text
+// as it is; no window has scroll bars.
+win::BOOL FEN_bSetTitre(FENCONTEXTE* window) {
+    return window && window->handle ? win::SetWindowTextA(window->handle, window->aspect.title) : win::FALSE;
+}
+win::DWORD FEN_lStyleDefilement(FENCONTEXTE*) {
+    return 0;
+}
 win::BOOL TIMER_bExisteTick() {
     return win::FALSE;
 }
@@ -127,6 +120,7 @@ std::int16_t FEN_nInitDiffere(FENCONTEXTE*, APPELDIFFERE*, APPELDIFFERE*, std::i
 // ---- The slider fields' procedure --------------------------------------------
 // Until it is built, messages go to the slider's standard procedure.
 
+#include "win/window.h"
 #include "fields/field_classes.h"
 
 namespace qx {
@@ -135,11 +129,9 @@ win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wp
 }
 } // namespace qx
 
-// ---- Windows opened, processes run and windows closed for the project -------------
+// ---- Windows opened and closed for the project -------------------------------------
 // No window can be built yet: a window asked for opens and closes at once (its
-// step ends at once), and its name is kept. A process's code runs to its end
-// in an execution context of its own, without a parent context or suspension.
-// No window is open to close, and no code context is kept to complete.
+// step ends at once), and its name is kept. No window process has code yet.
 
 namespace qx {
 namespace {
@@ -149,37 +141,6 @@ std::int16_t closed_at_once(FENCONTEXTE*, APPELDIFFERE*, APPELDIFFERE*, std::int
     return pas::Fini;
 }
 
-// The bytes a compiled block spans: up to the end of its furthest area.
-std::size_t block_extent(const std::uint8_t* b) {
-    std::size_t end = header::MinSize;
-    for (std::size_t at : {header::Locals, header::Code, header::Names}) {
-        const std::size_t offset = bytes::get_u16(b, at);
-        if (offset) end = std::max(end, offset + 2 + bytes::get_u16(b, offset));
-    }
-    for (std::size_t at : {header::Lines, header::ClassList}) {
-        const std::size_t offset = bytes::get_u16(b, at);
-        if (offset) end = std::max(end, offset + bytes::get_u16(b, offset));
-    }
-    return end;
-}
-
-std::int16_t run_to_end(FENCONTEXTE*, APPELDIFFERE* record, APPELDIFFERE*, std::int16_t) {
-    std::uintptr_t address = 0;
-    std::memcpy(&address, record->frame, sizeof address);
-    const auto* code = reinterpret_cast<const std::uint8_t*>(address);
-    std::unique_ptr<CodeBlock> block = VM_pChargeProcedure(code, block_extent(code), nullptr);
-    if (!block) return pas::Echec;
-    VMCONTEXTE* ctx = VM_pNouveauContexte(nullptr, nullptr, block.get());
-    if (!ctx) return pas::Echec;
-    ctx->frame_mode = -1;
-    ctx->result_target = &ctx->result;
-    ctx->AjouteRef();
-    const bool released = VM_pExecuteContexte(ctx, 0) == nullptr || ctx->references == 1;
-    const bool ended = ctx->state == state::Running || ctx->state == state::Finished;
-    if (!released) VM_pTermineContexte(ctx);
-    VM_bRelacheContexte(ctx);
-    return ended ? pas::Fini : pas::Echec;
-}
 } // namespace
 
 std::int16_t FEN_nOuvre(FENCONTEXTE* parent, std::uint8_t* request, CMDCONTEXTE*, APPELDIFFERE* new_record,
@@ -198,18 +159,8 @@ void FEN_vRazFenetreDemandee() {
     window_asked.clear();
 }
 
-std::int16_t FEN_nExecuteTraitement(FENCONTEXTE* window, VMCONTEXTE*, void* code, std::uint32_t, std::uint16_t,
-                                    void*, std::uint32_t argument, APPELDIFFERE* new_record) {
-    if (!code) return 0;
-    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(code);
-    return FEN_nPrepareAppel(new_record, window, run_to_end, 0, &address, sizeof address, argument, win::FALSE);
-}
-
-std::int16_t FEN_nGetModeAppelant(void*, FENCONTEXTE*, APPELDIFFERE*) {
-    return 0;
-}
-
-std::int16_t ARBOR_nFermeFenetre(int, int, win::BOOL, win::BOOL, std::uint32_t, APPELDIFFERE*) {
-    return 0;
+// No window has a code block loaded yet: its processes have no code.
+void* FEN_pCodeTraitement(FENCONTEXTE*, std::uint16_t) {
+    return nullptr;
 }
 } // namespace qx

@@ -9,7 +9,7 @@
 #include "foundation/instance_flags.h"
 #include "foundation/messages.h"
 #include "language/pending.h"
-#include "windows/pending.h"
+#include "windows/process_runs.h"
 #include "language/registry/library_indexes.h"
 #include "language/values/dynstring.h"
 #include "language/vm/errors.h"

@@ -51,10 +51,12 @@ protected:
         fs::create_directories(dir);
         std::ofstream(dir + "/good.toml") << project_source("GOOD", 49);
         std::ofstream(dir + "/old.toml") << project_source("OLD", 48);
+        std::ofstream(dir + "/bad.toml") << "[project]\nname = \"BAD\"\nprocesses = { INP = \"BAD_START\" }\n"
+                                            "[[procedure]]\nlisting = \".proc BAD_START\\n.notfunc\\nCALLF 4865, 0\\nEND\\n.end\\n\"\n";
         std::ofstream(dir + "/w.toml") << "[window]\nname = \"FIRST\"\n";
         std::ofstream(dir + "/NOTDESC.QXP") << "not a description";
         std::string out, err;
-        ASSERT_EQ(qxpack::build({{dir + "/good.toml", dir + "/old.toml", dir + "/w.toml"}, dir, ""}, &out, &err), 0)
+        ASSERT_EQ(qxpack::build({{dir + "/good.toml", dir + "/old.toml", dir + "/bad.toml", dir + "/w.toml"}, dir, ""}, &out, &err), 0)
             << err;
         win::msgbox::clear_journal();
         ASSERT_EQ(host.init4(nullptr), 1u);
@@ -98,6 +100,14 @@ TEST_F(Project, TheStartCodeRunsBeforeTheFirstWindowIsAskedForAndTheEndCodeAfter
     clear();
     EXPECT_EQ(start("T:\\GOOD.QXP"), 1u) << "a project that ended can start again";
     EXPECT_STREQ(log(), "INP:;FEP:FIRST;");
+}
+
+TEST_F(Project, AnErrorInTheStartCodeFailsTheStart) {
+    win::msgbox::set_responder([](const win::msgbox::Record&) { return win::IDOK; });
+    EXPECT_EQ(start("T:\\BAD"), 0u);
+    win::msgbox::set_responder(nullptr);
+    EXPECT_EQ(qxtest::boxes_with("Erreur dans la proc\351dure 'BAD_START'"), 1) << "the error was shown";
+    EXPECT_EQ(qx::FEN_pszFenetreDemandee(), std::string()) << "no window was asked for";
 }
 
 TEST_F(Project, ASecondProjectWhileOneRunsIsFatal) {

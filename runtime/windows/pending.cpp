@@ -32,7 +32,6 @@ win::BOOL MENU_bCreeMenuEdition() {
 }
 void MENU_vDetruitMenuEdition() {}
 void MENU_vInitTable(BIBCONTEXTE*) {}
-void FEN_vInitCourants() {}
 void FEN_vSetCourante(FENCONTEXTE*) {}
 
 win::BOOL TIMER_bDebutFermetureAuto(win::BOOL) {
@@ -78,12 +77,8 @@ win::BOOL RUN_bPeint(FENCONTEXTE*) {
     return win::FALSE;
 }
 void RUN_vTaille(FENCONTEXTE*, win::WPARAM, win::LPARAM) {}
-void FEN_vMajEtat(FENCONTEXTE*) {}
 std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field) {
     return field ? field->current_element : kIndiceAbsent;
-}
-FENCONTEXTE* FEN_pGetFenetreEnSaisie() {
-    return nullptr;
 }
 win::HWND MDI_hGetClient(FENCONTEXTE*) {
     return 0;
@@ -136,7 +131,7 @@ win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wp
 
 // ---- Windows opened and closed for the project -------------------------------------
 // No window can be built yet: a window asked for opens and closes at once (its
-// step ends at once), and its name is kept. No window is open to close.
+// step ends at once), and its name is kept. No window process has code yet.
 
 namespace qx {
 namespace {
@@ -164,7 +159,8 @@ void FEN_vRazFenetreDemandee() {
     window_asked.clear();
 }
 
-std::int16_t ARBOR_nFermeFenetre(int, int, win::BOOL, win::BOOL, std::uint32_t, APPELDIFFERE*) {
-    return 0;
+// No window has a code block loaded yet: its processes have no code.
+void* FEN_pCodeTraitement(FENCONTEXTE*, std::uint16_t) {
+    return nullptr;
 }
 } // namespace qx

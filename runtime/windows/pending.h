@@ -36,7 +36,6 @@ win::BOOL MENU_bCreeMenuEdition();
 void MENU_vDetruitMenuEdition();
 void MENU_vInitTable(BIBCONTEXTE* library_context);
 // Opening and the current windows.
-void FEN_vInitCourants();
 void FEN_vSetCourante(FENCONTEXTE* window);
 // Automatic closing of message boxes: started before a box (`keep` for boxes
 // with only an OK button, the only ones that close by themselves), stopped
@@ -80,11 +79,8 @@ void EVT_vLibereHooksFenetre(FENCONTEXTE* window);
 win::BOOL RUN_bPeint(FENCONTEXTE* window);
 void RUN_vTaille(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam);
 // The display state of a window after its enabling changed.
-void FEN_vMajEtat(FENCONTEXTE* window);
 // The current element of a list, combo or tree field, read from its control.
 std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field);
-// The window in input.
-FENCONTEXTE* FEN_pGetFenetreEnSaisie();
 // MDI: the client window of a frame, and its active child made current.
 win::HWND MDI_hGetClient(FENCONTEXTE* window);
 // The MDI layer's check of an opening and its creation of an MDI child.
@@ -143,8 +139,7 @@ std::int16_t FEN_nOuvre(FENCONTEXTE* parent, std::uint8_t* request, CMDCONTEXTE*
 const char* FEN_pszFenetreDemandee();
 // Forgets it (instance start-up, a project's start).
 void FEN_vRazFenetreDemandee();
-// Closes the window of a tree node with its subtree: 0 when no window is
-// open, 2 with the closing step in the new record.
-std::int16_t ARBOR_nFermeFenetre(int node, int asked, win::BOOL skip_closing, win::BOOL answer_6,
-                                 std::uint32_t argument, APPELDIFFERE* new_record);
+// The compiled code of a window's process, from its number in the window's
+// code block; null when there is none.
+void* FEN_pCodeTraitement(FENCONTEXTE* window, std::uint16_t number);
 } // namespace qx

@@ -16,6 +16,7 @@
 #include "win/window.h"
 #include "windows/field_names.h"
 #include "windows/handle_registry.h"
+#include "windows/current_windows.h"
 #include "windows/pending.h"
 #include "windows/process_runs.h"
 #include "windows/pending_events.h"
@@ -447,6 +448,7 @@ win::BOOL FEN_vDetruit(TABLEFENETRES* t, FENCONTEXTE* w) {
     // What the window's modality disabled is enabled again, once.
     FEN_vReactiveAutres(w);
     ARBOR_RetireFenetre(w);
+    FEN_vOublieCourants(w);
     free_parts(w);
     clear_entry(t, index);
     if (t->current == index) {

@@ -69,6 +69,9 @@ protected:
         clear = reinterpret_cast<void (*)()>(win::GetProcAddress(lib, "qxtrace_clear"));
         ASSERT_TRUE(log && clear);
         clear();
+        // The first window is modal: its loop ends on an idle pass with an
+        // empty queue, the window left open.
+        host.entry<void (*)(void (*)())>("SetonIDLECallBack")(+[] {});
     }
     void TearDown() override {
         host.fin();
@@ -107,7 +110,7 @@ TEST_F(Project, AnErrorInTheStartCodeFailsTheStart) {
     EXPECT_EQ(start("T:\\BAD"), 0u);
     win::msgbox::set_responder(nullptr);
     EXPECT_EQ(qxtest::boxes_with("Erreur dans la proc\351dure 'BAD_START'"), 1) << "the error was shown";
-    EXPECT_EQ(qx::FEN_pszFenetreDemandee(), std::string()) << "no window was asked for";
+    EXPECT_EQ(qx::ARBOR_pGetPremiereFenetre(), nullptr) << "no window was opened";
 }
 
 TEST_F(Project, ASecondProjectWhileOneRunsIsFatal) {

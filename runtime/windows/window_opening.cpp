@@ -142,7 +142,19 @@ std::int16_t open_description(std::uint8_t* q, CMDCONTEXTE* command, FENCONTEXTE
     else if (options & o::Affichage2000)
         w->display_options |= kAffichage2000;
     w->init_code_part = w->params.processes[traitement::INF];
-    if (!w->tree_node) ARBOR_bAjouteFenetre(w, parent);
+    // The window is registered in the tree under the name the loader chose
+    // (the request's alias, else the description's name); a name already
+    // loaded is refused (message 98) and the window is destroyed.
+    if (!w->tree_node) {
+        std::snprintf(w->registered_name, sizeof w->registered_name, "%s", w->params.window_name);
+        if (!ARBOR_bAjouteFenetre(w, parent)) {
+            const win::HWND h = w->handle;
+            FEN_vDetruit(FEN_pTable(), w);
+            if (h && win::IsWindow(h)) win::DestroyWindow(h);
+            UTIL_vSablierDepile();
+            return pas::Echec;
+        }
+    }
     FEN_bCreeContenu(w);
     ALIAS_bLieChampsFichier(w);
     ONGLET_bCreeVolets(w, 1);

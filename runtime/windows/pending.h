@@ -28,9 +28,6 @@ void MDI_vRazEtat();
 // Timers and the hidden timer window.
 win::BOOL TIMER_bInit(win::HINSTANCE instance);
 void TIMER_Termine();
-// Event hooks and id registries.
-void EVT_vInit();
-void EVT_vTermine();
 // Menus.
 win::BOOL MENU_bCreeMenuEdition();
 void MENU_vDetruitMenuEdition();
@@ -73,10 +70,8 @@ namespace qx {
 struct APPELDIFFERE;
 struct APPELTRAITEMENT;
 struct EVENEMENT;
-// Closing: the window's language timers, its event hooks and its loaded
-// description.
+// Closing: the window's language timers and its loaded description.
 void TIMER_FinTimersFenetre(FENCONTEXTE* window);
-void EVT_vLibereHooksFenetre(FENCONTEXTE* window);
 win::BOOL FEN_bDechargeDescription(FENCONTEXTE* window);
 // Message handlers of run-time windows: painting (TRUE when painted) and size.
 win::BOOL RUN_bPeint(FENCONTEXTE* window);

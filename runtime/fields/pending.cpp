@@ -55,9 +55,14 @@ char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
 } // namespace qx
 
 // ---- Requests of the window engine -------------------------------------------
-// Until field kinds exist: nothing is drawn and no property request is handled.
+// Until field kinds exist: nothing is drawn, no field can be created and no
+// property request is handled.
 
 namespace qx {
+CHAMPOBJET* CHAMP_pCree(FENCONTEXTE*, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+                        void*, const void*, const void*) {
+    return nullptr;
+}
 win::BOOL CHAMP_bDessineElement(void*) {
     return win::FALSE;
 }

@@ -12,6 +12,7 @@
 #include "layer/bytes.h"
 #include "win/input.h"
 #include "windows/pending.h"
+#include "windows/window_close.h"
 #include "windows/pending_events.h"
 #include "windows/window.h"
 #include "windows/window_table.h"

@@ -28,6 +28,7 @@
 #include "language/vm/errors.h"
 #include "language/vm/vm.h"
 #include "links/pending.h"
+#include "lists/graphic_string.h"
 #include "lists/pending.h"
 #include "win/module.h"
 #include "win/system.h"

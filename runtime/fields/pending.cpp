@@ -12,10 +12,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE) {
 void BULLE_Termine() {}
 void FEN_vInitClasses(win::HINSTANCE) {}
 void FEN_vLibereClasses(win::HINSTANCE) {}
-win::BOOL GST_bInitTampon() {
-    return win::FALSE;
-}
-void GST_LibereTampon() {}
 win::BOOL SAISIE_bInitEtatEdition() {
     return win::TRUE;
 }

@@ -124,6 +124,26 @@ void FEN_vSelectionneDescription(std::uint32_t handle, std::uint16_t number) {
 std::uint8_t* FEN_pGetEnregistrementCourant() {
     return cur.record;
 }
+std::uint32_t FEN_dwStockChamps() {
+    return cur.field_store;
+}
+
+const std::uint8_t* FEN_pListeChamps() {
+    return cur.record ? cur.field_list : nullptr;
+}
+
+std::uint8_t* FEN_pObjetDescription(std::uint32_t store, std::uint16_t number) {
+    return object(store, number);
+}
+
+std::uint16_t FEN_nPlansDifferes() {
+    return cur.deferred_planes;
+}
+
+void FEN_vSetPlansDifferes(std::uint16_t on) {
+    cur.deferred_planes = on;
+}
+
 std::uint32_t FEN_dwStockTextes() {
     return cur.text_store;
 }

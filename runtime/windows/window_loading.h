@@ -41,6 +41,16 @@ void FEN_vSelectionneDescription(std::uint32_t handle, std::uint16_t number);
 std::uint8_t* FEN_pGetEnregistrementCourant();
 std::uint32_t FEN_dwStockTextes();
 std::uint32_t FEN_dwStockMenus();
+std::uint32_t FEN_dwStockChamps();
+// The current description's field list {u16 0, u16 array number, i16 count};
+// null when none is current.
+const std::uint8_t* FEN_pListeChamps();
+// An object of one of the description's stores; null when missing.
+std::uint8_t* FEN_pObjetDescription(std::uint32_t store, std::uint16_t number);
+// The deferred-plane switch of the window being loaded: fields on planes and
+// panes not shown are left for later.
+std::uint16_t FEN_nPlansDifferes();
+void FEN_vSetPlansDifferes(std::uint16_t on);
 // TRUE when the record's menu store holds its menu with a non-zero length.
 win::BOOL FEN_bMenuFenetre(const std::uint8_t* record);
 

@@ -25,8 +25,6 @@ win::BOOL TIMER_bInit(win::HINSTANCE) {
     return win::TRUE;
 }
 void TIMER_Termine() {}
-void EVT_vInit() {}
-void EVT_vTermine() {}
 win::BOOL MENU_bCreeMenuEdition() {
     return win::FALSE;
 }
@@ -66,13 +64,12 @@ CHAMPOBJET* FEN_pTrouveChampControle(win::HWND, FENCONTEXTE** window) {
 } // namespace qx
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------
-// No language timer, hook, process code or loaded description exists yet; no
+// No language timer, process code or loaded description exists yet; no
 // handler paints or sizes; no MDI frame; the event runner has no process to
 // run for an event, and a window has nothing to initialise.
 
 namespace qx {
 void TIMER_FinTimersFenetre(FENCONTEXTE*) {}
-void EVT_vLibereHooksFenetre(FENCONTEXTE*) {}
 win::BOOL RUN_bPeint(FENCONTEXTE*) {
     return win::FALSE;
 }
@@ -112,9 +109,6 @@ std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE*, EVENEMENT*, win::BOOL, win
                                         APPELDIFFERE*) {
     return 0;
 }
-std::int16_t FEN_nInitDiffere(FENCONTEXTE*, APPELDIFFERE*, APPELDIFFERE*, std::int16_t) {
-    return pas::Fini;
-}
 } // namespace qx
 
 // ---- The slider fields' procedure --------------------------------------------
@@ -129,38 +123,48 @@ win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wp
 }
 } // namespace qx
 
-// ---- Windows opened and closed for the project -------------------------------------
-// No window can be built yet: a window asked for opens and closes at once (its
-// step ends at once), and its name is kept. No window process has code yet.
+// ---- Opening a window ---------------------------------------------------------
+// No code reports its window yet; a window's description builds no menu or
+// field yet; no data file, analysis, tab pane or table field exists.
+
+namespace qx {
+FENCONTEXTE* pstGetProcheContexte() {
+    return nullptr;
+}
+win::BOOL FEN_bCreeContenu(FENCONTEXTE*) {
+    return win::TRUE;
+}
+win::BOOL ALIAS_bLieChampsFichier(FENCONTEXTE*) {
+    return win::TRUE;
+}
+win::BOOL ALIAS_bOuvreAnalyseFenetre(FENCONTEXTE*) {
+    return win::TRUE;
+}
+win::BOOL ONGLET_bCreeVolets(FENCONTEXTE*, int) {
+    return win::TRUE;
+}
+win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET*) {
+    return win::FALSE;
+}
+} // namespace qx
 
 namespace qx {
 namespace {
-std::string window_asked;
-
-std::int16_t closed_at_once(FENCONTEXTE*, APPELDIFFERE*, APPELDIFFERE*, std::int16_t) {
-    return pas::Fini;
-}
-
+OBSERVATEURTRAITEMENT process_observer = nullptr;
+void* process_observer_data = nullptr;
 } // namespace
 
-std::int16_t FEN_nOuvre(FENCONTEXTE* parent, std::uint8_t* request, CMDCONTEXTE*, APPELDIFFERE* new_record,
-                        std::uint32_t argument) {
-    if (!request) return pas::Echec;
-    const char* name = reinterpret_cast<const char*>(request + demande::Nom);
-    window_asked.assign(name, strnlen(name, 260));
-    return FEN_nPrepareAppel(new_record, parent, closed_at_once, 0, nullptr, 0, argument, win::FALSE);
+std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t, APPELDIFFERE*) {
+    if (process_observer && field) process_observer(field, kind, process_observer_data);
+    return 0;
 }
 
-const char* FEN_pszFenetreDemandee() {
-    return window_asked.c_str();
+void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {
+    process_observer = observer;
+    process_observer_data = data;
 }
 
-void FEN_vRazFenetreDemandee() {
-    window_asked.clear();
-}
-
-// No window has a code block loaded yet: its processes have no code.
-void* FEN_pCodeTraitement(FENCONTEXTE*, std::uint16_t) {
-    return nullptr;
+std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET*) {
+    return 0;
 }
 } // namespace qx

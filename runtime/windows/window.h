@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "windows/hook_records.h"
 #include "windows/window_record.h"
 
 #include <cstdint>
@@ -96,6 +97,8 @@ struct FENCONTEXTE {
     // The focus machine's previous, current, target and next fields and the
     // field being initialised.
     CHAMPOBJET* focus_fields[5];
+    // The button or image button the focus was given to directly.
+    CHAMPOBJET* focus_remembered;
     CHAMPOBJET* groups;      // sentinel of the group pseudo-fields
     CHAMPOBJET* pane_fields; // sentinel of the pane pseudo-fields
     std::uint32_t block_b_count;
@@ -126,6 +129,9 @@ struct FENCONTEXTE {
     EXECONTEXTE* instance_context;
     // The display-state word.
     std::uint16_t display_state;
+    // The display options (0x100 maximised, 0x200 minimised when shown, and
+    // the open request's 0x1000 and 0x2000).
+    std::uint16_t display_options;
     // From the window's description: its aspect block and creation
     // parameters, and its OLE context (0 when none).
     ASPECTFENETRE aspect;
@@ -143,6 +149,10 @@ struct FENCONTEXTE {
     CHAMPOBJET* container;
     std::uint16_t last_control_id;
     std::uint8_t fields_hidden;
+    // Event hooks: the window's own, and those that apply to every field of
+    // the window.
+    EVTPAIREHOOKS hooks;
+    EVTPAIREHOOKS field_hooks;
 };
 
 struct ENTREEFENETRE {

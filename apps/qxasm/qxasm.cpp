@@ -5,6 +5,7 @@
 //   qxasm -d BLOCK...                  prints the listing of each block
 //   qxasm run LISTING [PROCEDURE]      runs a procedure and prints its result
 #include "command_line.h"
+#include "foundation/messages.h"
 #include "functions/builtin_names.h"
 #include "language/asm/assembler.h"
 #include "language/asm/disassembler.h"
@@ -28,7 +29,7 @@ const qxcli::Tool kTool{
     "`qxasm run` runs a procedure of a listing (see qxasm run --help).",
     {{"--output", 'o', "DIR", "the directory of the blocks (default: the current one)"},
      {"--disassemble", 'd', "", "disassembles blocks instead"},
-     {"--english", 0, "", "names built-in functions in English (also QX_ENGLISH=1)"}},
+     {"--english", 0, "", "built-in functions' names and messages in English (also QX_ENGLISH=1)"}},
 };
 
 } // namespace
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
         return qxcli::finish(qxcli::usage_error(kTool, "-o has no use with -d", &err), out, err);
     const std::string dir = p.args.has("--output") ? p.args.value("--output") : ".";
     const bool english = qxcli::english(p.args);
+    // The validator's descriptions of refused blocks follow the message layer.
+    qx::MSG_bSetAnglais(english ? win::TRUE : win::FALSE);
     qx::DisasmOptions names;
     names.function_name = [english](std::uint16_t code) -> std::optional<std::string> {
         const qx::ENTREENOMS* f = qx::builtin_function(code);
@@ -78,7 +81,7 @@ int main(int argc, char** argv) {
             if (!listing.empty())
                 std::cout << win::cp1252_to_utf8(listing);
             if (!ok) {
-                std::fprintf(stderr, "qxasm: %s%s\n", qxcli::where(path).c_str(), error.c_str());
+                std::fprintf(stderr, "qxasm: %s%s\n", qxcli::where(path).c_str(), win::cp1252_to_utf8(error).c_str());
                 status = 1;
             }
             continue;

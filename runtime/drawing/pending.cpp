@@ -27,3 +27,26 @@ win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND, IMAGEDESC*, const win::RECT* de
 }
 
 } // namespace qx
+
+// ---- Images of graphic strings -----------------------------------------------
+// No image file loads until images are built: window slots stay empty and the
+// graphic strings that name files report their loading problem.
+
+namespace qx {
+
+IMAGEDESC* IMAGE_pGetImageFenetre(FENCONTEXTE*, int) {
+    return nullptr;
+}
+win::BOOL IMAGE_nChargeImageFenetre(FENCONTEXTE*, int, const char*, int, int, win::BOOL) {
+    return win::FALSE;
+}
+win::BOOL IMAGE_bChargeFichier(IMAGEDESC*, const char*) {
+    return win::FALSE;
+}
+void IMAGE_vLibere(IMAGEDESC*) {}
+win::BOOL IMAGE_bComposantes(const IMAGEDESC*, int*, int*, int*) {
+    return win::FALSE;
+}
+void IMAGE_vSetIndice(IMAGEDESC*, win::COLORREF, int) {}
+
+} // namespace qx

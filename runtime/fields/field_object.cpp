@@ -2,6 +2,7 @@
 
 #include "fields/field_geometry.h"
 #include "fields/pending.h"
+#include "lists/graphic_string.h"
 #include "lists/pending.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"

@@ -12,10 +12,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE) {
 void BULLE_Termine() {}
 void FEN_vInitClasses(win::HINSTANCE) {}
 void FEN_vLibereClasses(win::HINSTANCE) {}
-win::BOOL GST_bInitTampon() {
-    return win::FALSE;
-}
-void GST_LibereTampon() {}
 win::BOOL SAISIE_bInitEtatEdition() {
     return win::TRUE;
 }
@@ -55,9 +51,14 @@ char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
 } // namespace qx
 
 // ---- Requests of the window engine -------------------------------------------
-// Until field kinds exist: nothing is drawn and no property request is handled.
+// Until field kinds exist: nothing is drawn, no field can be created and no
+// property request is handled.
 
 namespace qx {
+CHAMPOBJET* CHAMP_pCree(FENCONTEXTE*, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+                        void*, const void*, const void*) {
+    return nullptr;
+}
 win::BOOL CHAMP_bDessineElement(void*) {
     return win::FALSE;
 }

@@ -12,8 +12,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE instance);
 void BULLE_Termine();
 void FEN_vInitClasses(win::HINSTANCE instance);
 void FEN_vLibereClasses(win::HINSTANCE instance);
-win::BOOL GST_bInitTampon();
-void GST_LibereTampon();
 win::BOOL SAISIE_bInitEtatEdition();
 void SAISIE_LibereEtatEdition();
 void EURO_vInitTable();
@@ -39,6 +37,7 @@ struct CPotarRotatif {
 // Field objects as the host's look-ups see them.
 namespace qx {
 struct CHAMPOBJET;
+struct FENCONTEXTE;
 // The field's control window; null for a null field.
 win::HWND CHAMP_hGetHwnd(CHAMPOBJET* field);
 // The field's object name ("name", or "name,index" in an array) into `out`
@@ -50,6 +49,11 @@ char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
 namespace qx {
 // The owner-draw handler of fields; TRUE when it drew the item.
 win::BOOL CHAMP_bDessineElement(void* draw_item);
+// The field-creation dispatcher: a field of description type `type` in the
+// window (null: the current one); null when none could be made.
+CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* window, std::int16_t x, std::int16_t y, std::int16_t width,
+                        std::int16_t height, std::int16_t type, void* description, const void* style,
+                        const void* parameters);
 // A property request applied to a field by its type: 3 done, 4 not handled.
 std::int16_t PROP_nTraiteChamp(CHAMPOBJET* field, std::uint16_t code, std::uint16_t mode);
 } // namespace qx

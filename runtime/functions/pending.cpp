@@ -10,6 +10,9 @@
 #include "win/input.h"
 #include "win/user.h"
 
+#include <cstring>
+#include <string>
+
 namespace qx {
 
 int QRBIB3_nBoiteInfo(const char* text) {
@@ -17,7 +20,29 @@ int QRBIB3_nBoiteInfo(const char* text) {
     return 3;
 }
 
-void QRBIB3_RazTitreSuivant() {}
+namespace {
+std::string next_title;
+bool next_title_pending = false;
+} // namespace
+
+void QRBIB3_nSetTitreSuivant(const char* text) {
+    next_title.assign(text ? text : "", text ? strnlen(text, 600) : 0);
+    next_title_pending = true;
+}
+win::BOOL QRBIB3_bPrendTitreSuivant(char* buffer, std::size_t size) {
+    if (!next_title_pending) return win::FALSE;
+    if (buffer && size) {
+        const std::size_t n = next_title.size() < size ? next_title.size() : size - 1;
+        std::memcpy(buffer, next_title.data(), n);
+        buffer[n] = 0;
+    }
+    QRBIB3_RazTitreSuivant();
+    return win::TRUE;
+}
+void QRBIB3_RazTitreSuivant() {
+    next_title.clear();
+    next_title_pending = false;
+}
 win::BOOL WEB_bEnModeWeb() {
     return win::FALSE;
 }

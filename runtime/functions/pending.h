@@ -8,10 +8,17 @@
 #include "language/registry/call_frame.h"
 #include "win/types.h"
 
+#include <cstddef>
+
 namespace qx {
 
 // Information box with the current box title; answers 3.
 int QRBIB3_nBoiteInfo(const char* text);
+// The pending title of the next box (at most 600 characters): stored, taken
+// once (TRUE, copied within `size` bytes and cleared; FALSE when none) and
+// cleared at start-up.
+void QRBIB3_nSetTitreSuivant(const char* text);
+win::BOOL QRBIB3_bPrendTitreSuivant(char* buffer, std::size_t size);
 void QRBIB3_RazTitreSuivant();
 // Non-zero in web mode.
 win::BOOL WEB_bEnModeWeb();

@@ -60,6 +60,10 @@ win::BOOL OLEX_bInit() {
     return win::FALSE;
 }
 void OLEX_vTermineConteneur() {}
+std::uint32_t OLEX_pInit(win::HWND, win::HINSTANCE, const char*, const char*) {
+    return 0;
+}
+void OLEX_vTermine(std::uint32_t) {}
 void DDE_vInitEtat() {}
 void DDE_vTermine() {}
 void CPLX_Init() {}

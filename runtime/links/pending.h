@@ -12,6 +12,10 @@ win::BOOL OLEX_bChargeDll(const char* module_file);
 win::BOOL OLEX_bLibereDll();
 win::BOOL OLEX_bInit();
 void OLEX_vTermineConteneur();
+// An OLE context for a window (0 when the OLE layer gives none) and its end.
+std::uint32_t OLEX_pInit(win::HWND window, win::HINSTANCE instance, const char* application,
+                         const char* suffix);
+void OLEX_vTermine(std::uint32_t context);
 void DDE_vInitEtat();
 void DDE_vTermine();
 void CPLX_Init();

@@ -16,12 +16,3 @@ void ARBRE_vLibereClasse(win::HINSTANCE) {}
 void TABLE_vInitCurseurs(win::HMODULE) {}
 
 } // namespace qx
-
-// ---- Graphic strings ------------------------------------------------------------
-// Until graphic strings are built no text parses as one: captions stay plain.
-
-namespace qx {
-win::BOOL GST_bAnalyseEcran(const char*) {
-    return win::FALSE;
-}
-} // namespace qx

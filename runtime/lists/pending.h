@@ -12,8 +12,5 @@ void CHAMP_InitSansEspace(win::BOOL on);
 win::BOOL ARBRE_bEnregistreClasse(win::HINSTANCE instance);
 void ARBRE_vLibereClasse(win::HINSTANCE instance);
 void TABLE_vInitCurseurs(win::HMODULE runtime_module);
-// TRUE when a text with ESC commands parses as a graphic string (measured on
-// a screen device context).
-win::BOOL GST_bAnalyseEcran(const char* text);
 
 } // namespace qx

@@ -3,6 +3,7 @@
 // fields by value type, and the masks the edit reader gives a field.
 #pragma once
 
+#include "fields/field_parameters.h"
 #include "win/types.h"
 
 #include <cstdint>
@@ -21,11 +22,6 @@ std::uint16_t FEN_nRaccourci(std::uint16_t default_code, const char* text1, cons
 // The standard cursor named by a cursor text "#" + byte: 0 for none.
 std::uint32_t FEN_nCurseurStandard(const char* text);
 
-// A minimum or maximum value: present, and 10 bytes of value.
-struct BORNECHAMP {
-    std::uint8_t present;
-    std::uint8_t value[10];
-};
 // The value of a bound text for the edit value type: 3 a 16-bit integer,
 // 4 a 32-bit integer, 5 and 6 an 8-byte real, 7 a currency number; an empty
 // text and any other type give no value.

@@ -5,6 +5,7 @@
 #include "layer/codepage.h"
 #include "win/lstr.h"
 #include "windows/field_names.h"
+#include "windows/current_windows.h"
 #include "windows/pending.h"
 #include "windows/process_runs.h"
 #include "windows/window.h"

@@ -6,7 +6,9 @@
 
 #include "foundation/instance.h"
 #include "fields/field.h"
+#include "win/window.h"
 #include "windows/resumable_calls.h"
+#include "windows/window.h"
 
 #include <cstring>
 #include <string>
@@ -23,14 +25,11 @@ win::BOOL TIMER_bInit(win::HINSTANCE) {
     return win::TRUE;
 }
 void TIMER_Termine() {}
-void EVT_vInit() {}
-void EVT_vTermine() {}
 win::BOOL MENU_bCreeMenuEdition() {
     return win::FALSE;
 }
 void MENU_vDetruitMenuEdition() {}
 void MENU_vInitTable(BIBCONTEXTE*) {}
-void FEN_vInitCourants() {}
 void FEN_vSetCourante(FENCONTEXTE*) {}
 
 win::BOOL TIMER_bDebutFermetureAuto(win::BOOL) {
@@ -65,31 +64,38 @@ CHAMPOBJET* FEN_pTrouveChampControle(win::HWND, FENCONTEXTE** window) {
 } // namespace qx
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------
-// No language timer, hook, process code or loaded description exists yet; no
+// No language timer, process code or loaded description exists yet; no
 // handler paints or sizes; no MDI frame; the event runner has no process to
 // run for an event, and a window has nothing to initialise.
 
 namespace qx {
 void TIMER_FinTimersFenetre(FENCONTEXTE*) {}
-void EVT_vLibereHooksFenetre(FENCONTEXTE*) {}
-win::BOOL FEN_bDechargeDescription(FENCONTEXTE*) {
-    return win::FALSE;
-}
 win::BOOL RUN_bPeint(FENCONTEXTE*) {
     return win::FALSE;
 }
 void RUN_vTaille(FENCONTEXTE*, win::WPARAM, win::LPARAM) {}
-void FEN_vMajEtat(FENCONTEXTE*) {}
 std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field) {
     return field ? field->current_element : kIndiceAbsent;
-}
-FENCONTEXTE* FEN_pGetFenetreEnSaisie() {
-    return nullptr;
 }
 win::HWND MDI_hGetClient(FENCONTEXTE*) {
     return 0;
 }
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE*) {}
+// No MDI layer: every opening is allowed and no MDI child can be made.
+win::BOOL MDI_bVerifieOuverture(win::HWND, FENCONTEXTE*, const void*) {
+    return win::TRUE;
+}
+win::HWND MDI_hCreeFille(FENCONTEXTE*, const char*, win::DWORD, int, int, int, int) {
+    return 0;
+}
+// Until the window properties are built the title is the aspect block's text
+// as it is; no window has scroll bars.
+win::BOOL FEN_bSetTitre(FENCONTEXTE* window) {
+    return window && window->handle ? win::SetWindowTextA(window->handle, window->aspect.title) : win::FALSE;
+}
+win::DWORD FEN_lStyleDefilement(FENCONTEXTE*) {
+    return 0;
+}
 win::BOOL TIMER_bExisteTick() {
     return win::FALSE;
 }
@@ -122,7 +128,7 @@ win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wp
 
 // ---- Windows opened and closed for the project -------------------------------------
 // No window can be built yet: a window asked for opens and closes at once (its
-// step ends at once), and its name is kept. No window is open to close.
+// step ends at once), and its name is kept. No window process has code yet.
 
 namespace qx {
 namespace {
@@ -150,7 +156,8 @@ void FEN_vRazFenetreDemandee() {
     window_asked.clear();
 }
 
-std::int16_t ARBOR_nFermeFenetre(int, int, win::BOOL, win::BOOL, std::uint32_t, APPELDIFFERE*) {
-    return 0;
+// No window has a code block loaded yet: its processes have no code.
+void* FEN_pCodeTraitement(FENCONTEXTE*, std::uint16_t) {
+    return nullptr;
 }
 } // namespace qx

@@ -28,15 +28,11 @@ void MDI_vRazEtat();
 // Timers and the hidden timer window.
 win::BOOL TIMER_bInit(win::HINSTANCE instance);
 void TIMER_Termine();
-// Event hooks and id registries.
-void EVT_vInit();
-void EVT_vTermine();
 // Menus.
 win::BOOL MENU_bCreeMenuEdition();
 void MENU_vDetruitMenuEdition();
 void MENU_vInitTable(BIBCONTEXTE* library_context);
 // Opening and the current windows.
-void FEN_vInitCourants();
 void FEN_vSetCourante(FENCONTEXTE* window);
 // Automatic closing of message boxes: started before a box (`keep` for boxes
 // with only an OK button, the only ones that close by themselves), stopped
@@ -73,22 +69,24 @@ namespace qx {
 struct APPELDIFFERE;
 struct APPELTRAITEMENT;
 struct EVENEMENT;
-// Closing: the window's language timers, its event hooks and its loaded
-// description.
+// Closing: the window's language timers.
 void TIMER_FinTimersFenetre(FENCONTEXTE* window);
-void EVT_vLibereHooksFenetre(FENCONTEXTE* window);
-win::BOOL FEN_bDechargeDescription(FENCONTEXTE* window);
 // Message handlers of run-time windows: painting (TRUE when painted) and size.
 win::BOOL RUN_bPeint(FENCONTEXTE* window);
 void RUN_vTaille(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam);
 // The display state of a window after its enabling changed.
-void FEN_vMajEtat(FENCONTEXTE* window);
 // The current element of a list, combo or tree field, read from its control.
 std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field);
-// The window in input.
-FENCONTEXTE* FEN_pGetFenetreEnSaisie();
 // MDI: the client window of a frame, and its active child made current.
 win::HWND MDI_hGetClient(FENCONTEXTE* window);
+// The MDI layer's check of an opening and its creation of an MDI child.
+win::BOOL MDI_bVerifieOuverture(win::HWND owner, FENCONTEXTE* window, const void* open_data);
+win::HWND MDI_hCreeFille(FENCONTEXTE* window, const char* class_name, win::DWORD style, int x, int y, int width,
+                         int height);
+// The window's title from its aspect block, and the scroll-bar styles of a
+// window.
+win::BOOL FEN_bSetTitre(FENCONTEXTE* window);
+win::DWORD FEN_lStyleDefilement(FENCONTEXTE* window);
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
 // Tick timers of the language: any exists, some are due, the due one's
 // procedure filled as a sub-call.
@@ -137,8 +135,7 @@ std::int16_t FEN_nOuvre(FENCONTEXTE* parent, std::uint8_t* request, CMDCONTEXTE*
 const char* FEN_pszFenetreDemandee();
 // Forgets it (instance start-up, a project's start).
 void FEN_vRazFenetreDemandee();
-// Closes the window of a tree node with its subtree: 0 when no window is
-// open, 2 with the closing step in the new record.
-std::int16_t ARBOR_nFermeFenetre(int node, int asked, win::BOOL skip_closing, win::BOOL answer_6,
-                                 std::uint32_t argument, APPELDIFFERE* new_record);
+// The compiled code of a window's process, from its number in the window's
+// code block; null when there is none.
+void* FEN_pCodeTraitement(FENCONTEXTE* window, std::uint16_t number);
 } // namespace qx

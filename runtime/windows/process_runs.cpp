@@ -12,12 +12,14 @@
 #include "layer/bytes.h"
 #include "win/input.h"
 #include "windows/pending.h"
+#include "windows/window_close.h"
 #include "windows/pending_events.h"
 #include "windows/window.h"
 #include "windows/window_table.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace qx {
@@ -35,6 +37,27 @@ struct Orphan {
     std::unique_ptr<CodeBlock> block;
 };
 std::vector<Orphan> orphans;
+
+// The process call records alive. A context's call record can come from
+// elsewhere (a native caller, a host), so it is read as a process record only
+// when this module made it and has not freed it yet.
+std::unordered_set<const APPELTRAITEMENT*> live_calls;
+
+APPELTRAITEMENT* new_call() {
+    auto* a = new APPELTRAITEMENT{};
+    live_calls.insert(a);
+    return a;
+}
+
+void delete_call(APPELTRAITEMENT* a) {
+    live_calls.erase(a);
+    delete a;
+}
+
+const APPELTRAITEMENT* live_call(const void* record) {
+    const auto* call = static_cast<const APPELTRAITEMENT*>(record);
+    return call && live_calls.count(call) ? call : nullptr;
+}
 
 void sweep_orphans() {
     std::erase_if(orphans, [](const Orphan& o) { return !VM_bContexteValide(o.context); });
@@ -129,7 +152,7 @@ void write_arret(APPELDIFFERE* r, const Arret& a) {
 // its frames runs for it. Taken, the run resumes in its handler from the
 // new record.
 bool offer_error(VMCONTEXTE* ctx, Arret& a, APPELDIFFERE* new_record) {
-    auto* call = static_cast<APPELTRAITEMENT*>(ctx->call_record);
+    auto* call = const_cast<APPELTRAITEMENT*>(live_call(ctx->call_record));
     if (!call) return false;
     if (a.error && !ctx->error) {
         ctx->error = a.error;
@@ -266,14 +289,16 @@ FENCONTEXTE* FEN_pFenetreAppelTraitement(APPELTRAITEMENT* call) {
 }
 
 win::HWND process_window_handle(const void* call_record) {
-    const auto* call = static_cast<const APPELTRAITEMENT*>(call_record);
+    const APPELTRAITEMENT* call = live_call(call_record);
     if (!call || !FEN_bEstValide(FEN_pTable(), call->window)) return 0;
     return call->window->handle;
 }
 
 FENCONTEXTE* FEN_pGetFenetreContexte(VMCONTEXTE* context) {
-    if (!live_context(context) || !context->call_record) return nullptr;
-    FENCONTEXTE* w = static_cast<APPELTRAITEMENT*>(context->call_record)->window;
+    if (!live_context(context)) return nullptr;
+    const APPELTRAITEMENT* call = live_call(context->call_record);
+    if (!call) return nullptr;
+    FENCONTEXTE* w = call->window;
     return FEN_bEstValide(FEN_pTable(), w) ? w : nullptr;
 }
 
@@ -305,7 +330,7 @@ void FEN_vLibereAppel(APPELDIFFERE* record, APPELTRAITEMENT* call) {
         if (ctx->procedure) orphans.push_back({ctx, std::move(call->block)});
     }
     VAL_vLibereCelluleTemporaire(call->own_result);
-    delete call;
+    delete_call(call);
     sweep_orphans();
     if (record) std::memset(record->frame, 0, sizeof record->frame);
 }
@@ -314,7 +339,7 @@ std::int16_t FEN_nGetModeAppelant(void* context, FENCONTEXTE*, APPELDIFFERE* rec
     if (EXE_bArretEnCours()) return state::Failed;
     auto* ctx = static_cast<VMCONTEXTE*>(context);
     if (!live_context(ctx)) return 0;
-    auto* call = static_cast<APPELTRAITEMENT*>(ctx->call_record);
+    auto* call = const_cast<APPELTRAITEMENT*>(live_call(ctx->call_record));
     // The record's own reference keeps the context readable while it ends.
     ctx->AjouteRef();
     VM_pTermineContexte(ctx);
@@ -346,7 +371,7 @@ std::int16_t FEN_nExecuteTraitement(FENCONTEXTE* window, VMCONTEXTE* caller, voi
     std::unique_ptr<CodeBlock> block = VM_pChargeProcedure(bytes, block_extent(bytes), nullptr);
     if (!block) return pas::Echec;
 
-    auto* a = new APPELTRAITEMENT{};
+    APPELTRAITEMENT* a = new_call();
     a->code = code;
     a->flags = static_cast<std::uint16_t>(flags);
     a->kind = kind;
@@ -378,7 +403,7 @@ std::int16_t FEN_nExecuteTraitement(FENCONTEXTE* window, VMCONTEXTE* caller, voi
 
     VMCONTEXTE* ctx = VM_pNouveauContexte(caller, parent, a->block.get());
     if (!ctx) {
-        delete a;
+        delete_call(a);
         return pas::Echec;
     }
     ctx->frame_mode = mode;

@@ -11,6 +11,7 @@
 #include "links/pending.h"
 #include "windows/description_texts.h"
 #include "windows/pending.h"
+#include "windows/window_close.h"
 #include "windows/process_runs.h"
 #include "windows/project.h"
 #include "windows/resumable_calls.h"

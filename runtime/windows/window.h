@@ -4,6 +4,8 @@
 #pragma once
 
 #include "win/types.h"
+#include "windows/hook_records.h"
+#include "windows/window_record.h"
 
 #include <cstdint>
 
@@ -23,6 +25,10 @@ constexpr std::uint32_t FinProgramme = 0x01, CurseurPartage = 0x08, Initialisati
                         BoucleModale = 1u << 16, ChampsCrees = 0x40000, Multitache = 1u << 23,
                         MultitacheSansEvenements = 1u << 24, Bit27 = 1u << 27,
                         FermetureEnCours = 1u << 28;
+// The focus is being given back to a control of the window; the window
+// procedure may let WM_SHOWWINDOW through; the code of an exit process asked
+// to stay (a refusal).
+constexpr std::uint32_t FocusRestaure = 0x20, AfficheAutorise = 0x200000, Refus = 0x400000;
 }
 
 // Bits of the creation flags.
@@ -35,6 +41,20 @@ constexpr std::uint16_t Liee = 0x01, PeinteParRuntime = 0x02, Editeur = 0x04, No
 namespace ouverture {
 constexpr std::uint16_t Modale = 0x01, CompteFenetres = 0x100, Attachee = 0x400,
                         DesactiveProprietaire = 0x800, HorsCompte = 0x2000;
+// Kept above its siblings while one of them is active; always on top.
+constexpr std::uint16_t DessusSoeurs = 0x08, ToujoursDessus = 0x10;
+}
+
+// The window's processes, in the order of its process-number slots (of its
+// creation parameters).
+namespace traitement {
+constexpr int INF = 0, FEF = 1, PRF = 2, PEF = 3, MOD = 4, Nombre = 5;
+}
+
+// Bits of the display-state word.
+namespace affichage {
+constexpr std::uint16_t Normale = 0x04, Agrandie = 0x08, Iconisee = 0x10, Visible = 0x20, Grisee = 0x40,
+                        Cachee = 0x80, HorsEcran = 0x100, CacheeSeule = 0x200, CacheeAvec = 0x400;
 }
 
 // A window's resumable-call stack.
@@ -105,6 +125,13 @@ struct FENCONTEXTE {
     void* code_context;
     win::HCURSOR cursor;
     EXECONTEXTE* instance_context;
+    // The display-state word.
+    std::uint16_t display_state;
+    // From the window's description: its aspect block and creation
+    // parameters, and its OLE context (0 when none).
+    ASPECTFENETRE aspect;
+    PARAMFENETRE params;
+    std::uint32_t ole_context;
     // The field engine's tables: the control windows of the fields sorted by
     // handle; while fields are created inside a container (an icon bar, a
     // table), that container; the last control id given; the "create fields
@@ -117,6 +144,10 @@ struct FENCONTEXTE {
     CHAMPOBJET* container;
     std::uint16_t last_control_id;
     std::uint8_t fields_hidden;
+    // Event hooks: the window's own, and those that apply to every field of
+    // the window.
+    EVTPAIREHOOKS hooks;
+    EVTPAIREHOOKS field_hooks;
 };
 
 struct ENTREEFENETRE {

@@ -15,11 +15,14 @@
 #include "win/resource.h"
 #include "win/window.h"
 #include "windows/field_names.h"
+#include "windows/event_hooks.h"
 #include "windows/handle_registry.h"
+#include "windows/current_windows.h"
 #include "windows/pending.h"
 #include "windows/process_runs.h"
 #include "windows/pending_events.h"
 #include "windows/resumable_calls.h"
+#include "windows/window_loading.h"
 #include "windows/window_tree.h"
 
 #include <algorithm>
@@ -446,6 +449,7 @@ win::BOOL FEN_vDetruit(TABLEFENETRES* t, FENCONTEXTE* w) {
     // What the window's modality disabled is enabled again, once.
     FEN_vReactiveAutres(w);
     ARBOR_RetireFenetre(w);
+    FEN_vOublieCourants(w);
     free_parts(w);
     clear_entry(t, index);
     if (t->current == index) {

@@ -12,6 +12,7 @@
 #include "win/window.h"
 #include "win/wsprintf.h"
 #include "windows/pending.h"
+#include "windows/window_close.h"
 #include "windows/window.h"
 #include "windows/window_table.h"
 
@@ -376,6 +377,26 @@ int ARBOR_nGetNoeud(const FENCONTEXTE* w) {
     for (int i = 1; i <= names_count(); ++i)
         if (e[e[i].name_node].window == w) return e[i].name_node;
     return 0;
+}
+FENCONTEXTE* ARBOR_pGetFenetreNoeud(int node) {
+    ELEMENTARBRE* e = elements();
+    if (!e || node < 0 || node > nodes_used()) return nullptr;
+    FENCONTEXTE* w = e[node].window;
+    return w && live(w) ? w : nullptr;
+}
+int ARBOR_nGetNoeudParent(int node) {
+    ELEMENTARBRE* e = elements();
+    if (!e || node <= 0 || node > nodes_used() || !e[node].name_index) return 0;
+    return e[node].parent;
+}
+int ARBOR_nGetNoeudFils(int node, int n) {
+    ELEMENTARBRE* e = elements();
+    if (!e || node < 0 || node > nodes_used()) return 0;
+    int found = 0, i = 0;
+    each_child(node, [&](int c) {
+        if (i++ == n) found = c;
+    });
+    return found;
 }
 int ARBOR_nGetPremierNoeud() {
     ELEMENTARBRE* e = elements();

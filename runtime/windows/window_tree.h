@@ -44,6 +44,11 @@ void ARBOR_SetFenetreEnCours(FENCONTEXTE* window);
 FENCONTEXTE* ARBOR_pGetFenetreEnCours();
 int ARBOR_nGetNbFenetre();
 int ARBOR_nGetNoeud(const FENCONTEXTE* window);
+// The window of a node, its parent node, and its n-th child node (ring
+// order, from 0); null or 0 when there is none.
+FENCONTEXTE* ARBOR_pGetFenetreNoeud(int node);
+int ARBOR_nGetNoeudParent(int node);
+int ARBOR_nGetNoeudFils(int node, int n);
 int ARBOR_nGetPremierNoeud();
 FENCONTEXTE* ARBOR_pGetPremiereFenetre();
 FENCONTEXTE* ARBOR_pGetFenetreFille(const FENCONTEXTE* window, int n);

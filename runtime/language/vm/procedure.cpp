@@ -1,5 +1,7 @@
 #include "language/vm/procedure.h"
 
+#include "foundation/messages.h"
+
 #include "language/vm/errors.h"
 #include "language/vm/opcodes.h"
 
@@ -208,35 +210,46 @@ bool Validator::run(CodeBlock& b) {
     return true;
 }
 
-const char* fault_text(BlockFault f) {
+// The French and English descriptions of a fault.
+struct FaultTexts {
+    const char* french;
+    const char* english;
+};
+
+FaultTexts fault_text(BlockFault f) {
     switch (f) {
-    case BlockFault::none: return "aucune erreur";
-    case BlockFault::too_small: return "bloc plus court que son en-t\352te";
-    case BlockFault::area_in_header: return "zone plac\351e dans l'en-t\352te";
-    case BlockFault::area_outside: return "zone hors du bloc";
-    case BlockFault::locals_length: return "table des variables locales mal form\351e";
-    case BlockFault::local_type: return "type de variable locale inconnu";
-    case BlockFault::local_reference: return "variable locale par r\351f\351rence sans param\350tre ni nom";
-    case BlockFault::code_empty: return "code vide";
-    case BlockFault::unknown_opcode: return "instruction inconnue";
-    case BlockFault::bad_sub_code: return "sous-code inconnu";
-    case BlockFault::truncated: return "instruction tronqu\351e";
-    case BlockFault::local_index: return "indice de variable locale hors de la table";
-    case BlockFault::jump_target: return "saut hors du code";
-    case BlockFault::name_offset: return "nom hors de la zone des noms";
-    case BlockFault::falls_off_end: return "le code ne se termine pas";
-    case BlockFault::line_table: return "table des lignes mal form\351e";
-    case BlockFault::class_list: return "liste des classes mal form\351e";
+    case BlockFault::none: return {"aucune erreur", "no fault"};
+    case BlockFault::too_small: return {"bloc plus court que son en-t\352te", "block shorter than its header"};
+    case BlockFault::area_in_header: return {"zone plac\351e dans l'en-t\352te", "area placed inside the header"};
+    case BlockFault::area_outside: return {"zone hors du bloc", "area outside the block"};
+    case BlockFault::locals_length: return {"table des variables locales mal form\351e", "malformed table of locals"};
+    case BlockFault::local_type: return {"type de variable locale inconnu", "unknown type of a local"};
+    case BlockFault::local_reference:
+        return {"variable locale par r\351f\351rence sans param\350tre ni nom",
+                "local by reference that is neither a parameter nor named"};
+    case BlockFault::code_empty: return {"code vide", "empty code"};
+    case BlockFault::unknown_opcode: return {"instruction inconnue", "unknown instruction"};
+    case BlockFault::bad_sub_code: return {"sous-code inconnu", "unknown sub-code"};
+    case BlockFault::truncated: return {"instruction tronqu\351e", "truncated instruction"};
+    case BlockFault::local_index: return {"indice de variable locale hors de la table", "local index outside the table"};
+    case BlockFault::jump_target: return {"saut hors du code", "jump outside the code"};
+    case BlockFault::name_offset: return {"nom hors de la zone des noms", "name outside the name area"};
+    case BlockFault::falls_off_end: return {"le code ne se termine pas", "the code does not end"};
+    case BlockFault::line_table: return {"table des lignes mal form\351e", "malformed line table"};
+    case BlockFault::class_list: return {"liste des classes mal form\351e", "malformed class list"};
     }
-    return "?";
+    return {"?", "?"};
 }
 
 } // namespace
 
 std::string BlockError::text() const {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%s (position %zu, valeur %u)", fault_text(fault), offset,
-                  static_cast<unsigned>(value));
+    const FaultTexts t = fault_text(fault);
+    if (MSG_bAnglais())
+        std::snprintf(buf, sizeof buf, "%s (position %zu, value %u)", t.english, offset, static_cast<unsigned>(value));
+    else
+        std::snprintf(buf, sizeof buf, "%s (position %zu, valeur %u)", t.french, offset, static_cast<unsigned>(value));
     return buf;
 }
 

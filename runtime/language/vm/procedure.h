@@ -86,7 +86,8 @@ struct BlockError {
     BlockFault fault = BlockFault::none;
     std::size_t offset = 0; // in the block (header and areas) or in the code (instructions)
     std::uint32_t value = 0;
-    // A French description of the fault, the detail of message 2790.
+    // A description of the fault in the edition's language (the message
+    // layer's English switch), the detail of message 2790.
     std::string text() const;
 };
 

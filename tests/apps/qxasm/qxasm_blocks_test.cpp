@@ -56,6 +56,21 @@ TEST_F(QxasmBlocks, AccentedFunctionNamesAndTextsAreUtf8) {
     EXPECT_NE(o.out.find("CALLF R\xC3\xA9p\xC3\xA8te, 2"), std::string::npos) << o.out;
 }
 
+TEST_F(QxasmBlocks, RefusedBlocksAreDescribedInTheEditionsLanguage) {
+    std::ofstream(dir / "short.qxo", std::ios::binary) << "abc";
+    const std::string file = (dir / "short.qxo").string();
+    auto o = run_tool("qxasm", "-d " + file);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "qxasm: " + file + ": bloc plus court que son en-t\xC3\xAAte (position 0, valeur 3)\n");
+    o = run_tool("qxasm", "-d --english " + file);
+    EXPECT_EQ(o.err, "qxasm: " + file + ": block shorter than its header (position 0, value 3)\n");
+    // A listing whose procedure the validator refuses.
+    std::ofstream(dir / "jump.qxa", std::ios::binary) << ".proc P\n JMP 1\n PUSHI32 7\n END\n.end\n";
+    o = run_tool("qxasm", "--english -o " + (dir / "out").string() + " " + (dir / "jump.qxa").string());
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, (dir / "jump.qxa").string() + ":1: procedure P refused: jump outside the code (position 0, value 1)\n");
+}
+
 TEST_F(QxasmBlocks, ErrorsNameTheFileAndLine) {
     std::ofstream(dir / "bad.qxa", std::ios::binary) << ".proc P\n CALLF Nulle, 0\n END\n.end\n";
     auto o = run_tool("qxasm", "-o " + (dir / "out").string() + " " + (dir / "bad.qxa").string());

@@ -2,6 +2,8 @@
 // is refused with its fault, never run.
 #include "kit.h"
 
+#include "foundation/messages.h"
+
 #include "layer/bytes.h"
 
 #include <functional>
@@ -130,6 +132,16 @@ TEST(Validation, AssemblerRefusesWhatTheValidatorRefuses) {
     AsmError e;
     EXPECT_FALSE(assemble(".proc P\n JMP 1\n PUSHI32 7\n END\n.end\n", out, e));
     EXPECT_NE(e.message.find("saut hors du code"), std::string::npos) << e.message;
+}
+
+TEST(Validation, TheFaultIsDescribedInTheEditionsLanguage) {
+    auto b = kBad[7].make(); // opcode 207
+    BlockError e;
+    ASSERT_FALSE(VM_pChargeProcedure(b.data(), b.size(), &e));
+    EXPECT_EQ(e.text(), "instruction inconnue (position 3, valeur 207)");
+    const win::BOOL was = MSG_bSetAnglais(win::TRUE);
+    EXPECT_EQ(e.text(), "unknown instruction (position 3, value 207)");
+    MSG_bSetAnglais(was);
 }
 
 class ValidationError : public VmTest {};

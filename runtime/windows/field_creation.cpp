@@ -1,0 +1,312 @@
+#include "windows/field_creation.h"
+
+#include "fields/pending.h"
+#include "layer/arena.h"
+#include "layer/bytes.h"
+#include "layer/codepage.h"
+#include "win/lstr.h"
+#include "windows/description_texts.h"
+#include "windows/field_kind_readers.h"
+#include "windows/field_readers.h"
+#include "windows/window_loading.h"
+#include "windows/window_record.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace qx {
+
+namespace {
+
+constexpr std::uint16_t kOnglet = 23, kTableau = 19, kCombo = 13, kSaisieNumerique = 9, kMonetaire = 20;
+constexpr std::int16_t kTypeFinTable = 21;
+constexpr std::size_t kCreeChamps = 1104, kPaneCourant = 289, kMinimum = 27, kMaximum = 51,
+                      kListeColonnes = 0, kLibelleTable = 11, kOptionColonnes = 3;
+
+CreateurChamp creator = nullptr;
+
+std::int16_t i16(const std::uint8_t* r, std::size_t at) {
+    return static_cast<std::int16_t>(bytes::get_u16(r, at));
+}
+
+void copy(char* out, std::size_t size, const char* text, std::size_t slot) {
+    std::size_t n = strnlen(text, slot);
+    if (n > size - 1) n = size - 1;
+    std::memcpy(out, text, n);
+    out[n] = 0;
+}
+
+const char* text_at(const std::uint8_t* o, std::size_t at) {
+    return reinterpret_cast<const char*>(o + at);
+}
+
+// The record at list position i (1-based).
+std::uint8_t* record_at(int i) {
+    const std::uint8_t* list = FEN_pListeChamps();
+    if (!list || i < 1 || i > i16(list, 4)) return nullptr;
+    const std::uint8_t* numbers = FEN_pObjetDescription(FEN_dwStockChamps(), bytes::get_u16(list, 2));
+    if (!numbers) return nullptr;
+    return FEN_pObjetDescription(FEN_dwStockChamps(), bytes::get_u16(numbers, 2 * (i - 1)));
+}
+
+int record_count() {
+    const std::uint8_t* list = FEN_pListeChamps();
+    return list ? i16(list, 4) : 0;
+}
+
+std::uint8_t* object(std::uint16_t number) {
+    return number ? FEN_pObjetDescription(FEN_dwStockChamps(), number) : nullptr;
+}
+
+bool exists(const std::uint8_t* rec) {
+    return bytes::get_u32(rec, descchamp::Champ) != 0;
+}
+
+bool same_name(const std::uint8_t* a, const std::uint8_t* b) {
+    char x[32], y[32];
+    copy(x, sizeof x, text_at(a, descchamp::Nom), 31);
+    copy(y, sizeof y, text_at(b, descchamp::Nom), 31);
+    return win::lstrcmpiA(x, y) == 0;
+}
+
+// The slots of the field's event processes (INI 0 ... CLD 14) each kind
+// has, and the common geometry words (offsets) it copies into the same
+// places of the parameters.
+struct Emplacement {
+    int slot;
+    std::size_t offset;
+};
+
+int emplacements(std::uint16_t kind, Emplacement* out) {
+    int n = 0;
+    auto put = [&](int slot, std::size_t offset) { out[n++] = {slot, offset}; };
+    switch (kind) {
+    case 6: case 7: case 18: case 21: case 22: case 23: case 24: case 28:
+        put(0, 84), put(4, 86);
+        break;
+    case kTableau:
+        put(5, 88), put(6, 90), put(7, 92), put(8, 94), put(9, 96), put(10, 104), put(11, 106);
+        put(0, 84), put(1, 98), put(2, 100);
+        break;
+    case 25:
+        put(0, 84), put(1, 98), put(2, 100), put(3, 102), put(12, 86), put(13, 106), put(14, 104);
+        break;
+    case 26:
+        put(0, 84), put(8, 94), put(9, 96);
+        break;
+    default:
+        put(0, 84), put(1, 98), put(2, 100), put(3, 102);
+    }
+    return n;
+}
+
+// "NAME,occurrence" of the nearest earlier record whose field exists; the
+// occurrence counts every earlier record of that name, created or not.
+void previous_field(int i, char* out, std::size_t size) {
+    out[0] = 0;
+    for (int j = i - 1; j >= 1; --j) {
+        const std::uint8_t* rec = record_at(j);
+        if (!rec || !exists(rec)) continue;
+        int occurrence = 1;
+        for (int k = j - 1; k >= 1; --k) {
+            const std::uint8_t* other = record_at(k);
+            if (other && same_name(other, rec)) ++occurrence;
+        }
+        char name[31];
+        copy(name, sizeof name, text_at(rec, descchamp::Nom), 30);
+        char full[48];
+        std::snprintf(full, sizeof full, "%s,%d", name, occurrence);
+        copy(out, size, full, sizeof full);
+        return;
+    }
+}
+
+void gather(PARAMCHAMP& p, int i, std::uint8_t* rec, const std::uint8_t* c, std::uint8_t* kind_object,
+            std::uint16_t kind, std::uint16_t value_type) {
+    auto* name = reinterpret_cast<char*>(rec + descchamp::Nom);
+    name[30] = 0;
+    for (char* q = name; *q; ++q) *q = static_cast<char>(win::cp1252_upper(static_cast<unsigned char>(*q)));
+    copy(p.name, sizeof p.name, name, 31);
+    p.user_word = bytes::get_u16(c, desccommun::Mot4);
+    if (c[desccommun::TexteUtilisateur] != '<')
+        copy(p.common_text, sizeof p.common_text, text_at(c, desccommun::TexteUtilisateur), 31);
+    const std::int16_t plane = i16(c, desccommun::Plan);
+    if (plane) std::snprintf(p.tab_name, sizeof p.tab_name, "_ONGLET%d", plane);
+    char reference[101];
+    copy(reference, sizeof reference, text_at(c, desccommun::Volet), 100);
+    if (reference[0]) {
+        char* comma = std::strchr(reference, ',');
+        if (comma) *comma = 0;
+        copy(p.tab_name, sizeof p.tab_name, reference, sizeof reference);
+        if (comma) copy(p.pane_name, sizeof p.pane_name, comma + 1, sizeof reference);
+    }
+    copy(p.order_link_1, sizeof p.order_link_1, text_at(c, desccommun::LienOrdre1), 31);
+    copy(p.order_link_2, sizeof p.order_link_2, text_at(c, desccommun::LienOrdre2), 31);
+    p.word_52 = bytes::get_u16(c, desccommun::Mot52);
+    const std::uint16_t binding = bytes::get_u16(c, desccommun::Liaison);
+    if (binding) {
+        if (FEN_pszTexteLangueCourante(FEN_dwStockTextes(), binding)[0] != '#') p.binding_mode = 2;
+    } else if (rec[descchamp::MarqueColonne]) {
+        p.binding_mode = 1;
+    }
+    p.words_48_0_50[0] = bytes::get_u16(c, desccommun::Mots48);
+    p.words_48_0_50[1] = bytes::get_u16(c, desccommun::Libelle);
+    p.words_48_0_50[2] = bytes::get_u16(c, desccommun::Mot50);
+    p.binding_text = binding;
+    for (int k = 0; k < 3; ++k) p.binding_words[k] = bytes::get_u16(c, desccommun::MotsLiaison + 2 * k);
+    p.user_long = bytes::get_u32(c, desccommun::Long13);
+    p.kind = kind;
+    if ((kind == kSaisieNumerique || kind == kMonetaire) && kind_object)
+        FEN_vLitBornes(text_at(kind_object, kMinimum), text_at(kind_object, kMaximum), value_type, &p.minimum,
+                       &p.maximum);
+    Emplacement e[kNbMotsGeometrie];
+    const int n = emplacements(kind, e);
+    for (int k = 0; k < n; ++k) {
+        p.geometry[e[k].slot] = bytes::get_u16(c, e[k].offset);
+        p.processes[e[k].slot] = bytes::get_u16(c, desccommun::Processus + 2 * e[k].slot);
+    }
+    previous_field(i, p.previous_field, sizeof p.previous_field);
+}
+
+void create_columns(std::uint8_t* table_kind);
+
+void create_one(int i, std::uint8_t* rec, win::BOOL no_refinement) {
+    (void)no_refinement; // the numeric-column refinement needs the mask analysis
+    std::uint8_t* c = object(bytes::get_u16(rec, descchamp::Commun));
+    if (!c) return;
+    std::uint8_t* kind_object = object(bytes::get_u16(rec, descchamp::ObjetGenre));
+    const std::uint16_t kind = bytes::get_u16(rec, descchamp::Genre);
+
+    static PARAMCHAMP p;
+    p = PARAMCHAMP{};
+    const std::uint16_t cursor = bytes::get_u16(c, desccommun::Curseur);
+    if (cursor) {
+        const char* text = FEN_pszTexteLangueCourante(FEN_dwStockTextes(), cursor);
+        if (text[0] == '#')
+            p.standard_cursor = FEN_nCurseurStandard(text);
+        else
+            copy(p.cursor_file, sizeof p.cursor_file, text, sizeof p.cursor_file);
+    }
+    const std::uint16_t caption = bytes::get_u16(c, desccommun::LibelleCourt);
+    if (caption) copy(p.caption, sizeof p.caption, FEN_pszTexteLangueCourante(FEN_dwStockTextes(), caption), 80);
+
+    // A column keeps the size read before its reader; other fields take the
+    // record's size again, which the readers may have changed.
+    const std::int16_t column_width = i16(rec, descchamp::Largeur), column_height = i16(rec, descchamp::Hauteur);
+    const char* reader_caption = FEN_pszTexteLangueCourante(FEN_dwStockTextes(), bytes::get_u16(c, 0));
+    const LECTURECHAMP read = FEN_LitChamp(kind, c, kind_object, reader_caption);
+    if (!read.type) return;
+    const bool column = rec[descchamp::CreeColonne] != 0;
+    const std::int16_t x = i16(rec, descchamp::X), y = i16(rec, descchamp::Y);
+    const std::int16_t width = column ? column_width : i16(rec, descchamp::Largeur);
+    const std::int16_t height = column ? column_height : i16(rec, descchamp::Hauteur);
+    const std::uint16_t value_type =
+        read.size == bloc_saisie::Taille ? bytes::get_u16(read.block, bloc_saisie::TypeValeur) : 0;
+    gather(p, i, rec, c, kind_object, kind, value_type);
+
+    const CreateurChamp create = creator ? creator : CHAMP_pCree;
+    CHAMPOBJET* field = create(nullptr, x, y, width, height, read.type, read.block, nullptr, &p);
+    // The dispatcher may have run other creations: find the record again.
+    rec = record_at(i);
+    if (!rec) return;
+    bytes::put_u32(rec, descchamp::Champ, field ? win::arena::slot_of(field) : 0);
+    if (field) bytes::put_u32(rec, descchamp::Hwnd, static_cast<std::uint32_t>(CHAMP_hGetHwnd(field)));
+    bytes::put_u16(rec, descchamp::X, static_cast<std::uint16_t>(x));
+    bytes::put_u16(rec, descchamp::Y, static_cast<std::uint16_t>(y));
+    bytes::put_u16(rec, descchamp::Largeur, static_cast<std::uint16_t>(width));
+    bytes::put_u16(rec, descchamp::Hauteur, static_cast<std::uint16_t>(height));
+    if (kind == kTableau && kind_object) create_columns(kind_object);
+}
+
+// The columns of a table, in the order of its column list, each created once
+// from the first column record of that name still without a field; then the
+// table is completed.
+void create_columns(std::uint8_t* table_kind) {
+    const char* list = FEN_pszTexteLangueCourante(FEN_dwStockTextes(), bytes::get_u16(table_kind, kListeColonnes));
+    char names[10001];
+    copy(names, sizeof names, list, sizeof names);
+    for (char* name = std::strtok(names, ";,\t\r\n"); name; name = std::strtok(nullptr, ";,\t\r\n")) {
+        for (int j = 1; j <= record_count(); ++j) {
+            std::uint8_t* rec = record_at(j);
+            if (!rec || !rec[descchamp::MarqueColonne] || exists(rec)) continue;
+            char own[32];
+            copy(own, sizeof own, text_at(rec, descchamp::Nom), 31);
+            if (win::lstrcmpiA(own, name) != 0) continue;
+            rec[descchamp::MarqueColonne] = 0;
+            rec[descchamp::CreeColonne] = 1;
+            if (std::uint8_t* c = object(bytes::get_u16(rec, descchamp::Commun)))
+                bytes::put_u16(c, desccommun::Colonne, 1);
+            bytes::put_u16(rec, descchamp::Hauteur, bytes::get_u16(rec, descchamp::Genre) == kCombo ? 80 : 40);
+            const std::uint16_t deferred = FEN_nPlansDifferes();
+            FEN_vSetPlansDifferes(0);
+            FEN_bCreeChamps(j, j, win::FALSE);
+            FEN_vSetPlansDifferes(deferred);
+            if ((rec = record_at(j))) rec[descchamp::MarqueColonne] = 1;
+            break;
+        }
+    }
+    table_kind[kOptionColonnes] = 0;
+    const CreateurChamp create = creator ? creator : CHAMP_pCree;
+    create(nullptr, 0, 0, 0, 0, kTypeFinTable, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+void FEN_vSetCreateurChamp(CreateurChamp create) {
+    creator = create;
+}
+
+win::BOOL FEN_bChampPlanCourant(const std::uint8_t* common) {
+    char reference[101];
+    copy(reference, sizeof reference, text_at(common, desccommun::Volet), 100);
+    if (reference[0]) return win::lstrcmpiA(reference, FEN_pszVoletCourant(reference)) == 0;
+    const std::int16_t plane = i16(common, desccommun::Plan);
+    const std::uint8_t* window = FEN_pGetEnregistrementCourant();
+    return plane == 0 || (window && plane == window[descfen::PlanCourant]);
+}
+
+const char* FEN_pszVoletCourant(const char* reference) {
+    static char out[101 + 12];
+    copy(out, 101, reference, 100);
+    if (char* comma = std::strchr(out, ',')) *comma = 0;
+    for (int i = 1; i <= record_count(); ++i) {
+        const std::uint8_t* rec = record_at(i);
+        if (!rec || bytes::get_u16(rec, descchamp::Genre) != kOnglet) continue;
+        char name[32];
+        copy(name, sizeof name, text_at(rec, descchamp::Nom), 31);
+        if (win::lstrcmpiA(name, out) != 0) continue;
+        if (const std::uint8_t* k = object(bytes::get_u16(rec, descchamp::ObjetGenre))) {
+            std::strcat(out, ",");
+            copy(out + std::strlen(out), 12, text_at(k, kPaneCourant), 11);
+        }
+        break;
+    }
+    return out;
+}
+
+win::BOOL FEN_bCreeChamps(int first, int last, win::BOOL no_refinement) {
+    const std::uint8_t* window = FEN_pGetEnregistrementCourant();
+    if (!window || !window[kCreeChamps]) return win::FALSE;
+    const int passes = first == last ? 1 : 2;
+    for (int pass = 0; pass < passes; ++pass) {
+        const bool tabs_only = passes == 2 && pass == 0;
+        for (int i = first; i <= last; ++i) {
+            std::uint8_t* rec = record_at(i);
+            if (!rec || exists(rec)) continue;
+            const bool tab = bytes::get_u16(rec, descchamp::Genre) == kOnglet;
+            if (tabs_only ? !tab : (passes == 2 && tab) || rec[descchamp::MarqueColonne]) continue;
+            const std::uint8_t* c = object(bytes::get_u16(rec, descchamp::Commun));
+            if (FEN_nPlansDifferes() && c && !FEN_bChampPlanCourant(c)) continue;
+            create_one(i, rec, no_refinement);
+        }
+    }
+    return win::TRUE;
+}
+
+int FEN_nCreeChampsDescription() {
+    const int n = record_count();
+    if (n > 0) FEN_bCreeChamps(1, n, win::FALSE);
+    return n;
+}
+
+} // namespace qx

@@ -1,0 +1,25 @@
+// The tab order of a window's fields: which field can take the focus, the
+// next one in either direction, the first one of a window, and the window's
+// refusal bit that an exit process sets to keep the focus.
+#pragma once
+
+#include "win/types.h"
+
+namespace qx {
+
+struct CHAMPOBJET;
+struct FENCONTEXTE;
+
+win::BOOL CHAMP_bPeutAvoirFocus(const CHAMPOBJET* field);
+// The next field after `field` that can take the focus, walking the ring
+// forward or backward, fields skipped by tab walks last; the ring's sentinel
+// when none can.
+CHAMPOBJET* FOCUS_pGetChampSuivant(FENCONTEXTE* window, CHAMPOBJET* field, win::BOOL forward);
+// The field that gets the focus when the window opens; the sentinel when none.
+CHAMPOBJET* FOCUS_pGetPremierChamp(FENCONTEXTE* window);
+
+// Sets or clears the refusal bit; answers its previous value.
+win::BOOL FEN_bSetBit400000(FENCONTEXTE* window, win::BOOL on);
+win::BOOL FEN_bBit400000(const FENCONTEXTE* window);
+
+} // namespace qx

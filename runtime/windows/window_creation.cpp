@@ -1,0 +1,262 @@
+// Creating a window's Windows window (window_creation.h).
+#include "windows/window_creation.h"
+
+#include "drawing/colours.h"
+#include "fields/field.h"
+#include "foundation/instance.h"
+#include "foundation/instance_flags.h"
+#include "foundation/messages.h"
+#include "foundation/system_utils.h"
+#include "functions/pending.h"
+#include "layer/arena.h"
+#include "win/gdi.h"
+#include "win/menu.h"
+#include "win/messages.h"
+#include "win/paint.h"
+#include "win/resource.h"
+#include "win/user.h"
+#include "windows/handle_registry.h"
+#include "windows/pending.h"
+#include "windows/window.h"
+#include "windows/window_loading.h"
+#include "windows/window_table.h"
+
+#include <cstring>
+
+namespace qx {
+
+namespace {
+
+constexpr char kPrefixeClasse[] = "QXRBF";
+constexpr std::uint32_t kEtatTaille = 0x04;
+constexpr std::uint16_t kCreationIndexGarde = 0x04;
+constexpr std::uint16_t kOptionPremierPlan = 0x10, kOptionAttachee = 0x800, kOptionHorsMdi = 0x2000;
+constexpr std::uint32_t kEtatInitialisation = 0x2000;
+
+BIBCONTEXTE* messages() {
+    return EXE_pGetBibContexte();
+}
+
+bool register_class() {
+    const win::HINSTANCE instance = EXE_hGetInstance();
+    win::WNDCLASSA wc{};
+    if (win::GetClassInfoA(instance, kPrefixeClasse, &wc)) return true;
+    wc.style = win::CS_DBLCLKS;
+    wc.lpfnWndProc = &FEN_lProcedureFenetre;
+    wc.cbWndExtra = 4;
+    wc.hInstance = instance;
+    wc.hCursor = win::LoadCursorA(0, win::IDC_ARROW);
+    wc.lpszClassName = kPrefixeClasse;
+    return win::RegisterClassA(&wc) != 0;
+}
+
+// The window object of a handle, when its own handle is that handle.
+FENCONTEXTE* object_of(win::HWND hwnd) {
+    auto* w = static_cast<FENCONTEXTE*>(FEN_pGetObjetHwnd(hwnd));
+    return w && w != kObjetSansObjet && w->handle == hwnd ? w : nullptr;
+}
+
+void grey(win::HWND hwnd, win::UINT command) {
+    win::EnableMenuItem(win::GetSystemMenu(hwnd, win::FALSE), command, win::MF_BYCOMMAND | win::MF_GRAYED | win::MF_DISABLED);
+}
+
+} // namespace
+
+const char* FEN_pszClasseFenetre() {
+    return kPrefixeClasse;
+}
+
+win::LRESULT FEN_lProcedureFenetre(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    if (msg == win::WM_NCCREATE) {
+        const auto* cs = reinterpret_cast<const win::CREATESTRUCTA*>(lparam);
+        if (auto* w = cs ? static_cast<FENCONTEXTE*>(cs->lpCreateParams) : nullptr) {
+            w->handle = hwnd;
+            if (w->fields) w->fields->handle = hwnd;
+            FEN_vSetEntree(FEN_pTable(), w->table_index, hwnd);
+            if (!FEN_bEnregistreHwnd(hwnd, w->registry_tag, w))
+                return win::DefWindowProcA(hwnd, msg, wparam, lparam);
+            win::SetWindowLongA(hwnd, 0, static_cast<win::LONG>(win::arena::slot_of(w)));
+        }
+        return win::DefWindowProcA(hwnd, msg, wparam, lparam);
+    }
+    FENCONTEXTE* w = object_of(hwnd);
+    switch (msg) {
+    case win::WM_GETMINMAXINFO: {
+        int width, height;
+        if (w) {
+            width = w->normal.right - w->normal.left;
+            height = w->normal.bottom - w->normal.top;
+        } else {
+            const std::uint32_t size = FEN_dwGetTailleCreation();
+            width = static_cast<std::int16_t>(size & 0xFFFF);
+            height = static_cast<std::int16_t>(size >> 16);
+            FEN_SetTailleCreation(0xFFFF, 0xFFFF);
+        }
+        if (width > 0 && !(w && FEN_bModeEditeur(w)))
+            FEN_vMinMaxInfo(w ? &w->state : nullptr, hwnd, reinterpret_cast<win::MINMAXINFO*>(lparam), width,
+                            height);
+        break;
+    }
+    case win::WM_ERASEBKGND:
+        if (w && COULEUR_nDefinie(&w->aspect.background) == 1) {
+            win::RECT r{};
+            win::GetClientRect(hwnd, &r);
+            const win::HBRUSH brush = GDI_hCreeBrosse(&w->aspect.background);
+            win::FillRect(static_cast<win::HDC>(wparam), &r, brush);
+            GDI_bSupprimeObjet(brush);
+            return 1;
+        }
+        break;
+    case win::WM_NCDESTROY:
+        if (w) {
+            const win::LRESULT answer = win::DefWindowProcA(hwnd, msg, wparam, lparam);
+            FEN_nFerme(w);
+            return answer;
+        }
+        break;
+    default: break;
+    }
+    return win::DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+void FEN_vMinMaxInfo(std::uint32_t* state, win::HWND hwnd, win::MINMAXINFO* info, int width, int height) {
+    if (!info) return;
+    const bool code_sizes = state && (*state & kEtatTaille);
+    if (state) *state &= ~kEtatTaille;
+    const bool resizable = (win::GetWindowLongA(hwnd, win::GWL_STYLE) & win::WS_MAXIMIZEBOX) ||
+                           (win::GetWindowLongA(hwnd, win::GWL_EXSTYLE) & win::WS_EX_DLGMODALFRAME);
+    if (!resizable && !code_sizes) {
+        info->ptMinTrackSize = info->ptMaxTrackSize = {width, height};
+    } else {
+        info->ptMaxTrackSize = {32767, 32767};
+        info->ptMinTrackSize = {0, 0};
+    }
+}
+
+win::HWND FEN_hGetProprietaire(std::uint16_t options, const ASPECTFENETRE* a) {
+    if (a->child || (options & kOptionAttachee)) return a->attach;
+    return a->parent ? a->parent->handle : 0;
+}
+
+win::DWORD FEN_nStyleFenetre(FENCONTEXTE* w, const std::int16_t position[4], int* x, int* y, int* width,
+                             int* height) {
+    ASPECTFENETRE& a = w->aspect;
+    win::DWORD style = 1;
+    if (a.flags & (aspect::MenuSysteme | aspect::BoiteAgrandir | aspect::BoiteReduire)) a.flags |= aspect::BarreTitre;
+    if (!(a.flags & aspect::BarreTitre)) a.flags |= aspect::Popup;
+    const bool look_3d = GDI_bAspect3D() != 0;
+    if (a.flags & aspect::BarreTitre) {
+        style |= win::WS_CAPTION;
+        if (a.flags & aspect::MenuSysteme) style |= win::WS_SYSMENU;
+        if (a.flags & aspect::BoiteAgrandir) style |= win::WS_MAXIMIZEBOX | (look_3d ? win::WS_SYSMENU : 0);
+        if (a.flags & aspect::BoiteReduire) style |= win::WS_MINIMIZEBOX | (look_3d ? win::WS_SYSMENU : 0);
+    }
+    if (a.flags & aspect::Popup) style |= win::WS_POPUP;
+    switch (a.frame_kind) {
+    case cadre::Redimensionnable:
+        style |= win::WS_THICKFRAME;
+        if (a.flags & aspect::BordureFine) style |= win::WS_BORDER;
+        style |= FEN_lStyleDefilement(w);
+        break;
+    case cadre::Fin: style |= win::WS_BORDER; break;
+    case cadre::Dialogue:
+        style |= win::WS_DLGFRAME;
+        style &= ~(win::WS_MAXIMIZEBOX | win::WS_MINIMIZEBOX);
+        break;
+    default: break;
+    }
+    *x = position[0];
+    *y = position[1];
+    win::RECT r{position[0], position[1], position[0] + position[2], position[1] + position[3]};
+    const win::BOOL menu = (a.flags & aspect::BarreMenu) ? win::TRUE : win::FALSE;
+    if (a.frame_kind == cadre::Dialogue && (a.flags & aspect::BarreTitre))
+        win::AdjustWindowRectEx(&r, style, menu, win::WS_EX_DLGMODALFRAME);
+    else
+        win::AdjustWindowRect(&r, style, menu);
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+    return style;
+}
+
+FENCONTEXTE* FEN_hCreeFenetre(const std::int16_t position[4], const ASPECTFENETRE* aspect,
+                              const PARAMFENETRE* parameters, const CHARGEFENETRE* request) {
+    TABLEFENETRES* table = FEN_pTable();
+    FENCONTEXTE* w = FEN_pCree(table, (aspect->creation_flags & kCreationIndexGarde) ? win::TRUE : win::FALSE);
+    if (!w) {
+        MSG_bErreur(messages(), 48, 2);
+        return nullptr;
+    }
+    const std::uint16_t options = request ? request->options : parameters->open_options;
+    if (request) w->open_options = request->options;
+    w->state |= kEtatInitialisation;
+    std::memcpy(w->client, position, sizeof w->client);
+    w->aspect = *aspect;
+    w->params = *parameters;
+    w->aspect.background.b[5] = 1;
+    w->instance = EXE_hGetInstance();
+    w->creation_flags = aspect->creation_flags;
+    w->description_number = parameters->description;
+    w->description_part = parameters->description_number;
+    w->non_blocking = parameters->non_blocking;
+    w->owner = aspect->parent;
+
+    if ((options & kOptionHorsMdi) && w->aspect.mdi_kind == mdi::Fille) {
+        w->aspect.mdi_kind = mdi::Aucun;
+        w->aspect.frame_kind = cadre::Redimensionnable;
+        w->aspect.flags = 15;
+    }
+    w->mdi_kind = w->aspect.mdi_kind;
+
+    int x, y, width, height;
+    win::DWORD style = FEN_nStyleFenetre(w, position, &x, &y, &width, &height);
+    w->normal = {0, 0, width, height};
+    const win::HWND owner = FEN_hGetProprietaire(options, &w->aspect);
+    // A refused or failed creation leaves no object behind: the description
+    // stays with the caller.
+    const auto fail = [&] {
+        w->description_number = 0;
+        FEN_vDetruit(table, w);
+        return nullptr;
+    };
+    if (!MDI_bVerifieOuverture(owner, w, request)) return fail();
+
+    FEN_SetTailleCreation(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
+    win::HWND hwnd = 0;
+    if (w->aspect.mdi_kind != mdi::Fille) {
+        if (w->aspect.child) style = (style & ~win::WS_POPUP) | win::WS_CHILD;
+        if (register_class()) {
+            if (WEB_bEnModeWeb() && !owner) {
+                style = win::WS_OVERLAPPEDWINDOW;
+                hwnd = win::CreateWindowExA(win::WS_EX_TOOLWINDOW, kPrefixeClasse, "", style, x, y, width, height,
+                                            0, 0, w->instance, w);
+            }
+            if (!hwnd && w->aspect.frame_kind == cadre::Dialogue && (w->aspect.flags & aspect::BarreTitre)) {
+                hwnd = win::CreateWindowExA(win::WS_EX_DLGMODALFRAME, kPrefixeClasse, "", style, x, y, width,
+                                            height, owner, 0, w->instance, w);
+                if (hwnd && (style & win::WS_SYSMENU)) {
+                    grey(hwnd, win::SC_SIZE);
+                    grey(hwnd, win::SC_MINIMIZE);
+                    grey(hwnd, win::SC_MAXIMIZE);
+                }
+            } else if (!hwnd) {
+                hwnd = win::CreateWindowExA(0, kPrefixeClasse, "", style, x, y, width, height, owner, 0,
+                                            w->instance, w);
+                if (hwnd && (style & win::WS_SYSMENU) && !(style & win::WS_MAXIMIZEBOX)) grey(hwnd, win::SC_SIZE);
+            }
+        }
+    } else {
+        hwnd = MDI_hCreeFille(w, kPrefixeClasse, style, x, y, width, height);
+    }
+    FEN_SetTailleCreation(0xFFFF, 0xFFFF);
+    if (!hwnd || w->handle != hwnd) {
+        MSG_bErreur(messages(), 53, 1);
+        if (hwnd) win::DestroyWindow(hwnd);
+        return FEN_bEstValide(table, w) ? fail() : nullptr;
+    }
+    FEN_bSetTitre(w);
+    if (options & kOptionPremierPlan) UTIL_bPremierPlan(hwnd, win::TRUE);
+    w->cursor = 0;
+    return w;
+}
+
+} // namespace qx

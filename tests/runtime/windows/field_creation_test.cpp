@@ -1,0 +1,306 @@
+// Creating a window's fields from its description records: the two passes,
+// table columns created once by their table, the parameters gathered from
+// the common objects (process slots by kind, cursors, ranges, the
+// previous-field reference) and the deferred-plane filter.
+#include "kit.h"
+#include "build.h"
+#include "layer/arena.h"
+#include "layer/bytes.h"
+#include "layer/drive_map.h"
+#include "windows/description_entries.h"
+#include "windows/description_library.h"
+#include "windows/field_creation.h"
+#include "windows/window_loading.h"
+#include "windows/window_record.h"
+#include "windows/window_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace qx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One call of the dispatcher, with what it was given.
+struct Creation {
+    std::string name;
+    std::int16_t type;
+    std::int16_t width, height;
+    PARAMCHAMP parameters;
+    std::vector<std::uint8_t> block;
+};
+std::vector<Creation> calls;
+std::vector<void*> made;
+bool refuse = false;
+
+CHAMPOBJET* record_creation(FENCONTEXTE*, std::int16_t, std::int16_t, std::int16_t width, std::int16_t height,
+                            std::int16_t type, void* description, const void*, const void* parameters) {
+    Creation c{};
+    c.type = type;
+    c.width = width;
+    c.height = height;
+    if (parameters) {
+        c.parameters = *static_cast<const PARAMCHAMP*>(parameters);
+        c.name = c.parameters.name;
+    }
+    if (description) {
+        const auto* b = static_cast<const std::uint8_t*>(description);
+        c.block.assign(b, b + 110);
+    }
+    calls.push_back(c);
+    if (refuse || !parameters) return nullptr;
+    void* field = win::arena::alloc(sizeof(CHAMPOBJET));
+    made.push_back(field);
+    return static_cast<CHAMPOBJET*>(field);
+}
+
+class Creating : public WindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        dir = fs::temp_directory_path() / ("qx-fields-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        ASSERT_TRUE(win::map_drive('T', dir.string()));
+        if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
+            ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
+        }
+        reinterpret_cast<qxw_entry::SetLangage>(FEN_pEntreeDescription("QXQXW_MULTI_vSetLangage"))(0, 5);
+        calls.clear();
+        refuse = false;
+        FEN_vSetCreateurChamp(record_creation);
+    }
+    void TearDown() override {
+        FEN_vSetCreateurChamp(nullptr);
+        FEN_vFermeToutes(table());
+        for (void* p : made) win::arena::free(p);
+        made.clear();
+        WindowKit::TearDown();
+        win::unmap_drive('T');
+        fs::remove_all(dir);
+    }
+    // Builds and loads a window description; its fields are not created yet.
+    void open(const std::string& text) {
+        std::ofstream(dir / "W.toml") << "[window]\nname = \"W\"\n" << text;
+        std::string out, err;
+        ASSERT_EQ(qxpack::build({{(dir / "W.toml").string()}, dir.string(), ""}, &out, &err), 0) << err;
+        CHARGEFENETRE q{};
+        q.x = q.y = -1;
+        ASSERT_EQ(FEN_bChargeFenetre("T:\\W", &q), 0);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& c : calls) out.push_back(c.name);
+        return out;
+    }
+    const Creation& call(const std::string& name) const {
+        for (const auto& c : calls)
+            if (c.name == name) return c;
+        ADD_FAILURE() << "no creation of " << name;
+        return calls.front();
+    }
+    fs::path dir;
+};
+
+const char* kTabAndTable = R"(
+[[field]]
+name = "first"
+kind = "edit"
+tab_pane = "TABS,ONE"
+[[field]]
+name = "GRID"
+kind = "table"
+options = { columns = "COL_B;col_a;COL_B;NOWHERE" }
+[[field]]
+name = "COL_A"
+kind = "edit"
+column = 1
+[[field]]
+name = "COL_B"
+kind = "combo"
+column = 1
+[[field]]
+name = "TABS"
+kind = "tab"
+options = { items = "ONE\nTWO" }
+[[field]]
+name = "LAST"
+kind = "button"
+)";
+
+TEST_F(Creating, TabFieldsFirstThenTheRestWithColumnsCreatedOnceByTheirTable) {
+    open(kTabAndTable);
+    FEN_nCreeChampsDescription();
+    // The tab placed after the pane's field is still first; the columns come
+    // with their table, in the order of its list, each once; the table is
+    // completed (type 21) after its columns; names are upper-cased.
+    const std::vector<std::string> want = {"TABS", "FIRST", "GRID", "COL_B", "COL_A", "", "LAST"};
+    EXPECT_EQ(names(), want);
+    EXPECT_EQ(calls[2].type, 20);
+    EXPECT_EQ(calls[5].type, 21);
+    EXPECT_EQ(call("COL_B").height, 80) << "a combo column is 80 high";
+    EXPECT_EQ(call("COL_A").height, 40);
+    EXPECT_EQ(call("FIRST").parameters.binding_mode, 0);
+    EXPECT_STREQ(call("FIRST").parameters.tab_name, "TABS");
+    EXPECT_STREQ(call("FIRST").parameters.pane_name, "ONE");
+
+    // A second run creates nothing more: every record has its field.
+    calls.clear();
+    FEN_nCreeChampsDescription();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Creating, ASingleRecordHasNoTabPassAndAColumnIsLeftToItsTable) {
+    open(kTabAndTable);
+    FEN_bCreeChamps(6, 6, win::FALSE);
+    EXPECT_EQ(names(), std::vector<std::string>{"LAST"});
+    FEN_bCreeChamps(3, 3, win::FALSE);
+    EXPECT_EQ(calls.size(), 1u) << "a column record is never taken by itself";
+}
+
+TEST_F(Creating, NoFieldWhenTheWindowAsksForNone) {
+    open("create_fields = 0\n" + std::string(kTabAndTable));
+    FEN_nCreeChampsDescription();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Creating, AFailedCreationLeavesTheRecordForLaterAndTheLoopGoesOn) {
+    open(kTabAndTable);
+    refuse = true;
+    FEN_bCreeChamps(1, 2, win::FALSE);
+    FEN_bCreeChamps(6, 6, win::FALSE);
+    refuse = false;
+    calls.clear();
+    FEN_bCreeChamps(1, 1, win::FALSE);
+    EXPECT_EQ(names(), std::vector<std::string>{"FIRST"}) << "taken again";
+}
+
+TEST_F(Creating, ProcessSlotsByKind) {
+    open(R"(
+[[field]]
+name = "B"
+kind = "button"
+processes = { INI = "P1", ENT = "P2", CLI = "P3" }
+[[field]]
+name = "E"
+kind = "edit"
+processes = { INI = "P1", ENT = "P2", SOR = "P3", MOD = "P4", CLI = "P5" }
+[[field]]
+name = "S"
+kind = "spin"
+processes = { INI = "P1", PRE = "P2", SUI = "P3", CLI = "P4" }
+[[field]]
+name = "T"
+kind = "tree"
+processes = { INI = "P1", CLG = "P2", DBL = "P3", CLD = "P4", LEN = "P5" }
+[[procedure]]
+listing = ".proc P1\n .notfunc\n END\n.end\n.proc P2\n .notfunc\n END\n.end\n.proc P3\n .notfunc\n END\n.end\n.proc P4\n .notfunc\n END\n.end\n.proc P5\n .notfunc\n END\n.end\n"
+)");
+    FEN_nCreeChampsDescription();
+    // The slots each kind keeps (INI 0, ENT 1, SOR 2, MOD 3, CLI 4, LEN 5,
+    // PRE 8, SUI 9, CLG 12, DBL 13, CLD 14); a slot the kind lacks stays 0.
+    struct Case {
+        const char* field;
+        std::vector<int> kept, dropped;
+    } cases[] = {
+        {"B", {0, 4}, {1}},
+        {"E", {0, 1, 2, 3}, {4}},
+        {"S", {0, 8, 9}, {4}},
+        {"T", {0, 12, 13, 14}, {5}},
+    };
+    for (const Case& c : cases) {
+        const PARAMCHAMP& p = call(c.field).parameters;
+        for (int slot : c.kept) EXPECT_NE(p.processes[slot], 0) << c.field << " slot " << slot;
+        for (int slot : c.dropped) EXPECT_EQ(p.processes[slot], 0) << c.field << " slot " << slot;
+    }
+    // Each slot names its own procedure.
+    const PARAMCHAMP& e = call("E").parameters;
+    EXPECT_NE(e.processes[0], e.processes[1]);
+    EXPECT_EQ(call("B").parameters.processes[0], e.processes[0]) << "the same procedure, the same number";
+}
+
+TEST_F(Creating, CursorsCaptionsRangesAndThePreviousField) {
+    open(R"(
+[[field]]
+name = "DUP"
+kind = "edit"
+cursor = "#\u0004"
+short_caption = "Un libelle"
+[[field]]
+name = "dup"
+kind = "numeric"
+cursor = "#\u000D"
+options = { value_type = 4, minimum = "10", maximum = "99" }
+[[field]]
+name = "N2"
+kind = "numeric"
+cursor = "#\u0001"
+options = { value_type = 3, minimum = "5", maximum = "5" }
+[[field]]
+name = "C"
+kind = "currency"
+cursor = "hand.cur"
+options = { minimum = "", maximum = "" }
+)");
+    FEN_nCreeChampsDescription();
+    EXPECT_EQ(call("DUP").parameters.standard_cursor, 32513u);
+    EXPECT_STREQ(call("DUP").parameters.caption, "Un libelle");
+    EXPECT_EQ(call("N2").parameters.standard_cursor, 0u) << "byte 1: none";
+    EXPECT_EQ(call("DUP").parameters.previous_field[0], 0) << "no earlier field";
+    // Two records named alike: the second's reference counts the first.
+    const PARAMCHAMP& second = calls[1].parameters;
+    EXPECT_EQ(second.standard_cursor, 0u) << "byte 13: none";
+    EXPECT_STREQ(second.previous_field, "DUP,1");
+    EXPECT_EQ(second.minimum.present, 1);
+    EXPECT_EQ(bytes::get_u32(second.minimum.value, 0), 10u);
+    EXPECT_EQ(bytes::get_u32(second.maximum.value, 0), 99u);
+    const PARAMCHAMP& n2 = call("N2").parameters;
+    EXPECT_STREQ(n2.previous_field, "DUP,2");
+    EXPECT_EQ(n2.minimum.present, 0) << "equal texts give no range";
+    EXPECT_EQ(n2.maximum.present, 0);
+    const PARAMCHAMP& c = call("C").parameters;
+    EXPECT_STREQ(c.cursor_file, "hand.cur");
+    EXPECT_EQ(c.minimum.present, 0);
+    EXPECT_EQ(bytes::get_u16(call("C").block.data(), 90), 7) << "a currency edit is of value type 7";
+}
+
+TEST_F(Creating, DeferredPlanesLeaveOtherPlanesAndPanesForLater) {
+    open(R"(
+[[field]]
+name = "ALL"
+kind = "edit"
+[[field]]
+name = "PLANE2"
+kind = "edit"
+plane = 2
+[[field]]
+name = "PANE_ONE"
+kind = "edit"
+tab_pane = "TABS,one"
+[[field]]
+name = "PANE_TWO"
+kind = "edit"
+tab_pane = "TABS,TWO"
+[[field]]
+name = "TABS"
+kind = "tab"
+options = { items = "ONE\nTWO", current_pane = "ONE" }
+)");
+    FEN_vSetPlansDifferes(1);
+    FEN_nCreeChampsDescription();
+    EXPECT_EQ(names(), (std::vector<std::string>{"TABS", "ALL", "PANE_ONE"}));
+    FEN_vSetPlansDifferes(0);
+    calls.clear();
+    FEN_nCreeChampsDescription();
+    EXPECT_EQ(names(), (std::vector<std::string>{"PLANE2", "PANE_TWO"}));
+    EXPECT_STREQ(call("PANE_TWO").parameters.previous_field, "PANE_ONE,1");
+}
+
+} // namespace
+} // namespace qx::test

@@ -1,0 +1,377 @@
+// Loading a window from its description: placement with frame extents from
+// the fixed metrics, the aspect block (flags, menu-bar rule, colours, the
+// pending title), the style of its window, the failures that leave nothing
+// loaded, and a window of the example application on the headless screen.
+#include "kit.h"
+
+#include "build.h"
+#include "functions/pending.h"
+#include "layer/arena.h"
+#include "layer/bytes.h"
+#include "layer/drive_map.h"
+#include "win/menu.h"
+#include "win/profile.h"
+#include "win/syscolors.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "windows/description_entries.h"
+#include "windows/description_library.h"
+#include "windows/handle_registry.h"
+#include "windows/window_creation.h"
+#include "windows/window_loading.h"
+#include "windows/window_record.h"
+#include "windows/window_table.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace qx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSansMenu = 0;
+
+// A bare window record for the placement and style rules.
+struct Record {
+    std::uint8_t b[2200] = {};
+    Record(int frame, int x, int y, int w, int h, int placement, bool title = true) {
+        bytes::put_u16(b, descfen::Cadre, static_cast<std::uint16_t>(frame));
+        bytes::put_u16(b, descfen::X, static_cast<std::uint16_t>(x));
+        bytes::put_u16(b, descfen::Y, static_cast<std::uint16_t>(y));
+        bytes::put_u16(b, descfen::Largeur, static_cast<std::uint16_t>(w));
+        bytes::put_u16(b, descfen::Hauteur, static_cast<std::uint16_t>(h));
+        bytes::put_u16(b, descfen::Placement, static_cast<std::uint16_t>(placement));
+        b[descfen::BarreTitre] = title;
+    }
+    int x() const { return static_cast<std::int16_t>(bytes::get_u16(b, descfen::X)); }
+    int y() const { return static_cast<std::int16_t>(bytes::get_u16(b, descfen::Y)); }
+};
+
+int metric(int n) {
+    return win::GetSystemMetrics(n);
+}
+
+TEST(WindowPlacement, FrameExtentsComeFromTheSystemMetrics) {
+    const int caption = metric(win::SM_CYSIZE) + metric(win::SM_CYBORDER);
+    const int menu = metric(win::SM_CYMENU) + metric(win::SM_CYBORDER);
+    struct Case {
+        int frame;
+        bool title, menu;
+        int width, height;
+    } cases[] = {
+        {0, false, false, 2 * metric(win::SM_CXFRAME), 2 * metric(win::SM_CYFRAME)},
+        {0, true, true, 2 * metric(win::SM_CXFRAME), 2 * metric(win::SM_CYFRAME) + caption + menu},
+        {1, true, false, 2 * metric(win::SM_CXBORDER), 2 * metric(win::SM_CYBORDER) + caption},
+        {2, true, false, 2 * metric(win::SM_CXDLGFRAME), 2 * metric(win::SM_CYDLGFRAME) + caption},
+    };
+    for (const Case& c : cases) {
+        Record r(c.frame, 0, 0, 10, 10, 0, c.title);
+        const EXTENSIONS x = FEN_ExtensionsCadre(r.b, c.menu);
+        EXPECT_EQ(x.width, c.width) << "frame " << c.frame;
+        EXPECT_EQ(x.height, c.height) << "frame " << c.frame << " title " << c.title << " menu " << c.menu;
+    }
+    // Any one of the four title-bar elements counts the caption.
+    Record minimise(1, 0, 0, 10, 10, 0, false);
+    minimise.b[descfen::BoiteReduire] = 1;
+    EXPECT_EQ(FEN_ExtensionsCadre(minimise.b, kSansMenu).height, 2 * metric(win::SM_CYBORDER) + caption);
+}
+
+TEST(WindowPlacement, EachModeAndTheClamps) {
+    const int W = metric(win::SM_CXSCREEN), H = metric(win::SM_CYSCREEN);
+    Record probe(2, 0, 0, 10, 10, 0);
+    const EXTENSIONS e = FEN_ExtensionsCadre(probe.b, kSansMenu);
+    struct Case {
+        const char* what;
+        int x, y, w, h, placement;
+        int want_x, want_y;     // written back into the record
+        int create_x, create_y; // given to the creation
+    } cases[] = {
+        {"kept", 30, 40, 200, 100, 0, 30, 40, 30, 40},
+        {"unknown mode kept", 30, 40, 200, 100, 9, 30, 40, 30, 40},
+        {"centred", 0, 0, 200, 100, 2, (W - (200 + e.width) - 1) / 2, (H - (100 + e.height) - 1) / 2,
+         (W - (200 + e.width) - 1) / 2, (H - (100 + e.height) - 1) / 2},
+        {"centred, larger than the screen", 0, 0, W + 50, H + 50, 2, 0, 0, 0, 0},
+        {"out of sight", 5, 6, 200, 100, 3, 5, 6, -(200 + 1064), -(100 + 1064)},
+        {"past the right and bottom edges", W - 20, H - 20, 200, 100, 0, W - e.width - 200, H - e.height - 100,
+         W - e.width - 200, H - e.height - 100},
+        {"relative without a parent: only the clamp", -30, -40, 200, 100, 1, -30, -40, -30, -40},
+        {"centred on no parent: on the screen", 0, 0, 200, 100, 4, (W - (200 + e.width) - 1) / 2,
+         (H - (100 + e.height) - 1) / 2, (W - (200 + e.width) - 1) / 2, (H - (100 + e.height) - 1) / 2},
+    };
+    for (const Case& c : cases) {
+        Record r(2, c.x, c.y, c.w, c.h, c.placement);
+        const win::POINT at = FEN_ptPlaceFenetre(r.b, nullptr);
+        EXPECT_EQ(r.x(), c.want_x) << c.what;
+        EXPECT_EQ(r.y(), c.want_y) << c.what;
+        EXPECT_EQ(at.x, c.create_x) << c.what;
+        EXPECT_EQ(at.y, c.create_y) << c.what;
+    }
+}
+
+TEST(WindowColours, TheBackgroundRecordByTheColourWord) {
+    struct Case {
+        int word;
+        bool button_face;
+        int mdi;
+        std::uint8_t system;
+        std::uint32_t rgb;
+    } cases[] = {
+        {-1, false, 0, 6, 0},     {-1, true, 0, 16, 0}, {-1, false, 1, 13, 0}, {-1, true, 1, 16, 0},
+        {-2, false, 0, 0, 0x123456}, {-2, true, 1, 0, 0x123456},
+    };
+    for (const Case& c : cases) {
+        Record r(0, 0, 0, 10, 10, 0);
+        bytes::put_u16(r.b, descfen::Couleur, static_cast<std::uint16_t>(c.word));
+        r.b[descfen::FondBouton] = c.button_face;
+        bytes::put_u16(r.b, descfen::GenreMdi, static_cast<std::uint16_t>(c.mdi));
+        bytes::put_u32(r.b, descfen::Rgb, 0x123456);
+        const COULEURCHAMP colour = FEN_CouleurFond(r.b);
+        EXPECT_EQ(COULEUR_nIndexSysteme(colour.b), c.system) << c.word << " " << c.button_face << " " << c.mdi;
+        EXPECT_EQ(COULEUR_dwRGB(colour.b), c.rgb) << c.word;
+        EXPECT_EQ(COULEUR_nDefinie(&colour), 1);
+    }
+}
+
+// Descriptions built by qxpack, the library started.
+class Loading : public WindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        dir = fs::temp_directory_path() / ("qx-load-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        ASSERT_TRUE(win::map_drive('T', dir.string()));
+        if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
+            ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
+        }
+        reinterpret_cast<qxw_entry::SetLangage>(FEN_pEntreeDescription("QXQXW_MULTI_vSetLangage"))(0, 5);
+        QRBIB3_RazTitreSuivant();
+    }
+    void TearDown() override {
+        FEN_vFermeToutes(table());
+        WindowKit::TearDown();
+        win::unmap_drive('T');
+        fs::remove_all(dir);
+    }
+    // Builds one window description from its text.
+    void build(const std::string& name, const std::string& text) {
+        std::ofstream(dir / (name + ".toml")) << text;
+        std::string out, err;
+        ASSERT_EQ(qxpack::build({{(dir / (name + ".toml")).string()}, dir.string(), ""}, &out, &err), 0) << err;
+    }
+    std::uint16_t load(const char* name, CHARGEFENETRE* q) {
+        *q = CHARGEFENETRE{};
+        q->x = q->y = -1;
+        return FEN_bChargeFenetre(name, q);
+    }
+    int live_windows() {
+        int n = 0;
+        for (int i = 0; i < table()->count; ++i) {
+            FENCONTEXTE* w = table()->entries[i].window;
+            if (w && w->handle) ++n;
+        }
+        return n;
+    }
+    fs::path dir;
+};
+
+TEST_F(Loading, AspectFlagsTheMenuBarRuleAndTheWindowStyle) {
+    build("W", "[window]\nname = \"W\"\nsystem_menu = 1\nminimize_box = 1\nmaximize_box = 0\ntitle_bar = 0\n"
+               "frame = \"sizing\"\nmenu = \"MAIN\"\n"
+               "[[menu]]\nname = \"MAIN\"\n[[menu.entry]]\ncaption = \"File\"\n");
+    build("D", "[window]\nname = \"D\"\nframe = \"dialog\"\nsystem_menu = 1\nminimize_box = 1\nmaximize_box = 1\n"
+               "menu = \"MAIN\"\n[[menu]]\nname = \"MAIN\"\n[[menu.entry]]\ncaption = \"File\"\n");
+    build("P", "[window]\nname = \"P\"\ntitle_bar = 0\nsystem_menu = 0\nminimize_box = 0\nmaximize_box = 0\n"
+               "frame = \"thin\"\n");
+    CHARGEFENETRE q;
+    ASSERT_EQ(load("T:\\W", &q), charge::Chargee);
+    FENCONTEXTE* w = q.window;
+    // The system menu and minimise box force the title bar; the menu shows.
+    EXPECT_EQ(w->aspect.flags, aspect::BarreTitre | aspect::MenuSysteme | aspect::BoiteReduire | aspect::BarreMenu);
+    const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLongA(w->handle, win::GWL_STYLE));
+    EXPECT_EQ(style & (win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX | win::WS_THICKFRAME | win::WS_POPUP),
+              win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX | win::WS_THICKFRAME);
+    win::RECT outer{};
+    win::GetWindowRect(w->handle, &outer);
+    win::RECT want{0, 0, 300, 200};
+    win::AdjustWindowRect(&want, style, win::TRUE);
+    EXPECT_EQ(outer.right - outer.left, want.right - want.left) << "the outer size counts the menu bar";
+    EXPECT_EQ(outer.bottom - outer.top, want.bottom - want.top);
+
+    // A dialog frame never gets the menu bar nor the boxes, and its system
+    // menu greys sizing, minimising and maximising.
+    ASSERT_EQ(load("T:\\D", &q), charge::Chargee);
+    EXPECT_FALSE(q.window->aspect.flags & aspect::BarreMenu);
+    const win::DWORD dialog = static_cast<win::DWORD>(win::GetWindowLongA(q.window->handle, win::GWL_STYLE));
+    EXPECT_EQ(dialog & (win::WS_MAXIMIZEBOX | win::WS_MINIMIZEBOX), 0u);
+    EXPECT_TRUE(dialog & win::WS_DLGFRAME);
+    EXPECT_TRUE(win::GetWindowLongA(q.window->handle, win::GWL_EXSTYLE) & win::WS_EX_DLGMODALFRAME);
+    const win::HMENU system = win::GetSystemMenu(q.window->handle, win::FALSE);
+    for (win::UINT command : {win::SC_SIZE, win::SC_MINIMIZE, win::SC_MAXIMIZE})
+        EXPECT_TRUE(win::GetMenuState(system, command, win::MF_BYCOMMAND) & win::MF_GRAYED) << command;
+
+    // No title-bar element at all: a pop-up.
+    ASSERT_EQ(load("T:\\P", &q), charge::Chargee);
+    EXPECT_TRUE(q.window->aspect.flags & aspect::Popup);
+    const win::DWORD popup = static_cast<win::DWORD>(win::GetWindowLongA(q.window->handle, win::GWL_STYLE));
+    EXPECT_EQ(popup & (win::WS_POPUP | win::WS_CAPTION | win::WS_BORDER), win::WS_POPUP | win::WS_BORDER);
+}
+
+TEST_F(Loading, ThePendingTitleWinsOnceAndTheRecordGetsItsOutputs) {
+    build("T1", "[window]\nname = \"T1\"\ntitle = { fr = \"Titre\", en = \"Title\" }\nx = 20\ny = 30\n");
+    QRBIB3_nSetTitreSuivant("Pending");
+    CHARGEFENETRE q;
+    ASSERT_EQ(load("T:\\T1", &q), charge::Chargee);
+    char text[64] = {};
+    win::GetWindowTextA(q.window->handle, text, sizeof text);
+    EXPECT_STREQ(text, "Pending");
+    EXPECT_STREQ(q.window->aspect.title, "Pending");
+
+    CHARGEFENETRE second;
+    ASSERT_EQ(load("T:\\T1", &second), charge::Chargee);
+    win::GetWindowTextA(second.window->handle, text, sizeof text);
+    EXPECT_STREQ(text, "Titre") << "the pending title is consumed by the first window only";
+
+    // What the runtime wrote back into the record.
+    const std::uint8_t* r = static_cast<const std::uint8_t*>(reinterpret_cast<qxw_entry::GetObj>(
+        FEN_pEntreeDescription("QXQXW_pGetObj"))(second.window->params.description,
+                                                 second.window->params.description_number));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r[descfen::Etat], 0);
+    EXPECT_EQ(bytes::get_u16(r, descfen::PlanCourant), 1);
+    EXPECT_EQ(r[descfen::Octet1537], 0);
+    EXPECT_EQ(bytes::get_u32(r, descfen::Fenetre), win::arena::slot_of(second.window));
+    EXPECT_EQ(bytes::get_u32(r, descfen::Hwnd), second.window->handle);
+    EXPECT_EQ(bytes::get_u32(r, descfen::ChampBarreEtat), 0u);
+    EXPECT_EQ(bytes::get_u32(r, descfen::ContexteOle), 0u);
+    EXPECT_STREQ(second.window->params.window_name, "T1");
+    EXPECT_EQ(second.window->client[0], 20);
+    EXPECT_EQ(second.window->client[1], 30);
+    EXPECT_EQ(FEN_pGetObjetHwnd(second.window->handle), second.window) << "bound at creation";
+}
+
+TEST_F(Loading, TheRequestPositionReplacesTheRecordsOnlyWhenBothAreGiven) {
+    build("R", "[window]\nname = \"R\"\nx = 20\ny = 30\n");
+    CHARGEFENETRE q{};
+    q.x = 100;
+    q.y = -1;
+    ASSERT_EQ(FEN_bChargeFenetre("T:\\R", &q), charge::Chargee);
+    EXPECT_EQ(q.window->client[0], 20);
+    CHARGEFENETRE both{};
+    both.x = 100;
+    both.y = 110;
+    std::strcpy(both.alias, "ALIAS");
+    ASSERT_EQ(FEN_bChargeFenetre("T:\\R", &both), charge::Chargee);
+    EXPECT_EQ(both.window->client[0], 100);
+    EXPECT_EQ(both.window->client[1], 110);
+    EXPECT_STREQ(both.window->params.window_name, "ALIAS");
+}
+
+TEST_F(Loading, SizeLimitsFixAWindowWithoutMaximiseBox) {
+    build("S", "[window]\nname = \"S\"\nframe = \"thin\"\nmaximize_box = 0\n");
+    CHARGEFENETRE q;
+    ASSERT_EQ(load("T:\\S", &q), charge::Chargee);
+    win::MINMAXINFO info{};
+    win::SendMessageA(q.window->handle, win::WM_GETMINMAXINFO, 0, reinterpret_cast<win::LPARAM>(&info));
+    const int w = q.window->normal.right, h = q.window->normal.bottom;
+    EXPECT_EQ(info.ptMinTrackSize.x, w);
+    EXPECT_EQ(info.ptMaxTrackSize.y, h);
+    // The code may resize it once by setting state bit 0x04 first.
+    q.window->state |= 0x04;
+    win::SendMessageA(q.window->handle, win::WM_GETMINMAXINFO, 0, reinterpret_cast<win::LPARAM>(&info));
+    EXPECT_EQ(info.ptMaxTrackSize.x, 32767);
+    EXPECT_EQ(info.ptMinTrackSize.x, 0);
+    EXPECT_FALSE(q.window->state & 0x04);
+}
+
+TEST_F(Loading, EachFailureAnswersItsCodeAndLeavesNothingLoaded) {
+    build("OLD", "[window]\nname = \"OLD\"\nvariable_record_size = 48\n");
+    std::ofstream(dir / "JUNK.QXW") << "not a description";
+    build("J", "[project]\nname = \"J\"\n");
+    struct Case {
+        const char* name;
+        std::uint16_t code;
+    } cases[] = {
+        {"T:\\MISSING", charge::Absente},
+        {"T:\\JUNK.QXW", charge::Absente},
+        {"T:\\J.QXP", charge::Invalide},
+        {"T:\\OLD", charge::MauvaiseVersion},
+    };
+    for (const Case& c : cases) {
+        CHARGEFENETRE q;
+        EXPECT_EQ(load(c.name, &q), c.code) << c.name;
+        EXPECT_EQ(q.window, nullptr) << c.name;
+        EXPECT_EQ(live_windows(), 0) << c.name;
+        EXPECT_EQ(FEN_pGetEnregistrementCourant(), nullptr) << c.name << ": no description stays current";
+    }
+    // The window's creation refused: no window, no object, no description.
+    build("BIG", "[window]\nname = \"BIG\"\n");
+    win::UnregisterClassA(FEN_pszClasseFenetre(), EXE_hGetInstance());
+    win::WNDCLASSA wc{};
+    wc.lpfnWndProc = [](win::HWND, win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
+        return msg == win::WM_NCCREATE ? 0 : 1;
+    };
+    wc.lpszClassName = FEN_pszClasseFenetre();
+    wc.hInstance = EXE_hGetInstance();
+    ASSERT_TRUE(win::RegisterClassA(&wc));
+    win::msgbox::clear_journal();
+    CHARGEFENETRE q;
+    EXPECT_EQ(load("T:\\BIG", &q), charge::EchecObjet);
+    EXPECT_EQ(q.window, nullptr);
+    EXPECT_EQ(live_windows(), 0);
+    EXPECT_EQ(FEN_pGetEnregistrementCourant(), nullptr);
+    bool shown = false;
+    for (const auto& box : win::msgbox::journal()) shown |= box.text.find("(PDI 00024)") != std::string::npos;
+    EXPECT_TRUE(shown) << "message 53";
+    win::UnregisterClassA(FEN_pszClasseFenetre(), EXE_hGetInstance());
+}
+
+TEST_F(Loading, TheExampleCardOnTheHeadlessScreen) {
+    const fs::path card = fs::path(QX_FIXTURES) / ".." / ".." / "examples" / "contacts" / "card.toml";
+    std::ifstream in(card);
+    ASSERT_TRUE(in) << card;
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    // The card placed where the probes look, on an RGB background.
+    text.replace(text.find("[window]\n"), 9, "[window]\nx = 100\ny = 80\nbackground_colour = \"rgb\"\n"
+                                                 "background_rgb = \"#3060C0\"\n");
+    build("CARD", text);
+    CHARGEFENETRE q;
+    ASSERT_EQ(load("T:\\CARD", &q), charge::Chargee);
+    const win::HWND h = q.window->handle;
+    win::ShowWindow(h, win::SW_SHOW);
+    win::UpdateWindow(h);
+    char title[64] = {};
+    win::GetWindowTextA(h, title, sizeof title);
+    EXPECT_STREQ(title, "Fiche");
+
+    win::RECT outer{}, client{};
+    win::GetWindowRect(h, &outer);
+    win::GetClientRect(h, &client);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(h, &origin);
+    EXPECT_EQ(outer.left, 100) << "the window is where the description puts it";
+    EXPECT_EQ(outer.top, 80);
+    EXPECT_EQ(client.right, 260);
+    EXPECT_EQ(client.bottom, 120);
+    const int frame = (outer.right - outer.left - 260) / 2;
+    EXPECT_EQ(origin.x, 100 + frame);
+    EXPECT_EQ(outer.bottom - origin.y - 120, frame) << "the caption above the client area, the frame below";
+
+    const fs::path shot = dir / "card.png";
+    ASSERT_TRUE(win::backend::screenshot(shot.string()));
+    EXPECT_GT(fs::file_size(shot), 0u);
+    // Background inside the client area, caption colour in the title bar,
+    // the frame at the window's edge.
+    EXPECT_EQ(win::backend::screen_pixel(origin.x + 130, origin.y + 60), 0x3060C0u);
+    EXPECT_EQ(win::backend::screen_pixel(origin.x, origin.y), 0x3060C0u);
+    EXPECT_EQ(win::backend::screen_pixel(origin.x + 259, origin.y + 119), 0x3060C0u);
+    const std::uint32_t caption = win::GetSysColor(win::COLOR_ACTIVECAPTION);
+    const std::uint32_t caption_rgb = (caption & 0xFF) << 16 | (caption & 0xFF00) | (caption >> 16 & 0xFF);
+    EXPECT_EQ(win::backend::screen_pixel(outer.right - 60, outer.top + metric(win::SM_CYDLGFRAME) + 3), caption_rgb);
+    EXPECT_NE(win::backend::screen_pixel(outer.left, outer.top + 60), 0x3060C0u);
+}
+
+} // namespace
+} // namespace qx::test

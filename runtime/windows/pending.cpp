@@ -25,8 +25,6 @@ win::BOOL TIMER_bInit(win::HINSTANCE) {
     return win::TRUE;
 }
 void TIMER_Termine() {}
-void EVT_vInit() {}
-void EVT_vTermine() {}
 win::BOOL MENU_bCreeMenuEdition() {
     return win::FALSE;
 }
@@ -66,13 +64,12 @@ CHAMPOBJET* FEN_pTrouveChampControle(win::HWND, FENCONTEXTE** window) {
 } // namespace qx
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------
-// No language timer, hook, process code or loaded description exists yet; no
+// No language timer, process code or loaded description exists yet; no
 // handler paints or sizes; no MDI frame; the event runner has no process to
 // run for an event, and a window has nothing to initialise.
 
 namespace qx {
 void TIMER_FinTimersFenetre(FENCONTEXTE*) {}
-void EVT_vLibereHooksFenetre(FENCONTEXTE*) {}
 win::BOOL RUN_bPeint(FENCONTEXTE*) {
     return win::FALSE;
 }

@@ -28,9 +28,6 @@ void MDI_vRazEtat();
 // Timers and the hidden timer window.
 win::BOOL TIMER_bInit(win::HINSTANCE instance);
 void TIMER_Termine();
-// Event hooks and id registries.
-void EVT_vInit();
-void EVT_vTermine();
 // Menus.
 win::BOOL MENU_bCreeMenuEdition();
 void MENU_vDetruitMenuEdition();
@@ -72,9 +69,8 @@ namespace qx {
 struct APPELDIFFERE;
 struct APPELTRAITEMENT;
 struct EVENEMENT;
-// Closing: the window's language timers and its event hooks.
+// Closing: the window's language timers.
 void TIMER_FinTimersFenetre(FENCONTEXTE* window);
-void EVT_vLibereHooksFenetre(FENCONTEXTE* window);
 // Message handlers of run-time windows: painting (TRUE when painted) and size.
 win::BOOL RUN_bPeint(FENCONTEXTE* window);
 void RUN_vTaille(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "windows/hook_records.h"
 #include "windows/window_record.h"
 
 #include <cstdint>
@@ -143,6 +144,10 @@ struct FENCONTEXTE {
     CHAMPOBJET* container;
     std::uint16_t last_control_id;
     std::uint8_t fields_hidden;
+    // Event hooks: the window's own, and those that apply to every field of
+    // the window.
+    EVTPAIREHOOKS hooks;
+    EVTPAIREHOOKS field_hooks;
 };
 
 struct ENTREEFENETRE {

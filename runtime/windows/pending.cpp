@@ -161,3 +161,24 @@ void* FEN_pCodeTraitement(FENCONTEXTE*, std::uint16_t) {
     return nullptr;
 }
 } // namespace qx
+
+namespace qx {
+namespace {
+OBSERVATEURTRAITEMENT process_observer = nullptr;
+void* process_observer_data = nullptr;
+} // namespace
+
+std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t, APPELDIFFERE*) {
+    if (process_observer && field) process_observer(field, kind, process_observer_data);
+    return 0;
+}
+
+void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {
+    process_observer = observer;
+    process_observer_data = data;
+}
+
+std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET*) {
+    return 0;
+}
+} // namespace qx

@@ -97,6 +97,8 @@ struct FENCONTEXTE {
     // The focus machine's previous, current, target and next fields and the
     // field being initialised.
     CHAMPOBJET* focus_fields[5];
+    // The button or image button the focus was given to directly.
+    CHAMPOBJET* focus_remembered;
     CHAMPOBJET* groups;      // sentinel of the group pseudo-fields
     CHAMPOBJET* pane_fields; // sentinel of the pane pseudo-fields
     std::uint32_t block_b_count;

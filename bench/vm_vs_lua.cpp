@@ -1,14 +1,22 @@
-// The same four programs as bench/vm_vs_lua.lua, on our interpreter: an
-// integer loop, a real arithmetic loop, string concatenation and a recursive
-// call. Prints "NAME SECONDS" per program (the best of several runs);
-// bench/vm_vs_lua.sh runs both and prints the ratios.
+// The same programs as bench/vm_vs_lua.lua, on our interpreter: an integer
+// loop, a real arithmetic loop, string concatenation, a recursive call, a loop
+// over an array with subscripts and currency arithmetic. Prints
+// "NAME SECONDS VALUE" per program, the median of several runs in CPU time of
+// the process (the clock Lua's os.clock reads); bench/vm_vs_lua.sh runs both
+// and prints the ratios.
+//
+//   bench_vm_vs_lua [PROGRAM [N]]   one program only; with N, one run of size N
+//                                   (for callgrind) printing its value
 #include "language/asm/assembler.h"
+#include "language/values/currency.h"
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,6 +88,66 @@ DONE:
  RETVAL
  END
 .end
+.proc AIDX
+ .param N i32
+ .local K i32
+ .local I i32
+ .local A i32[1000]
+ PUSHI32 1
+ ST.I32 K
+OUTER:
+ LD.I32 N
+ FOR.TEST.I32 K, 1, DONE
+ PUSHI32 1
+ ST.I32 I
+INNER:
+ PUSHI32 1000
+ FOR.TEST.I32 I, 1, NEXT
+ REF A
+ LD.I32 I
+ IDX.REF
+ REF A
+ LD.I32 I
+ IDX.VAL
+ LD.I32 K
+ ADD
+ ASSIGN
+ FOR.STEP.I32 I, 1, INNER
+NEXT:
+ FOR.STEP.I32 K, 1, OUTER
+DONE:
+ REF A
+ PUSHI32 1000
+ IDX.VAL
+ RETVAL
+ END
+.end
+.proc CUR
+ .param N i32
+ .local I i32
+ .local T cur
+ .local P cur
+ REF P
+ PUSHSTR "1.25"
+ ASSIGN
+ PUSHI32 1
+ ST.I32 I
+TOP:
+ LD.I32 N
+ FOR.TEST.I32 I, 1, DONE
+ REF T
+ VAL T
+ VAL P
+ PUSHI16 3
+ MUL
+ ADD
+ ASSIGN
+ FOR.STEP.I32 I, 1, TOP
+DONE:
+ VAL T
+ RETVAL
+ END
+.end
 .proc FIB
  .byname FIB nostore
  .param N i32
@@ -121,21 +189,55 @@ double run(const char* name, std::int32_t n, double* result) {
     ctx->frame_mode = -1;
     ctx->result_target = &ctx->result;
     ctx->AjouteRef();
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     qx::VM_pExecuteContexte(ctx, 0);
-    const auto end = std::chrono::steady_clock::now();
+    const std::clock_t end = std::clock();
     const qx::CELLULEVM& r = ctx->result;
-    *result = r.type_word() == qx::type::R8 ? r.f64() : r.type_word() == qx::type::I16 ? r.i16() : r.i32();
+    switch (r.type_word()) {
+    case qx::type::R8:
+        *result = r.f64();
+        break;
+    case qx::type::I16:
+        *result = r.i16();
+        break;
+    case qx::type::Currency: {
+        qx::MONETAIRE10 m;
+        std::memcpy(&m, r.value(), sizeof m);
+        *result = qx::VAL_dMonetaireVersReel(m);
+        break;
+    }
+    default:
+        *result = r.i32();
+    }
     if (ctx->error)
         std::fprintf(stderr, "%s: error %u\n", name, ctx->error->message_id);
     qx::VM_pTermineContexte(ctx);
     qx::VM_bRelacheContexte(ctx);
-    return std::chrono::duration<double>(end - start).count();
+    return static_cast<double>(end - start) / CLOCKS_PER_SEC;
 }
+
+constexpr int kRuns = 5; // an odd count: the median is one of the runs
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::puts("usage: bench_vm_vs_lua [PROGRAM [N]]\n"
+                  "Runs the programs of bench/vm_vs_lua.lua on the interpreter and prints\n"
+                  "\"NAME SECONDS VALUE\" per program (median CPU time of several runs).\n"
+                  "PROGRAM runs one of them; N runs it once at that size and prints its value.");
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("bench_vm_vs_lua 1");
+        return 0;
+    }
+    if (argc > 3 || (argc > 1 && argv[1][0] == '-')) {
+        std::fprintf(stderr, "usage: bench_vm_vs_lua [PROGRAM [N]]\n");
+        return 2;
+    }
+    const char* only = argc > 1 ? argv[1] : nullptr;
+    const std::int32_t only_n = argc > 2 ? std::atoi(argv[2]) : 0;
     qx::VM_bInit(0);
     std::vector<qx::AssembledProcedure> procs;
     qx::AsmError e;
@@ -156,12 +258,23 @@ int main() {
         {"real_loop", "RLOOP", 10000000},
         {"string_concat", "SCAT", 20000},
         {"recursive_call", "FIB", 27},
+        {"array_loop", "AIDX", 10000},
+        {"currency", "CUR", 1000000},
     };
     for (const Program& p : programs) {
-        double best = 1e9, value = 0;
-        for (int i = 0; i < 5; ++i)
-            best = std::min(best, run(p.proc, p.n, &value));
-        std::printf("%s %.6f %.17g\n", p.label, best, value);
+        if (only && std::strcmp(only, p.label) != 0)
+            continue;
+        if (only_n > 0) {
+            double value = 0;
+            run(p.proc, only_n, &value);
+            std::printf("%s 0 %.17g\n", p.label, value);
+            continue;
+        }
+        double times[kRuns], value = 0;
+        for (double& t : times)
+            t = run(p.proc, p.n, &value);
+        std::sort(times, times + kRuns);
+        std::printf("%s %.6f %.17g\n", p.label, times[kRuns / 2], value);
     }
     blocks.clear();
     qx::VM_vTermine();

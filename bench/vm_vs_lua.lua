@@ -1,5 +1,6 @@
--- The same four programs as bench/vm_vs_lua.cpp, on Lua 5.4. Prints
--- "NAME SECONDS VALUE" per program (the best of several runs).
+-- The same programs as bench/vm_vs_lua.cpp, on Lua 5.4. Prints
+-- "NAME SECONDS VALUE" per program: the median of several runs in CPU time of
+-- the process (os.clock), the clock bench_vm_vs_lua reads too.
 local function iloop(n)
   local s = 0
   for i = 1, n do s = (s + i) & 0xFFFFFFFF end
@@ -19,19 +20,36 @@ local function fib(n)
   if n < 2 then return n end
   return fib(n - 1) + fib(n - 2)
 end
+local function aidx(n)
+  local a = {}
+  for i = 1, 1000 do a[i] = 0 end
+  for k = 1, n do
+    for i = 1, 1000 do a[i] = a[i] + k end
+  end
+  return a[1000]
+end
+-- Currency as integers scaled by 10^6.
+local function cur(n)
+  local t, p = 0, 1250000
+  for i = 1, n do t = t + p * 3 end
+  return t / 1000000
+end
 local programs = {
   {"integer_loop", iloop, 10000000},
   {"real_loop", rloop, 10000000},
   {"string_concat", scat, 20000},
   {"recursive_call", fib, 27},
+  {"array_loop", aidx, 10000},
+  {"currency", cur, 1000000},
 }
+local runs = 5
 for _, p in ipairs(programs) do
-  local best, value = math.huge, 0
-  for _ = 1, 5 do
+  local times, value = {}, 0
+  for r = 1, runs do
     local t = os.clock()
     value = p[2](p[3])
-    local d = os.clock() - t
-    if d < best then best = d end
+    times[r] = os.clock() - t
   end
-  print(string.format("%s %.6f %s", p[1], best, tostring(value)))
+  table.sort(times)
+  print(string.format("%s %.6f %s", p[1], times[(runs + 1) // 2], tostring(value)))
 end

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "windows/hook_records.h"
 
 #include <cstdint>
 
@@ -28,7 +29,8 @@ constexpr std::uint8_t Invisible = 0x01, Grise = 0x02, Inactif = 0x04, Modifie =
 
 // Bits of the flags word.
 namespace drapeau_champ {
-constexpr std::uint16_t ChaineGraphique = 0x0002, ComboSaisie = 0x0008, SansLibelle = 0x1000;
+constexpr std::uint16_t ChaineGraphique = 0x0002, ComboSaisie = 0x0008, SansLibelle = 0x1000,
+                        Detruit = 0x2000; // has seen WM_DESTROY: no hook runs any more
 }
 
 // The caption layout of a field, chosen at creation.
@@ -89,6 +91,8 @@ struct CHAMPOBJET {
     // The last object name that resolved to the field.
     std::uint8_t index_mask; // bit i: index i was given
     std::uint16_t indices[kNbIndices];
+    // The field's own event hooks.
+    EVTPAIREHOOKS hooks;
 };
 
 } // namespace qx

@@ -34,6 +34,7 @@
 #include "win/system.h"
 #include "win/user.h"
 #include "windows/current_windows.h"
+#include "windows/event_hooks.h"
 #include "windows/handle_registry.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"

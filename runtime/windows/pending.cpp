@@ -25,8 +25,6 @@ win::BOOL TIMER_bInit(win::HINSTANCE) {
     return win::TRUE;
 }
 void TIMER_Termine() {}
-void EVT_vInit() {}
-void EVT_vTermine() {}
 win::BOOL MENU_bCreeMenuEdition() {
     return win::FALSE;
 }
@@ -66,13 +64,12 @@ CHAMPOBJET* FEN_pTrouveChampControle(win::HWND, FENCONTEXTE** window) {
 } // namespace qx
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------
-// No language timer, hook, process code or loaded description exists yet; no
+// No language timer, process code or loaded description exists yet; no
 // handler paints or sizes; no MDI frame; the event runner has no process to
 // run for an event, and a window has nothing to initialise.
 
 namespace qx {
 void TIMER_FinTimersFenetre(FENCONTEXTE*) {}
-void EVT_vLibereHooksFenetre(FENCONTEXTE*) {}
 win::BOOL RUN_bPeint(FENCONTEXTE*) {
     return win::FALSE;
 }
@@ -162,5 +159,26 @@ void FEN_vRazFenetreDemandee() {
 // No window has a code block loaded yet: its processes have no code.
 void* FEN_pCodeTraitement(FENCONTEXTE*, std::uint16_t) {
     return nullptr;
+}
+} // namespace qx
+
+namespace qx {
+namespace {
+OBSERVATEURTRAITEMENT process_observer = nullptr;
+void* process_observer_data = nullptr;
+} // namespace
+
+std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t, APPELDIFFERE*) {
+    if (process_observer && field) process_observer(field, kind, process_observer_data);
+    return 0;
+}
+
+void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {
+    process_observer = observer;
+    process_observer_data = data;
+}
+
+std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET*) {
+    return 0;
 }
 } // namespace qx

@@ -28,9 +28,6 @@ void MDI_vRazEtat();
 // Timers and the hidden timer window.
 win::BOOL TIMER_bInit(win::HINSTANCE instance);
 void TIMER_Termine();
-// Event hooks and id registries.
-void EVT_vInit();
-void EVT_vTermine();
 // Menus.
 win::BOOL MENU_bCreeMenuEdition();
 void MENU_vDetruitMenuEdition();
@@ -72,9 +69,8 @@ namespace qx {
 struct APPELDIFFERE;
 struct APPELTRAITEMENT;
 struct EVENEMENT;
-// Closing: the window's language timers and its event hooks.
+// Closing: the window's language timers.
 void TIMER_FinTimersFenetre(FENCONTEXTE* window);
-void EVT_vLibereHooksFenetre(FENCONTEXTE* window);
 // Message handlers of run-time windows: painting (TRUE when painted) and size.
 win::BOOL RUN_bPeint(FENCONTEXTE* window);
 void RUN_vTaille(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam);
@@ -142,4 +138,21 @@ void FEN_vRazFenetreDemandee();
 // The compiled code of a window's process, from its number in the window's
 // code block; null when there is none.
 void* FEN_pCodeTraitement(FENCONTEXTE* window, std::uint16_t number);
+} // namespace qx
+
+// The field process runner of the pending events: a field's process of a
+// kind (197 "CLI", 198 "LEN", 199 "ENT", 214 "LSO", 215 "SOR"...) run as a
+// sub-call. Until a field's code can be looked up by its process number it
+// runs nothing and answers 0; each call is handed to the observer when one is
+// set, which does what the process's code would (the runner's tests and the
+// focus machine's use it).
+namespace qx {
+struct APPELDIFFERE;
+using OBSERVATEURTRAITEMENT = void (*)(CHAMPOBJET* field, std::uint16_t kind, void* data);
+std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t argument,
+                                      APPELDIFFERE* new_record);
+void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data);
+// The kind word of a button's descriptor (1 validation, 2 help, 3 cancel, 4
+// the fourth kind); 0, a plain button, until button descriptors are read.
+std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET* field);
 } // namespace qx

@@ -7,6 +7,7 @@
 #include "foundation/messages.h"
 #include "win/input.h"
 #include "win/window.h"
+#include "windows/focus_machine.h"
 #include "windows/process_runs.h"
 #include "windows/window.h"
 #include "windows/window_table.h"
@@ -58,13 +59,15 @@ win::BOOL FEN_bCreePile(PILEAPPELS* stack) {
 void FEN_vPurgeAppels(PILEAPPELS* stack) {
     if (!stack) return;
     // Process runs left on the stack end with it, their call records freed.
-    for (int i = stack->count - 1; i >= 0 && stack->records; --i)
+    for (int i = stack->count - 1; i >= 0 && stack->records; --i) {
+        FOCUS_vLibereHistorique(&stack->records[i]);
         if (APPELTRAITEMENT* call = FEN_pAppelDeRecord(&stack->records[i])) {
             if (call->ownership == propriete::Etape) {
                 if (call->context) FEN_nGetModeAppelant(call->context, nullptr, nullptr);
                 else FEN_vLibereAppel(nullptr, call);
             }
         }
+    }
     MEM_Libere(stack->records);
     stack->records = nullptr;
     stack->count = stack->capacity = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "windows/hook_records.h"
 #include "windows/window_record.h"
 
 #include <cstdint>
@@ -96,6 +97,8 @@ struct FENCONTEXTE {
     // The focus machine's previous, current, target and next fields and the
     // field being initialised.
     CHAMPOBJET* focus_fields[5];
+    // The button or image button the focus was given to directly.
+    CHAMPOBJET* focus_remembered;
     CHAMPOBJET* groups;      // sentinel of the group pseudo-fields
     CHAMPOBJET* pane_fields; // sentinel of the pane pseudo-fields
     std::uint32_t block_b_count;
@@ -143,6 +146,10 @@ struct FENCONTEXTE {
     CHAMPOBJET* container;
     std::uint16_t last_control_id;
     std::uint8_t fields_hidden;
+    // Event hooks: the window's own, and those that apply to every field of
+    // the window.
+    EVTPAIREHOOKS hooks;
+    EVTPAIREHOOKS field_hooks;
 };
 
 struct ENTREEFENETRE {

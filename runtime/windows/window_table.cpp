@@ -15,6 +15,7 @@
 #include "win/resource.h"
 #include "win/window.h"
 #include "windows/field_names.h"
+#include "windows/event_hooks.h"
 #include "windows/handle_registry.h"
 #include "windows/current_windows.h"
 #include "windows/pending.h"

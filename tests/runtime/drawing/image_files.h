@@ -1,0 +1,127 @@
+// Builders of image files for the reader tests and their blocks in global
+// memory (memory streams read only global memory).
+#pragma once
+
+#include "support/host.h"
+
+#include "drawing/loaded_image.h"
+#include "foundation/memory.h"
+#include "layer/bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace image_files {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline void u16(Bytes& b, std::uint16_t v) {
+    b.push_back(std::uint8_t(v)), b.push_back(std::uint8_t(v >> 8));
+}
+inline void u32(Bytes& b, std::uint32_t v) {
+    u16(b, std::uint16_t(v)), u16(b, std::uint16_t(v >> 16));
+}
+
+struct Bmp {
+    std::int32_t width = 4, height = 2;
+    std::uint16_t bits = 8;
+    std::uint32_t compression = 0;
+    std::uint32_t header = 40; // 12, 36 or 40
+    std::uint32_t colours_used = 0;
+    std::uint32_t table_entries = 0xFFFFFFFF; // default 2^bits (0 at 24 bits)
+    Bytes data;                               // the pixel bits as stored
+    std::uint32_t gap = 0;                    // bytes between the table and the bits
+};
+
+// The colour of table entry i: distinct bytes in every entry.
+inline std::uint32_t entry(unsigned i) {
+    return 0x00010203u * (i + 1) & 0x00FFFFFFu;
+}
+
+inline Bytes bmp(const Bmp& m) {
+    unsigned entries = m.table_entries != 0xFFFFFFFF ? m.table_entries : (m.bits <= 8 ? 1u << m.bits : 0u);
+    unsigned table = entries * (m.header == 12 ? 3 : 4);
+    std::uint32_t off = 14 + m.header + table + m.gap;
+    Bytes b;
+    u16(b, 0x4D42);
+    u32(b, off + std::uint32_t(m.data.size()));
+    u32(b, 0);
+    u32(b, off);
+    u32(b, m.header);
+    if (m.header == 12) {
+        u16(b, std::uint16_t(m.width)), u16(b, std::uint16_t(m.height)), u16(b, 1), u16(b, m.bits);
+    } else {
+        u32(b, std::uint32_t(m.width)), u32(b, std::uint32_t(m.height)), u16(b, 1), u16(b, m.bits);
+        u32(b, m.compression), u32(b, std::uint32_t(m.data.size())), u32(b, 2835), u32(b, 2835);
+        if (m.header == 40)
+            u32(b, m.colours_used), u32(b, 0);
+        else
+            u32(b, m.colours_used);
+    }
+    for (unsigned i = 0; i < entries; ++i) {
+        std::uint32_t c = entry(i);
+        b.push_back(std::uint8_t(c)), b.push_back(std::uint8_t(c >> 8)), b.push_back(std::uint8_t(c >> 16));
+        if (m.header != 12)
+            b.push_back(0);
+    }
+    b.insert(b.end(), m.gap, 0xEE);
+    b.insert(b.end(), m.data.begin(), m.data.end());
+    return b;
+}
+
+// Bits of a plain image: byte k is k * 7 + 1.
+inline Bytes pattern(std::size_t n) {
+    Bytes d(n);
+    for (std::size_t k = 0; k < n; ++k)
+        d[k] = std::uint8_t(k * 7 + 1);
+    return d;
+}
+
+// A copy of the bytes in a global-memory block, freed with the object.
+class Block {
+public:
+    explicit Block(const Bytes& b)
+        : p_(static_cast<std::uint8_t*>(qx::MEM_pAlloue(std::uint32_t(b.size() ? b.size() : 1), 0))),
+          n_(std::int32_t(b.size())) {
+        if (p_ && !b.empty())
+            std::memcpy(p_, b.data(), b.size());
+    }
+    ~Block() { qx::MEM_Libere(p_); }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    std::uint8_t* data() const { return p_; }
+    std::int32_t size() const { return n_; }
+
+private:
+    std::uint8_t* p_;
+    std::int32_t n_;
+};
+
+// The decoded record's parts.
+inline std::uint32_t head(const std::uint8_t* rec, std::size_t at) {
+    return bytes::get_u32(rec + qx::imagechargee::Entete, at);
+}
+inline std::uint16_t head16(const std::uint8_t* rec, std::size_t at) {
+    return bytes::get_u16(rec + qx::imagechargee::Entete, at);
+}
+inline Bytes bits(const std::uint8_t* rec, std::size_t n) {
+    const std::uint8_t* p = qx::IMAGE_pBits(rec);
+    return p ? Bytes(p, p + n) : Bytes{};
+}
+
+// A started instance (messages, files) around each reader test; the boxes
+// journal starts empty.
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(host.init(), 1u);
+        win::msgbox::clear_journal();
+    }
+    void TearDown() override { host.fin(); }
+    qxtest::Host host;
+};
+
+} // namespace image_files

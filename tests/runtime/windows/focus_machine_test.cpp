@@ -1,0 +1,210 @@
+// The focus machine: the processes run when the focus moves between the
+// fields of a window, refusals, fields that hand the focus back and forth,
+// and a window whose fields cannot take the focus. Field processes have no
+// code yet: the process runner's observer records each run and does what
+// the process's code would.
+#include "kit.h"
+
+#include "win/input.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "windows/focus_machine.h"
+#include "windows/focus_order.h"
+#include "windows/pending.h"
+#include "windows/pending_events.h"
+#include "windows/resumable_calls.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace qx;
+
+std::string kind_name(std::uint16_t kind) {
+    switch (kind) {
+    case 197: return "CLI";
+    case 199: return "ENT";
+    case 215: return "SOR";
+    default: return std::to_string(kind);
+    }
+}
+
+class FocusMove : public test::WindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        w = bound_window("FORM_X");
+        ASSERT_TRUE(w);
+        a = control_field("A");
+        b = control_field("B");
+        c = control_field("C");
+        CHAMP_vObservateurTraitement(&FocusMove::observe, this);
+    }
+    void TearDown() override {
+        CHAMP_vObservateurTraitement(nullptr, nullptr);
+        WindowKit::TearDown();
+    }
+    CHAMPOBJET* control_field(const char* name, std::int16_t type = 3) {
+        CHAMPOBJET* f = field(w, name, type);
+        f->handle = win::CreateWindowExA(0, "EDIT", name, win::WS_CHILD | win::WS_VISIBLE, 0, 0, 50, 20,
+                                         w->handle, 0, win::GetModuleHandleA(nullptr), nullptr);
+        return f;
+    }
+    static void observe(CHAMPOBJET* f, std::uint16_t kind, void* data) {
+        auto* self = static_cast<FocusMove*>(data);
+        const std::string run = std::string(f->name) + "." + kind_name(kind);
+        self->runs += (self->runs.empty() ? "" : " ") + run;
+        if (auto it = self->code.find(run); it != self->code.end()) it->second();
+    }
+    // A move from the current field to `target` (state 0), or to the next
+    // field (state 8), run to its end.
+    void move(CHAMPOBJET* target, std::uint16_t first_state = focus::Quitte) {
+        w->focus_fields[focus::Cible] = target;
+        w->focus_fields[focus::Suivant] = target;
+        APPELDIFFERE record{};
+        const std::int16_t filled = FOCUS_nLance(w, first_state, 0, &record);
+        ASSERT_EQ(filled, pas::SousEtape);
+        EXPECT_TRUE(FEN_nAppelleSynchrone(w, filled, win::TRUE, &record));
+    }
+    void start_on(CHAMPOBJET* f) {
+        w->focus_fields[focus::Courant] = f;
+        w->focus_fields[focus::Precedent] = w->fields;
+    }
+    // What a process's code does to send the focus elsewhere.
+    void send_focus(CHAMPOBJET* f) {
+        w->focus_fields[focus::Cible] = f;
+        FEN_SetBit20000(w);
+    }
+    CHAMPOBJET* current() const { return w->focus_fields[focus::Courant]; }
+
+    FENCONTEXTE* w = nullptr;
+    CHAMPOBJET *a = nullptr, *b = nullptr, *c = nullptr;
+    std::string runs;
+    std::map<std::string, std::function<void()>> code;
+};
+
+TEST_F(FocusMove, FieldToFieldRunsTheExitThenTheEntryAndPlacesTheFocus) {
+    start_on(a);
+    move(b);
+    EXPECT_EQ(runs, "A.SOR B.ENT");
+    EXPECT_EQ(current(), b);
+    EXPECT_EQ(w->focus_fields[focus::Precedent], a);
+    EXPECT_EQ(win::GetFocus(), b->handle);
+    EXPECT_EQ(qxtest::boxes_with("PDI 00185"), 0);
+}
+
+TEST_F(FocusMove, AMoveToTheCurrentFieldRunsNothing) {
+    start_on(a);
+    move(a);
+    EXPECT_EQ(runs, "");
+    EXPECT_EQ(win::GetFocus(), a->handle);
+}
+
+TEST_F(FocusMove, AnExitProcessThatRefusesKeepsTheFocus) {
+    start_on(a);
+    a->state |= etat_champ::Modifie;
+    code["A.SOR"] = [&] {
+        FEN_bSetBit400000(w, win::TRUE);
+        send_focus(a);
+    };
+    move(b);
+    EXPECT_EQ(runs, "A.SOR");
+    EXPECT_EQ(current(), a);
+    EXPECT_EQ(win::GetFocus(), a->handle);
+    EXPECT_FALSE(FEN_bBit400000(w)) << "the refusal is spent once the focus settled";
+    EXPECT_FALSE(a->state & etat_champ::Modifie);
+}
+
+TEST_F(FocusMove, AnEntryProcessSendingTheFocusOnRunsTheNextField) {
+    start_on(a);
+    code["B.ENT"] = [&] { send_focus(c); };
+    move(b);
+    EXPECT_EQ(runs, "A.SOR B.ENT B.SOR C.ENT");
+    EXPECT_EQ(current(), c);
+    EXPECT_EQ(win::GetFocus(), c->handle);
+}
+
+TEST_F(FocusMove, TwoFieldsBouncingTheFocusStopWithOneMessage) {
+    start_on(c);
+    code["A.ENT"] = [&] { send_focus(b); };
+    code["B.ENT"] = [&] { send_focus(a); };
+    move(a);
+    EXPECT_EQ(qxtest::boxes_with("PDI 00185"), 1);
+    EXPECT_EQ(qxtest::boxes_with("FORM_X"), 1) << "the message names the window";
+    // Each field was entered a bounded number of times before the stop.
+    EXPECT_LE(runs.size(), std::string("C.SOR A.ENT A.SOR B.ENT B.SOR A.ENT A.SOR B.ENT B.SOR A.ENT").size());
+}
+
+TEST_F(FocusMove, AnUnavailableTargetIsReplacedByTheNextFieldInTabOrder) {
+    start_on(a);
+    b->state |= etat_champ::Grise;
+    move(b);
+    EXPECT_EQ(runs, "A.SOR C.ENT");
+    EXPECT_EQ(current(), c);
+}
+
+TEST_F(FocusMove, AWindowWithoutAFieldThatCanTakeTheFocusKeepsItItself) {
+    start_on(a);
+    for (CHAMPOBJET* f : {a, b, c}) f->state |= etat_champ::Invisible;
+    move(b);
+    EXPECT_EQ(runs, "A.SOR");
+    EXPECT_EQ(current(), w->fields) << "the current field is the ring's sentinel";
+    EXPECT_EQ(win::GetFocus(), w->handle);
+}
+
+TEST_F(FocusMove, AWindowClosingDuringTheMoveEndsItSilently) {
+    start_on(a);
+    code["A.SOR"] = [&] { w->state |= etat::FermetureDemandee; };
+    move(b);
+    EXPECT_EQ(runs, "A.SOR");
+    EXPECT_EQ(current(), a);
+    EXPECT_EQ(qxtest::boxes_with("PDI 00185"), 0);
+}
+
+TEST_F(FocusMove, APlainButtonReachedByAJumpIsClickedAndKeepsTheFocus) {
+    CHAMPOBJET* ok = control_field("OK", 8);
+    start_on(a);
+    move(ok, focus::Saute);
+    EXPECT_EQ(runs, "A.SOR OK.CLI");
+    EXPECT_EQ(current(), ok);
+    EXPECT_EQ(win::GetFocus(), ok->handle);
+}
+
+TEST_F(FocusMove, GivingTheFocusDirectly) {
+    CHAMPOBJET* ok = control_field("OK", 8);
+    EXPECT_TRUE(FOCUS_bSetChamp(w, ok));
+    EXPECT_EQ(w->focus_remembered, ok);
+    EXPECT_EQ(w->focus_fields[focus::Cible], ok);
+    a->flags |= 0x100;
+    EXPECT_TRUE(FOCUS_bSetChamp(w, a));
+    EXPECT_FALSE(a->flags & 0x100);
+    EXPECT_EQ(w->focus_fields[focus::Cible], ok) << "an edit field is notified, not made the target";
+    EVENEMENT list[8];
+    const int n = EVT_nListeEvenements(list, 8);
+    int notified = 0;
+    for (int i = 0; i < n && i < 8; ++i) notified += list[i].code == 22 && list[i].object == a;
+    EXPECT_EQ(notified, 1);
+    w->state |= etat::FocusRestaure;
+    EXPECT_FALSE(FOCUS_bSetChamp(w, b)) << "refused while the focus is being restored";
+    w->state &= ~etat::FocusRestaure;
+}
+
+TEST_F(FocusMove, TheStateBitHelpers) {
+    FEN_SetBit80000(w, win::TRUE);
+    EXPECT_TRUE(FEN_bBit80000(w));
+    FEN_SetBit80000(w, win::FALSE);
+    EXPECT_FALSE(FEN_bBit80000(w));
+    FEN_SetBit200(w, win::TRUE);
+    EXPECT_TRUE(FEN_bBit200(w));
+    FEN_SetBit200(w, win::FALSE);
+    EXPECT_FALSE(FEN_bBit200(w));
+    // Entering a field clears bit 0x80000.
+    FEN_SetBit80000(w, win::TRUE);
+    start_on(a);
+    move(b);
+    EXPECT_FALSE(FEN_bBit80000(w));
+}
+
+} // namespace

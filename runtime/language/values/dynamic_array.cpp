@@ -17,20 +17,23 @@
 #include <cstring>
 #include <string>
 #include <new>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace qx {
 namespace {
 
 constexpr std::uint32_t kArraysFirstChunk = 20;
 constexpr std::uint16_t kArraysGrowth = 5;
+constexpr std::uint32_t kArrayBlockSize = sizeof(CTableauDynamique) + alignof(CTableauDynamique);
 constexpr std::uint32_t kMsgNonLiberes = 4233;
 constexpr std::uint32_t kMsgNomLangage = 2580;
 
 struct ArrayState {
     CMaillon* ring = nullptr;
     MEMPOOL* pool = nullptr;
-    std::unordered_set<const CTableauDynamique*> live; // arrays the pool handed out
+    // Arrays the pool handed out, with their pool block (the object sits at
+    // the first aligned address of it).
+    std::unordered_map<const CTableauDynamique*, void*> live;
 };
 ArrayState arrays;
 
@@ -104,7 +107,7 @@ std::uint32_t VAL_nErreurDimension(DimTableau result, const std::int32_t* sizes,
 bool VAL_bInitTableaux() {
     if (arrays.pool)
         return true;
-    arrays.pool = MEM_pCreePool(sizeof(CTableauDynamique), kArraysFirstChunk * sizeof(CTableauDynamique),
+    arrays.pool = MEM_pCreePool(kArrayBlockSize, kArraysFirstChunk * kArrayBlockSize,
                                 kArraysGrowth);
     if (!arrays.pool)
         return false;
@@ -155,14 +158,16 @@ CTableauDynamique* VAL_pCreeTableau(std::uint32_t element_type, std::uint32_t cl
     void* block = MEM_pAllouePool(arrays.pool);
     if (!block)
         return nullptr;
-    auto* a = new (block) CTableauDynamique;
+    const std::uintptr_t align = alignof(CTableauDynamique);
+    const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(block) + align - 1) / align * align;
+    auto* a = new (reinterpret_cast<void*>(at)) CTableauDynamique;
     a->insert_before(arrays.ring);
     a->element_type = element_type;
     a->class_or_length = class_or_length;
     a->dim_count = dim_count;
     a->element_size = element_size;
     a->dynamic = dynamic ? 1 : 0;
-    arrays.live.insert(a);
+    arrays.live.emplace(a, block);
     return a;
 }
 
@@ -232,9 +237,13 @@ void VAL_vLibereElements(CTableauDynamique* a, VMCONTEXTE*) {
 std::uint32_t VAL_nNbElements(const CTableauDynamique* a) { return a->sizes[0] * a->strides[0]; }
 
 void VAL_vDetruitTableau(CTableauDynamique* a) {
-    arrays.live.erase(a);
+    const auto it = arrays.live.find(a);
+    if (it == arrays.live.end())
+        return;
+    void* block = it->second;
+    arrays.live.erase(it);
     a->~CTableauDynamique();
-    MEM_vLibereBlocPool(arrays.pool, a);
+    MEM_vLibereBlocPool(arrays.pool, block);
 }
 
 CTableauDynamique* VAL_pTableauVivant(std::uint32_t handle) {

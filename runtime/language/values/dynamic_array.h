@@ -71,7 +71,8 @@ DimTableau VAL_bRedimensionneTableau(CTableauDynamique* a, VMCONTEXTE* ctx, cons
 void VAL_vLibereElements(CTableauDynamique* a, VMCONTEXTE* ctx);
 // Total number of elements.
 std::uint32_t VAL_nNbElements(const CTableauDynamique* a);
-// Deletes an array object: its block goes back to the array pool.
+// Deletes an array object: its block goes back to the array pool (an array
+// that is no longer live is ignored).
 void VAL_vDetruitTableau(CTableauDynamique* a);
 
 // The live array a 32-bit handle designates, or nullptr (unknown, deleted or

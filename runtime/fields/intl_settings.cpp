@@ -2,7 +2,6 @@
 
 #include "foundation/system_utils.h"
 #include "win/profile.h"
-#include "win/system.h"
 
 #include <cstdio>
 
@@ -38,9 +37,7 @@ const char* MASQUE_pszSiecle() { return century; }
 
 bool MASQUE_bNomsLongs() {
     if (long_names < 0) {
-        const win::DWORD version = win::GetVersion();
-        const unsigned major = version & 0xff, minor = (version >> 8) & 0xff;
-        long_names = minor == 95 || major > 3;
+        long_names = UTIL_bWindows95() ? 1 : 0;
     }
     return long_names != 0;
 }

@@ -1,12 +1,17 @@
 // qxrun: runs an application. It loads the runtime, starts an instance, runs
 // the project (its start code, its first window, its end code), pumps the
-// messages until the application ends, and ends the instance. Headless: the
-// screen is virtual, input comes from an input script, and the screen is
-// written as PNG where asked.
+// messages until the application ends, and ends the instance. Headless by
+// default: the screen is virtual, input comes from an input script, and the
+// screen is written as PNG where asked. With --display (or QX_DISPLAY=1) the
+// screen shows in a window of the desktop and the real mouse and keyboard
+// follow the script.
 #include "command_line.h"
 #include "host_driver.h"
 #include "layer/backend.h"
 #include "layer/codepage.h"
+#ifdef QX_HAVE_DISPLAY
+#include "layer/display.h"
+#endif
 #include "layer/drive_map.h"
 #include "runtime_instance.h"
 #include "win/user.h"
@@ -26,25 +31,29 @@ namespace fs = std::filesystem;
 constexpr char kDrive = 'Z';
 
 // Exit statuses.
-constexpr int kEnded = 0, kNotStarted = 1, kUsage = 2, kNoRuntime = 3;
+constexpr int kEnded = 0, kNotStarted = 1, kUsage = 2, kNoRuntime = 3, kNoDisplay = 4;
 
 const qxcli::Tool kTool{
     "qxrun",
-    {"PROJECT [--script FILE] [--screenshots DIR] [--english] [--data DIR]"},
+    {"PROJECT [--script FILE] [--screenshots DIR] [--english] [--data DIR] [--display]"},
     "Runs the application whose project description is PROJECT (a .QXP file,\n"
     "the extension may be left out), headless: its start code, its first\n"
     "window, its end code. The input script's commands (docs/input-scripts.md)\n"
     "are the user; once they have all run, the application is ended.\n"
+    "With --display, or QX_DISPLAY=1 in the environment, the screen shows in\n"
+    "a window of the desktop and, once the script has run, the mouse and the\n"
+    "keyboard are the user; closing the window ends the application.\n"
     "\n"
     "Exit status: 0 the application ran and ended; 1 the project could not be\n"
     "started (the runtime's message is shown) or a file could not be written;\n"
     "2 a wrong command line or input script; 3 the runtime could not be loaded\n"
-    "or started.",
+    "or started; 4 no display to show the screen on.",
     {
         {"--script", 0, "FILE", "plays the input script FILE (UTF-8)"},
         {"--screenshots", 0, "DIR", "writes the screen at the end as DIR/end.png"},
         qxcli::english_option(),
         {"--data", 0, "DIR", "the data directory (drive C:, the registry store); default $QX_DATA_DIR"},
+        {"--display", 0, "", "shows the screen in a window with real input; default $QX_DISPLAY"},
     },
 };
 
@@ -115,7 +124,22 @@ int run(const qxcli::Arguments& args, std::string* err) {
         return kNotStarted;
     }
 
-    auto driver = std::make_shared<qxrun::HostDriver>(script);
+    std::shared_ptr<win::backend::InputDriver> screen;
+    const char* chosen = std::getenv("QX_DISPLAY");
+    if (args.has("--display") || (chosen && *chosen && std::string(chosen) != "0")) {
+#ifdef QX_HAVE_DISPLAY
+        std::string why;
+        screen = win::display::open("qxrun " + fs::path(project).filename().string(), &why);
+        if (!screen) {
+            *err += "qxrun: " + why + "\n";
+            return kNoDisplay;
+        }
+#else
+        *err += "qxrun: this qxrun was built without the display backend (SDL2 was missing)\n";
+        return kNoDisplay;
+#endif
+    }
+    auto driver = std::make_shared<qxrun::HostDriver>(script, screen);
     win::backend::set_input_driver(driver);
     qxhost::RuntimeInstance instance;
     if (!instance.started()) {

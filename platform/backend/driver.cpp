@@ -23,6 +23,13 @@ RawInput make(RawInput::Kind kind, int x, int y) {
     return in;
 }
 
+void post_char(unsigned char ch) {
+    RawInput in = make(RawInput::Char, 0, 0);
+    in.pt = state().cursor_pos;
+    in.ch = ch;
+    post_input(in);
+}
+
 } // namespace
 
 std::shared_ptr<InputDriver> set_input_driver(std::shared_ptr<InputDriver> driver) {
@@ -88,10 +95,7 @@ void type_text(const std::string& text) {
     for (char ch : text) {
         SHORT scan = VkKeyScanA(ch);
         if (scan == -1 || (scan & 0x600)) {
-            RawInput in = make(RawInput::Char, 0, 0);
-            in.pt = state().cursor_pos;
-            in.ch = static_cast<unsigned char>(ch);
-            post_input(in);
+            post_char(static_cast<unsigned char>(ch));
             continue;
         }
         int vk = scan & 0xFF;
@@ -104,6 +108,19 @@ void type_text(const std::string& text) {
             key(VK_SHIFT, false);
     }
 }
+
+void type_char(unsigned char ch) {
+    SHORT scan = VkKeyScanA(static_cast<char>(ch));
+    auto held = [](int vk) { return (state().async_state[vk] & 0x80) != 0; };
+    if (scan == -1 || (scan & 0x600) || held(VK_CONTROL) || held(VK_MENU) ||
+        ((scan & 0x100) != 0) != held(VK_SHIFT)) {
+        post_char(ch);
+        return;
+    }
+    key_press(scan & 0xFF);
+}
+
+bool next_timer(ULONGLONG* due) { return next_timer_due(due); }
 
 POINT client_to_screen(HWND hwnd, int x, int y) {
     POINT p{x, y};

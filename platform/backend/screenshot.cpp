@@ -83,6 +83,8 @@ bool screenshot_window(HWND hwnd, const std::string& path, std::string* error) {
     return write(part, path, error);
 }
 
+const Surface& screen_surface() { return virtual_screen(); }
+
 std::uint32_t screen_pixel(int x, int y) {
     flush_painting();
     return virtual_screen().pixel(x, y);

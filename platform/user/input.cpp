@@ -3,6 +3,7 @@
 // keyboard messages to the focus; disabled windows get none.
 #include "user/state.h"
 
+#include "layer/backend.h"
 #include "layer/handle_table.h"
 #include "win/last_error.h"
 #include "win/resource.h"
@@ -237,15 +238,38 @@ WORD system_cursor_id(HCURSOR cursor) {
     return c && !c->icon ? c->system_id : 0;
 }
 
+namespace {
+
+backend::CursorObserver& cursor_observer() {
+    static backend::CursorObserver observer = nullptr;
+    return observer;
+}
+
+void tell_cursor() {
+    if (backend::CursorObserver o = cursor_observer())
+        o(state().cursor, state().cursor_count >= 0);
+}
+
+} // namespace
+
+void backend::set_cursor_observer(CursorObserver observer) { cursor_observer() = observer; }
+
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR old = state().cursor;
     state().cursor = cursor;
+    if (old != cursor)
+        tell_cursor();
     return old;
 }
 
 HCURSOR GetCursor() { return state().cursor; }
 
-int ShowCursor(BOOL show) { return show ? ++state().cursor_count : --state().cursor_count; }
+int ShowCursor(BOOL show) {
+    int count = show ? ++state().cursor_count : --state().cursor_count;
+    if (count == 0 || count == -1)
+        tell_cursor(); // shown or hidden from now on
+    return count;
+}
 
 BOOL GetCursorPos(POINT* pt) {
     if (!pt)

@@ -1,12 +1,17 @@
 #include "fields/intl_settings.h"
 
+#include "foundation/system_utils.h"
 #include "win/profile.h"
+
+#include <cstdio>
 
 namespace qx {
 
 namespace {
 
 INTLSETTINGS settings;
+char century[3] = "20";
+int long_names = -1; // -1 not computed yet
 
 constexpr unsigned char kNoBreakSpace = 160;
 
@@ -22,7 +27,24 @@ char first_character(const char* key, const char* default_value) {
 
 } // namespace
 
+void MASQUE_vMajSiecle() {
+    UTILDATE today{};
+    UTIL_vGetDate(&today);
+    std::snprintf(century, sizeof century, "%02d", (today.annee / 100) % 100);
+}
+
+const char* MASQUE_pszSiecle() { return century; }
+
+bool MASQUE_bNomsLongs() {
+    if (long_names < 0) {
+        long_names = UTIL_bWindows95() ? 1 : 0;
+    }
+    return long_names != 0;
+}
+
 void MASQUE_vInitIntl() {
+    MASQUE_vMajSiecle();
+    MASQUE_bNomsLongs();
     settings.date_separator = first_character("sDate", "/");
     settings.time_separator = first_character("sTime", ":");
     settings.thousands_separator = first_character("sThousand", ".");

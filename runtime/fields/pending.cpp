@@ -17,7 +17,6 @@ win::BOOL SAISIE_bInitEtatEdition() {
 }
 void SAISIE_LibereEtatEdition() {}
 void EURO_vInitTable() {}
-void MASQUE_vInitFormatsDate() {}
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE) {
     return win::FALSE;
 }

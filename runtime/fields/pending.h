@@ -15,7 +15,6 @@ void FEN_vLibereClasses(win::HINSTANCE instance);
 win::BOOL SAISIE_bInitEtatEdition();
 void SAISIE_LibereEtatEdition();
 void EURO_vInitTable();
-void MASQUE_vInitFormatsDate();
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE instance);
 void OMBRE_bDesenregistreClasse(win::HINSTANCE instance);
 

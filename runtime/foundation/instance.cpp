@@ -11,7 +11,9 @@
 #include "drawing/image_library.h"
 #include "drawing/pending.h"
 #include "fields/field_classes.h"
+#include "fields/intl_settings.h"
 #include "fields/pending.h"
+#include "fields/predefined_formats.h"
 #include "foundation/built_in_libraries.h"
 #include "foundation/environment_copy.h"
 #include "foundation/hourglass.h"
@@ -197,7 +199,9 @@ const Member kDemarrage[] = {
     {"ARBRE_bEnregistreClasse", false,
      [](bool) { return ARBRE_bEnregistreClasse(inst.instance), Done; }},
     {"EURO_vInitTable", false, [](bool) { return EURO_vInitTable(), Done; }},
-    {"MASQUE_vInitFormatsDate", false, [](bool) { return MASQUE_vInitFormatsDate(), Done; }},
+    {"MASQUE_vInitFormatsDate", false, [](bool) {
+         return MASQUE_vInitFormatsDate(MASQUE_rIntl().date_separator, MASQUE_rIntl().time_separator), Done;
+     }},
     {"CSpin::bEnregistre", false, [](bool) { return CSpin::bEnregistre(inst.instance), Done; }},
     {"CPotar::bEnregistre", false, [](bool) { return CPotar::bEnregistre(inst.instance), Done; }},
     {"CPotarRotatif::bEnregistreClasse", false,

@@ -109,9 +109,6 @@ std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE*, EVENEMENT*, win::BOOL, win
                                         APPELDIFFERE*) {
     return 0;
 }
-std::int16_t FEN_nInitDiffere(FENCONTEXTE*, APPELDIFFERE*, APPELDIFFERE*, std::int16_t) {
-    return pas::Fini;
-}
 } // namespace qx
 
 // ---- The slider fields' procedure --------------------------------------------
@@ -126,39 +123,28 @@ win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wp
 }
 } // namespace qx
 
-// ---- Windows opened and closed for the project -------------------------------------
-// No window can be built yet: a window asked for opens and closes at once (its
-// step ends at once), and its name is kept. No window process has code yet.
+// ---- Opening a window ---------------------------------------------------------
+// No code reports its window yet; a window's description builds no menu or
+// field yet; no data file, analysis, tab pane or table field exists.
 
 namespace qx {
-namespace {
-std::string window_asked;
-
-std::int16_t closed_at_once(FENCONTEXTE*, APPELDIFFERE*, APPELDIFFERE*, std::int16_t) {
-    return pas::Fini;
-}
-
-} // namespace
-
-std::int16_t FEN_nOuvre(FENCONTEXTE* parent, std::uint8_t* request, CMDCONTEXTE*, APPELDIFFERE* new_record,
-                        std::uint32_t argument) {
-    if (!request) return pas::Echec;
-    const char* name = reinterpret_cast<const char*>(request + demande::Nom);
-    window_asked.assign(name, strnlen(name, 260));
-    return FEN_nPrepareAppel(new_record, parent, closed_at_once, 0, nullptr, 0, argument, win::FALSE);
-}
-
-const char* FEN_pszFenetreDemandee() {
-    return window_asked.c_str();
-}
-
-void FEN_vRazFenetreDemandee() {
-    window_asked.clear();
-}
-
-// No window has a code block loaded yet: its processes have no code.
-void* FEN_pCodeTraitement(FENCONTEXTE*, std::uint16_t) {
+FENCONTEXTE* pstGetProcheContexte() {
     return nullptr;
+}
+win::BOOL FEN_bCreeContenu(FENCONTEXTE*) {
+    return win::TRUE;
+}
+win::BOOL ALIAS_bLieChampsFichier(FENCONTEXTE*) {
+    return win::TRUE;
+}
+win::BOOL ALIAS_bOuvreAnalyseFenetre(FENCONTEXTE*) {
+    return win::TRUE;
+}
+win::BOOL ONGLET_bCreeVolets(FENCONTEXTE*, int) {
+    return win::TRUE;
+}
+win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET*) {
+    return win::FALSE;
 }
 } // namespace qx
 

@@ -98,9 +98,6 @@ std::int16_t TIMER_nAppelleProcedure(FENCONTEXTE* window, APPELDIFFERE* new_reco
 std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE* window, EVENEMENT* event, win::BOOL option_20,
                                         win::BOOL option_40, std::uint32_t argument,
                                         APPELDIFFERE* new_record);
-// The window-initialisation step.
-std::int16_t FEN_nInitDiffere(FENCONTEXTE* window, APPELDIFFERE* record, APPELDIFFERE* new_record,
-                              std::int16_t previous);
 } // namespace qx
 
 namespace qx {
@@ -126,18 +123,23 @@ constexpr std::size_t Nom = 0, NomArbre = 261, Mot1 = 522, Mot2 = 524, Options =
 namespace ouverture_projet {
 constexpr std::uint16_t Options = 0x03, DepuisCommande = 0x60;
 }
-// Opens one window: 2 with its initialisation step in the new record, 3
-// opened with nothing to run, 4 failed.
-std::int16_t FEN_nOuvre(FENCONTEXTE* parent, std::uint8_t* request, CMDCONTEXTE* command, APPELDIFFERE* new_record,
-                        std::uint32_t argument);
-// The name of the last window an open request asked for, until windows are
-// built ("" before any).
-const char* FEN_pszFenetreDemandee();
-// Forgets it (instance start-up, a project's start).
-void FEN_vRazFenetreDemandee();
-// The compiled code of a window's process, from its number in the window's
-// code block; null when there is none.
-void* FEN_pCodeTraitement(FENCONTEXTE* window, std::uint16_t number);
+} // namespace qx
+
+// Parts of the window engine and its neighbours that opening a window calls
+// before they are built.
+namespace qx {
+struct CHAMPOBJET;
+// The window of the nearest running code; null when none runs.
+FENCONTEXTE* pstGetProcheContexte();
+// The window's menus and fields from its description.
+win::BOOL FEN_bCreeContenu(FENCONTEXTE* window);
+// The fields linked to data files, the window's analysis opened for them.
+win::BOOL ALIAS_bLieChampsFichier(FENCONTEXTE* window);
+win::BOOL ALIAS_bOuvreAnalyseFenetre(FENCONTEXTE* window);
+// The panes of the window's tab fields.
+win::BOOL ONGLET_bCreeVolets(FENCONTEXTE* window, int mode);
+// A table field whose rows are being fetched.
+win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET* field);
 } // namespace qx
 
 // The field process runner of the pending events: a field's process of a

@@ -11,6 +11,7 @@
 #include "links/pending.h"
 #include "windows/description_texts.h"
 #include "windows/pending.h"
+#include "windows/window_opening.h"
 #include "windows/window_close.h"
 #include "windows/process_runs.h"
 #include "windows/project.h"
@@ -116,7 +117,6 @@ std::int16_t FEN_nDemarreProjet(const char* name, win::BOOL from_command, void* 
         return pas::Echec;
     }
     ARBOR_SetFenetreRacine(root);
-    FEN_vRazFenetreDemandee();
     if (!st.keep_analysis) ALIAS_vFermeAnalyse(nullptr);
     if (info.analysis[0] && std::strcmp(info.analysis, "<") != 0 && !ALIAS_bOuvreAnalyse(nullptr, &info)) {
         undo_start(root);
@@ -256,7 +256,6 @@ void FEN_vFermeRacine(FENCONTEXTE* root) {
 
 void FEN_vRazOuverture() {
     st = State{};
-    FEN_vRazFenetreDemandee();
 }
 
 win::BOOL EXE_bPlusDeFenetre() {

@@ -129,6 +129,9 @@ struct FENCONTEXTE {
     EXECONTEXTE* instance_context;
     // The display-state word.
     std::uint16_t display_state;
+    // The display options (0x100 maximised, 0x200 minimised when shown, and
+    // the open request's 0x1000 and 0x2000).
+    std::uint16_t display_options;
     // From the window's description: its aspect block and creation
     // parameters, and its OLE context (0 when none).
     ASPECTFENETRE aspect;

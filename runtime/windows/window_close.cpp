@@ -10,6 +10,7 @@
 #include "windows/current_windows.h"
 #include "windows/focus_order.h"
 #include "windows/pending.h"
+#include "windows/window_opening.h"
 #include "windows/pending_events.h"
 #include "windows/process_runs.h"
 #include "windows/resumable_calls.h"

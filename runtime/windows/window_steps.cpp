@@ -8,6 +8,7 @@
 #include "windows/pending.h"
 #include "windows/resumable_calls.h"
 #include "windows/window.h"
+#include "windows/window_opening.h"
 #include "windows/window_table.h"
 
 namespace qx {
@@ -89,8 +90,8 @@ std::int16_t FEN_nEtapeInitFenetre(FENCONTEXTE* w, APPELDIFFERE* record, APPELDI
         if (previous == pas::Echec) return pas::Echec;
         record->state = kEtatFin;
         w->state &= ~(etat::Initialisation | etat::Bit27);
-        return FEN_nPrepareAppel(new_record, w, &FEN_nInitDiffere, 3, nullptr, 0,
-                                 bytes::get_u32(record->frame, cadre_init::Reinit), win::TRUE);
+        return FEN_nInitDiffere(3, nullptr, w, new_record, record->argument,
+                                bytes::get_u32(record->frame, cadre_init::Reinit), nullptr);
     }
     default:
         return pas::Fini;

@@ -2,6 +2,7 @@
 // driver that an empty queue asks for more, and screenshots.
 #pragma once
 
+#include "win/gdi_surface.h"
 #include "win/types.h"
 
 #include <cstdint>
@@ -58,6 +59,19 @@ void key_press(int vk); // down and up
 // Text: each character as the keys that type it (shift included), or as a
 // bare WM_CHAR when no key of the keyboard gives it.
 void type_text(const std::string& text);
+// One character of a real keyboard whose keys are already down: its key when
+// the shift key as it is held gives it and neither CTRL nor ALT is down, else
+// a bare WM_CHAR, so that held keys never change the character.
+void type_char(unsigned char ch);
+
+// When the next timer is due (tick count), false when no timer runs.
+bool next_timer(ULONGLONG* due);
+
+// Called with the new cursor each time SetCursor or ShowCursor changes what
+// the pointer shows (nullptr removes it). `shown` is false while the cursor
+// is hidden.
+using CursorObserver = void (*)(HCURSOR cursor, bool shown);
+void set_cursor_observer(CursorObserver observer);
 
 // The user switches to another program: the active window gets
 // WM_NCACTIVATE and WM_ACTIVATE(WA_INACTIVE) with, in lParam, a handle that
@@ -104,6 +118,8 @@ private:
 void flush_painting();
 bool screenshot(const std::string& path, std::string* error = nullptr);
 bool screenshot_window(HWND hwnd, const std::string& path, std::string* error = nullptr);
+// The virtual screen as painted so far (0x00RRGGBB pixels).
+const Surface& screen_surface();
 // The colour (0x00RRGGBB) of a screen pixel, after painting what is due.
 std::uint32_t screen_pixel(int x, int y);
 

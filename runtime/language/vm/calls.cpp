@@ -17,6 +17,9 @@ constexpr std::size_t kMaxPublics = 1337;
 constexpr std::size_t kSpareCopies = 32; // copies of locals a block keeps for reuse
 
 ProcedureFinder finder = nullptr;
+// Changes with the set of procedures a name can find; what VM_pProcedureAppelee
+// kept under another value is forgotten.
+std::uint64_t procedures_generation = 1;
 
 bool is_member_of(const VARIABLEVM& member, const VARIABLEVM& structure) {
     const std::size_t n = std::strlen(structure.name);
@@ -83,7 +86,27 @@ std::size_t carve_storage(VMCONTEXTE* ctx, std::size_t i) {
 ProcedureFinder VM_vSetChercheurProcedure(ProcedureFinder f) {
     ProcedureFinder previous = finder;
     finder = f;
+    VM_vProceduresChangees();
     return previous;
+}
+
+void VM_vProceduresChangees() { ++procedures_generation; }
+
+CodeBlock* VM_pProcedureAppelee(VMCONTEXTE* ctx, std::size_t local) {
+    const char* name = ctx->local(local).name;
+    CodeBlock* running = ctx->procedure;
+    // Kept only in the block whose code runs (its records are the ones named).
+    if (!running || ctx->code_base != running->code || local >= running->resolved_calls.size())
+        return finder ? finder(ctx, name) : nullptr;
+    ResolvedCall& kept = running->resolved_calls[local];
+    if (kept.generation == procedures_generation && kept.context == ctx->serial &&
+        kept.object == ctx->current_object) [[likely]]
+        return kept.block;
+    CodeBlock* found = finder ? finder(ctx, name) : nullptr;
+    // The finder may have loaded or destroyed blocks: keep only what is current.
+    if (found)
+        kept = {procedures_generation, ctx->serial, ctx->current_object, found};
+    return found;
 }
 
 bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {

@@ -110,7 +110,8 @@ void op_res_none(VMCONTEXTE* c) {
 void op_calln(VMCONTEXTE* c) {
     const std::int16_t local = i16_operand(c);
     const std::uint8_t count = u8_operand(c);
-    VM_vAppel(c, nullptr, c->local(static_cast<std::size_t>(local)).name, 0, count, 0);
+    const auto index = static_cast<std::size_t>(local);
+    VM_vAppel(c, VM_pProcedureAppelee(c, index), c->local(index).name, 0, count, 0);
 }
 
 void op_retval(VMCONTEXTE* c) {

@@ -4,6 +4,7 @@
 
 #include "language/vm/errors.h"
 #include "language/vm/opcodes.h"
+#include "language/vm/vm.h"
 
 #include <cstdio>
 
@@ -263,8 +264,13 @@ std::unique_ptr<CodeBlock> VM_pChargeProcedure(const std::uint8_t* data, std::si
     Validator v(data, size, e);
     if (!v.run(*b))
         return nullptr;
+    b->resolved_calls.resize(b->locals.size());
+    // A new block may be what a name finds from now on.
+    VM_vProceduresChangees();
     return b;
 }
+
+CodeBlock::~CodeBlock() { VM_vProceduresChangees(); }
 
 std::unique_ptr<CodeBlock> VM_pChargeProcedure(VMCONTEXTE* ctx, const std::uint8_t* data, std::size_t size) {
     BlockError e;

@@ -36,7 +36,23 @@ struct LineRecord {
     std::uint16_t line;
 };
 
+struct CodeBlock;
+
+// A procedure that a CALLN of a block found by name, kept while the set of
+// procedures stays the same (VM_pProcedureAppelee in vm.h).
+struct ResolvedCall {
+    std::uint64_t generation = 0; // 0: nothing kept
+    std::uint64_t context = 0;    // serial of the calling context
+    std::uint32_t object = 0;     // its current object
+    CodeBlock* block = nullptr;
+};
+
 struct CodeBlock {
+    CodeBlock() = default;
+    CodeBlock(const CodeBlock&) = delete;
+    CodeBlock& operator=(const CodeBlock&) = delete;
+    ~CodeBlock(); // forgets the procedures found by name: one of them may be this one
+
     std::vector<std::uint8_t> bytes;
     std::string name;      // the procedure's name (at most 30 characters)
     std::string full_name; // stored when flag 16 is set, else empty
@@ -55,6 +71,9 @@ struct CodeBlock {
     std::vector<std::unique_ptr<std::vector<VARIABLEVM>>> spare_copies;
     std::vector<LineRecord> lines;
     std::vector<std::uint16_t> class_list; // name-area offsets of class descriptions
+    // What its CALLN instructions found, by the index of the record naming
+    // the procedure; sized to the locals at load.
+    std::vector<ResolvedCall> resolved_calls;
 
     std::uint16_t word(std::size_t at) const { return bytes::get_u16(bytes.data(), at); }
     bool not_function() const { return (flags & header::FlagNotFunction) != 0; }

@@ -72,7 +72,11 @@ private:
 
 // ---- Context ---------------------------------------------------------------
 
-VMCONTEXTE::VMCONTEXTE() { result.clear(); }
+namespace {
+std::uint64_t context_serials = 0;
+}
+
+VMCONTEXTE::VMCONTEXTE() : serial(++context_serials) { result.clear(); }
 
 VMCONTEXTE::~VMCONTEXTE() {
     release_frames();

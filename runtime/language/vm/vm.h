@@ -119,6 +119,7 @@ public:
     ~VMCONTEXTE() override;
 
     std::uint32_t references = 1;
+    const std::uint64_t serial; // unique among the contexts of the process
     std::uint8_t first_guard = 0xAA;
     const std::uint8_t* ip = nullptr;
     const std::uint8_t* code_base = nullptr;
@@ -287,6 +288,17 @@ void VM_vResoutLocale(VMCONTEXTE* ctx, VARIABLEVM& record);
 // window engine installs its look-up; without one no procedure is found.
 using ProcedureFinder = CodeBlock* (*)(VMCONTEXTE* ctx, const char* name);
 ProcedureFinder VM_vSetChercheurProcedure(ProcedureFinder finder);
+// The procedure a CALLN of the running block names by its record `local`:
+// the finder's answer, kept in the block per record for the same calling
+// context and current object until the set of procedures may have changed;
+// nullptr when none is found (nothing kept then). A finder's answer may depend
+// only on the name, the calling context and its current object.
+CodeBlock* VM_pProcedureAppelee(VMCONTEXTE* ctx, std::size_t local);
+// Forgets every procedure kept by VM_pProcedureAppelee. Called when a finder
+// is installed and when a block is loaded or destroyed; a host whose finder
+// answers differently from now on (procedures added, removed or hidden) calls
+// it too.
+void VM_vProceduresChangees();
 
 // Opcode handlers: one per opcode, called after the opcode byte was fetched.
 using OpcodeHandler = void (*)(VMCONTEXTE* ctx);

@@ -1,7 +1,8 @@
 // Projects started from the host: the order of the runs (the start code, the
-// first window asked for, the end code after it) noted by a library function
-// that the project's procedures call, the project's end, the version check,
-// the errors of a start and a good start after a failed one.
+// first window opened and its initialisation code, the end code after it)
+// noted by a library function that the project's and the window's procedures
+// call, the project's end, the version check, the errors of a start and a
+// good start after a failed one.
 #include "build.h"
 #include "support/host.h"
 
@@ -12,6 +13,8 @@
 #include "windows/project.h"
 #include "windows/project_start.h"
 #include "windows/resumable_calls.h"
+#include "windows/window_close.h"
+#include "windows/window_table.h"
 #include "windows/window_tree.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +56,9 @@ protected:
         std::ofstream(dir + "/old.toml") << project_source("OLD", 48);
         std::ofstream(dir + "/bad.toml") << "[project]\nname = \"BAD\"\nprocesses = { INP = \"BAD_START\" }\n"
                                             "[[procedure]]\nlisting = \".proc BAD_START\\n.notfunc\\nCALLF 4865, 0\\nEND\\n.end\\n\"\n";
-        std::ofstream(dir + "/w.toml") << "[window]\nname = \"FIRST\"\n";
+        std::ofstream(dir + "/w.toml") << "[window]\nname = \"FIRST\"\nprocesses = { INF = \"FIRST_INIT\" }\n"
+                                          "[[procedure]]\nlisting = \"\"\"\n.proc FIRST_INIT\n    .notfunc\n"
+                                          "    PUSHSTR \"INF\"\n    CALLF 3329, 1\n    END\n.end\n\"\"\"\n";
         std::ofstream(dir + "/NOTDESC.QXP") << "not a description";
         std::string out, err;
         ASSERT_EQ(qxpack::build({{dir + "/good.toml", dir + "/old.toml", dir + "/bad.toml", dir + "/w.toml"}, dir, ""}, &out, &err), 0)
@@ -69,6 +74,9 @@ protected:
         clear = reinterpret_cast<void (*)()>(win::GetProcAddress(lib, "qxtrace_clear"));
         ASSERT_TRUE(log && clear);
         clear();
+        // The first window is modal: with an idle call-back its loop hands
+        // back on an idle pass with an empty queue, the window left open.
+        host.entry<void (*)(void (*)())>("SetonIDLECallBack")(+[] {});
     }
     void TearDown() override {
         host.fin();
@@ -87,7 +95,7 @@ protected:
 
 TEST_F(Project, TheStartCodeRunsBeforeTheFirstWindowIsAskedForAndTheEndCodeAfterIt) {
     EXPECT_EQ(start("T:\\GOOD"), 1u);
-    EXPECT_STREQ(log(), "INP:;FEP:FIRST;");
+    EXPECT_STREQ(log(), "INP:;INF:FIRST;FEP:FIRST;");
     // The project stays open until it is ended: by the instance's end, or by
     // a start with no name.
     ASSERT_NE(qx::ARBOR_pGetFenetreRacine(), nullptr);
@@ -99,7 +107,24 @@ TEST_F(Project, TheStartCodeRunsBeforeTheFirstWindowIsAskedForAndTheEndCodeAfter
     EXPECT_FALSE(qx::FEN_bApplicationOuverte());
     clear();
     EXPECT_EQ(start("T:\\GOOD.QXP"), 1u) << "a project that ended can start again";
-    EXPECT_STREQ(log(), "INP:;FEP:FIRST;");
+    EXPECT_STREQ(log(), "INP:;INF:FIRST;FEP:FIRST;");
+}
+
+TEST_F(Project, TheEndCodeRunsWhenTheFirstWindowHasClosed) {
+    // The idle pass closes the first window: its modal loop ends with it, and
+    // the end code finds no window open.
+    host.entry<void (*)(void (*)())>("SetonIDLECallBack")(+[] {
+        qx::FENCONTEXTE* w = qx::ARBOR_pGetPremiereFenetre();
+        if (!w) return;
+        qx::APPELDIFFERE record{};
+        const std::int16_t filled =
+            qx::ARBOR_nFermeFenetre(w->tree_node, w->tree_node, win::FALSE, win::FALSE, 0, &record);
+        if (filled == qx::pas::SousEtape)
+            qx::FEN_nAppelleSynchrone(qx::FEN_pGetCouranteValide(qx::FEN_pTable()), filled, win::TRUE, &record);
+    });
+    EXPECT_EQ(start("T:\\GOOD"), 1u);
+    EXPECT_STREQ(log(), "INP:;INF:FIRST;FEP:;");
+    EXPECT_EQ(qx::ARBOR_pGetPremiereFenetre(), nullptr);
 }
 
 TEST_F(Project, AnErrorInTheStartCodeFailsTheStart) {
@@ -107,7 +132,7 @@ TEST_F(Project, AnErrorInTheStartCodeFailsTheStart) {
     EXPECT_EQ(start("T:\\BAD"), 0u);
     win::msgbox::set_responder(nullptr);
     EXPECT_EQ(qxtest::boxes_with("Erreur dans la proc\351dure 'BAD_START'"), 1) << "the error was shown";
-    EXPECT_EQ(qx::FEN_pszFenetreDemandee(), std::string()) << "no window was asked for";
+    EXPECT_EQ(qx::ARBOR_pGetPremiereFenetre(), nullptr) << "no window was opened";
 }
 
 TEST_F(Project, ASecondProjectWhileOneRunsIsFatal) {
@@ -126,7 +151,7 @@ TEST_F(Project, AVersionMismatchAnswersItsErrorWithNothingLoaded) {
     EXPECT_EQ(qx::ARBOR_pGetFenetreRacine(), nullptr);
     // A failed start is followed by a good one.
     EXPECT_EQ(start("T:\\GOOD"), 1u);
-    EXPECT_STREQ(log(), "INP:;FEP:FIRST;");
+    EXPECT_STREQ(log(), "INP:;INF:FIRST;FEP:FIRST;");
 }
 
 TEST_F(Project, EachFailureOfTheOpenerIsItsLanguageError) {
@@ -179,7 +204,7 @@ TEST_F(Project, ARootWithoutProjectGivesWayToAProject) {
     EXPECT_TRUE(qx::EXE_bPlusDeFenetre()) << "no top-level window is open";
     // With no window open, a project replaces the root of its own.
     EXPECT_EQ(start("T:\\GOOD"), 1u);
-    EXPECT_STREQ(log(), "INP:;FEP:FIRST;");
+    EXPECT_STREQ(log(), "INP:;INF:FIRST;FEP:FIRST;");
     EXPECT_NE(qx::ARBOR_pGetFenetreRacine(), nullptr);
     EXPECT_FALSE(qx::EXE_bPlusDeFenetre()) << "the root is the project's";
     EXPECT_EQ(start(""), 1u);

@@ -4,6 +4,7 @@
 #include "kit.h"
 
 #include "win/input.h"
+#include "windows/pending_events.h"
 #include "windows/resumable_calls.h"
 #include "windows/window_steps.h"
 #include "windows/window_table.h"
@@ -232,9 +233,14 @@ TEST_F(Steps, ResetAndReinitialisationRunToTheirEnd) {
     EXPECT_TRUE(FEN_nAppelleSynchrone(w, FEN_nRazFenetre(w, 1, 0, 0, &r), win::FALSE, &r));
     EXPECT_EQ(FEN_nRazFenetre(nullptr, 0, 0, 0, &r), pas::Fini);
 
+    // A re-initialisation walks the ring again: it ends with the window
+    // marked initialised and posts no activation or focus event.
     w->state |= etat::Initialisation | etat::Bit27;
     EXPECT_TRUE(FEN_nAppelleSynchrone(w, FEN_nInitFenetre(w, 1, 0, 0, &r), win::FALSE, &r));
-    EXPECT_EQ(w->state & (etat::Initialisation | etat::Bit27), 0u);
+    EXPECT_EQ(w->state & etat::Bit27, 0u);
+    EXPECT_NE(w->state & etat::Initialisation, 0u);
+    EVENEMENT list[8];
+    EXPECT_EQ(EVT_nListeEvenements(list, 8), 0);
     EXPECT_EQ(w->calls.count, 0);
 }
 

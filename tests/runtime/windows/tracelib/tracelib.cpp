@@ -1,9 +1,10 @@
 // A library of language functions for the project tests: library 13 with one
 // function "QxNoteAppel"/"QxNoteCall" (code 13 x 256 + 1) that notes its text
-// argument and the window last asked for, "TEXT:WINDOW;", in its log.
+// argument and the first open top-level window, "TEXT:WINDOW;", in its log.
 #include "language/registry/call_frame.h"
 #include "language/registry/library_protocol.h"
-#include "windows/pending.h"
+#include "windows/window.h"
+#include "windows/window_tree.h"
 
 #include <cstdint>
 #include <string>
@@ -12,9 +13,15 @@ namespace {
 
 std::string log_text;
 
+// The registered name of the first top-level window ("" when none is open).
+std::string first_window() {
+    const qx::FENCONTEXTE* w = qx::ARBOR_pGetPremiereFenetre();
+    return w ? w->registered_name : "";
+}
+
 win::BOOL note_call(qx::CADREAPPEL* f) {
     const char* text = static_cast<const char*>(qx::QRINTERF_pParametre(f, 1));
-    log_text += std::string(text ? text : "") + ":" + qx::FEN_pszFenetreDemandee() + ";";
+    log_text += std::string(text ? text : "") + ":" + first_window() + ";";
     return win::TRUE;
 }
 

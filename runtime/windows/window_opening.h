@@ -1,0 +1,63 @@
+// Opening a window: the open request read, the parent and owner chosen, the
+// description loaded and the window built, then its initialisation step
+// pushed: the window shown, its own and its fields' initialisation code run
+// in ring order, the activation and focus events posted, and for a modal
+// window its message loop until it closes.
+#pragma once
+
+#include "win/types.h"
+
+#include <cstdint>
+
+namespace qx {
+
+struct APPELDIFFERE;
+struct CMDCONTEXTE;
+struct FENCONTEXTE;
+
+// Open options of a request (the window's open-option word).
+namespace option_ouverture {
+constexpr std::uint16_t SansParent = 0x01, TesteParent = 0x02, Soeur = 0x04, Affichage2000 = 0x08,
+                        Affichage1000 = 0x10, NonModale = 0x20, Boucle8 = 0x40, Remplace = 0x80,
+                        Compte = 0x100, DemandeCompte = 0x200, Attache = 0x400, ProcheContexte = 0x800,
+                        ParentDesactive = 0x1000, SansInit = 0x2000;
+}
+
+// Activation flags of an opened window.
+namespace activation {
+constexpr std::uint16_t PerteParent = 0x01, PriseFenetre = 0x02, FocusChamp = 0x04, ActiveParentFenetre = 0x08,
+                        ActiveParent = 0x10, FermetureParent = 0x20;
+}
+
+// Processes and flags of the initialisation code runs.
+namespace init_code {
+constexpr std::uint16_t ProcessusChamp = 204, ProcessusFenetre = 210;
+constexpr std::uint32_t ReinitChamp = 3, BaseFenetre = 52;
+}
+
+// The code object of process `number` in the window's description; null
+// for 0 or when there is none.
+void* FEN_pCodeTraitement(FENCONTEXTE* window, std::uint16_t number);
+// Opens one window (see the header comment): 2 with its initialisation step
+// in the new record, 3 opened with nothing to run, 4 failed.
+std::int16_t FEN_nOuvre(FENCONTEXTE* parent, std::uint8_t* request, CMDCONTEXTE* command, APPELDIFFERE* new_record,
+                        std::uint32_t argument);
+// Fills the new record with the initialisation step of the window: first
+// state 0 for an opening, 3 to run the fields' initialisation again.
+std::int16_t FEN_nInitDiffere(std::uint16_t first_state, FENCONTEXTE* parent, FENCONTEXTE* window,
+                              APPELDIFFERE* new_record, std::uint32_t argument, std::uint32_t reinit,
+                              FENCONTEXTE* active_mdi_child);
+std::int16_t FEN_nEtapeInitDiffere(FENCONTEXTE* window, APPELDIFFERE* record, APPELDIFFERE* new_record,
+                                   std::int16_t previous);
+// The activation flags of an opened window whose focus bit is `focus` and
+// whose parent's handle is `parent` (0 when none).
+std::uint16_t FEN_nFlagsActivation(const FENCONTEXTE* window, win::BOOL focus, win::HWND parent);
+// The full-screen backdrop shown while a window is built, created once; and
+// its destruction (also at the end of the instance).
+win::HWND FEN_hFondEcran();
+void FEN_vDetruitFondEcran();
+// Destroys the splash screen of the instance, then dispatches the pending
+// messages until the queue is empty or a timer message comes.
+void FEN_vDetruitSplash();
+
+} // namespace qx

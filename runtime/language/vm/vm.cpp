@@ -5,6 +5,7 @@
 #include "language/pending.h"
 #include "language/registry/call_frame.h"
 #include "language/values/conversions.h"
+#include "language/values/dynamic_array.h"
 #include "language/values/dynstring.h"
 #include "language/vm/dispatch.h"
 #include "language/vm/ops.h"
@@ -246,7 +247,7 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     install_operator_opcodes();
     install_control_opcodes();
     VM_vLitTaillePile();
-    if (!VAL_bCreeTasChaines())
+    if (!VAL_bCreeTasChaines() || !VAL_bInitTableaux())
         return win::FALSE;
     DBG_bRazEtat();
     if (!vm.ring)
@@ -263,6 +264,7 @@ void VM_vTermine() {
         vm.ring = nullptr;
     }
     DBG_Termine();
+    VAL_vFinTableaux(vm.abandon);
     VAL_vDetruitTasChaines(vm.abandon);
     vm.shutting_down = false;
 }

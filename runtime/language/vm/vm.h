@@ -70,6 +70,8 @@ public:
         at->next_->prev_ = this;
         at->next_ = this;
     }
+    // Before `at`: at the end of the ring whose head is `at`.
+    void insert_before(CMaillon* at) { insert_after(at->prev_); }
     void unlink() {
         prev_->next_ = next_;
         next_->prev_ = prev_;

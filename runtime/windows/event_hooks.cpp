@@ -85,14 +85,6 @@ void set_text(int n, const char* text, std::size_t most) {
     out[length] = 0;
 }
 
-win::BOOL table_has_event(EVTTABLEHOOKS* table, std::uint32_t event) {
-    int count = 0;
-    EVTHOOK* records = EVT_pGetHooks(table, &count);
-    for (int i = 0; i < count; ++i)
-        if (records[i].event == event) return win::TRUE;
-    return win::FALSE;
-}
-
 // Removes the record at the index through its event number, so that the
 // number goes with it; directly when the registry did not take it away.
 void drop_record(EVTTABLEHOOKS* table, int index) {

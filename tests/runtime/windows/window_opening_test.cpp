@@ -88,8 +88,9 @@ protected:
         dir = fs::temp_directory_path() / ("qx-open-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         ASSERT_TRUE(win::map_drive('T', dir.string()));
-        if (!FEN_pEntreeDescription("QXQXW_pGetObj"))
+        if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
             ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
+        }
         std::ofstream(dir / "ONE.toml") << "[window]\nname = \"ONE\"\n";
         std::string out, err;
         ASSERT_EQ(qxpack::build({{(dir / "ONE.toml").string()}, dir.string(), ""}, &out, &err), 0) << err;

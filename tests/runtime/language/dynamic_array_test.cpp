@@ -28,8 +28,9 @@ protected:
     CTableauDynamique* make_i32(std::vector<std::int32_t> sizes) {
         CTableauDynamique* a = VAL_pCreeTableau(type::I32, 0, static_cast<std::uint32_t>(sizes.size()), true);
         EXPECT_TRUE(a);
-        if (a)
+        if (a) {
             EXPECT_EQ(VAL_bAlloueElements(a, ctx, sizes.data()), DimTableau::Ok);
+        }
         return a;
     }
     std::int32_t* at(CTableauDynamique* a, std::vector<std::uint32_t> idx) {

@@ -81,8 +81,11 @@ bool find(const char* name, char* path) {
         char drive[kTailleChemin] = {}, dir[kTailleChemin] = {}, base[kTailleChemin] = {},
              ext[kTailleChemin] = {};
         FIC_vDecoupeChemin(name, drive, dir, base, ext);
-        std::snprintf(directory, sizeof directory, "%s%s", drive, dir);
-        std::snprintf(file, sizeof file, "%s%s", base, ext);
+        // A name whose parts do not fit a path is not found, rather than
+        // looked up cut short as another name.
+        if (std::snprintf(directory, sizeof directory, "%s%s", drive, dir) >= int(sizeof directory) ||
+            std::snprintf(file, sizeof file, "%s%s", base, ext) >= int(sizeof file))
+            return false;
     }
     if (FEN_bChercheDescription(directory, file, path)) return true;
     char second[kTailleChemin] = {};

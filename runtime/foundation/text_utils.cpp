@@ -89,4 +89,12 @@ void UTIL_vCopieBloc(void* destination, const void* source, std::size_t size) {
         std::memmove(destination, source, size);
 }
 
+void UTIL_vCopieTexteBorne(char* out, std::size_t size, const char* text, std::size_t most) {
+    if (!out || !size) return;
+    std::size_t n = text ? strnlen(text, most) : 0;
+    if (n > size - 1) n = size - 1;
+    std::memcpy(out, text, n);
+    out[n] = 0;
+}
+
 } // namespace qx

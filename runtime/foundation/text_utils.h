@@ -25,5 +25,8 @@ void UTIL_vMajusculeSansAccent(char* text);
 win::BOOL UTIL_bEgalSansCasse(const char* a, const char* b);
 
 void UTIL_vCopieBloc(void* destination, const void* source, std::size_t size);
+// Copies at most `most` characters of text into out (size bytes), cut to fit
+// and always terminated.
+void UTIL_vCopieTexteBorne(char* out, std::size_t size, const char* text, std::size_t most);
 
 } // namespace qx

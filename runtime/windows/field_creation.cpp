@@ -1,6 +1,7 @@
 #include "windows/field_creation.h"
 
 #include "fields/pending.h"
+#include "foundation/text_utils.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "layer/codepage.h"
@@ -25,17 +26,6 @@ constexpr std::size_t kCreeChamps = 1104, kPaneCourant = 289, kMinimum = 27, kMa
 
 CreateurChamp creator = nullptr;
 
-std::int16_t i16(const std::uint8_t* r, std::size_t at) {
-    return static_cast<std::int16_t>(bytes::get_u16(r, at));
-}
-
-void copy(char* out, std::size_t size, const char* text, std::size_t slot) {
-    std::size_t n = strnlen(text, slot);
-    if (n > size - 1) n = size - 1;
-    std::memcpy(out, text, n);
-    out[n] = 0;
-}
-
 const char* text_at(const std::uint8_t* o, std::size_t at) {
     return reinterpret_cast<const char*>(o + at);
 }
@@ -43,7 +33,7 @@ const char* text_at(const std::uint8_t* o, std::size_t at) {
 // The record at list position i (1-based).
 std::uint8_t* record_at(int i) {
     const std::uint8_t* list = FEN_pListeChamps();
-    if (!list || i < 1 || i > i16(list, 4)) return nullptr;
+    if (!list || i < 1 || i > bytes::get_i16(list, 4)) return nullptr;
     const std::uint8_t* numbers = FEN_pObjetDescription(FEN_dwStockChamps(), bytes::get_u16(list, 2));
     if (!numbers) return nullptr;
     return FEN_pObjetDescription(FEN_dwStockChamps(), bytes::get_u16(numbers, 2 * (i - 1)));
@@ -51,7 +41,7 @@ std::uint8_t* record_at(int i) {
 
 int record_count() {
     const std::uint8_t* list = FEN_pListeChamps();
-    return list ? i16(list, 4) : 0;
+    return list ? bytes::get_i16(list, 4) : 0;
 }
 
 std::uint8_t* object(std::uint16_t number) {
@@ -64,8 +54,8 @@ bool exists(const std::uint8_t* rec) {
 
 bool same_name(const std::uint8_t* a, const std::uint8_t* b) {
     char x[32], y[32];
-    copy(x, sizeof x, text_at(a, descchamp::Nom), 31);
-    copy(y, sizeof y, text_at(b, descchamp::Nom), 31);
+    UTIL_vCopieTexteBorne(x, sizeof x, text_at(a, descchamp::Nom), 31);
+    UTIL_vCopieTexteBorne(y, sizeof y, text_at(b, descchamp::Nom), 31);
     return win::lstrcmpiA(x, y) == 0;
 }
 
@@ -113,10 +103,10 @@ void previous_field(int i, char* out, std::size_t size) {
             if (other && same_name(other, rec)) ++occurrence;
         }
         char name[31];
-        copy(name, sizeof name, text_at(rec, descchamp::Nom), 30);
+        UTIL_vCopieTexteBorne(name, sizeof name, text_at(rec, descchamp::Nom), 30);
         char full[48];
         std::snprintf(full, sizeof full, "%s,%d", name, occurrence);
-        copy(out, size, full, sizeof full);
+        UTIL_vCopieTexteBorne(out, size, full, sizeof full);
         return;
     }
 }
@@ -126,22 +116,22 @@ void gather(PARAMCHAMP& p, int i, std::uint8_t* rec, const std::uint8_t* c, std:
     auto* name = reinterpret_cast<char*>(rec + descchamp::Nom);
     name[30] = 0;
     for (char* q = name; *q; ++q) *q = static_cast<char>(win::cp1252_upper(static_cast<unsigned char>(*q)));
-    copy(p.name, sizeof p.name, name, 31);
+    UTIL_vCopieTexteBorne(p.name, sizeof p.name, name, 31);
     p.user_word = bytes::get_u16(c, desccommun::Mot4);
     if (c[desccommun::TexteUtilisateur] != '<')
-        copy(p.common_text, sizeof p.common_text, text_at(c, desccommun::TexteUtilisateur), 31);
-    const std::int16_t plane = i16(c, desccommun::Plan);
+        UTIL_vCopieTexteBorne(p.common_text, sizeof p.common_text, text_at(c, desccommun::TexteUtilisateur), 31);
+    const std::int16_t plane = bytes::get_i16(c, desccommun::Plan);
     if (plane) std::snprintf(p.tab_name, sizeof p.tab_name, "_ONGLET%d", plane);
     char reference[101];
-    copy(reference, sizeof reference, text_at(c, desccommun::Volet), 100);
+    UTIL_vCopieTexteBorne(reference, sizeof reference, text_at(c, desccommun::Volet), 100);
     if (reference[0]) {
         char* comma = std::strchr(reference, ',');
         if (comma) *comma = 0;
-        copy(p.tab_name, sizeof p.tab_name, reference, sizeof reference);
-        if (comma) copy(p.pane_name, sizeof p.pane_name, comma + 1, sizeof reference);
+        UTIL_vCopieTexteBorne(p.tab_name, sizeof p.tab_name, reference, sizeof reference);
+        if (comma) UTIL_vCopieTexteBorne(p.pane_name, sizeof p.pane_name, comma + 1, sizeof reference);
     }
-    copy(p.order_link_1, sizeof p.order_link_1, text_at(c, desccommun::LienOrdre1), 31);
-    copy(p.order_link_2, sizeof p.order_link_2, text_at(c, desccommun::LienOrdre2), 31);
+    UTIL_vCopieTexteBorne(p.order_link_1, sizeof p.order_link_1, text_at(c, desccommun::LienOrdre1), 31);
+    UTIL_vCopieTexteBorne(p.order_link_2, sizeof p.order_link_2, text_at(c, desccommun::LienOrdre2), 31);
     p.word_52 = bytes::get_u16(c, desccommun::Mot52);
     const std::uint16_t binding = bytes::get_u16(c, desccommun::Liaison);
     if (binding) {
@@ -185,21 +175,21 @@ void create_one(int i, std::uint8_t* rec, win::BOOL no_refinement) {
         if (text[0] == '#')
             p.standard_cursor = FEN_nCurseurStandard(text);
         else
-            copy(p.cursor_file, sizeof p.cursor_file, text, sizeof p.cursor_file);
+            UTIL_vCopieTexteBorne(p.cursor_file, sizeof p.cursor_file, text, sizeof p.cursor_file);
     }
     const std::uint16_t caption = bytes::get_u16(c, desccommun::LibelleCourt);
-    if (caption) copy(p.caption, sizeof p.caption, FEN_pszTexteLangueCourante(FEN_dwStockTextes(), caption), 80);
+    if (caption) UTIL_vCopieTexteBorne(p.caption, sizeof p.caption, FEN_pszTexteLangueCourante(FEN_dwStockTextes(), caption), 80);
 
     // A column keeps the size read before its reader; other fields take the
     // record's size again, which the readers may have changed.
-    const std::int16_t column_width = i16(rec, descchamp::Largeur), column_height = i16(rec, descchamp::Hauteur);
+    const std::int16_t column_width = bytes::get_i16(rec, descchamp::Largeur), column_height = bytes::get_i16(rec, descchamp::Hauteur);
     const char* reader_caption = FEN_pszTexteLangueCourante(FEN_dwStockTextes(), bytes::get_u16(c, 0));
     const LECTURECHAMP read = FEN_LitChamp(kind, c, kind_object, reader_caption);
     if (!read.type) return;
     const bool column = rec[descchamp::CreeColonne] != 0;
-    const std::int16_t x = i16(rec, descchamp::X), y = i16(rec, descchamp::Y);
-    const std::int16_t width = column ? column_width : i16(rec, descchamp::Largeur);
-    const std::int16_t height = column ? column_height : i16(rec, descchamp::Hauteur);
+    const std::int16_t x = bytes::get_i16(rec, descchamp::X), y = bytes::get_i16(rec, descchamp::Y);
+    const std::int16_t width = column ? column_width : bytes::get_i16(rec, descchamp::Largeur);
+    const std::int16_t height = column ? column_height : bytes::get_i16(rec, descchamp::Hauteur);
     const std::uint16_t value_type =
         read.size == bloc_saisie::Taille ? bytes::get_u16(read.block, bloc_saisie::TypeValeur) : 0;
     gather(p, i, rec, c, kind_object, kind, value_type);
@@ -224,13 +214,13 @@ void create_one(int i, std::uint8_t* rec, win::BOOL no_refinement) {
 void create_columns(std::uint8_t* table_kind) {
     const char* list = FEN_pszTexteLangueCourante(FEN_dwStockTextes(), bytes::get_u16(table_kind, kListeColonnes));
     char names[10001];
-    copy(names, sizeof names, list, sizeof names);
+    UTIL_vCopieTexteBorne(names, sizeof names, list, sizeof names);
     for (char* name = std::strtok(names, ";,\t\r\n"); name; name = std::strtok(nullptr, ";,\t\r\n")) {
         for (int j = 1; j <= record_count(); ++j) {
             std::uint8_t* rec = record_at(j);
             if (!rec || !rec[descchamp::MarqueColonne] || exists(rec)) continue;
             char own[32];
-            copy(own, sizeof own, text_at(rec, descchamp::Nom), 31);
+            UTIL_vCopieTexteBorne(own, sizeof own, text_at(rec, descchamp::Nom), 31);
             if (win::lstrcmpiA(own, name) != 0) continue;
             rec[descchamp::MarqueColonne] = 0;
             rec[descchamp::CreeColonne] = 1;
@@ -258,26 +248,26 @@ void FEN_vSetCreateurChamp(CreateurChamp create) {
 
 win::BOOL FEN_bChampPlanCourant(const std::uint8_t* common) {
     char reference[101];
-    copy(reference, sizeof reference, text_at(common, desccommun::Volet), 100);
+    UTIL_vCopieTexteBorne(reference, sizeof reference, text_at(common, desccommun::Volet), 100);
     if (reference[0]) return win::lstrcmpiA(reference, FEN_pszVoletCourant(reference)) == 0;
-    const std::int16_t plane = i16(common, desccommun::Plan);
+    const std::int16_t plane = bytes::get_i16(common, desccommun::Plan);
     const std::uint8_t* window = FEN_pGetEnregistrementCourant();
     return plane == 0 || (window && plane == window[descfen::PlanCourant]);
 }
 
 const char* FEN_pszVoletCourant(const char* reference) {
     static char out[101 + 12];
-    copy(out, 101, reference, 100);
+    UTIL_vCopieTexteBorne(out, 101, reference, 100);
     if (char* comma = std::strchr(out, ',')) *comma = 0;
     for (int i = 1; i <= record_count(); ++i) {
         const std::uint8_t* rec = record_at(i);
         if (!rec || bytes::get_u16(rec, descchamp::Genre) != kOnglet) continue;
         char name[32];
-        copy(name, sizeof name, text_at(rec, descchamp::Nom), 31);
+        UTIL_vCopieTexteBorne(name, sizeof name, text_at(rec, descchamp::Nom), 31);
         if (win::lstrcmpiA(name, out) != 0) continue;
         if (const std::uint8_t* k = object(bytes::get_u16(rec, descchamp::ObjetGenre))) {
             std::strcat(out, ",");
-            copy(out + std::strlen(out), 12, text_at(k, kPaneCourant), 11);
+            UTIL_vCopieTexteBorne(out + std::strlen(out), 12, text_at(k, kPaneCourant), 11);
         }
         break;
     }

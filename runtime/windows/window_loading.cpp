@@ -3,6 +3,7 @@
 
 #include "drawing/field_descriptions.h"
 #include "fields/pending.h"
+#include "foundation/text_utils.h"
 #include "foundation/archive_members.h"
 #include "foundation/instance.h"
 #include "layer/arena.h"
@@ -57,19 +58,13 @@ std::uint8_t* object(std::uint32_t store, std::uint16_t number) {
     return get ? static_cast<std::uint8_t*>(get(store, number)) : nullptr;
 }
 
-std::int16_t i16(const std::uint8_t* r, std::size_t at) {
-    return static_cast<std::int16_t>(bytes::get_u16(r, at));
-}
-
 void put_i16(std::uint8_t* r, std::size_t at, int v) {
     bytes::put_u16(r, at, static_cast<std::uint16_t>(v));
 }
 
+// A text slot of `slot` bytes, its terminator included.
 void copy_slot(char* out, std::size_t size, const char* text, std::size_t slot) {
-    std::size_t n = strnlen(text, slot - 1);
-    if (n > size - 1) n = size - 1;
-    std::memcpy(out, text, n);
-    out[n] = 0;
+    UTIL_vCopieTexteBorne(out, size, text, slot - 1);
 }
 
 // The look-up of step 2 and 3; TRUE with the path found.
@@ -191,7 +186,7 @@ win::BOOL FEN_bDechargeDescription(FENCONTEXTE* w) {
 
 EXTENSIONS FEN_ExtensionsCadre(const std::uint8_t* r, win::BOOL has_menu) {
     EXTENSIONS x{};
-    switch (i16(r, descfen::Cadre)) {
+    switch (bytes::get_i16(r, descfen::Cadre)) {
     case cadre::Redimensionnable:
         x = {2 * win::GetSystemMetrics(win::SM_CXFRAME), 2 * win::GetSystemMetrics(win::SM_CYFRAME)};
         break;
@@ -211,15 +206,15 @@ EXTENSIONS FEN_ExtensionsCadre(const std::uint8_t* r, win::BOOL has_menu) {
 
 win::POINT FEN_ptPlaceFenetre(std::uint8_t* r, FENCONTEXTE* parent) {
     const int W = win::GetSystemMetrics(win::SM_CXSCREEN), H = win::GetSystemMetrics(win::SM_CYSCREEN);
-    const int w = i16(r, descfen::Largeur), h = i16(r, descfen::Hauteur);
-    int x = i16(r, descfen::X), y = i16(r, descfen::Y);
+    const int w = bytes::get_i16(r, descfen::Largeur), h = bytes::get_i16(r, descfen::Hauteur);
+    int x = bytes::get_i16(r, descfen::X), y = bytes::get_i16(r, descfen::Y);
     const EXTENSIONS extra = FEN_ExtensionsCadre(r, FEN_bMenuFenetre(r));
     const bool child = bytes::get_u16(r, descfen::GenreMdi) == mdi::Fille;
     const auto centre_on_screen = [&] {
         x = (W - (w + extra.width) - 1) / 2;
         y = (H - (h + extra.height) - 1) / 2;
     };
-    const int placement = i16(r, descfen::Placement);
+    const int placement = bytes::get_i16(r, descfen::Placement);
     switch (placement) {
     case 1:
         if (parent && !child) {
@@ -345,7 +340,7 @@ std::uint16_t FEN_bChargeFenetre(const char* name, CHARGEFENETRE* q) {
 
     // The field-creation dispatcher's case of the window itself.
     const std::int16_t position[4] = {static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y),
-                                      i16(r, descfen::Largeur), i16(r, descfen::Hauteur)};
+                                      bytes::get_i16(r, descfen::Largeur), bytes::get_i16(r, descfen::Hauteur)};
     FENCONTEXTE* w = FEN_hCreeFenetre(position, &a, &p, q);
     r = object(handle, number);
     if (!w || !r) {

@@ -1,6 +1,7 @@
 // The aspect block of a window (window_record.h).
 #include "windows/window_record.h"
 
+#include "foundation/text_utils.h"
 #include "functions/pending.h"
 #include "layer/bytes.h"
 #include "win/syscolors.h"
@@ -30,11 +31,7 @@ bool picture_found(const char* name, const std::uint8_t* record) {
 
 // The record's text slot at `at`, cut to fit `size` bytes of `out`.
 void copy_text(char* out, std::size_t size, const std::uint8_t* record, std::size_t at, std::size_t slot) {
-    const char* text = reinterpret_cast<const char*>(record + at);
-    std::size_t n = strnlen(text, slot - 1);
-    if (n > size - 1) n = size - 1;
-    std::memcpy(out, text, n);
-    out[n] = 0;
+    UTIL_vCopieTexteBorne(out, size, reinterpret_cast<const char*>(record + at), slot - 1);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "win/time.h"
 #include "foundation/memory.h"
 #include "windows/window.h"
+#include "windows/window_tree.h"
 
 #include <functional>
 #include <map>
@@ -54,6 +55,23 @@ protected:
     int received(win::HWND hwnd, win::UINT msg) const;
 
     qxtest::Host host;
+};
+
+// A window tree of five windows under a root object: A and B at the top,
+// C and D under A, E under C.
+class FiveWindowKit : public WindowKit {
+protected:
+    void build_five() {
+        root = object();
+        ARBOR_SetFenetreRacine(root);
+        a = bound_window("A");
+        b = bound_window("B");
+        c = bound_window("C", a);
+        d = bound_window("D", a);
+        e = bound_window("E", c);
+        ASSERT_TRUE(a && b && c && d && e);
+    }
+    FENCONTEXTE *root = nullptr, *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
 };
 
 } // namespace qx::test

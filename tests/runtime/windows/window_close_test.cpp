@@ -20,18 +20,12 @@ namespace {
 
 using namespace qx;
 
-class Closing : public test::WindowKit {
+class Closing : public test::FiveWindowKit {
 protected:
-    // Root R; A and B at the top; C and D under A; E under C.
+    // The five windows, their handles named for the close order.
     void build_five() {
-        root = object();
-        ARBOR_SetFenetreRacine(root);
-        a = bound_window("A");
-        b = bound_window("B");
-        c = bound_window("C", a);
-        d = bound_window("D", a);
-        e = bound_window("E", c);
-        ASSERT_TRUE(a && b && c && d && e);
+        FiveWindowKit::build_five();
+        if (HasFatalFailure()) return;
         for (FENCONTEXTE* w : {a, b, c, d, e}) names[w->handle] = w->registered_name;
     }
     // Runs the close of a window's node to its end.
@@ -57,7 +51,6 @@ protected:
         return out;
     }
     std::map<win::HWND, std::string> names;
-    FENCONTEXTE *root = nullptr, *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
 };
 
 TEST_F(Closing, ASubtreeClosesDeepestFirstAndTheActivationGoesToASibling) {

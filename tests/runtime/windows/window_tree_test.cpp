@@ -14,19 +14,8 @@ namespace {
 
 using namespace qx;
 
-class Tree : public test::WindowKit {
+class Tree : public test::FiveWindowKit {
 protected:
-    // Root R; A and B at the top; C and D under A; E under C.
-    void build_five() {
-        root = object();
-        ARBOR_SetFenetreRacine(root);
-        a = bound_window("A");
-        b = bound_window("B");
-        c = bound_window("C", a);
-        d = bound_window("D", a);
-        e = bound_window("E", c);
-        ASSERT_TRUE(a && b && c && d && e);
-    }
     static std::string alias_for(const char* path) {
         char alias[261] = "";
         ARBOR_ChoisitNomFenetre(path, alias);
@@ -42,7 +31,6 @@ protected:
         return w;
     }
     static bool enabled(const FENCONTEXTE* w) { return win::IsWindowEnabled(w->handle) != 0; }
-    FENCONTEXTE *root = nullptr, *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
 };
 
 TEST_F(Tree, RelationsOnAFiveWindowTree) {

@@ -4,6 +4,8 @@
 
 #include "fields/pending.h"
 
+#include "fields/field.h"
+
 namespace qx {
 
 win::BOOL BULLE_bInit(win::HINSTANCE) {
@@ -103,5 +105,43 @@ win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
 }
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
     return win::FALSE;
+}
+} // namespace qx
+
+// ---- What the window procedure asks of fields -----------------------------------------
+// Until the key filter, the edit notifications, spin fields, owner-drawn
+// items and status bars are built: nothing is consumed or handled. The
+// modifiable test and the modified mark read and set the field's own bits
+// (read-only: flags bit 0; modified: state bit 0x08); the linked fields and
+// owners they also mark come with the field engine.
+
+namespace qx {
+win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE*, CHAMPOBJET*, win::HWND, win::UINT, win::WPARAM) {
+    return win::FALSE;
+}
+win::LRESULT SAISIE_lNotification(CHAMPOBJET*, std::uint16_t) {
+    return 0;
+}
+void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
+win::BOOL CHAMP_bMesureElement(FENCONTEXTE*, win::MEASUREITEMSTRUCT*) {
+    return win::FALSE;
+}
+win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
+    return win::FALSE;
+}
+win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE*, int, const char*) {
+    return win::FALSE;
+}
+win::BOOL CHAMP_bModifiable(const CHAMPOBJET* field) {
+    if (!field) return win::FALSE;
+    const CHAMPOBJET* f = field->column && field->owner ? field->owner : field;
+    return (f->flags & 0x0001) ? win::FALSE : win::TRUE;
+}
+void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on) {
+    if (!field) return;
+    if (on)
+        field->state |= etat_champ::Modifie;
+    else
+        field->state = static_cast<std::uint8_t>(field->state & ~etat_champ::Modifie);
 }
 } // namespace qx

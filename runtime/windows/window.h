@@ -153,6 +153,10 @@ struct FENCONTEXTE {
     // the window.
     EVTPAIREHOOKS hooks;
     EVTPAIREHOOKS field_hooks;
+    // The window's icon (owned when state bit 0x40000000 is set), and the
+    // byte set once the window has been painted.
+    win::HICON icon;
+    std::uint8_t painted;
 };
 
 struct ENTREEFENETRE {

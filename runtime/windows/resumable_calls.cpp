@@ -146,6 +146,10 @@ win::BOOL FEN_pFenetreAppel(FENCONTEXTE** window, APPELDIFFERE* out) {
 std::int16_t FEN_nDerouleAppels(FENCONTEXTE* window, win::BOOL synchronous) {
     std::int16_t previous = 0;
     APPELDIFFERE record;
+    // A synchronous run ends at the mark on its window: when that window is
+    // closed by the code it runs, the mark went with it and the run is over
+    // (the records of other windows are not the run's to take).
+    FENCONTEXTE* const home = window;
     if (!FEN_pFenetreAppel(&window, &record)) return 0;
     for (;;) {
         if (record.kind == appel::Marque) return pas::Fini;
@@ -203,6 +207,7 @@ std::int16_t FEN_nDerouleAppels(FENCONTEXTE* window, win::BOOL synchronous) {
         } else {
             return pas::Echec;
         }
+        if (synchronous && home && !live_or_null(home)) break;
         if (!FEN_pFenetreAppel(&window, &record)) break;
     }
     return previous;

@@ -13,6 +13,7 @@
 #include "windows/event_hooks.h"
 #include "windows/message_handlers.h"
 #include "windows/pending_events.h"
+#include "windows/resumable_calls.h"
 #include "windows/window_close.h"
 #include "windows/window_creation.h"
 #include "windows/window_procedure.h"
@@ -135,14 +136,20 @@ TEST_F(WindowProcedure, TheAllMessagesHookCatchesEveryUnhookedMessage) {
 
 TEST_F(WindowProcedure, AHookThatDestroysItsOwnWindowAnswersZero) {
     FENCONTEXTE* w = runtime_window("MAIN");
-    ASSERT_TRUE(w);
+    FENCONTEXTE* other = runtime_window("OTHER");
+    ASSERT_TRUE(w && other);
+    // The other window has the focus and a call waiting on its stack: the
+    // run that lost its window does not go on with it.
+    win::SetFocus(other->handle);
+    ASSERT_TRUE(FEN_bEmpileMarque(other));
     const win::HWND h = w->handle;
     hook(w, win::WM_CLOSE, code(kDestroy));
     EXPECT_EQ(win::SendMessageA(h, win::WM_CLOSE, 0, 0), 0) << "the result set after the destruction is not read";
     EXPECT_STREQ(trace(), "destroy;");
+    EXPECT_EQ(other->calls.count, 1);
     EXPECT_FALSE(win::IsWindow(h));
     EXPECT_EQ(FEN_pTrouveCle(table(), std::uint32_t(h)), nullptr) << "the object went with its window";
-    EXPECT_EQ(EVT_nNbEvenements(), 0) << "no close event for a window that is gone";
+    EXPECT_EQ(pending(evt::Fenetre, w), 0) << "no close event for a window that is gone";
 }
 
 TEST_F(WindowProcedure, RepeatedSizesLeaveOneSizeEvent) {

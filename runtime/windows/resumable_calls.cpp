@@ -146,10 +146,6 @@ win::BOOL FEN_pFenetreAppel(FENCONTEXTE** window, APPELDIFFERE* out) {
 std::int16_t FEN_nDerouleAppels(FENCONTEXTE* window, win::BOOL synchronous) {
     std::int16_t previous = 0;
     APPELDIFFERE record;
-    // A synchronous run ends at the mark on its window: when that window is
-    // closed by the code it runs, the mark went with it and the run is over
-    // (the records of other windows are not the run's to take).
-    FENCONTEXTE* const home = window;
     if (!FEN_pFenetreAppel(&window, &record)) return 0;
     for (;;) {
         if (record.kind == appel::Marque) return pas::Fini;
@@ -207,7 +203,10 @@ std::int16_t FEN_nDerouleAppels(FENCONTEXTE* window, win::BOOL synchronous) {
         } else {
             return pas::Echec;
         }
-        if (synchronous && home && !live_or_null(home)) break;
+        // A synchronous run ends at its mark: when the code it ran closed the
+        // window it runs on, the mark went with the window's stack and the
+        // run is over (another window's waiting calls are not its to take).
+        if (synchronous && window && !live_or_null(window)) break;
         if (!FEN_pFenetreAppel(&window, &record)) break;
     }
     return previous;

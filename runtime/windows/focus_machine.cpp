@@ -2,11 +2,14 @@
 #include "windows/focus_machine.h"
 
 #include "fields/field.h"
+#include "fields/field_object.h"
 #include "foundation/instance.h"
 #include "foundation/messages.h"
 #include "layer/bytes.h"
 #include "win/user.h"
+#include "win/window.h"
 #include "windows/current_windows.h"
+#include "windows/entry_checks.h"
 #include "windows/focus_order.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
@@ -39,7 +42,7 @@ constexpr int kNbInstantanes = 20;
 
 constexpr std::uint8_t kIndisponible = 0x47, kSautee = 0x20, kModifie = 0x08;
 constexpr std::uint16_t kFocusPose = 0x100;
-constexpr std::int16_t kBouton = 8, kAscenseur = 9, kImageBouton = 13, kOnglet = 23, kOmbre = 31;
+constexpr std::int16_t kBouton = 8, kAscenseur = 9, kCombo = 11, kImageBouton = 13, kOnglet = 23, kOmbre = 31;
 
 // One situation of the machine, compared to find fields handing the focus
 // back and forth.
@@ -111,15 +114,28 @@ struct Move {
         return CHAMP_nExecuteTraitement(f, kind, record->argument, new_record);
     }
 
-    // Places the Windows focus on the field where the move settled.
+    // Places the Windows focus on the field where the move settled: on the
+    // edit zone of a combo box that has one.
     std::int16_t finish(CHAMPOBJET* f) {
         CHAMPOBJET* s = sentinel();
-        if (!((s->flags | f->flags) & kFocusPose)) FOCUS_vRestaure(w, f->handle, win::FALSE);
+        if (!((s->flags | f->flags) & kFocusPose)) {
+            win::HWND to = f->handle;
+            if (f->type == kCombo && !f->column && CHAMP_bComboSaisie(f))
+                if (const win::HWND edit = win::GetWindow(f->handle, win::GW_CHILD)) to = edit;
+            FOCUS_vRestaure(w, to, win::FALSE);
+        }
         if (!live(w)) return pas::Echec;
         s->flags &= ~kFocusPose;
         f->flags &= ~kFocusPose;
+        SAISIE_vSelectionneSiDemande(f);
         FEN_bSetBit400000(w, win::FALSE);
         return pas::Fini;
+    }
+
+    // The move ends on the field it was leaving.
+    std::int16_t stay_on(CHAMPOBJET* f) {
+        ff[focus::Cible] = f;
+        return finish(f);
     }
 
     // TRUE when the situation was met before: the fields hand the focus
@@ -181,6 +197,17 @@ struct Move {
         switch (record->state) {
         case 0: // leave the current field
             if (T == C) return none(T) ? pas::Fini : finish(T);
+            if (!none(C)) {
+                // A field whose input fails a check keeps the focus.
+                if (SAISIE_bVerifieObligatoire(C, new_record, record->argument) ||
+                    SAISIE_bVerifieBornes(C, new_record))
+                    return stay_on(C);
+                FOCUS_vQuitteChamp(C, new_record, record->argument);
+                if (SAISIE_bDateInvalide(C, new_record)) {
+                    win::MessageBeep(0);
+                    return stay_on(C);
+                }
+            }
             set_flags(flags() | kSortieFaite);
             record->state = 1;
             return none(C) ? 0 : run(C, kSOR);

@@ -68,13 +68,9 @@ void free_history(APPELDIFFERE* r) {
     bytes::put_u16(r->frame, cadre_focus::NbHistorique, 0);
 }
 
-std::uint16_t kind_of(const CHAMPOBJET* f) {
-    return f->type == kBouton ? CHAMP_nGenreBouton(f) : 0;
-}
-
 bool help_cancel_or_fourth(const CHAMPOBJET* f) {
-    const std::uint16_t k = kind_of(f);
-    return f->type == kBouton && k >= 2 && k <= 4;
+    const std::uint16_t k = CHAMP_nGenreBouton(f);
+    return k >= genre_bouton::Aide && k <= genre_bouton::Quatrieme;
 }
 
 bool keeps(const CHAMPOBJET* f, std::uint16_t mode) {

@@ -34,6 +34,11 @@ win::BOOL CHAMP_bPeutAvoirFocus(const CHAMPOBJET* f) {
     }
 }
 
+std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET* f) {
+    if (!f || f->type != kBouton || !f->descriptor) return 0;
+    return static_cast<const std::uint8_t*>(f->descriptor)[genre_bouton::Octet];
+}
+
 CHAMPOBJET* FOCUS_pGetChampSuivant(FENCONTEXTE* w, CHAMPOBJET* field, win::BOOL forward) {
     if (!w || !w->fields) return nullptr;
     CHAMPOBJET* ring = w->fields;
@@ -64,6 +69,10 @@ CHAMPOBJET* FOCUS_pGetPremierChamp(FENCONTEXTE* w) {
         return f;
     if (CHAMPOBJET* f = first([](CHAMPOBJET* f) {
             return f->type == type_champ::Tableau && (CHAMP_bPeutAvoirFocus(f) || (f->state & 0x04));
+        }))
+        return f;
+    if (CHAMPOBJET* f = first([](CHAMPOBJET* f) {
+            return !unavailable(f) && CHAMP_nGenreBouton(f) == genre_bouton::Validation;
         }))
         return f;
     return ring;

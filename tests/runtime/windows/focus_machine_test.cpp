@@ -5,6 +5,7 @@
 // the process's code would.
 #include "focus_kit.h"
 
+#include "foundation/memory.h"
 #include "win/input.h"
 #include "win/user.h"
 #include "windows/pending_events.h"
@@ -101,6 +102,37 @@ TEST_F(FocusMove, APlainButtonReachedByAJumpIsClickedAndKeepsTheFocus) {
     EXPECT_EQ(runs, "A.SOR OK.CLI");
     EXPECT_EQ(current(), ok);
     EXPECT_EQ(win::GetFocus(), ok->handle);
+}
+
+TEST_F(FocusMove, HelpCancelAndFourthKindButtonsAreClickedAndLeaveTheFocusWhereItWas) {
+    for (std::uint8_t kind : {genre_bouton::Aide, genre_bouton::Annulation, genre_bouton::Quatrieme}) {
+        CHAMPOBJET* button = control_field("BTN", 8);
+        auto* d = static_cast<std::uint8_t*>(MEM_pAlloue(421, gmem::MoveableZero));
+        d[genre_bouton::Octet] = kind;
+        button->descriptor = d;
+        ASSERT_EQ(CHAMP_nGenreBouton(button), kind);
+        runs.clear();
+        start_on(a);
+        win::SetFocus(a->handle);
+        move(button, focus::Saute);
+        EXPECT_EQ(runs, "BTN.CLI") << "kind " << int(kind) << ": A is not left";
+        EXPECT_EQ(current(), a);
+        EXPECT_EQ(win::GetFocus(), a->handle);
+    }
+}
+
+TEST_F(FocusMove, TheFirstFieldOfAWindow) {
+    EXPECT_EQ(FOCUS_pGetPremierChamp(w), a);
+    a->state |= etat_champ::HorsOrdre;
+    EXPECT_EQ(FOCUS_pGetPremierChamp(w), b) << "fields outside the tab order last";
+    for (CHAMPOBJET* f : {a, b, c}) f->state |= etat_champ::Invisible;
+    CHAMPOBJET* ok = control_field("OK", 8);
+    ok->state |= etat_champ::HorsOrdre;
+    EXPECT_EQ(FOCUS_pGetPremierChamp(w), w->fields) << "a plain button outside the tab order is no first field";
+    auto* d = static_cast<std::uint8_t*>(MEM_pAlloue(421, gmem::MoveableZero));
+    d[genre_bouton::Octet] = genre_bouton::Validation;
+    ok->descriptor = d;
+    EXPECT_EQ(FOCUS_pGetPremierChamp(w), ok) << "a validation button is";
 }
 
 TEST_F(FocusMove, GivingTheFocusDirectly) {

@@ -22,6 +22,7 @@ void TABLE_vInitCurseurs(win::HMODULE) {}
 // invalid and no field is placed on one.
 
 #include "fields/field.h"
+#include "win/input.h"
 
 namespace qx {
 std::uint8_t ONGLET_nGetEtat(const CHAMPOBJET* field) {
@@ -33,10 +34,19 @@ std::uint8_t ONGLET_nGetEtatItem(const CHAMPOBJET*, int) {
 int ONGLET_nChercheItemParNom(const CHAMPOBJET*, const CHAMPOBJET*) {
     return -1;
 }
+int ONGLET_nGetItemCourant(const CHAMPOBJET*) {
+    return -1;
+}
 int ONGLET_nActiveItem(CHAMPOBJET*, int, std::uint32_t) {
     return 0;
 }
 CHAMPOBJET* ONGLET_pGetChampFocus(CHAMPOBJET* tab) {
     return tab;
+}
+void ONGLET_pDonneFocus(CHAMPOBJET* tab) {
+    if (tab && tab->handle) win::SetFocus(tab->handle);
+}
+win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET*) {
+    return win::FALSE;
 }
 } // namespace qx

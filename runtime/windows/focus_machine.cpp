@@ -3,6 +3,9 @@
 
 #include "fields/field.h"
 #include "fields/field_object.h"
+#include "fields/pending.h"
+#include "foundation/instance_flags.h"
+#include "lists/pending.h"
 #include "foundation/instance.h"
 #include "foundation/messages.h"
 #include "layer/bytes.h"
@@ -38,9 +41,10 @@ constexpr std::uint16_t kSortieFaite = 0x01, kDepuisSaut = 0x02;
 constexpr std::uint16_t kCLI = 197, kENT = 199, kSOR = 215;
 constexpr std::uint16_t kEvtNotifie = 22;
 constexpr std::uint16_t kMessageBoucle = 39;
+constexpr std::uint16_t kReafficherSecond = 38;
 constexpr int kNbInstantanes = 20;
 
-constexpr std::uint8_t kIndisponible = 0x47, kSautee = 0x20, kModifie = 0x08;
+constexpr std::uint8_t kIndisponible = 0x47, kTableLibre = 0x10, kSautee = 0x20, kModifie = 0x08;
 constexpr std::uint16_t kFocusPose = 0x100;
 constexpr std::int16_t kBouton = 8, kAscenseur = 9, kCombo = 11, kImageBouton = 13, kOnglet = 23, kOmbre = 31;
 
@@ -163,10 +167,32 @@ struct Move {
         record->state = 2;
     }
 
+    // The value of the field entered shown again through its display
+    // format's second form.
+    void redisplay(CHAMPOBJET* f) {
+        std::uint32_t size = 0;
+        std::uint8_t* work = EXE_pGetBufferTravail(&size);
+        char local[256] = {0};
+        PROP_nTraiteTexte(f, kReafficherSecond, -1, work ? reinterpret_cast<char*>(work) : local,
+                          work ? size : sizeof local, record->argument, new_record);
+    }
+
     // Settles on the target reached (state 3, the target is the field kept).
     std::int16_t settle_on_target() {
         CHAMPOBJET* T = ff[focus::Cible];
         CHAMPOBJET* P = ff[focus::Precedent];
+        if (T->type == kOnglet) {
+            // A tab field hands the focus to the field its front pane chooses.
+            if (ff[focus::Suivant] == T) ff[focus::Suivant] = ONGLET_pGetChampFocus(T);
+            if (ff[focus::Suivant] == T) {
+                ONGLET_pDonneFocus(T);
+                return pas::Fini;
+            }
+            ff[focus::Cible] = ff[focus::Suivant];
+            w->state |= etat_focus::CibleExterne;
+            record->state = 2;
+            return 0;
+        }
         if (!CHAMP_bPeutAvoirFocus(T)) {
             ff[focus::Courant] = sentinel();
             move_to(P);
@@ -219,7 +245,8 @@ struct Move {
         case 2: { // enter the target
             w->state &= ~etat_focus::Bit80000;
             const bool image_button = !none(T) && T->type == kImageBouton && !(T->state & kIndisponible);
-            if (!none(T) && !CHAMP_bPeutAvoirFocus(T) && !image_button) {
+            const bool usable_tab = !none(T) && T->type == kOnglet && ONGLET_nGetEtat(T) == 0;
+            if (!none(T) && !CHAMP_bPeutAvoirFocus(T) && !image_button && !usable_tab) {
                 T = FOCUS_pGetChampSuivant(w, none(P) ? T : P, win::TRUE);
                 ff[focus::Cible] = T;
                 w->state |= etat_focus::CibleExterne;
@@ -235,13 +262,22 @@ struct Move {
             std::int16_t r = 0;
             if (mode() == kClic) {
                 if (keeps(T, kClic)) ff[focus::Courant] = T;
+                if (T->type == kOnglet) {
+                    // A tab field clicked: its current pane comes to the
+                    // front and the field that pane gives the focus to is
+                    // the next one.
+                    ONGLET_nActiveItem(T, ONGLET_nGetItemCourant(T), record->argument);
+                    ff[focus::Suivant] = ONGLET_pGetChampFocus(T);
+                }
                 r = run(T, kCLI);
             } else if (mode() == kSansEntree) {
                 ff[focus::Courant] = T;
+                if (T->type == type_champ::Tableau && (T->state & kTableLibre)) return pas::Fini;
             } else {
                 ff[focus::Courant] = T;
                 r = run(T, kENT);
             }
+            if (mode() != kClic) redisplay(ff[focus::Courant]);
             record->state = 3;
             return r;
         }

@@ -121,6 +121,27 @@ TEST_F(FocusMove, HelpCancelAndFourthKindButtonsAreClickedAndLeaveTheFocusWhereI
     }
 }
 
+TEST_F(FocusMove, AUsableTabFieldIsEnteredAndAnUnusableOneSkipped) {
+    CHAMPOBJET* tab = control_field("TAB", 23);
+    start_on(a);
+    move(tab);
+    EXPECT_EQ(runs, "A.SOR TAB.ENT");
+    EXPECT_EQ(current(), tab);
+    EXPECT_EQ(win::GetFocus(), tab->handle) << "a tab without fields on its pane keeps the focus";
+
+    // A field placed on a tab field is not on a front pane while the tab
+    // has none.
+    b->owner = tab;
+    EXPECT_FALSE(CHAMP_bPeutAvoirFocus(b));
+    b->owner = nullptr;
+
+    runs.clear();
+    tab->state |= etat_champ::Grise;
+    start_on(b);
+    move(tab);
+    EXPECT_EQ(runs, "B.SOR A.ENT") << "a greyed tab field is replaced by the next field, wrapping";
+}
+
 TEST_F(FocusMove, TheFirstFieldOfAWindow) {
     EXPECT_EQ(FOCUS_pGetPremierChamp(w), a);
     a->state |= etat_champ::HorsOrdre;

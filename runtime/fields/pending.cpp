@@ -150,3 +150,11 @@ int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::ui
     return kept == n ? 1 : 0;
 }
 } // namespace qx
+
+// ---- Tab descriptors -------------------------------------------------------
+// Until tab fields are built, a tab descriptor has no defaults beyond the
+// cleared block.
+
+namespace qx {
+void ONGLET_InitDescripteur(std::uint8_t*) {}
+} // namespace qx

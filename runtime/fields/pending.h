@@ -82,3 +82,8 @@ std::int16_t PROP_nTraiteTexte(CHAMPOBJET* field, std::uint16_t code, std::int16
 int MASQUE_nFormateNumerique(const char* mask, const char* number, char* out, std::uint32_t size,
                              win::BOOL no_grouping, win::BOOL blank_if_zero);
 } // namespace qx
+
+namespace qx {
+// Gives a cleared 176-byte tab descriptor its defaults.
+void ONGLET_InitDescripteur(std::uint8_t* description);
+} // namespace qx

@@ -168,3 +168,8 @@ std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET*) {
     return 0;
 }
 } // namespace qx
+
+// Windows keep no default button yet: nothing to check.
+namespace qx {
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE*) {}
+} // namespace qx

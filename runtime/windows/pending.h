@@ -158,3 +158,9 @@ void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data);
 // the fourth kind); 0, a plain button, until button descriptors are read.
 std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET* field);
 } // namespace qx
+
+// The default button of a window, checked again after a field's state
+// changed.
+namespace qx {
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE* window);
+} // namespace qx

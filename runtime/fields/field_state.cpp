@@ -110,7 +110,7 @@ const CHAMPOBJET* flags_holder(const CHAMPOBJET* f) { return f->column && f->own
 } // namespace
 
 win::BOOL PROP_bAppliqueEtat(CHAMPOBJET* f, REQPROPRIETE* r) {
-    if (r->mode == r->current_state && !f->host) return win::FALSE;
+    if (r->mode == r->current_state && !f->owner) return win::FALSE;
     if ((r->flags & drapeau_prop::SansFocus) || !(r->flags & drapeau_prop::Stocke)) return win::TRUE;
     f->state = static_cast<std::uint8_t>((f->state & kEtatsGardes) | r->mode);
     return win::TRUE;
@@ -190,11 +190,12 @@ std::uint8_t CHAMP_nGetEtat(CHAMPOBJET* f, int item) {
         if (const std::uint8_t* option = option_record(f, item - 1))
             return option_state(own, option[kEtatOption] & kMasqueEtat);
     }
-    if (CHAMPOBJET* host = f->host) {
-        // A host that is no longer a live field counts as hidden.
-        if (!FEN_bChampVivant(host)) return etat_vue::Cache;
-        if (host->type == genre_champ::Onglet) return ONGLET_nEtatPlace(host, f);
-        switch (host->state & kMasqueEtat) {
+    if (CHAMPOBJET* container = f->owner) {
+        // A container that is no longer a live field counts as hidden.
+        if (!FEN_bChampVivant(container)) return etat_vue::Cache;
+        if (container->type == genre_champ::Onglet)
+            return ONGLET_nGetEtatItem(container, ONGLET_nChercheItemParNom(f, container));
+        switch (container->state & kMasqueEtat) {
         case etat_vue::Cache: return etat_vue::Cache;
         case etat_vue::Grise: return (own & etat_champ::Invisible) ? etat_vue::Cache : etat_vue::Grise;
         case etat_vue::Inactif:
@@ -203,7 +204,7 @@ std::uint8_t CHAMP_nGetEtat(CHAMPOBJET* f, int item) {
         default: return own;
         }
     }
-    if (f->type == genre_champ::Onglet && item >= 1) return ONGLET_nEtatItem(f, item);
+    if (f->type == genre_champ::Onglet && item >= 1) return ONGLET_nGetEtatItem(f, item - 1);
     return own;
 }
 
@@ -216,22 +217,26 @@ constexpr int kProfondeurMax = 16;
 void set_modified(CHAMPOBJET* f, bool on, int depth) {
     if (!f || depth > kProfondeurMax) return;
     set_modified_bit(f, on);
+    // Upward: the group, and the owner (a column's table, or the container).
     if (on) {
-        if (f->column) set_modified(f->owner, true, depth + 1);
         set_modified(f->group, true, depth + 1);
-        set_modified(f->host, true, depth + 1);
+        set_modified(f->owner, true, depth + 1);
         return;
     }
     // A table's columns are on the ring of its child sentinel.
-    if (f->type == genre_champ::Tableau && f->owner)
-        any_member(f->owner, &CHAMPOBJET::next, [](CHAMPOBJET* c) { return set_modified_bit(c, false), false; });
-    // The group (the head of its members' ring) and the host (its pane ring)
-    // stay modified while another of their fields is.
+    if (f->type == genre_champ::Tableau)
+        any_member(f->children, &CHAMPOBJET::next, [](CHAMPOBJET* c) { return set_modified_bit(c, false), false; });
+    // The group (the head of its members' ring) and the container (a tab
+    // strip heads the ring of the fields on its panes, other containers have
+    // theirs on their child sentinel) stay modified while another of their
+    // fields is.
     if (CHAMPOBJET* g = f->group) {
         if (!any_member(g, &CHAMPOBJET::group_next, modified)) set_modified(g, false, depth + 1);
     }
-    if (CHAMPOBJET* h = f->host) {
-        if (!any_member(h, &CHAMPOBJET::pane_next, modified)) set_modified(h, false, depth + 1);
+    if (CHAMPOBJET* c = f->owner; c && !f->column) {
+        const bool still = c->type == genre_champ::Onglet ? any_member(c, &CHAMPOBJET::pane_next, modified)
+                                                          : any_member(c->children, &CHAMPOBJET::next, modified);
+        if (!still) set_modified(c, false, depth + 1);
     }
 }
 

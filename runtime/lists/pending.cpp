@@ -18,8 +18,7 @@ void TABLE_vInitCurseurs(win::HMODULE) {}
 
 // ---- What the property engine asks of these fields ------------------------------
 // Until their handlers are built, every request goes to the generic handler;
-// no list is bound to a text data item, no table to a data file, and the
-// fields on a tab strip and its items have their own states.
+// no list is bound to a text data item and no table to a data file.
 
 #include "fields/field.h"
 #include "fields/field_properties.h"
@@ -39,10 +38,38 @@ win::BOOL LISTE_bValeurTexte(CHAMPOBJET*) {
 win::BOOL TABLE_bLieeFichier(CHAMPOBJET*) {
     return win::FALSE;
 }
-std::uint8_t ONGLET_nEtatPlace(CHAMPOBJET*, CHAMPOBJET* field) {
-    return field ? field->state & kMasqueEtat : 0;
+} // namespace qx
+
+// ---- Tab strips ---------------------------------------------------------------
+// Until tab strips are built a tab field has no items: every item index is
+// invalid and no field is placed on one.
+
+#include "fields/field.h"
+#include "win/input.h"
+
+namespace qx {
+std::uint8_t ONGLET_nGetEtat(const CHAMPOBJET* field) {
+    return field ? field->state & 0x47 : 0;
 }
-std::uint8_t ONGLET_nEtatItem(CHAMPOBJET* tab, int) {
-    return tab ? tab->state & kMasqueEtat : 0;
+std::uint8_t ONGLET_nGetEtatItem(const CHAMPOBJET*, int) {
+    return 1;
+}
+int ONGLET_nChercheItemParNom(const CHAMPOBJET*, const CHAMPOBJET*) {
+    return -1;
+}
+int ONGLET_nGetItemCourant(const CHAMPOBJET*) {
+    return -1;
+}
+int ONGLET_nActiveItem(CHAMPOBJET*, int, std::uint32_t) {
+    return 0;
+}
+CHAMPOBJET* ONGLET_pGetChampFocus(CHAMPOBJET* tab) {
+    return tab;
+}
+void ONGLET_pDonneFocus(CHAMPOBJET* tab) {
+    if (tab && tab->handle) win::SetFocus(tab->handle);
+}
+win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET*) {
+    return win::FALSE;
 }
 } // namespace qx

@@ -4,6 +4,8 @@
 
 #include "win/types.h"
 
+#include <cstdint>
+
 namespace qx {
 
 void LISTE_SetLimitesElement(int first, int second);
@@ -17,9 +19,7 @@ void TABLE_vInitCurseurs(win::HMODULE runtime_module);
 // What the property engine asks of the list, table, tab-strip and tree
 // fields: their property handlers (answers of fields/field_properties.h),
 // whether a list's value is read as its item text, whether a table is bound
-// to a data file, and the state of a tab strip's items and of the fields on
-// them.
-#include <cstdint>
+// to a data file.
 
 namespace qx {
 struct CHAMPOBJET;
@@ -33,7 +33,28 @@ std::int16_t ONGLET_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, w
 std::int16_t ARBRE_nProprieteChamp(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 win::BOOL LISTE_bValeurTexte(CHAMPOBJET* field);
 win::BOOL TABLE_bLieeFichier(CHAMPOBJET* table);
-// State bits (mask 0x47) of a field placed on a tab strip, and of item n.
-std::uint8_t ONGLET_nEtatPlace(CHAMPOBJET* tab, CHAMPOBJET* field);
-std::uint8_t ONGLET_nEtatItem(CHAMPOBJET* tab, int item);
+} // namespace qx
+
+// The tab-strip services the entry checks and the focus machine use.
+namespace qx {
+struct CHAMPOBJET;
+// The field's state bits masked with 0x47.
+std::uint8_t ONGLET_nGetEtat(const CHAMPOBJET* field);
+// The state bits of an item combined with the tab field's own; 1 when the
+// index is invalid.
+std::uint8_t ONGLET_nGetEtatItem(const CHAMPOBJET* tab, int item);
+// The index of the tab item named as the field's pane; -1 when none.
+int ONGLET_nChercheItemParNom(const CHAMPOBJET* field, const CHAMPOBJET* tab);
+// The tab field's current item; -1 when none.
+int ONGLET_nGetItemCourant(const CHAMPOBJET* tab);
+// Brings an item to the front.
+int ONGLET_nActiveItem(CHAMPOBJET* tab, int item, std::uint32_t argument);
+// The first field of the front item that can take the focus; the tab field
+// itself when none.
+CHAMPOBJET* ONGLET_pGetChampFocus(CHAMPOBJET* tab);
+// Gives the focus back inside the tab field's window, then to the field it
+// chooses.
+void ONGLET_pDonneFocus(CHAMPOBJET* tab);
+// TRUE when the field's pane is its tab field's usable front item.
+win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET* field);
 } // namespace qx

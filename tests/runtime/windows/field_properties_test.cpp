@@ -1,7 +1,7 @@
 // The property engine on headless fields: requests routed by kind, the
 // generic handler's writes and captions, state changes seen on the windows
 // and on the screen, the focus leaving a field that became unusable, the
-// modified flag through tables, groups and hosts, the state a field has
+// modified flag through tables, groups and containers, the state a field has
 // through its containers, and the preparation of a request.
 #include "kit.h"
 #include "support/frame_kit.h"
@@ -301,7 +301,7 @@ TEST_F(FieldProperties, StaticWindowsAreOnlyInvalidated) {
     state(f, etat_vue::Grise, drapeau_prop::Fenetres | drapeau_prop::Stocke);
     EXPECT_TRUE(win::IsWindowEnabled(f->handle)) << "a STATIC is not disabled";
     EXPECT_TRUE(invalidated(f->handle));
-    // The same bits again, without a host: nothing to do, nothing repainted.
+    // The same bits again, outside any container: nothing to do, nothing repainted.
     win::UpdateWindow(f->handle);
     EXPECT_EQ(state(f, etat_vue::Grise, drapeau_prop::Fenetres | drapeau_prop::Stocke), kPropServi);
     EXPECT_FALSE(invalidated(f->handle));
@@ -387,8 +387,9 @@ TEST_F(FieldProperties, ModifiedFlagThroughTablesGroupsAndHosts) {
     CHAMP_SetModifie(column, win::TRUE);
     EXPECT_TRUE(CHAMP_bModifie(table));
 
-    // A group heads the ring of its members, a host the ring of the fields
-    // placed on it: each stays modified while one of them is.
+    // A group heads the ring of its members, a tab strip the ring of the
+    // fields placed on it (their owner): each stays modified while one of
+    // them is.
     struct Link {
         const char* what;
         std::int16_t head_kind;
@@ -396,7 +397,7 @@ TEST_F(FieldProperties, ModifiedFlagThroughTablesGroupsAndHosts) {
         CHAMPOBJET* CHAMPOBJET::*up;
     } links[] = {
         {"group", 0, &CHAMPOBJET::group_next, &CHAMPOBJET::group},
-        {"host", genre_champ::Onglet, &CHAMPOBJET::pane_next, &CHAMPOBJET::host},
+        {"tab strip", genre_champ::Onglet, &CHAMPOBJET::pane_next, &CHAMPOBJET::owner},
     };
     for (const Link& l : links) {
         CHAMPOBJET* head = field(w, "HEAD", l.head_kind);
@@ -438,10 +439,10 @@ TEST_F(FieldProperties, StateThroughContainers) {
     g->state = etat_vue::Grise;
     EXPECT_EQ(CHAMP_nGetEtat(g, 2), etat_vue::Grise);
 
-    // A field on a host that is a container field.
+    // A field in a container field.
     CHAMPOBJET* host = field(w, "BOX", genre_champ::Libelle);
     CHAMPOBJET* f = field(w, "F", genre_champ::Saisie);
-    f->host = host;
+    f->owner = host;
     struct Hosted {
         std::uint8_t host, own, state;
     } hosted[] = {
@@ -452,12 +453,12 @@ TEST_F(FieldProperties, StateThroughContainers) {
         f->state = h.own;
         EXPECT_EQ(CHAMP_nGetEtat(f, -1), h.state) << "host " << int(h.host) << " own " << int(h.own);
     }
-    // A host that is not a live field: hidden.
+    // A container that is not a live field: hidden.
     CHAMPOBJET gone{};
-    f->host = &gone;
+    f->owner = &gone;
     EXPECT_EQ(CHAMP_nGetEtat(f, -1), etat_vue::Cache);
     // Bits outside the state mask are not part of the state.
-    f->host = nullptr;
+    f->owner = nullptr;
     f->state = etat_champ::Modifie | etat_champ::Grise;
     EXPECT_EQ(CHAMP_nGetEtat(f, -1), etat_vue::Grise);
 }

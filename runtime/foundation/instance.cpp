@@ -10,6 +10,7 @@
 #include "drawing/gdi.h"
 #include "drawing/image_library.h"
 #include "drawing/pending.h"
+#include "fields/edit_state.h"
 #include "fields/field_classes.h"
 #include "fields/intl_settings.h"
 #include "fields/pending.h"

@@ -1,6 +1,6 @@
 #include "fields/field_release.h"
 
-#include "drawing/pending.h"
+#include "drawing/images.h"
 #include "fields/edit_state.h"
 #include "fields/field_object.h"
 #include "fields/window_field_tables.h"

@@ -163,8 +163,4 @@ void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {
     process_observer = observer;
     process_observer_data = data;
 }
-
-std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET*) {
-    return 0;
-}
 } // namespace qx

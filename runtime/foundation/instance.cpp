@@ -11,6 +11,7 @@
 #include "drawing/image_library.h"
 #include "drawing/images.h"
 #include "drawing/pending.h"
+#include "fields/edit_state.h"
 #include "fields/field_classes.h"
 #include "fields/field_properties.h"
 #include "fields/intl_settings.h"

@@ -242,3 +242,8 @@ win::BOOL RUN_bFinSession(win::WPARAM, win::LPARAM) {
 }
 void RUN_vSessionTerminee(win::WPARAM, win::LPARAM) {}
 } // namespace qx
+
+// Windows keep no default button yet: nothing to check.
+namespace qx {
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE*) {}
+} // namespace qx

@@ -205,3 +205,9 @@ CHAMPOBJET* RUN_pChampSousPoint(FENCONTEXTE* window, win::POINT point, int* row,
 win::BOOL TABLE_bClic(FENCONTEXTE* window, CHAMPOBJET* field, int row, int column, win::BOOL right);
 win::BOOL TABLE_bClicDroit(FENCONTEXTE* window, win::POINT point, CHAMPOBJET** target);
 } // namespace qx
+
+// The default button of a window, checked again after a field's state
+// changed.
+namespace qx {
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE* window);
+} // namespace qx

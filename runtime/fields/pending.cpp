@@ -121,9 +121,8 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
 // ---- What the window procedure asks of fields -----------------------------------------
 // Until the key filter, the edit notifications, spin fields, owner-drawn
 // items and status bars are built: nothing is consumed or handled. The
-// modifiable test and the modified mark read and set the field's own bits
-// (read-only: flags bit 0; modified: state bit 0x08); the linked fields and
-// owners they also mark come with the field engine.
+// modified mark is the field's own state bit 0x08; the owners and linked
+// fields it also marks come with the field engine.
 
 namespace qx {
 win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE*, CHAMPOBJET*, win::HWND, win::UINT, win::WPARAM) {
@@ -141,11 +140,6 @@ win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
 }
 win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE*, int, const char*) {
     return win::FALSE;
-}
-win::BOOL CHAMP_bModifiable(const CHAMPOBJET* field) {
-    if (!field) return win::FALSE;
-    const CHAMPOBJET* f = field->column && field->owner ? field->owner : field;
-    return (f->flags & 0x0001) ? win::FALSE : win::TRUE;
 }
 void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on) {
     if (!field) return;

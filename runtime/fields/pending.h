@@ -102,9 +102,7 @@ win::BOOL CHAMP_bMesureElement(FENCONTEXTE* window, win::MEASUREITEMSTRUCT* item
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE* window);
 // A cell of the window's status bar (text null: emptied).
 win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE* window, int cell, const char* text);
-// TRUE when the field (or the owner of a column) is modifiable; the
-// modified mark set or cleared.
-win::BOOL CHAMP_bModifiable(const CHAMPOBJET* field);
+// The modified mark set or cleared.
 void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on);
 } // namespace qx
 

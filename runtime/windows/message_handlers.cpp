@@ -4,6 +4,7 @@
 #include "drawing/colours.h"
 #include "fields/field.h"
 #include "fields/field_object.h"
+#include "fields/field_properties.h"
 #include "fields/pending.h"
 #include "win/button.h"
 #include "win/combobox.h"

@@ -15,15 +15,19 @@
 #include "win/paint.h"
 #include "win/user.h"
 #include "win/window.h"
+#include "language/vm/procedures_by_name.h"
 #include "windows/current_windows.h"
+#include "windows/event_hooks.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
 #include "windows/window.h"
 #include "windows/window_close.h"
 #include "windows/window_procedure.h"
 #include "windows/window_table.h"
+#include "windows/window_tree.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace qx {
@@ -301,6 +305,44 @@ void RUN_vRelacheBouton() {
     const win::HWND control = pressed.field ? pressed.field->handle : pressed.control;
     if (control) win::SendMessageA(control, win::BM_SETSTATE, win::FALSE, 0);
     pressed = {};
+}
+
+// ---- Session end ------------------------------------------------------------------
+
+namespace {
+
+// The message number the session-end procedure is hooked on while it runs:
+// one of the application-private range, which no Windows message uses (a
+// hook on a real message would run it for that message too).
+constexpr win::UINT kMessageFinSession = 0xBFFF;
+
+void* project_procedure(const char* name) {
+    FENCONTEXTE* first = ARBOR_pGetPremiereFenetre();
+    char text[32];
+    std::snprintf(text, sizeof text, "%s", name);
+    return first ? VM_pTrouveProcedureFenetre(first, text) : nullptr;
+}
+
+} // namespace
+
+win::BOOL RUN_bFinSession(win::WPARAM, win::LPARAM) {
+    win::BOOL answer = win::TRUE;
+    FENCONTEXTE* first = ARBOR_pGetPremiereFenetre();
+    void* procedure = project_procedure("<PROGRAMME>.FES");
+    if (!first || !procedure) return answer;
+    std::uint32_t event = 0;
+    if (!EVT_bAccrocheGlobal(first, kMessageFinSession, procedure, &event)) return answer;
+    if (EVT_bTesteEvenement(first, win::TRUE, kMessageFinSession, win::FALSE) &&
+        EVT_bExecuteEvenement(first->registered_name, first->handle, 0, 0))
+        answer = EVT_lGetResultat() != 0 ? win::TRUE : win::FALSE;
+    EVT_bSupprimeEvenement(event);
+    return answer;
+}
+
+void RUN_vSessionTerminee(win::WPARAM wparam, win::LPARAM) {
+    if (!wparam) return;
+    FENCONTEXTE* first = ARBOR_pGetPremiereFenetre();
+    if (void* procedure = project_procedure("<PROGRAMME>.FEP")) VM_bExecuteCode(first, nullptr, procedure, nullptr);
 }
 
 // ---- Cursor ---------------------------------------------------------------------------

@@ -49,15 +49,6 @@ win::BOOL EXE_nOuvreFenetre(char*, void*, std::uint32_t, win::HWND, win::BOOL, c
 }
 } // namespace qx
 
-// ---- Windows and fields for the host's look-ups --------------------------------
-// Until window objects exist: no window or field is found.
-
-namespace qx {
-CHAMPOBJET* FEN_pTrouveChampControle(win::HWND, FENCONTEXTE** window) {
-    if (window) *window = nullptr;
-    return nullptr;
-}
-} // namespace qx
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------
 // No language timer, process code or loaded description exists yet; no
@@ -228,19 +219,6 @@ win::BOOL TABLE_bClicDroit(FENCONTEXTE*, win::POINT, CHAMPOBJET** target) {
     *target = nullptr;
     return win::TRUE;
 }
-} // namespace qx
-
-// ---- The end of the Windows session ----------------------------------------------
-// Until procedures can be found by name, no "<PROGRAMME>.FES" or ".FEP"
-// procedure exists: the session may end and nothing runs at its end.
-
-#include "windows/message_handlers.h"
-
-namespace qx {
-win::BOOL RUN_bFinSession(win::WPARAM, win::LPARAM) {
-    return win::TRUE;
-}
-void RUN_vSessionTerminee(win::WPARAM, win::LPARAM) {}
 } // namespace qx
 
 // Windows keep no default button yet: nothing to check.

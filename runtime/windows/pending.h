@@ -49,19 +49,13 @@ win::BOOL EXE_nOuvreFenetre(char* reply, void* focus_callback, std::uint32_t val
                             win::BOOL no_stop_mark, const char* window);
 } // namespace qx
 
-// Windows and fields by handle and by name, for the host's look-ups.
-namespace qx {
-struct CHAMPOBJET;
-// The field registered under a control window in the tables of controls of
-// the open windows, with its window; null when none.
-CHAMPOBJET* FEN_pTrouveChampControle(win::HWND control, FENCONTEXTE** window);
-} // namespace qx
 
 // Parts of the window engine that the window objects, the modal loop and the
 // name resolution call before they are built.
 namespace qx {
 struct APPELDIFFERE;
 struct APPELTRAITEMENT;
+struct CHAMPOBJET;
 struct EVENEMENT;
 // Closing: the window's language timers.
 void TIMER_FinTimersFenetre(FENCONTEXTE* window);

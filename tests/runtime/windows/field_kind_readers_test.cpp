@@ -359,6 +359,9 @@ options = { items = "&Yes\nNo" }
     EXPECT_STREQ(reinterpret_cast<const char*>(call("SPIN").block.data() + 24), "COMPANION");
     EXPECT_EQ(call("SPIN").block[55], 1);
     EXPECT_EQ(call("RADIO").block[150], 0);
+    const char* items = win::arena::ptr_as<const char>(bytes::get_u32(call("TABS").block.data(), 67));
+    ASSERT_NE(items, nullptr);
+    EXPECT_STREQ(items, "ONE\nTWO") << "the tab block points at its items text";
 }
 
 TEST_F(Readers, ListsAndTreesShareOneStyleSlot) {

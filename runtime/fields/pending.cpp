@@ -105,3 +105,11 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
     return win::FALSE;
 }
 } // namespace qx
+
+// ---- Tab descriptors -------------------------------------------------------
+// Until tab fields are built, a tab descriptor has no defaults beyond the
+// cleared block.
+
+namespace qx {
+void ONGLET_InitDescripteur(std::uint8_t*) {}
+} // namespace qx

@@ -65,3 +65,8 @@ win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 // The kind's caption layout template; FALSE for a kind without layout.
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
 } // namespace qx
+
+namespace qx {
+// Gives a cleared 176-byte tab descriptor its defaults.
+void ONGLET_InitDescripteur(std::uint8_t* description);
+} // namespace qx

@@ -49,8 +49,9 @@ protected:
         blocks.push_back(b);
         return b;
     }
+    // The field's descriptor, freed with the field when its window goes.
     std::uint8_t* descriptor(CHAMPOBJET* f, std::uint32_t size) {
-        f->descriptor = block(size);
+        f->descriptor = MEM_pAlloue(size, gmem::MoveableZero);
         return static_cast<std::uint8_t*>(f->descriptor);
     }
     std::uint32_t text_slot(const std::string& text) {
@@ -220,7 +221,8 @@ TEST_F(FieldProperties, CaptionsByKind) {
 TEST_F(FieldProperties, OptionGroupCaptions) {
     CHAMPOBJET* g = field(w, "G", genre_champ::GroupeOptions);
     std::uint8_t* d = descriptor(g, 214 + 2 * 31);
-    auto* caption = static_cast<char*>(block(80));
+    // The caption block belongs to the group: its release frees it.
+    auto* caption = static_cast<char*>(MEM_pAlloue(80, gmem::MoveableZero));
     std::strcpy(caption + 64, "_Colours");
     bytes::put_u32(d, 178, win::arena::slot_of(caption));
     bytes::put_i16(d, 156, 2);

@@ -396,18 +396,21 @@ TEST_F(FieldProperties, ModifiedFlagThroughTablesGroupsAndHosts) {
         const char* what;
         std::int16_t head_kind;
         CHAMPOBJET* CHAMPOBJET::*ring;
+        CHAMPOBJET* CHAMPOBJET::*back;
         CHAMPOBJET* CHAMPOBJET::*up;
     } links[] = {
-        {"group", 0, &CHAMPOBJET::group_next, &CHAMPOBJET::group},
-        {"tab strip", genre_champ::Onglet, &CHAMPOBJET::pane_next, &CHAMPOBJET::owner},
+        {"group", 0, &CHAMPOBJET::group_next, &CHAMPOBJET::group_previous, &CHAMPOBJET::group},
+        {"tab strip", genre_champ::Onglet, &CHAMPOBJET::pane_next, &CHAMPOBJET::pane_previous, &CHAMPOBJET::owner},
     };
     for (const Link& l : links) {
         CHAMPOBJET* head = field(w, "HEAD", l.head_kind);
         CHAMPOBJET* m1 = field(w, "M1", genre_champ::Saisie);
         CHAMPOBJET* m2 = field(w, "M2", genre_champ::Saisie);
-        head->*l.ring = m1;
-        m1->*l.ring = m2;
-        m2->*l.ring = head;
+        CHAMPOBJET* ring[] = {head, m1, m2};
+        for (int i = 0; i < 3; ++i) {
+            ring[i]->*l.ring = ring[(i + 1) % 3];
+            ring[i]->*l.back = ring[(i + 2) % 3];
+        }
         m1->*l.up = m2->*l.up = head;
         CHAMP_SetModifie(m1, win::TRUE);
         CHAMP_SetModifie(m2, win::TRUE);

@@ -69,6 +69,26 @@ TEST_F(FocusMove, TwoFieldsBouncingTheFocusStopWithOneMessage) {
     EXPECT_LE(runs.size(), std::string("C.SOR A.ENT A.SOR B.ENT B.SOR A.ENT A.SOR B.ENT B.SOR A.ENT").size());
 }
 
+// Processes with code run as sub-calls: the move waits on the window's call
+// stack and goes on when each ends, its history of situations kept.
+TEST_F(FocusMove, ProcessesRunAsSubCallsResumeTheMove) {
+    as_subcalls = true;
+    start_on(a);
+    code["B.ENT"] = [&] { send_focus(c); };
+    move(b);
+    EXPECT_EQ(runs, "A.SOR B.ENT B.SOR C.ENT");
+    EXPECT_EQ(current(), c);
+    EXPECT_EQ(win::GetFocus(), c->handle);
+
+    runs.clear();
+    code.clear();
+    code["A.ENT"] = [&] { send_focus(b); };
+    code["B.ENT"] = [&] { send_focus(a); };
+    move(a);
+    EXPECT_EQ(qxtest::boxes_with("PDI 00185"), 1) << "the bouncing is seen across the sub-calls";
+    EXPECT_EQ(w->calls.count, 0) << "nothing is left on the window's call stack";
+}
+
 TEST_F(FocusMove, AnUnavailableTargetIsReplacedByTheNextFieldInTabOrder) {
     start_on(a);
     b->state |= etat_champ::Grise;

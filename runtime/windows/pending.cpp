@@ -165,3 +165,8 @@ void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {
     process_observer_data = data;
 }
 } // namespace qx
+
+// Windows keep no default button yet: nothing to check.
+namespace qx {
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE*) {}
+} // namespace qx

@@ -157,3 +157,9 @@ std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std
                                       APPELDIFFERE* new_record);
 void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data);
 } // namespace qx
+
+// The default button of a window, checked again after a field's state
+// changed.
+namespace qx {
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE* window);
+} // namespace qx

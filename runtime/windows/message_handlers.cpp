@@ -22,6 +22,7 @@
 #include "windows/pending_events.h"
 #include "windows/window.h"
 #include "windows/window_close.h"
+#include "windows/window_icon.h"
 #include "windows/window_procedure.h"
 #include "windows/window_table.h"
 #include "windows/window_tree.h"

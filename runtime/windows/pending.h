@@ -134,20 +134,22 @@ win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET* field);
 // kind (197 "CLI", 198 "LEN", 199 "ENT", 214 "LSO", 215 "SOR"...) run as a
 // sub-call. Until a field's code can be looked up by its process number it
 // runs nothing and answers 0; each call is handed to the observer when one is
-// set, which does what the process's code would (the runner's tests and the
-// focus machine's use it).
+// set, which does what the process's code would, at once (answering 0) or as
+// a sub-call it fills in the new record (answering 2); the runner's tests and
+// the focus machine's use it.
 namespace qx {
 struct APPELDIFFERE;
-using OBSERVATEURTRAITEMENT = void (*)(CHAMPOBJET* field, std::uint16_t kind, void* data);
+using OBSERVATEURTRAITEMENT = std::int16_t (*)(CHAMPOBJET* field, std::uint16_t kind, APPELDIFFERE* new_record,
+                                               void* data);
 std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t argument,
                                       APPELDIFFERE* new_record);
 void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data);
 } // namespace qx
 
 // What the window procedure and its handlers call of the menus, the MDI
-// layer, window titles and scrolling, and of the window's icon, before they
-// are built; and the handlers that need what field objects do not carry yet
-// (colour blocks, type descriptors, item stores, table geometry).
+// layer, window titles and scrolling before they are built; and the
+// handlers that need what field objects do not carry yet (colour blocks,
+// type descriptors, item stores, table geometry).
 namespace qx {
 struct CHAMPOBJET;
 }
@@ -171,9 +173,8 @@ int MENU_nTrouveMnemonique(FENCONTEXTE* window, win::HMENU menu, char key);
 win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
 win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
 void MENU_vSetContexte(CHAMPOBJET* field, int flag, int x, int y);
-// The window's icon from its description; its scroll bars; its scrolling;
-// its graphic caption over the non-client area.
-void FEN_vIconeFenetre(FENCONTEXTE* window);
+// The window's scroll bars; its scrolling; its graphic caption over the
+// non-client area.
 void FEN_vRetailleAvecBarres(FENCONTEXTE* window);
 void FEN_vAfficheBarres(FENCONTEXTE* window);
 void FEN_vDefile(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam);

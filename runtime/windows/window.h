@@ -142,6 +142,7 @@ struct FENCONTEXTE {
     win::HWND child_control;
     void* code_context;
     win::HCURSOR cursor;
+    win::HICON icon; // the window's icon (its own when state bit 0x40000000)
     EXECONTEXTE* instance_context;
     // The display-state word.
     std::uint16_t display_state;
@@ -183,9 +184,7 @@ struct FENCONTEXTE {
     // the window.
     EVTPAIREHOOKS hooks;
     EVTPAIREHOOKS field_hooks;
-    // The window's icon (owned when state bit 0x40000000 is set), and the
-    // byte set once the window has been painted.
-    win::HICON icon;
+    // Set once the window has been painted.
     std::uint8_t painted;
 };
 

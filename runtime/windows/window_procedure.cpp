@@ -27,6 +27,7 @@
 #include "windows/pending_events.h"
 #include "windows/window.h"
 #include "windows/window_creation.h"
+#include "windows/window_icon.h"
 #include "windows/window_table.h"
 #include "windows/window_tree.h"
 
@@ -137,7 +138,7 @@ void close_lists(FENCONTEXTE* w) {
 void destroyed(FENCONTEXTE* w) {
     if (w->mdi_kind == mdi::Fille && w->owner && live(w->owner) && ARBOR_nCompteFilles(w->owner) < 2)
         MENU_vFiltreFenetre(w->owner, w->owner->registered_name);
-    if ((w->state & etat::IconePropre) && w->icon) {
+    if ((w->state & etat_icone::IconePropre) && w->icon) {
         win::DestroyIcon(w->icon);
         w->icon = 0;
     }

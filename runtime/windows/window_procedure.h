@@ -22,7 +22,7 @@ constexpr win::UINT Peinte = 1151, Couleurs = 1154, Iconise = 1191, AfficheSansA
 
 // Bits of the state flags that the procedure reads.
 namespace etat {
-constexpr std::uint32_t DefilementTable = 0x04000000, IconePropre = 0x40000000;
+constexpr std::uint32_t DefilementTable = 0x04000000;
 }
 
 win::LRESULT lRUN_TraiteWindow(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);

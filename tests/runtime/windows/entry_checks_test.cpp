@@ -135,6 +135,10 @@ TEST_F(EntryChecks, BoundsFailuresNameTheFieldAndShowTheBounds) {
         {7, "1", "100", "150", "sup\351rieure", nullptr},
         {7, "1", "100", "50", nullptr, nullptr},
         {4, "3", "3", "9", nullptr, nullptr}, // equal bounds give no range
+        // A typed value beyond the type's range does not wrap into the bounds.
+        {3, "0", "10000", "70000", "sup\351rieure", "[0,10000]"},
+        {4, "0", "10", "4294967301", "sup\351rieure", "[0,10]"},
+        {4, "-10", "10", "-4294967301", "inf\351rieure", "[-10,10]"},
     };
     for (const Case& k : cases) {
         CHAMPOBJET* f = control_field("V");

@@ -142,6 +142,7 @@ struct FENCONTEXTE {
     win::HWND child_control;
     void* code_context;
     win::HCURSOR cursor;
+    win::HICON icon; // the window's icon (its own when state bit 0x40000000)
     EXECONTEXTE* instance_context;
     // The display-state word.
     std::uint16_t display_state;

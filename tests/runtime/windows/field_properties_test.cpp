@@ -309,6 +309,20 @@ TEST_F(FieldProperties, StaticWindowsAreOnlyInvalidated) {
     EXPECT_FALSE(invalidated(f->handle));
 }
 
+// One window that is not a STATIC: greyed or display only, it is disabled,
+// whatever the keep-enabled flag (which is for a second, control window).
+TEST_F(FieldProperties, SingleWindowsAreDisabled) {
+    CHAMPOBJET* f = field(w, "B", genre_champ::Bouton);
+    f->main_window = f->handle = child("BUTTON", "OK", 100, 60);
+    for (std::uint8_t bits : {etat_vue::Grise, etat_vue::Inactif}) {
+        state(f, bits, drapeau_prop::Fenetres | drapeau_prop::Stocke | drapeau_prop::GardeActif);
+        EXPECT_TRUE(win::IsWindowVisible(f->handle)) << int(bits);
+        EXPECT_FALSE(win::IsWindowEnabled(f->handle)) << int(bits);
+        state(f, etat_vue::Actif, drapeau_prop::Fenetres | drapeau_prop::Stocke);
+        EXPECT_TRUE(win::IsWindowEnabled(f->handle)) << int(bits);
+    }
+}
+
 TEST_F(FieldProperties, DeferredPositioningShowsAtTheEndOfTheBatch) {
     CHAMPOBJET* f = edit("E");
     win::HDWP batch = win::BeginDeferWindowPos(2);

@@ -112,11 +112,45 @@ QX_STANDARD_PROCEDURE(OMBRE_lTraiteChamp, classe_champ::Ombre)
 // animation to start and no kind reads a layout template.
 
 namespace qx {
+// Until the field procedures are built, an animated image keeps its frame.
+void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}
 win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
     return win::TRUE;
 }
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
     return win::FALSE;
+}
+} // namespace qx
+
+// ---- What the window procedure asks of fields -----------------------------------------
+// Until the key filter, the edit notifications, spin fields, owner-drawn
+// items and status bars are built: nothing is consumed or handled. The
+// modified mark is the field's own state bit 0x08; the owners and linked
+// fields it also marks come with the field engine.
+
+namespace qx {
+win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE*, CHAMPOBJET*, win::HWND, win::UINT, win::WPARAM) {
+    return win::FALSE;
+}
+win::LRESULT SAISIE_lNotification(CHAMPOBJET*, std::uint16_t) {
+    return 0;
+}
+void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
+win::BOOL CHAMP_bMesureElement(FENCONTEXTE*, win::MEASUREITEMSTRUCT*) {
+    return win::FALSE;
+}
+win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
+    return win::FALSE;
+}
+win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE*, int, const char*) {
+    return win::FALSE;
+}
+void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on) {
+    if (!field) return;
+    if (on)
+        field->state |= etat_champ::Modifie;
+    else
+        field->state = static_cast<std::uint8_t>(field->state & ~etat_champ::Modifie);
 }
 } // namespace qx
 

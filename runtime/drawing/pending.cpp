@@ -50,3 +50,10 @@ win::BOOL IMAGE_bComposantes(const IMAGEDESC*, int*, int*, int*) {
 void IMAGE_vSetIndice(IMAGEDESC*, win::COLORREF, int) {}
 
 } // namespace qx
+
+// ---- Windows showing a loaded image ---------------------------------------------
+// Until loaded images keep their windows there is nothing to record.
+
+namespace qx {
+void IMAGE_vNoteFenetreImage(IMAGEDESC*, FENCONTEXTE*) {}
+} // namespace qx

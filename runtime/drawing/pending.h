@@ -34,3 +34,8 @@ win::BOOL IMAGE_bComposantes(const IMAGEDESC* image, int* count, int* width, int
 void IMAGE_vSetIndice(IMAGEDESC* image, win::COLORREF transparent, int component);
 
 } // namespace qx
+
+namespace qx {
+// Records in the loaded image of a descriptor the window that shows it.
+void IMAGE_vNoteFenetreImage(IMAGEDESC* image, FENCONTEXTE* window);
+} // namespace qx

@@ -1,5 +1,6 @@
 #include "fields/field_object.h"
 
+#include "fields/field_factory.h"
 #include "fields/field_geometry.h"
 #include "fields/pending.h"
 #include "lists/graphic_string.h"
@@ -122,6 +123,7 @@ void CHAMP_vLibereObjet(CHAMPOBJET* f) {
     unlink(f, &CHAMPOBJET::next, &CHAMPOBJET::previous);
     unlink(f, &CHAMPOBJET::editor_next, &CHAMPOBJET::editor_previous);
     unlink(f, &CHAMPOBJET::creation_next, &CHAMPOBJET::creation_previous);
+    CHAMP_vLibereBlocsGenre(f);
     MEM_Libere(f->descriptor);
     MEM_Libere(f->parameters);
     MEM_Libere(f);

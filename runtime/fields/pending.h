@@ -48,11 +48,6 @@ char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
 namespace qx {
 // The owner-draw handler of fields; TRUE when it drew the item.
 win::BOOL CHAMP_bDessineElement(void* draw_item);
-// The field-creation dispatcher: a field of description type `type` in the
-// window (null: the current one); null when none could be made.
-CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* window, std::int16_t x, std::int16_t y, std::int16_t width,
-                        std::int16_t height, std::int16_t type, void* description, const void* style,
-                        const void* parameters);
 // A property request applied to a field by its type: 3 done, 4 not handled.
 std::int16_t PROP_nTraiteChamp(CHAMPOBJET* field, std::uint16_t code, std::uint16_t mode);
 } // namespace qx
@@ -64,4 +59,21 @@ struct CHOIXGABARIT;
 win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 // The kind's caption layout template; FALSE for a kind without layout.
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
+} // namespace qx
+
+// Creators of the field kinds built with their own controls (spins,
+// sliders, soft shadows), the euro field made on an edit control, and the
+// registration of the runtime's own field classes.
+namespace qx {
+struct POSCHAMP;
+CHAMPOBJET* CHAMP_pCreeChamp29(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                               const GABARITCHAMP* geometry);
+CHAMPOBJET* POTAR_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                             const GABARITCHAMP* geometry);
+CHAMPOBJET* CHAMP_pCreeOmbreFloue(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                                  const GABARITCHAMP* geometry);
+void* EURO_pCreeChampEuro(win::HWND edit, const char* mask);
+// Registers the class of a field class row (message bar, icon bar, icon
+// group) once; TRUE when it is registered.
+win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_index);
 } // namespace qx

@@ -70,3 +70,12 @@ win::BOOL QRBIB3_bNonDisponible(CADREAPPEL* frame) {
 }
 
 } // namespace qx
+
+// ---- Drop call-back --------------------------------------------------------------
+// Until the drag-and-drop procedures are built a drop runs nothing.
+
+namespace qx {
+win::BOOL CHAMP_vSetProcDnD(CHAMPOBJET*, std::uint16_t) {
+    return win::FALSE;
+}
+} // namespace qx

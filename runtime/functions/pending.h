@@ -30,3 +30,10 @@ win::BOOL QRSTD_bNonDisponible(CADREAPPEL* frame);
 win::BOOL QRBIB3_bNonDisponible(CADREAPPEL* frame);
 
 } // namespace qx
+
+// The drop call-back of fields: runs a field's drag-and-drop procedure for
+// one event kind.
+namespace qx {
+struct CHAMPOBJET;
+win::BOOL CHAMP_vSetProcDnD(CHAMPOBJET* field, std::uint16_t event);
+} // namespace qx

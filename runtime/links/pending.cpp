@@ -94,3 +94,12 @@ void CMD_vSetStatutRepos() {}
 void CMD_SetStatut(const char*) {}
 void DBG_EnvoieEtatRepos() {}
 } // namespace qx
+
+// ---- Drop targets --------------------------------------------------------------
+// Until the OLE layer is built nothing is registered.
+
+namespace qx {
+void* OLE_pRegisterWnd(int, win::HWND, void*, const char*, const char*) {
+    return nullptr;
+}
+} // namespace qx

@@ -46,3 +46,11 @@ void CMD_SetStatut(const char* status);
 // Tells the debugger link that the run is at rest.
 void DBG_EnvoieEtatRepos();
 } // namespace qx
+
+// The OLE layer's drop targets.
+namespace qx {
+// Registers a control window as a drop target; null when the OLE layer
+// registers nothing.
+void* OLE_pRegisterWnd(int kind, win::HWND control, void* callback, const char* window_name,
+                       const char* field_name);
+} // namespace qx

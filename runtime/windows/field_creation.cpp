@@ -1,5 +1,6 @@
 #include "windows/field_creation.h"
 
+#include "fields/field_factory.h"
 #include "fields/pending.h"
 #include "foundation/text_utils.h"
 #include "layer/arena.h"

@@ -24,7 +24,8 @@ constexpr std::uint32_t FinProgramme = 0x01, CurseurPartage = 0x08, Initialisati
                         CodeAExecuter = 0x2000, FermetureDemandee = 0x4000, MarqueTransfert = 0x8000,
                         BoucleModale = 1u << 16, ChampsCrees = 0x40000, Multitache = 1u << 23,
                         MultitacheSansEvenements = 1u << 24, Bit27 = 1u << 27,
-                        FermetureEnCours = 1u << 28;
+                        FermetureEnCours = 1u << 28,
+                        PlacementParNom = 1u << 29; // fields go after the field their record names
 // The focus is being given back to a control of the window; the window
 // procedure may let WM_SHOWWINDOW through; the code of an exit process asked
 // to stay (a refusal).
@@ -149,6 +150,17 @@ struct FENCONTEXTE {
     CHAMPOBJET* container;
     std::uint16_t last_control_id;
     std::uint8_t fields_hidden;
+    // The shortcut codes of the fields (IDCHAMP rows), and the two bar
+    // lists: message bars, and static-text and icon bars.
+    struct {
+        std::uint16_t count;
+        void* rows;
+    } ids;
+    struct LISTEBARRES {
+        CHAMPOBJET** items;
+        std::uint16_t count;
+        std::uint16_t last; // 0xFFFF when none
+    } message_bars, bars;
     // Event hooks: the window's own, and those that apply to every field of
     // the window.
     EVTPAIREHOOKS hooks;

@@ -4,6 +4,7 @@
 
 #include "fields/field.h"
 #include "fields/field_object.h"
+#include "fields/field_tables.h"
 #include "fields/pending.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"
@@ -98,6 +99,7 @@ void free_remaining_fields(FENCONTEXTE* w) {
 void free_parts(FENCONTEXTE* w) {
     free_remaining_fields(w);
     FEN_vLibereControles(w);
+    FEN_vLibereTablesChamps(w);
     MEM_Libere(w->fields);
     w->fields = nullptr;
     MEM_Libere(w->block_a);

@@ -108,6 +108,9 @@ struct CHAMPOBJET {
     std::int16_t bar_margins[4];
     std::int16_t row_height;
     void* drop_target;
+    // Set by the creators: the descriptor's slots point at blocks of the
+    // field's own (frames, fonts, captions) that its release frees.
+    std::uint8_t owns_blocks;
 };
 
 } // namespace qx

@@ -44,6 +44,7 @@ CHAMPOBJET* CHAMP_pCreeGroupeIcones(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* 
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
+    f->owns_blocks = 1;
     f->state = own[G::Etat];
     f->handle_masks[0] = own[G::Poignees];
     if (!FEN_bEnregistreClasse(w->instance, classe_champ::GroupeIcones))
@@ -69,6 +70,7 @@ CHAMPOBJET* CHAMP_pCreeBarreMessage(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* 
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
+    f->owns_blocks = 1;
     f->state = static_cast<std::uint8_t>(own[M::Etat] | etat_champ::HorsOrdre);
     if (!FEN_bEnregistreClasse(w->instance, classe_champ::BarreMessage))
         return CHAMP_pEchecCreation(f, kMsgBarreMessage);
@@ -109,6 +111,7 @@ CHAMPOBJET* CHAMP_pCreeBarreIcones(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
+    f->owns_blocks = 1;
     f->state = own[B::Etat];
     if (!FEN_bEnregistreClasse(w->instance, classe_champ::BarreIcones))
         return CHAMP_pEchecCreation(f, kMsgBarreIcones);

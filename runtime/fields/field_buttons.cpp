@@ -3,7 +3,7 @@
 #include "drawing/colours.h"
 #include "drawing/frames.h"
 #include "drawing/image_desc.h"
-#include "drawing/pending.h"
+#include "drawing/images.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
 #include "fields/field_tables.h"
@@ -32,6 +32,7 @@ CHAMPOBJET* create_picture(std::int16_t kind, FENCONTEXTE* w, POSCHAMP* at, std:
                                   button ? descimage::TailleBouton : descimage::TailleImage, g);
     if (!f) return nullptr;
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
+    f->owns_blocks = 1;
     own[descimage::Octet447] = 1;
     f->handle_masks[0] = own[descimage::Poignees];
     f->state = static_cast<std::uint8_t>(own[descimage::Etat] | etat_champ::HorsOrdre);
@@ -52,7 +53,7 @@ CHAMPOBJET* create_picture(std::int16_t kind, FENCONTEXTE* w, POSCHAMP* at, std:
     win::HWND hwnd = CHAMP_hCreeFenetre(f, block);
     if (!hwnd) return nullptr;
     f->handle = hwnd;
-    if (!button) IMAGE_vNoteFenetreImage(image, w);
+    if (!button) IMAGE_vNoteFenetreImage(image, w->handle);
     return f;
 }
 
@@ -70,6 +71,7 @@ CHAMPOBJET* CHAMP_pCreeBouton(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, con
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
+    f->owns_blocks = 1;
     if (!own[descbouton::Transparent]) f->flags |= drapeau_champ::Transparent;
     f->state = own[descbouton::Etat];
     f->shortcut = bytes::get_u16(own, descbouton::Raccourci);
@@ -85,7 +87,7 @@ CHAMPOBJET* CHAMP_pCreeBouton(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, con
     win::HWND hwnd = CHAMP_hCreeFenetre(f, block);
     if (!hwnd) return nullptr;
     f->handle = hwnd;
-    IMAGE_vNoteFenetreImage(image_of(own, descbouton::Image), w);
+    IMAGE_vNoteFenetreImage(image_of(own, descbouton::Image), w->handle);
     return f;
 }
 

@@ -71,6 +71,7 @@ CHAMPOBJET* CHAMP_pCreeLibelle(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, co
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
+    f->owns_blocks = 1;
     const auto* frame = reinterpret_cast<const CADRE*>(CHAMP_pBloc(own, descaspect::Cadre));
     if (!frame || GDI_bCadreTransparent(frame, nullptr)) f->flags |= drapeau_champ::Transparent;
     f->state = static_cast<std::uint8_t>(own[desclibelle::Etat] | etat_champ::HorsOrdre);

@@ -81,6 +81,7 @@ CHAMPOBJET* CHAMP_pCreeCombo(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, cons
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
+    f->owns_blocks = 1;
     bool editable = (style & S::Genre) == 0;
     CHAMP_vSetComboSaisie(f, editable);
     f->row_height = static_cast<std::int16_t>(row_height);

@@ -79,6 +79,7 @@ CHAMPOBJET* CHAMP_pCreeSaisie(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, con
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
+    f->owns_blocks = 1;
     CHAMP_vDupliqueAspect(own);
     const bool column = CHAMP_bDansTableau(w);
     if (column) {

@@ -20,6 +20,7 @@
 #include "windows/window.h"
 #include "windows/window_table.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace qx {
@@ -187,7 +188,7 @@ CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* w, std::int16_t x, std::int16_t y, std::int
 void CHAMP_vLibereBlocsGenre(CHAMPOBJET* f) {
     auto* d = static_cast<std::uint8_t*>(f->descriptor);
     GDI_vLibereCouleur(&f->colours, 3);
-    if (!d) return;
+    if (!d || !f->owns_blocks) return;
     auto free_slot = [d](std::size_t at) {
         MEM_Libere(CHAMP_pBloc(d, at));
         bytes::put_u32(d, at, 0);

@@ -54,6 +54,7 @@ CHAMPOBJET* CHAMP_pCreeListe(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, cons
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
+    f->owns_blocks = 1;
     f->state = own[L::Etat];
     f->shortcut = bytes::get_u16(own, L::Raccourci);
     if (!FEN_bAjouteIdChamp(f, f->shortcut, 0)) return nullptr;

@@ -132,6 +132,7 @@ CHAMPOBJET* CHAMP_pCreeOptions(int mode, FENCONTEXTE* w, POSCHAMP* at, std::uint
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
+    f->owns_blocks = 1;
     bytes::put_u32(own, descoptions::Libelle, win::arena::slot_of(caption));
     bytes::put_u16(own, descoptions::Largeur,
                    static_cast<std::uint16_t>(g && g->kind && g->width > 0 ? g->width : at->width));
@@ -155,11 +156,7 @@ CHAMPOBJET* CHAMP_pCreeOptions(int mode, FENCONTEXTE* w, POSCHAMP* at, std::uint
         MSG_bErreur(EXE_pGetBibContexte(), kMsgSansOption);
         return nullptr;
     }
-    if (mode != kCaseACocher) {
-        std::uint8_t* first = option_at(own, 0);
-        first[descoption::Valeur] = 1;
-        win::SendMessageA(static_cast<win::HWND>(bytes::get_u32(first, descoption::Bouton)), win::BM_SETCHECK, 1, 0);
-    }
+    if (mode != kCaseACocher) option_at(own, 0)[descoption::Valeur] = 1;
     bytes::put_u16(own, descoptions::TailleX, bytes::get_u16(own, descoptions::Colonnes));
     bytes::put_u16(own, descoptions::TailleY, bytes::get_u16(own, descoptions::ParColonne));
     return f;

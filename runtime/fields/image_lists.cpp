@@ -2,7 +2,7 @@
 
 #include "drawing/colours.h"
 #include "drawing/image_desc.h"
-#include "drawing/pending.h"
+#include "drawing/images.h"
 #include "foundation/memory.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"

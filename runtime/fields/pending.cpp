@@ -11,7 +11,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE) {
 }
 void BULLE_Termine() {}
 void FEN_vInitClasses(win::HINSTANCE) {}
-void FEN_vLibereClasses(win::HINSTANCE) {}
 win::BOOL SAISIE_bInitEtatEdition() {
     return win::TRUE;
 }
@@ -139,4 +138,16 @@ win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_inde
     c.lpszClassName = name;
     return win::RegisterClassA(&c) ? win::TRUE : win::FALSE;
 }
+void FEN_vLibereClasses(win::HINSTANCE instance) {
+    for (std::int16_t row : {classe_champ::BarreMessage, classe_champ::BarreIcones, classe_champ::GroupeIcones})
+        win::UnregisterClassA(CHAMP_pszNomClasse(row), instance);
+}
+} // namespace qx
+
+// ---- Tab descriptors -------------------------------------------------------
+// Until tab fields are built, a tab descriptor has no defaults beyond the
+// cleared block.
+
+namespace qx {
+void ONGLET_InitDescripteur(std::uint8_t*) {}
 } // namespace qx

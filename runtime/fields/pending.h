@@ -77,3 +77,8 @@ void* EURO_pCreeChampEuro(win::HWND edit, const char* mask);
 // group) once; TRUE when it is registered.
 win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_index);
 } // namespace qx
+
+namespace qx {
+// Gives a cleared 176-byte tab descriptor its defaults.
+void ONGLET_InitDescripteur(std::uint8_t* description);
+} // namespace qx

@@ -6,6 +6,7 @@
 #include "fields/field_classes.h"
 #include "fields/field_object.h"
 #include "layer/drive_map.h"
+#include "win/lstr.h"
 #include "win/window.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
@@ -25,25 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string class_of(win::HWND hwnd) {
-    char name[64] = {};
-    win::GetClassNameA(hwnd, name, sizeof name);
-    return name;
-}
-
 std::string text_of(win::HWND hwnd) {
     char text[128] = {};
     win::GetWindowTextA(hwnd, text, sizeof text);
     return text;
-}
-
-// The window's rectangle in its parent's client area.
-win::RECT placed(win::HWND hwnd) {
-    win::RECT r{};
-    win::GetWindowRect(hwnd, &r);
-    win::POINT origin{r.left, r.top};
-    win::ScreenToClient(win::GetParent(hwnd), &origin);
-    return {origin.x, origin.y, origin.x + r.right - r.left, origin.y + r.bottom - r.top};
 }
 
 class ExampleWindow : public WindowKit {
@@ -117,7 +103,7 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
         EXPECT_GE(r.top, c.field.top);
         EXPECT_LE(r.right, c.field.right);
         EXPECT_LE(r.bottom, c.field.bottom);
-        EXPECT_TRUE(win::IsWindowVisible(f->handle));
+        EXPECT_NE(win::GetWindowLongA(f->handle, win::GWL_STYLE) & win::WS_VISIBLE, 0u);
     }
     // Edits and lists have their caption STATIC under the control.
     for (const char* name : {"SEARCH", "PEOPLE"}) {

@@ -32,8 +32,9 @@ constexpr std::uint8_t Invisible = 0x01, Grise = 0x02, Inactif = 0x04, Modifie =
 namespace drapeau_champ {
 constexpr std::uint16_t ChaineGraphique = 0x0002, TextesGraphiques = 0x0004, ComboSaisie = 0x0008,
                         Transparent = 0x0400, // what lies under the field shows through it
-                        CurseurPartage = 0x4000, SansLibelle = 0x1000,
-                        Detruit = 0x2000; // has seen WM_DESTROY: no hook runs any more
+                        SansLibelle = 0x1000,
+                        Detruit = 0x2000, // being released: no hook runs any more
+                        CurseurPartage = 0x4000; // the mouse cursor is not the field's own
 }
 
 // The caption layout of a field, chosen at creation.
@@ -96,6 +97,11 @@ struct CHAMPOBJET {
     std::uint16_t indices[kNbIndices];
     // The field's own event hooks.
     EVTPAIREHOOKS hooks;
+    // What the property engine reads and keeps: the group the field belongs
+    // to (null: none; the group heads the ring of its members) and the
+    // edit-flags word (edition_champ, fields/field_properties.h).
+    CHAMPOBJET* group;
+    std::uint16_t edit_flags;
     // Set by the creators: the colour block (background brush and text
     // colour), the window editor's handle masks, the caption's second text
     // colour, a bar's docking byte and margins (left, top, right, bottom),
@@ -108,9 +114,6 @@ struct CHAMPOBJET {
     std::int16_t bar_margins[4];
     std::int16_t row_height;
     void* drop_target;
-    // Set by the creators: the descriptor's slots point at blocks of the
-    // field's own (frames, fonts, captions) that its release frees.
-    std::uint8_t owns_blocks;
 };
 
 } // namespace qx

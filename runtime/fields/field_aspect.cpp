@@ -27,7 +27,7 @@ void CHAMP_vDupliqueAspect(std::uint8_t* d) {
     CHAMP_vDupliquePolice(d, descaspect::Police);
 }
 
-void CHAMP_vLibereAspect(std::uint8_t* d) {
+void CHAMP_vRendAspect(std::uint8_t* d) {
     for (std::size_t at : {descaspect::Cadre, descaspect::Police}) {
         MEM_Libere(CHAMP_pBloc(d, at));
         bytes::put_u32(d, at, 0);

@@ -4,7 +4,7 @@
 #include "drawing/field_descriptions.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
-#include "fields/field_tables.h"
+#include "fields/window_field_tables.h"
 #include "fields/pending.h"
 #include "foundation/memory.h"
 #include "layer/arena.h"
@@ -44,7 +44,6 @@ CHAMPOBJET* CHAMP_pCreeGroupeIcones(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* 
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
-    f->owns_blocks = 1;
     f->state = own[G::Etat];
     f->handle_masks[0] = own[G::Poignees];
     if (!FEN_bEnregistreClasse(w->instance, classe_champ::GroupeIcones))
@@ -70,7 +69,6 @@ CHAMPOBJET* CHAMP_pCreeBarreMessage(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* 
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
-    f->owns_blocks = 1;
     f->state = static_cast<std::uint8_t>(own[M::Etat] | etat_champ::HorsOrdre);
     if (!FEN_bEnregistreClasse(w->instance, classe_champ::BarreMessage))
         return CHAMP_pEchecCreation(f, kMsgBarreMessage);
@@ -98,7 +96,7 @@ CHAMPOBJET* CHAMP_pCreeBarreMessage(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* 
     f->y = block.y;
     f->width = static_cast<std::int16_t>(r.right - r.left);
     f->height = static_cast<std::int16_t>(r.bottom - r.top);
-    if (!FEN_bAjouteBarre(w, f)) return nullptr;
+    if (!FEN_bAjouteBarre(w, f, f->type == genre_champ::BarreMessage)) return nullptr;
     return f;
 }
 
@@ -111,7 +109,6 @@ CHAMPOBJET* CHAMP_pCreeBarreIcones(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
-    f->owns_blocks = 1;
     f->state = own[B::Etat];
     if (!FEN_bEnregistreClasse(w->instance, classe_champ::BarreIcones))
         return CHAMP_pEchecCreation(f, kMsgBarreIcones);
@@ -120,7 +117,7 @@ CHAMPOBJET* CHAMP_pCreeBarreIcones(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d
     win::HWND hwnd = CHAMP_hCreeFenetre(f, block);
     if (!hwnd) return nullptr;
     f->main_window = f->handle = hwnd;
-    if (!FEN_bAjouteBarre(w, f)) return nullptr;
+    if (!FEN_bAjouteBarre(w, f, f->type == genre_champ::BarreMessage)) return nullptr;
     // The second half of the object heads the fields created inside the bar.
     CHAMPOBJET* sentinel = f + 1;
     sentinel->state = etat_champ::Sentinelle;

@@ -6,7 +6,7 @@
 #include "drawing/images.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
-#include "fields/field_tables.h"
+#include "fields/window_field_tables.h"
 #include "foundation/memory.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
@@ -32,7 +32,6 @@ CHAMPOBJET* create_picture(std::int16_t kind, FENCONTEXTE* w, POSCHAMP* at, std:
                                   button ? descimage::TailleBouton : descimage::TailleImage, g);
     if (!f) return nullptr;
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
-    f->owns_blocks = 1;
     own[descimage::Octet447] = 1;
     f->handle_masks[0] = own[descimage::Poignees];
     f->state = static_cast<std::uint8_t>(own[descimage::Etat] | etat_champ::HorsOrdre);
@@ -71,7 +70,6 @@ CHAMPOBJET* CHAMP_pCreeBouton(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, con
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
-    f->owns_blocks = 1;
     if (!own[descbouton::Transparent]) f->flags |= drapeau_champ::Transparent;
     f->state = own[descbouton::Etat];
     f->shortcut = bytes::get_u16(own, descbouton::Raccourci);

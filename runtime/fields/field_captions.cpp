@@ -3,7 +3,7 @@
 #include "drawing/frames.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
-#include "fields/field_tables.h"
+#include "fields/window_field_tables.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "win/static.h"
@@ -67,11 +67,10 @@ CHAMPOBJET* CHAMP_pCreeLibelle(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, co
     CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::Libelle, w, *at, d, desclibelle::Copie, 0, descaspect::Texte,
                                   desclibelle::Taille, g);
     if (!f) {
-        CHAMP_vLibereAspect(d);
+        CHAMP_vRendAspect(d);
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
-    f->owns_blocks = 1;
     const auto* frame = reinterpret_cast<const CADRE*>(CHAMP_pBloc(own, descaspect::Cadre));
     if (!frame || GDI_bCadreTransparent(frame, nullptr)) f->flags |= drapeau_champ::Transparent;
     f->state = static_cast<std::uint8_t>(own[desclibelle::Etat] | etat_champ::HorsOrdre);
@@ -86,7 +85,7 @@ CHAMPOBJET* CHAMP_pCreeLibelle(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, co
     f->handle = hwnd;
 
     if (bytes::get_u16(own, desclibelle::OptionsBarre) & desclibelle::Barre) {
-        if (!FEN_bAjouteBarre(w, f)) return nullptr;
+        if (!FEN_bAjouteBarre(w, f, f->type == genre_champ::BarreMessage)) return nullptr;
         f->bar_dock = own[desclibelle::Ancrage];
         const std::int16_t margin = (f->bar_dock & kBarreSansMarge) ? 0 : -1;
         for (std::int16_t& m : f->bar_margins) m = margin;

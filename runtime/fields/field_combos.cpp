@@ -7,7 +7,7 @@
 #include "drawing/gdi_cache.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
-#include "fields/field_tables.h"
+#include "fields/window_field_tables.h"
 #include "fields/image_lists.h"
 #include "foundation/memory.h"
 #include "layer/arena.h"
@@ -75,13 +75,12 @@ CHAMPOBJET* CHAMP_pCreeCombo(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, cons
     }
     CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::Combo, w, *at, d, C::Copie, 0, descaspect::Texte, C::Taille, g);
     if (!f) {
-        CHAMP_vLibereAspect(d);
+        CHAMP_vRendAspect(d);
         MEM_Libere(CHAMP_pBloc(d, C::Police));
         bytes::put_u32(d, C::Police, 0);
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
-    f->owns_blocks = 1;
     bool editable = (style & S::Genre) == 0;
     CHAMP_vSetComboSaisie(f, editable);
     f->row_height = static_cast<std::int16_t>(row_height);

@@ -153,9 +153,10 @@ void LISTE_vAjusteHauteurCombo(CHAMPOBJET* field);
 
 // Shared steps of the creators.
 // The description's own copies of its frame (at 8) and caption font (at 18)
-// blocks, its slots pointing at them; CHAMP_vLibereAspect frees them.
+// blocks, its slots pointing at them (freed with the field); when the
+// field cannot be made, CHAMP_vRendAspect frees them again.
 void CHAMP_vDupliqueAspect(std::uint8_t* description);
-void CHAMP_vLibereAspect(std::uint8_t* descriptor);
+void CHAMP_vRendAspect(std::uint8_t* description);
 // The description's own copy of the font block at `at` (the default font
 // when the slot is empty).
 void CHAMP_vDupliquePolice(std::uint8_t* description, std::size_t at);

@@ -5,7 +5,7 @@
 #include "drawing/gdi_cache.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
-#include "fields/field_tables.h"
+#include "fields/window_field_tables.h"
 #include "foundation/memory.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
@@ -79,7 +79,6 @@ CHAMPOBJET* CHAMP_pCreeSaisie(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, con
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
-    f->owns_blocks = 1;
     CHAMP_vDupliqueAspect(own);
     const bool column = CHAMP_bDansTableau(w);
     if (column) {

@@ -2,7 +2,7 @@
 
 #include "fields/field_creators.h"
 #include "fields/field_parameters.h"
-#include "fields/field_tables.h"
+#include "fields/window_field_tables.h"
 #include "fields/image_lists.h"
 #include "fields/intl_settings.h"
 #include "fields/pending.h"
@@ -127,6 +127,13 @@ CHAMPOBJET* adopt_parameters(FENCONTEXTE* w, CHAMPOBJET* f, const PARAMCHAMP* p)
 
 } // namespace
 
+void FEN_vSelectionEnDessous(FENCONTEXTE* w) {
+    const LISTEBARRES& bars = w->message_bars;
+    if (!bars.items || bars.last == 0xFFFF || bars.last >= bars.count) return;
+    win::SetWindowPos(bars.items[bars.last]->main_window, win::HWND_BOTTOM, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+}
+
 const char* EURO_pszMasqueDefaut() {
     static char mask[] = "99999999999999999,999999";
     mask[17] = MASQUE_rIntl().decimal_separator;
@@ -163,10 +170,7 @@ CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* w, std::int16_t x, std::int16_t y, std::int
     CHAMPOBJET* f = run_creator(type, w, &at, d, g);
     if (!f) return nullptr;
 
-    if (type != kTypeBarreMessage)
-        if (CHAMPOBJET* bar = FEN_pDerniereBarreMessage(w))
-            win::SetWindowPos(bar->main_window, win::HWND_BOTTOM, 0, 0, 0, 0,
-                              win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    if (type != kTypeBarreMessage) FEN_vSelectionEnDessous(w);
 
     if (euro && f->column) {
         win::HWND support = win::CreateWindowExA(0, "EDIT", "", win::WS_CHILD, 1, 1, 1, 1, w->handle, 0,
@@ -183,49 +187,6 @@ CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* w, std::int16_t x, std::int16_t y, std::int
 
     if (p && !adopt_parameters(w, f, p)) return nullptr;
     return f;
-}
-
-void CHAMP_vLibereBlocsGenre(CHAMPOBJET* f) {
-    auto* d = static_cast<std::uint8_t*>(f->descriptor);
-    GDI_vLibereCouleur(&f->colours, 3);
-    if (!d || !f->owns_blocks) return;
-    auto free_slot = [d](std::size_t at) {
-        MEM_Libere(CHAMP_pBloc(d, at));
-        bytes::put_u32(d, at, 0);
-    };
-    switch (f->type) {
-    case genre_champ::Libelle:
-    case genre_champ::Saisie:
-        CHAMP_vLibereAspect(d);
-        if (f->type == genre_champ::Saisie) free_slot(descsaisie::PoliceSaisie);
-        break;
-    case genre_champ::GroupeOptions:
-        if (std::uint8_t* caption = CHAMP_pBloc(d, descoptions::Libelle)) {
-            CHAMP_vLibereAspect(caption);
-            MEM_Libere(caption);
-            bytes::put_u32(d, descoptions::Libelle, 0);
-        }
-        CHAMP_vLibereAspect(d);
-        break;
-    case genre_champ::Bouton:
-        // An icon group is of the button's kind; it has no control window.
-        free_slot(f->handle ? descbouton::Police : descgroupe::Cadre);
-        break;
-    case genre_champ::Ascenseur: free_slot(descascenseur::Cadre); break;
-    case genre_champ::Liste:
-        CHAMP_vLibereAspect(d);
-        free_slot(descliste::Police);
-        CHAMP_LibereListeImages(d + descliste::Images);
-        break;
-    case genre_champ::Combo:
-        CHAMP_vLibereAspect(d);
-        free_slot(desccombo::Police);
-        CHAMP_LibereListeImages(d + desccombo::Images);
-        break;
-    case genre_champ::BarreMessage: free_slot(descbarremessage::Police); break;
-    case genre_champ::BarreIcones: free_slot(descbarreicones::Cadre); break;
-    default: break;
-    }
 }
 
 } // namespace qx

@@ -26,9 +26,8 @@ CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* window, std::int16_t x, std::int16_t y, std
 // comma replaced by the decimal separator of the international settings.
 const char* EURO_pszMasqueDefaut();
 
-// Frees what the creators made for a field besides its descriptor: the
-// duplicated frame and font blocks, the option texts' caption, the image
-// list, the colour block's brush.
-void CHAMP_vLibereBlocsGenre(CHAMPOBJET* field);
+// Puts the window's last message bar at the bottom of the z-order (without
+// moving, sizing or activating it); nothing when it has none.
+void FEN_vSelectionEnDessous(FENCONTEXTE* window);
 
 } // namespace qx

@@ -6,7 +6,7 @@
 #include "drawing/gdi_cache.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
-#include "fields/field_tables.h"
+#include "fields/window_field_tables.h"
 #include "fields/image_lists.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"
@@ -48,13 +48,12 @@ CHAMPOBJET* CHAMP_pCreeListe(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, cons
     CHAMP_vDupliquePolice(d, L::Police);
     CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::Liste, w, *at, d, L::Copie, 0, descaspect::Texte, L::Taille, g);
     if (!f) {
-        CHAMP_vLibereAspect(d);
+        CHAMP_vRendAspect(d);
         MEM_Libere(CHAMP_pBloc(d, L::Police));
         bytes::put_u32(d, L::Police, 0);
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
-    f->owns_blocks = 1;
     f->state = own[L::Etat];
     f->shortcut = bytes::get_u16(own, L::Raccourci);
     if (!FEN_bAjouteIdChamp(f, f->shortcut, 0)) return nullptr;

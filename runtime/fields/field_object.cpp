@@ -1,6 +1,5 @@
 #include "fields/field_object.h"
 
-#include "fields/field_factory.h"
 #include "fields/field_geometry.h"
 #include "fields/pending.h"
 #include "lists/graphic_string.h"
@@ -136,10 +135,23 @@ void CHAMP_vLibereObjet(CHAMPOBJET* f) {
     unlink(f, &CHAMPOBJET::next, &CHAMPOBJET::previous);
     unlink(f, &CHAMPOBJET::editor_next, &CHAMPOBJET::editor_previous);
     unlink(f, &CHAMPOBJET::creation_next, &CHAMPOBJET::creation_previous);
-    CHAMP_vLibereBlocsGenre(f);
     MEM_Libere(f->descriptor);
     MEM_Libere(f->parameters);
     MEM_Libere(f);
+}
+
+win::HWND CHAMP_hGetHwnd(CHAMPOBJET* f) {
+    if (!f) return 0;
+    if (f->type == genre_champ::GroupeOptions && f->descriptor) {
+        // The option records: 31 bytes each, the button window at byte 12.
+        const auto* d = static_cast<const std::uint8_t*>(f->descriptor);
+        const std::uint32_t options = bytes::get_u32(d, 184);
+        if (options && f->current_element < bytes::get_i16(d, 156)) {
+            const auto* option = win::arena::ptr_as<const std::uint8_t>(options) + f->current_element * 31u;
+            if (const win::HWND button = bytes::get_u32(option, 12)) return button;
+        }
+    }
+    return f->handle;
 }
 
 win::DWORD CHAMP_dwStyle(const CHAMPOBJET* f) {

@@ -4,7 +4,8 @@
 #include "drawing/captions.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
-#include "fields/field_tables.h"
+#include "fields/field_release.h"
+#include "fields/window_field_tables.h"
 #include "fields/option_layout.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"
@@ -126,13 +127,11 @@ CHAMPOBJET* CHAMP_pCreeOptions(int mode, FENCONTEXTE* w, POSCHAMP* at, std::uint
     CHAMP_vDupliqueAspect(fixed);
     CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::GroupeOptions, w, *at, fixed, sizeof fixed, 0, -1, size, g);
     if (!f) {
-        CHAMP_vLibereAspect(fixed);
-        CHAMP_vLibereAspect(caption);
-        MEM_Libere(caption);
+        CHAMP_vRendAspect(fixed);
+        CHAMP_vLibereLibelleOptions(caption);
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
-    f->owns_blocks = 1;
     bytes::put_u32(own, descoptions::Libelle, win::arena::slot_of(caption));
     bytes::put_u16(own, descoptions::Largeur,
                    static_cast<std::uint16_t>(g && g->kind && g->width > 0 ? g->width : at->width));

@@ -42,7 +42,6 @@ CHAMPOBJET* CHAMP_pCreeAscenseur(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, 
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
-    f->owns_blocks = 1;
     f->handle_masks[0] = own[descascenseur::Poignees];
     f->state = static_cast<std::uint8_t>(own[descascenseur::Etat] | etat_champ::HorsOrdre);
     GDI_vInitCouleur(&f->colours, reinterpret_cast<const COULEURCHAMP*>(own + descascenseur::Fond), nullptr);

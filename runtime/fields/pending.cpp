@@ -4,6 +4,8 @@
 
 #include "fields/pending.h"
 
+#include "fields/field.h"
+
 namespace qx {
 
 win::BOOL BULLE_bInit(win::HINSTANCE) {
@@ -11,10 +13,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE) {
 }
 void BULLE_Termine() {}
 void FEN_vInitClasses(win::HINSTANCE) {}
-win::BOOL SAISIE_bInitEtatEdition() {
-    return win::TRUE;
-}
-void SAISIE_LibereEtatEdition() {}
 void EURO_vInitTable() {}
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE) {
     return win::FALSE;
@@ -36,12 +34,9 @@ void CPotarRotatif::bDesenregistreClasse(win::HINSTANCE) {}
 } // namespace qx
 
 // ---- Field objects of the look-ups -------------------------------------------
-// Until field objects exist: no field has a window or a name.
+// Until field names are built: no field has a name.
 
 namespace qx {
-win::HWND CHAMP_hGetHwnd(CHAMPOBJET*) {
-    return 0;
-}
 char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
     if (out) out[0] = 0;
     return out;
@@ -49,16 +44,33 @@ char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
 } // namespace qx
 
 // ---- Requests of the window engine -------------------------------------------
-// Until the owner-drawn items and the property engine exist: nothing is
-// drawn and no property request is handled.
+// Until the owner-drawn items exist: nothing is drawn.
 
 namespace qx {
 win::BOOL CHAMP_bDessineElement(void*) {
     return win::FALSE;
 }
-std::int16_t PROP_nTraiteChamp(CHAMPOBJET*, std::uint16_t, std::uint16_t) {
-    return 4;
-}
+} // namespace qx
+
+// ---- Property handlers of the field kinds ---------------------------------------
+// Until a kind's own handler is built, every request goes to the generic
+// handler.
+
+#include "fields/field_properties.h"
+
+namespace qx {
+QX_GENERIC_PROPERTIES(PROP_nTraiteLibelle)
+QX_GENERIC_PROPERTIES(PROP_nTraiteSaisie)
+QX_GENERIC_PROPERTIES(PROP_nTraiteBouton)
+QX_GENERIC_PROPERTIES(PROP_nTraiteAscenseur)
+QX_GENERIC_PROPERTIES(PROP_nTraiteImage)
+QX_GENERIC_PROPERTIES(PROP_nTraiteSelecteur)
+QX_GENERIC_PROPERTIES(PROP_nTraiteInterrupteur)
+QX_GENERIC_PROPERTIES(SPIN_nTraitePropriete)
+QX_GENERIC_PROPERTIES(POTAR_nTraitePropriete)
+QX_GENERIC_PROPERTIES(OMBRE_nPropriete)
+// ActiveX fields: without the OLE layer no control answers codes 2 and 3.
+QX_GENERIC_PROPERTIES(OLEX_nProprieteOCX)
 } // namespace qx
 
 // ---- Field-kind window procedures ---------------------------------------------
@@ -141,6 +153,49 @@ win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_inde
 void FEN_vLibereClasses(win::HINSTANCE instance) {
     for (std::int16_t row : {classe_champ::BarreMessage, classe_champ::BarreIcones, classe_champ::GroupeIcones})
         win::UnregisterClassA(CHAMP_pszNomClasse(row), instance);
+}
+} // namespace qx
+
+// ---- Text requests and numeric display masks -----------------------------------
+// Until the property engine is built, the value of a field is the text of its
+// control, as an edit field without mask gives it; nothing is re-displayed.
+// Until the numeric display masks are built, a number shows as it is, as it
+// does through no mask.
+
+#include "win/window.h"
+
+#include <cstring>
+
+namespace qx {
+std::int16_t PROP_nTraiteTexte(CHAMPOBJET* field, std::uint16_t code, std::int16_t, char* buffer,
+                               std::uint32_t capacity, std::uint32_t, APPELDIFFERE*) {
+    if (!field) return 4;
+    switch (code) {
+    case 1:
+        if (field->handle) win::SetWindowTextA(field->handle, buffer ? buffer : "");
+        return 3;
+    case 3:
+    case 4:
+        if (!buffer || !capacity) return 4;
+        buffer[0] = 0;
+        if (field->handle) win::GetWindowTextA(field->handle, buffer, static_cast<int>(capacity));
+        return 3;
+    case 37:
+    case 38:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::uint32_t size, win::BOOL,
+                             win::BOOL) {
+    if (!out || !size) return 0;
+    const std::size_t n = number ? std::strlen(number) : 0;
+    const std::size_t kept = n < size ? n : size - 1;
+    if (kept) std::memcpy(out, number, kept);
+    out[kept] = 0;
+    return kept == n ? 1 : 0;
 }
 } // namespace qx
 

@@ -12,8 +12,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE instance);
 void BULLE_Termine();
 void FEN_vInitClasses(win::HINSTANCE instance);
 void FEN_vLibereClasses(win::HINSTANCE instance);
-win::BOOL SAISIE_bInitEtatEdition();
-void SAISIE_LibereEtatEdition();
 void EURO_vInitTable();
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE instance);
 void OMBRE_bDesenregistreClasse(win::HINSTANCE instance);
@@ -37,8 +35,6 @@ struct CPotarRotatif {
 namespace qx {
 struct CHAMPOBJET;
 struct FENCONTEXTE;
-// The field's control window; null for a null field.
-win::HWND CHAMP_hGetHwnd(CHAMPOBJET* field);
 // The field's object name ("name", or "name,index" in an array) into `out`
 // (at least 64 bytes); answers `out`.
 char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
@@ -48,8 +44,29 @@ char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
 namespace qx {
 // The owner-draw handler of fields; TRUE when it drew the item.
 win::BOOL CHAMP_bDessineElement(void* draw_item);
-// A property request applied to a field by its type: 3 done, 4 not handled.
-std::int16_t PROP_nTraiteChamp(CHAMPOBJET* field, std::uint16_t code, std::uint16_t mode);
+} // namespace qx
+
+// Property handlers of the field kinds (answers of fields/field_properties.h).
+// QX_GENERIC_PROPERTIES defines the stand-in of a kind handler not built yet,
+// in the pending.cpp of its subsystem: every request goes to the generic
+// handler, which is what a kind does for the codes it does not serve.
+#define QX_GENERIC_PROPERTIES(name)                                                                          \
+    std::int16_t name(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame) {                        \
+        return PROP_nTraiteGenerique(field, request, no_frame);                                              \
+    }
+namespace qx {
+struct REQPROPRIETE;
+std::int16_t PROP_nTraiteLibelle(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t PROP_nTraiteSaisie(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t PROP_nTraiteBouton(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t PROP_nTraiteAscenseur(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t PROP_nTraiteImage(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t PROP_nTraiteSelecteur(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t PROP_nTraiteInterrupteur(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t OLEX_nProprieteOCX(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t SPIN_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t POTAR_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 } // namespace qx
 
 namespace qx {
@@ -76,6 +93,23 @@ void* EURO_pCreeChampEuro(win::HWND edit, const char* mask);
 // Registers the class of a field class row (message bar, icon bar, icon
 // group) once; TRUE when it is registered.
 win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_index);
+} // namespace qx
+
+// What the focus machine and the entry checks ask of the property engine and
+// the numeric display masks.
+namespace qx {
+struct APPELDIFFERE;
+// A property request carrying a text: 1 writes the buffer's text as the
+// field's value, 3 reads the value as text into the buffer, 4 the displayed
+// text, 37 and 38 show the value again through the display format (first
+// and second form). `sink` receives what a request starts. Answers 3 when
+// served, 4 when not.
+std::int16_t PROP_nTraiteTexte(CHAMPOBJET* field, std::uint16_t code, std::int16_t mode, char* buffer,
+                               std::uint32_t capacity, std::uint32_t argument, APPELDIFFERE* sink);
+// A number text shown through a numeric display mask, into `out` (`size`
+// bytes); 0 when it did not fit.
+int MASQUE_nFormateNumerique(const char* mask, const char* number, char* out, std::uint32_t size,
+                             win::BOOL no_grouping, win::BOOL blank_if_zero);
 } // namespace qx
 
 namespace qx {

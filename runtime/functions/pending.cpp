@@ -79,3 +79,14 @@ win::BOOL CHAMP_vSetProcDnD(CHAMPOBJET*, std::uint16_t) {
     return win::FALSE;
 }
 } // namespace qx
+
+// Until the focus functions are built, the field only becomes the window's
+// focus target; no focus event is posted.
+#include "windows/focus_machine.h"
+#include "windows/window.h"
+
+namespace qx {
+void FOCUS_RepriseSaisie(FENCONTEXTE* window, CHAMPOBJET* field) {
+    if (window && field) window->focus_fields[focus::Cible] = field;
+}
+} // namespace qx

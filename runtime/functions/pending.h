@@ -37,3 +37,11 @@ namespace qx {
 struct CHAMPOBJET;
 win::BOOL CHAMP_vSetProcDnD(CHAMPOBJET* field, std::uint16_t event);
 } // namespace qx
+
+// The focus functions of the language: the field (or a table's current
+// cell) that takes input again.
+namespace qx {
+struct CHAMPOBJET;
+struct FENCONTEXTE;
+void FOCUS_RepriseSaisie(FENCONTEXTE* window, CHAMPOBJET* field);
+} // namespace qx

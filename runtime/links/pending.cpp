@@ -103,3 +103,11 @@ void* OLE_pRegisterWnd(int, win::HWND, void*, const char*, const char*) {
     return nullptr;
 }
 } // namespace qx
+
+// No external command is run yet: nothing receives a reply.
+namespace qx {
+void CMD_RenvoieDonnee(CMDREPONSE*, const char*) {}
+void CMD_RenvoieDonneeLongue(CMDREPONSE*, const char*, int) {}
+void CMD_RenvoieValeur(CMDREPONSE*, const char*, int) {}
+void CMD_RenvoieEntier(CMDREPONSE*, std::int16_t) {}
+} // namespace qx

@@ -8,7 +8,6 @@ namespace qx {
 
 void LISTE_SetLimitesElement(int, int) {}
 void LISTE_InitCompteur() {}
-void CHAMP_InitSansEspace(win::BOOL) {}
 win::BOOL ARBRE_bEnregistreClasse(win::HINSTANCE) {
     return win::FALSE;
 }
@@ -40,5 +39,63 @@ CHAMPOBJET* ARBRE_pCreeChamp(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABAR
 }
 win::BOOL LISTE_bInitStockage(CHAMPOBJET*, std::uint8_t*, int) {
     return win::TRUE;
+}
+} // namespace qx
+
+// ---- What the property engine asks of these fields ------------------------------
+// Until their handlers are built, every request goes to the generic handler;
+// no list is bound to a text data item and no table to a data file.
+
+#include "fields/field.h"
+#include "fields/field_properties.h"
+#include "fields/pending.h"
+
+namespace qx {
+QX_GENERIC_PROPERTIES(LISTE_nProprieteListe)
+QX_GENERIC_PROPERTIES(LISTE_nProprieteCombo)
+QX_GENERIC_PROPERTIES(TABLE_nPropriete)
+QX_GENERIC_PROPERTIES(TABLE_nProprieteColonneSaisie)
+QX_GENERIC_PROPERTIES(TABLE_nProprieteColonneCombo)
+QX_GENERIC_PROPERTIES(ONGLET_nTraitePropriete)
+QX_GENERIC_PROPERTIES(ARBRE_nProprieteChamp)
+win::BOOL LISTE_bValeurTexte(CHAMPOBJET*) {
+    return win::FALSE;
+}
+win::BOOL TABLE_bLieeFichier(CHAMPOBJET*) {
+    return win::FALSE;
+}
+} // namespace qx
+
+// ---- Tab strips ---------------------------------------------------------------
+// Until tab strips are built a tab field has no items: every item index is
+// invalid and no field is placed on one.
+
+#include "fields/field.h"
+#include "win/input.h"
+
+namespace qx {
+std::uint8_t ONGLET_nGetEtat(const CHAMPOBJET* field) {
+    return field ? field->state & 0x47 : 0;
+}
+std::uint8_t ONGLET_nGetEtatItem(const CHAMPOBJET*, int) {
+    return 1;
+}
+int ONGLET_nChercheItemParNom(const CHAMPOBJET*, const CHAMPOBJET*) {
+    return -1;
+}
+int ONGLET_nGetItemCourant(const CHAMPOBJET*) {
+    return -1;
+}
+int ONGLET_nActiveItem(CHAMPOBJET*, int, std::uint32_t) {
+    return 0;
+}
+CHAMPOBJET* ONGLET_pGetChampFocus(CHAMPOBJET* tab) {
+    return tab;
+}
+void ONGLET_pDonneFocus(CHAMPOBJET* tab) {
+    if (tab && tab->handle) win::SetFocus(tab->handle);
+}
+win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET*) {
+    return win::FALSE;
 }
 } // namespace qx

@@ -10,7 +10,6 @@ namespace qx {
 
 void LISTE_SetLimitesElement(int first, int second);
 void LISTE_InitCompteur();
-void CHAMP_InitSansEspace(win::BOOL on);
 win::BOOL ARBRE_bEnregistreClasse(win::HINSTANCE instance);
 void ARBRE_vLibereClasse(win::HINSTANCE instance);
 void TABLE_vInitCurseurs(win::HMODULE runtime_module);
@@ -36,4 +35,47 @@ CHAMPOBJET* ARBRE_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8
 // Prepares a list's or combo's own item store (mode 2); FALSE when its
 // pools cannot be made.
 win::BOOL LISTE_bInitStockage(CHAMPOBJET* field, std::uint8_t* store, int mode);
+} // namespace qx
+
+// What the property engine asks of the list, table, tab-strip and tree
+// fields: their property handlers (answers of fields/field_properties.h),
+// whether a list's value is read as its item text, whether a table is bound
+// to a data file.
+
+namespace qx {
+struct CHAMPOBJET;
+struct REQPROPRIETE;
+std::int16_t LISTE_nProprieteListe(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t LISTE_nProprieteCombo(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t TABLE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t TABLE_nProprieteColonneSaisie(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t TABLE_nProprieteColonneCombo(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t ONGLET_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t ARBRE_nProprieteChamp(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+win::BOOL LISTE_bValeurTexte(CHAMPOBJET* field);
+win::BOOL TABLE_bLieeFichier(CHAMPOBJET* table);
+} // namespace qx
+
+// The tab-strip services the entry checks and the focus machine use.
+namespace qx {
+struct CHAMPOBJET;
+// The field's state bits masked with 0x47.
+std::uint8_t ONGLET_nGetEtat(const CHAMPOBJET* field);
+// The state bits of an item combined with the tab field's own; 1 when the
+// index is invalid.
+std::uint8_t ONGLET_nGetEtatItem(const CHAMPOBJET* tab, int item);
+// The index of the tab item named as the field's pane; -1 when none.
+int ONGLET_nChercheItemParNom(const CHAMPOBJET* field, const CHAMPOBJET* tab);
+// The tab field's current item; -1 when none.
+int ONGLET_nGetItemCourant(const CHAMPOBJET* tab);
+// Brings an item to the front.
+int ONGLET_nActiveItem(CHAMPOBJET* tab, int item, std::uint32_t argument);
+// The first field of the front item that can take the focus; the tab field
+// itself when none.
+CHAMPOBJET* ONGLET_pGetChampFocus(CHAMPOBJET* tab);
+// Gives the focus back inside the tab field's window, then to the field it
+// chooses.
+void ONGLET_pDonneFocus(CHAMPOBJET* tab);
+// TRUE when the field's pane is its tab field's usable front item.
+win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET* field);
 } // namespace qx

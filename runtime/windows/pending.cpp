@@ -160,8 +160,9 @@ void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {
     process_observer = observer;
     process_observer_data = data;
 }
+} // namespace qx
 
-std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET*) {
-    return 0;
-}
+// Windows keep no default button yet: nothing to check.
+namespace qx {
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE*) {}
 } // namespace qx

@@ -9,7 +9,7 @@
 #include "fields/field_creators.h"
 #include "fields/field_factory.h"
 #include "fields/field_parameters.h"
-#include "fields/field_tables.h"
+#include "fields/window_field_tables.h"
 #include "fields/image_lists.h"
 #include "fields/option_layout.h"
 #include "layer/arena.h"

@@ -110,6 +110,8 @@ win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wpa
 // animation to start and no kind reads a layout template.
 
 namespace qx {
+// Until the field procedures are built, an animated image keeps its frame.
+void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}
 win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
     return win::TRUE;
 }

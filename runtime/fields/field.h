@@ -31,7 +31,8 @@ constexpr std::uint8_t Invisible = 0x01, Grise = 0x02, Inactif = 0x04, Modifie =
 namespace drapeau_champ {
 constexpr std::uint16_t ChaineGraphique = 0x0002, ComboSaisie = 0x0008, SansLibelle = 0x1000,
                         Detruit = 0x2000, // being released: no hook runs any more
-                        CurseurPartage = 0x4000; // the mouse cursor is not the field's own
+                        CurseurPartage = 0x4000, // the mouse cursor is not the field's own
+                        Actif = 0x0100;          // cleared by an activation, set by a change of row
 }
 
 // The caption layout of a field, chosen at creation.
@@ -94,6 +95,9 @@ struct CHAMPOBJET {
     std::uint16_t indices[kNbIndices];
     // The field's own event hooks.
     EVTPAIREHOOKS hooks;
+    // Edit flags: 0x01 not modifiable (the engine writes into the control),
+    // 0x02 scroll in progress.
+    std::uint16_t edit_flags;
 };
 
 } // namespace qx

@@ -34,19 +34,6 @@ void CPotarRotatif::bDesenregistreClasse(win::HINSTANCE) {}
 
 } // namespace qx
 
-// ---- Field objects of the look-ups -------------------------------------------
-// Until field objects exist: no field has a window or a name.
-
-namespace qx {
-win::HWND CHAMP_hGetHwnd(CHAMPOBJET*) {
-    return 0;
-}
-char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
-    if (out) out[0] = 0;
-    return out;
-}
-} // namespace qx
-
 // ---- Requests of the window engine -------------------------------------------
 // Until field kinds exist: nothing is drawn, no field can be created and no
 // property request is handled.
@@ -65,8 +52,9 @@ std::int16_t PROP_nTraiteChamp(CHAMPOBJET*, std::uint16_t, std::uint16_t) {
 } // namespace qx
 
 // ---- Field-kind window procedures ---------------------------------------------
-// Until the field kinds' procedures are built, every message goes to the
-// class's standard procedure: the controls behave as plain controls.
+// Until the procedures of static texts, table cell editors, combo columns,
+// spins and soft shadows are built, their messages go to the class's standard
+// procedure: those controls behave as plain controls.
 
 #include "fields/field_classes.h"
 #include "fields/field_procedures.h"
@@ -76,13 +64,7 @@ namespace qx {
     win::LRESULT name(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {               \
         return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);                                      \
     }
-QX_STANDARD_PROCEDURE(lRUN_TraiteEdit, classe_champ::Edit)
 QX_STANDARD_PROCEDURE(lRUN_TraiteStatic, classe_champ::Static)
-QX_STANDARD_PROCEDURE(lRUN_TraiteBouton, classe_champ::Bouton)
-QX_STANDARD_PROCEDURE(lRUN_TraiteAscenseur, classe_champ::Ascenseur)
-QX_STANDARD_PROCEDURE(lRUN_TraiteSelecteur, classe_champ::Selecteur)
-QX_STANDARD_PROCEDURE(lRUN_TraiteListe, classe_champ::Liste)
-QX_STANDARD_PROCEDURE(lRUN_TraiteCombo, classe_champ::Combo)
 QX_STANDARD_PROCEDURE(lRUN_TraiteEditTableau, classe_champ::EditTableau)
 QX_STANDARD_PROCEDURE(LISTE_lTraiteListeDeroulante, classe_champ::ListeDeroulante)
 QX_STANDARD_PROCEDURE(LISTE_lTraiteBoutonDeroulant, classe_champ::BoutonDeroulant)
@@ -153,4 +135,8 @@ int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::ui
 
 namespace qx {
 void ONGLET_InitDescripteur(std::uint8_t*) {}
+} // namespace qx
+
+namespace qx {
+void CHAMP_AfficheMessageFocus(FENCONTEXTE*) {}
 } // namespace qx

@@ -31,15 +31,9 @@ struct CPotarRotatif {
 
 } // namespace qx
 
-// Field objects as the host's look-ups see them.
 namespace qx {
 struct CHAMPOBJET;
 struct FENCONTEXTE;
-// The field's control window; null for a null field.
-win::HWND CHAMP_hGetHwnd(CHAMPOBJET* field);
-// The field's object name ("name", or "name,index" in an array) into `out`
-// (at least 64 bytes); answers `out`.
-char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
 } // namespace qx
 
 // What the window engine asks of the field engine.
@@ -84,4 +78,10 @@ int MASQUE_nFormateNumerique(const char* mask, const char* number, char* out, st
 namespace qx {
 // Gives a cleared 176-byte tab descriptor its defaults.
 void ONGLET_InitDescripteur(std::uint8_t* description);
+} // namespace qx
+
+// Field messages: the help text of the window's focused field shown in its
+// status bar (F1); nothing is shown until field messages are built.
+namespace qx {
+void CHAMP_AfficheMessageFocus(FENCONTEXTE* window);
 } // namespace qx

@@ -1,6 +1,7 @@
 #include "windows/field_creation.h"
 
 #include "fields/numeric_masks.h"
+#include "fields/field_object.h"
 #include "fields/pending.h"
 #include "fields/predefined_formats.h"
 #include "foundation/text_utils.h"

@@ -164,3 +164,9 @@ void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {
     process_observer_data = data;
 }
 } // namespace qx
+
+namespace qx {
+win::BOOL MENU_bTraiteCommande(FENCONTEXTE*, std::uint16_t, win::BOOL) {
+    return win::FALSE;
+}
+} // namespace qx

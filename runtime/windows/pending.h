@@ -155,3 +155,11 @@ std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std
                                       APPELDIFFERE* new_record);
 void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data);
 } // namespace qx
+
+// The window's menu: the option or accelerator of a shortcut code run (with
+// `activate`); TRUE when one took it. Until menus are built no window has a
+// menu option for a code.
+namespace qx {
+struct FENCONTEXTE;
+win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, std::uint16_t code, win::BOOL activate);
+} // namespace qx

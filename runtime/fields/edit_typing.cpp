@@ -2,7 +2,8 @@
 
 #include "fields/edit_descriptor.h"
 #include "fields/field_object.h"
-#include "fields/field_state.h"
+#include "fields/field_events.h"
+#include "fields/field_properties.h"
 #include "fields/input_masks.h"
 #include "fields/key_filter.h"
 #include "fields/shortcut_keys.h"

@@ -2,7 +2,8 @@
 
 #include "fields/field.h"
 #include "fields/field_object.h"
-#include "fields/field_state.h"
+#include "fields/field_events.h"
+#include "fields/field_properties.h"
 #include "fields/key_filter.h"
 #include "fields/pending.h"
 #include "lists/pending.h"

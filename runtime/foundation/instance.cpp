@@ -14,6 +14,7 @@
 #include "fields/edit_state.h"
 #include "fields/field_classes.h"
 #include "fields/key_filter.h"
+#include "fields/field_properties.h"
 #include "fields/intl_settings.h"
 #include "fields/pending.h"
 #include "fields/predefined_formats.h"

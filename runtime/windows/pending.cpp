@@ -170,3 +170,8 @@ win::BOOL MENU_bTraiteCommande(FENCONTEXTE*, std::uint16_t, win::BOOL) {
     return win::FALSE;
 }
 } // namespace qx
+
+// Windows keep no default button yet: nothing to check.
+namespace qx {
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE*) {}
+} // namespace qx

@@ -163,3 +163,9 @@ namespace qx {
 struct FENCONTEXTE;
 win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, std::uint16_t code, win::BOOL activate);
 } // namespace qx
+
+// The default button of a window, checked again after a field's state
+// changed.
+namespace qx {
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE* window);
+} // namespace qx

@@ -142,6 +142,7 @@ struct FENCONTEXTE {
     win::HWND child_control;
     void* code_context;
     win::HCURSOR cursor;
+    win::HICON icon; // the window's icon (its own when state bit 0x40000000)
     EXECONTEXTE* instance_context;
     // The display-state word.
     std::uint16_t display_state;
@@ -152,6 +153,10 @@ struct FENCONTEXTE {
     // parameters, and its OLE context (0 when none).
     ASPECTFENETRE aspect;
     PARAMFENETRE params;
+    // The nine numbered images of the drawing and graphic-string functions:
+    // the mask of the slots in use (bits 0 to 8) and their descriptors.
+    std::uint16_t image_slots;
+    IMAGEDESC* images[9];
     std::uint32_t ole_context;
     // The field engine's tables: the control windows of the fields sorted by
     // handle; while fields are created inside a container (an icon bar, a

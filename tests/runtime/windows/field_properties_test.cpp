@@ -241,6 +241,20 @@ TEST_F(FieldProperties, OptionGroupCaptions) {
         EXPECT_EQ(PROP_nTraiteChamp(g, &r, frame.f), kPropServi);
         EXPECT_EQ(frame.result_text(), c.read) << "index " << c.index;
     }
+    // An option count larger than the descriptor holds reads nothing past it.
+    bytes::put_i16(d, 156, 50);
+    {
+        Frame frame(0, 0, kind::AnyResult);
+        REQPROPRIETE r{};
+        r.code = requete::Libelle;
+        r.index = 10;
+        EXPECT_EQ(PROP_nTraiteChamp(g, &r, frame.f), kPropServi);
+        EXPECT_EQ(frame.result_text(), "");
+        g->state = etat_vue::Grise;
+        EXPECT_EQ(CHAMP_nGetEtat(g, 11), etat_vue::Grise) << "the group's own state";
+        g->state = 0;
+    }
+    bytes::put_i16(d, 156, 2);
     // The caption is cut to the request's buffer.
     char small[4] = "";
     Frame frame(0, 0, kind::AnyResult);
@@ -307,6 +321,20 @@ TEST_F(FieldProperties, StaticWindowsAreOnlyInvalidated) {
     win::UpdateWindow(f->handle);
     EXPECT_EQ(state(f, etat_vue::Grise, drapeau_prop::Fenetres | drapeau_prop::Stocke), kPropServi);
     EXPECT_FALSE(invalidated(f->handle));
+}
+
+// One window that is not a STATIC: greyed or display only, it is disabled,
+// whatever the keep-enabled flag (which is for a second, control window).
+TEST_F(FieldProperties, SingleWindowsAreDisabled) {
+    CHAMPOBJET* f = field(w, "B", genre_champ::Bouton);
+    f->main_window = f->handle = child("BUTTON", "OK", 100, 60);
+    for (std::uint8_t bits : {etat_vue::Grise, etat_vue::Inactif}) {
+        state(f, bits, drapeau_prop::Fenetres | drapeau_prop::Stocke | drapeau_prop::GardeActif);
+        EXPECT_TRUE(win::IsWindowVisible(f->handle)) << int(bits);
+        EXPECT_FALSE(win::IsWindowEnabled(f->handle)) << int(bits);
+        state(f, etat_vue::Actif, drapeau_prop::Fenetres | drapeau_prop::Stocke);
+        EXPECT_TRUE(win::IsWindowEnabled(f->handle)) << int(bits);
+    }
 }
 
 TEST_F(FieldProperties, DeferredPositioningShowsAtTheEndOfTheBatch) {

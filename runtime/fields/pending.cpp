@@ -107,6 +107,32 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
 }
 } // namespace qx
 
+// ---- What the window procedure asks of fields -----------------------------------------
+// Until spin fields, owner-drawn items, editor overlays and status bars are
+// built: nothing is handled. The
+// modified mark is the field's own state bit 0x08; the owners and linked
+// fields it also marks come with the field engine.
+
+namespace qx {
+void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
+win::BOOL CHAMP_bMesureElement(FENCONTEXTE*, win::MEASUREITEMSTRUCT*) {
+    return win::FALSE;
+}
+win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
+    return win::FALSE;
+}
+win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE*, int, const char*) {
+    return win::FALSE;
+}
+void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on) {
+    if (!field) return;
+    if (on)
+        field->state |= etat_champ::Modifie;
+    else
+        field->state = static_cast<std::uint8_t>(field->state & ~etat_champ::Modifie);
+}
+} // namespace qx
+
 // ---- Text requests and numeric display masks -----------------------------------
 // Until the edit and combo handlers are built, a value read as text is the
 // control's text, as it is for a value without mask. Until the numeric

@@ -81,6 +81,23 @@ win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
 } // namespace qx
 
+// What the window procedure of run-time windows asks of the field engine.
+namespace win {
+struct MEASUREITEMSTRUCT;
+}
+namespace qx {
+// The up (1724) and down (1725) notifications of a spin field.
+void SPIN_TraiteNotification(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
+// The item measurer of owner-drawn field items.
+win::BOOL CHAMP_bMesureElement(FENCONTEXTE* window, win::MEASUREITEMSTRUCT* item);
+// The F5/F6/F7 help overlay of the window's fields removed.
+win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE* window);
+// A cell of the window's status bar (text null: emptied).
+win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE* window, int cell, const char* text);
+// The modified mark set or cleared.
+void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on);
+} // namespace qx
+
 // What the focus machine and the entry checks ask of the numeric display
 // masks and of the edit and combo property handlers.
 namespace qx {

@@ -171,7 +171,7 @@ win::BOOL FEN_bTraiteRaccourci(EXECONTEXTE* context, FENCONTEXTE* w, std::uint16
             if (context) context->system_key = code;
             return win::TRUE;
         }
-        if (MENU_bTraiteCommande(w, code, activate)) return win::TRUE;
+        if (MENU_bTraiteCommande(w, 0, 0, 0, code, activate)) return win::TRUE;
         if (plain && code == kCodeAide) {
             CHAMP_AfficheMessageFocus(w);
             return win::TRUE;

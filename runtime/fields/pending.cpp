@@ -110,6 +110,10 @@ win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wpa
 // animation to start and no kind reads a layout template.
 
 namespace qx {
+// Until image fields are built, no field shows an image of its own.
+IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET*) {
+    return nullptr;
+}
 // Until the field procedures are built, an animated image keeps its frame.
 void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}
 win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {

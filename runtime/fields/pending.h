@@ -70,10 +70,14 @@ std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOO
 } // namespace qx
 
 namespace qx {
+struct IMAGEDESC;
 struct GABARITCHAMP;
 struct CHOIXGABARIT;
 // The timer callback of animated images: shows their next frame.
 void wRUN_TimerImage(win::HWND window, win::UINT message, win::UINT_PTR id, win::DWORD time);
+// The image descriptor of a field that shows an image (buttons, image
+// buttons, images); null for other kinds.
+IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET* field);
 // 1 unless an image field's animation cannot start on its new control.
 win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 // The kind's caption layout template; FALSE for a kind without layout.

@@ -40,11 +40,6 @@ struct FENCONTEXTE;
 namespace qx {
 // The owner-draw handler of fields; TRUE when it drew the item.
 win::BOOL CHAMP_bDessineElement(void* draw_item);
-// The field-creation dispatcher: a field of description type `type` in the
-// window (null: the current one); null when none could be made.
-CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* window, std::int16_t x, std::int16_t y, std::int16_t width,
-                        std::int16_t height, std::int16_t type, void* description, const void* style,
-                        const void* parameters);
 } // namespace qx
 
 // Property handlers of the field kinds (answers of fields/field_properties.h).
@@ -71,14 +66,35 @@ std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOO
 } // namespace qx
 
 namespace qx {
+struct IMAGEDESC;
 struct GABARITCHAMP;
 struct CHOIXGABARIT;
 // The timer callback of animated images: shows their next frame.
 void wRUN_TimerImage(win::HWND window, win::UINT message, win::UINT_PTR id, win::DWORD time);
+// The image descriptor of a field that shows an image (buttons, image
+// buttons, images); null for other kinds.
+IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET* field);
 // 1 unless an image field's animation cannot start on its new control.
 win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 // The kind's caption layout template; FALSE for a kind without layout.
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
+} // namespace qx
+
+// Creators of the field kinds built with their own controls (spins,
+// sliders, soft shadows), the euro field made on an edit control, and the
+// registration of the runtime's own field classes.
+namespace qx {
+struct POSCHAMP;
+CHAMPOBJET* CHAMP_pCreeChamp29(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                               const GABARITCHAMP* geometry);
+CHAMPOBJET* POTAR_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                             const GABARITCHAMP* geometry);
+CHAMPOBJET* CHAMP_pCreeOmbreFloue(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                                  const GABARITCHAMP* geometry);
+void* EURO_pCreeChampEuro(win::HWND edit, const char* mask);
+// Registers the class of a field class row (message bar, icon bar, icon
+// group) once; TRUE when it is registered.
+win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_index);
 } // namespace qx
 
 // What the window procedure of run-time windows asks of the field engine.

@@ -119,8 +119,6 @@ namespace qx {
 struct CHAMPOBJET;
 // The window of the nearest running code; null when none runs.
 FENCONTEXTE* pstGetProcheContexte();
-// The window's menus and fields from its description.
-win::BOOL FEN_bCreeContenu(FENCONTEXTE* window);
 // The fields linked to data files, the window's analysis opened for them.
 win::BOOL ALIAS_bLieChampsFichier(FENCONTEXTE* window);
 win::BOOL ALIAS_bOuvreAnalyseFenetre(FENCONTEXTE* window);

@@ -8,6 +8,8 @@
 #include "layer/backend.h"
 #include "layer/drive_map.h"
 #include "win/lstr.h"
+#include "win/paint.h"
+#include "win/syscolors.h"
 #include "win/window.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
@@ -124,25 +126,52 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
     EXPECT_EQ(order, "SEARCH PEOPLE OPEN QUIT ");
 }
 
-// Pixels of a rectangle of the window's client area, on the screen, whose
-// red, green and blue sum to less than half their maximum.
-int dark_pixels(win::HWND window, const win::RECT& r) {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-            win::POINT p{x, y};
-            win::ClientToScreen(window, &p);
-            const std::uint32_t c = win::backend::screen_pixel(p.x, p.y);
-            if ((c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF) < 384) ++n;
-        }
-    }
-    return n;
+// The screen's 0xRRGGBB of a system colour.
+std::uint32_t screen_rgb(int index) {
+    const std::uint32_t c = win::GetSysColor(index);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
 }
 
+// The screen pixel at a point of the window's client area.
 std::uint32_t pixel(win::HWND window, int x, int y) {
     win::POINT p{x, y};
     win::ClientToScreen(window, &p);
     return win::backend::screen_pixel(p.x, p.y);
+}
+
+// The pixels of a rectangle of the window's client area in the text colour.
+int text_pixels(win::HWND window, const win::RECT& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (pixel(window, x, y) == screen_rgb(win::COLOR_WINDOWTEXT)) ++n;
+    return n;
+}
+
+TEST_F(ExampleWindow, TheFieldsShowOnTheHeadlessScreen) {
+    const win::HWND h = w->handle;
+    CHAMPOBJET* search = named("SEARCH");
+    ASSERT_NE(search, nullptr);
+    win::SetWindowTextA(search->handle, "Dupont");
+    win::ShowWindow(h, win::SW_SHOW);
+    win::UpdateWindow(h);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(h, &origin);
+    // The buttons show their face and a raised edge.
+    for (const char* name : {"OPEN", "QUIT"}) {
+        CHAMPOBJET* b = named(name);
+        ASSERT_NE(b, nullptr);
+        const win::RECT r = placed(b->handle);
+        EXPECT_EQ(win::backend::screen_pixel(origin.x + r.left + 3, origin.y + r.top + 3), screen_rgb(win::COLOR_BTNFACE))
+            << name;
+        EXPECT_NE(win::backend::screen_pixel(origin.x + r.right - 1, origin.y + r.bottom - 1),
+                  screen_rgb(win::COLOR_BTNFACE))
+            << name;
+    }
+    // The edit field shows its text: some pixel of its first line has the
+    // text colour.
+    const win::RECT e = placed(search->handle);
+    EXPECT_GT(text_pixels(h, {e.left, e.top, e.left + 60, e.bottom}), 10);
 }
 
 TEST_F(ExampleWindow, TheCardOpensWithItsLabelEditsAndButtonAtTheirPlaces) {
@@ -186,13 +215,15 @@ TEST_F(ExampleWindow, TheCardOpensWithItsLabelEditsAndButtonAtTheirPlaces) {
     const std::uint32_t background = pixel(w->handle, 40, 70);
     EXPECT_NE(pixel(w->handle, 45, 22), background);
     EXPECT_EQ(pixel(w->handle, 45, 36), background);
+    // The button shows its face.
+    EXPECT_EQ(pixel(w->handle, 173, 83), screen_rgb(win::COLOR_BTNFACE));
     // A text given to an edit is drawn inside it.
     const win::RECT name_area{90, 10, 250, 30}, phone_area{90, 40, 250, 60};
-    EXPECT_EQ(dark_pixels(w->handle, name_area), 0);
+    EXPECT_EQ(text_pixels(w->handle, name_area), 0);
     win::SetWindowTextA(named("NAME")->handle, "Dupont");
     win::UpdateWindow(w->handle);
-    EXPECT_GT(dark_pixels(w->handle, name_area), 10);
-    EXPECT_EQ(dark_pixels(w->handle, phone_area), 0);
+    EXPECT_GT(text_pixels(w->handle, name_area), 10);
+    EXPECT_EQ(text_pixels(w->handle, phone_area), 0);
 }
 
 } // namespace

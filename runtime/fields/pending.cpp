@@ -105,3 +105,12 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
     return win::FALSE;
 }
 } // namespace qx
+
+// ---- Euro fields ----------------------------------------------------------------
+// Until euro fields exist no window is a euro edit control.
+
+namespace qx {
+win::BOOL EURO_bEstChampEuro(win::HWND) {
+    return win::FALSE;
+}
+} // namespace qx

@@ -65,3 +65,8 @@ win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 // The kind's caption layout template; FALSE for a kind without layout.
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
 } // namespace qx
+
+namespace qx {
+// TRUE when the window is a euro edit control; FALSE for a null handle.
+win::BOOL EURO_bEstChampEuro(win::HWND window);
+} // namespace qx

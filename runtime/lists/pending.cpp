@@ -15,4 +15,12 @@ win::BOOL ARBRE_bEnregistreClasse(win::HINSTANCE) {
 void ARBRE_vLibereClasse(win::HINSTANCE) {}
 void TABLE_vInitCurseurs(win::HMODULE) {}
 
+// No table field exists yet: no cell editor, no row.
+win::HWND TABLE_hGetSaisie(void*) {
+    return 0;
+}
+win::BOOL TABLE_bLigneExiste(CHAMPOBJET*, int) {
+    return win::FALSE;
+}
+
 } // namespace qx

@@ -131,9 +131,6 @@ namespace qx {
 FENCONTEXTE* pstGetProcheContexte() {
     return nullptr;
 }
-win::BOOL FEN_bCreeContenu(FENCONTEXTE*) {
-    return win::TRUE;
-}
 win::BOOL ALIAS_bLieChampsFichier(FENCONTEXTE*) {
     return win::TRUE;
 }
@@ -166,5 +163,26 @@ void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {
 
 std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET*) {
     return 0;
+}
+} // namespace qx
+
+// ---- Menus of run-time windows ---------------------------------------------------
+// Until menus are built from descriptions: no menu exists.
+
+namespace qx {
+win::BOOL MENU_bConstruitMenu(std::uint32_t, std::uint16_t, win::HWND, int) {
+    return win::FALSE;
+}
+std::int16_t MENU_nAfficheBarre(win::HWND) {
+    return 0;
+}
+win::HMENU MENU_hGetSousMenu(const char*, win::HWND) {
+    return 0;
+}
+win::BOOL MENU_bDetruitMenusFenetre(win::HWND) {
+    return win::TRUE;
+}
+win::BOOL MENU_bCreeDessin(FENCONTEXTE*, int, int) {
+    return win::FALSE;
 }
 } // namespace qx

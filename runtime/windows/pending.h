@@ -131,8 +131,6 @@ namespace qx {
 struct CHAMPOBJET;
 // The window of the nearest running code; null when none runs.
 FENCONTEXTE* pstGetProcheContexte();
-// The window's menus and fields from its description.
-win::BOOL FEN_bCreeContenu(FENCONTEXTE* window);
 // The fields linked to data files, the window's analysis opened for them.
 win::BOOL ALIAS_bLieChampsFichier(FENCONTEXTE* window);
 win::BOOL ALIAS_bOuvreAnalyseFenetre(FENCONTEXTE* window);
@@ -157,4 +155,22 @@ void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data);
 // The kind word of a button's descriptor (1 validation, 2 help, 3 cancel, 4
 // the fourth kind); 0, a plain button, until button descriptors are read.
 std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET* field);
+} // namespace qx
+
+// The menus of run-time windows, before they are built: no menu is built or
+// found, and a window has no menu to destroy.
+namespace qx {
+// Builds the window's menu bar (popup 0) or context menu (popup 1) from menu
+// object `menu` of the menu store; FALSE when none was built.
+win::BOOL MENU_bConstruitMenu(std::uint32_t menu_store, std::uint16_t menu, win::HWND window, int popup);
+// Enables and draws the window's menu bar.
+std::int16_t MENU_nAfficheBarre(win::HWND window);
+// The sub-menu of the window's first top-level option with this caption; 0
+// when none.
+win::HMENU MENU_hGetSousMenu(const char* caption, win::HWND window);
+// Destroys every menu of the window; TRUE.
+win::BOOL MENU_bDetruitMenusFenetre(win::HWND window);
+// The window's menu-drawing list for images of `width` x `height`; FALSE
+// when it cannot be created.
+win::BOOL MENU_bCreeDessin(FENCONTEXTE* window, int width, int height);
 } // namespace qx

@@ -16,7 +16,9 @@
 #include "win/window.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
+#include "windows/field_creation.h"
 #include "windows/handle_registry.h"
+#include "windows/window_contents.h"
 #include "windows/window_creation.h"
 #include "windows/window_loading.h"
 #include "windows/window_record.h"
@@ -26,6 +28,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace qx::test {
 namespace {
@@ -371,6 +375,130 @@ TEST_F(Loading, TheExampleCardOnTheHeadlessScreen) {
     const std::uint32_t caption_rgb = (caption & 0xFF) << 16 | (caption & 0xFF00) | (caption >> 16 & 0xFF);
     EXPECT_EQ(win::backend::screen_pixel(outer.right - 60, outer.top + metric(win::SM_CYDLGFRAME) + 3), caption_rgb);
     EXPECT_NE(win::backend::screen_pixel(outer.left, outer.top + 60), 0x3060C0u);
+}
+
+
+// The contents: menus, fields and euro links, with fields made by a
+// recording dispatcher.
+std::vector<std::string> created;
+std::vector<CHAMPOBJET*> fakes;
+win::HWND euro_window = 0;
+
+CHAMPOBJET* fake_field(FENCONTEXTE*, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+                       void*, const void*, const void* parameters) {
+    if (!parameters) return nullptr;
+    const char* name = static_cast<const PARAMCHAMP*>(parameters)->name;
+    created.emplace_back(name);
+    auto* f = static_cast<CHAMPOBJET*>(win::arena::alloc(sizeof(CHAMPOBJET)));
+    if (std::string(name) == "AMOUNT") f->euro_control = euro_window;
+    fakes.push_back(f);
+    return f;
+}
+
+// (code, value) pairs of the euro message a window received.
+std::vector<std::pair<int, int>> euro_messages;
+
+win::LRESULT euro_procedure(win::HWND h, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    if (msg == kMessageEuro) euro_messages.emplace_back(static_cast<int>(wparam), static_cast<int>(lparam));
+    return win::DefWindowProcA(h, msg, wparam, lparam);
+}
+
+class Contents : public Loading {
+protected:
+    void SetUp() override {
+        Loading::SetUp();
+        created.clear();
+        euro_messages.clear();
+        FEN_vSetCreateurChamp(fake_field);
+    }
+    void TearDown() override {
+        FEN_vSetCreateurChamp(nullptr);
+        Loading::TearDown();
+        for (CHAMPOBJET* f : fakes) win::arena::free(f);
+        fakes.clear();
+        if (euro_window) win::DestroyWindow(euro_window);
+        euro_window = 0;
+    }
+    const std::uint8_t* record(FENCONTEXTE* w) {
+        return static_cast<const std::uint8_t*>(reinterpret_cast<qxw_entry::GetObj>(
+            FEN_pEntreeDescription("QXQXW_pGetObj"))(w->description_number, w->description_part));
+    }
+};
+
+TEST_F(Contents, TheMenuNumberIsKeptOnlyForAMenuThatExistsOutsideADialogFrame) {
+    const std::string menu = "menu = \"MAIN\"\n[[menu]]\nname = \"MAIN\"\n[[menu.entry]]\ncaption = \"File\"\n";
+    build("M", "[window]\nname = \"M\"\n" + menu);
+    build("D", "[window]\nname = \"D\"\nframe = \"dialog\"\n" + menu);
+    build("N", "[window]\nname = \"N\"\n");
+    struct Case {
+        const char* name;
+        bool kept;
+    } cases[] = {{"T:\\M", true}, {"T:\\D", false}, {"T:\\N", false}};
+    for (const Case& c : cases) {
+        CHARGEFENETRE q;
+        ASSERT_EQ(load(c.name, &q), charge::Chargee) << c.name;
+        const std::uint16_t before = bytes::get_u16(record(q.window), descfen::Menu);
+        EXPECT_TRUE(FEN_bCreeContenu(q.window)) << c.name;
+        const std::uint16_t after = bytes::get_u16(record(q.window), descfen::Menu);
+        if (c.kept) {
+            EXPECT_NE(after, 0) << c.name;
+            EXPECT_EQ(after, before) << c.name;
+        } else {
+            EXPECT_EQ(after, 0) << c.name;
+        }
+    }
+    EXPECT_FALSE(FEN_bCreeContenu(static_cast<FENCONTEXTE*>(nullptr)));
+}
+
+TEST_F(Contents, FieldsAreMadeAgainFromClearedRecordsAndPlanesWaitUntilShown) {
+    build("F", "[window]\nname = \"F\"\n"
+               "[[field]]\nname = \"ONE\"\nkind = \"edit\"\n"
+               "[[field]]\nname = \"TWO\"\nkind = \"edit\"\nplane = 2\n");
+    CHARGEFENETRE q;
+    q = CHARGEFENETRE{};
+    q.x = q.y = -1;
+    q.deferred_planes = 1;
+    ASSERT_EQ(FEN_bChargeFenetre("T:\\F", &q), charge::Chargee);
+    ASSERT_TRUE(FEN_bCreeContenu(q.window));
+    EXPECT_EQ(created, (std::vector<std::string>{"ONE"})) << "plane 2 is not shown";
+
+    created.clear();
+    EXPECT_EQ(FEN_nCreeChampsDescription(q.window, 2), 1);
+    EXPECT_EQ(created, (std::vector<std::string>{"TWO"}));
+    EXPECT_EQ(bytes::get_u16(record(q.window), descfen::PlanCourant), 2);
+    EXPECT_EQ(FEN_nPlansDifferes(), 1) << "the switch stays set";
+    EXPECT_EQ(FEN_nCreeChampsDescription(q.window, 2), 0) << "nothing left to create";
+    EXPECT_EQ(FEN_nCreeChampsDescription(q.window, 1), 0);
+    EXPECT_EQ(FEN_nCreeChampsDescription(nullptr, 1), 0);
+
+    // The contents again: every record is cleared first, so the fields of
+    // the current plane (1, the last one asked for) are made once more.
+    created.clear();
+    ASSERT_TRUE(FEN_bCreeContenu(q.window));
+    EXPECT_EQ(created, (std::vector<std::string>{"ONE"}));
+}
+
+TEST_F(Contents, AEuroFieldsControlIsToldItsLink) {
+    win::WNDCLASSA wc{};
+    wc.lpfnWndProc = euro_procedure;
+    wc.lpszClassName = "EUROTEST";
+    wc.hInstance = EXE_hGetInstance();
+    win::RegisterClassA(&wc);
+    euro_window = win::CreateWindowExA(0, "EUROTEST", "", 0, 0, 0, 10, 10, 0, 0, EXE_hGetInstance(), nullptr);
+    ASSERT_NE(euro_window, 0u);
+    build("E", "[window]\nname = \"E\"\n"
+               "[[euro]]\nname = \"L\"\nmode = 3\ncurrency = 978\noption_1 = 4\noption_2 = 5\noption_3 = 6\n"
+               "companion = \"NOWHERE\"\ndigits = 0x25\n"
+               "[[field]]\nname = \"AMOUNT\"\nkind = \"currency\"\neuro = \"L\"\n"
+               "[[field]]\nname = \"PLAIN\"\nkind = \"currency\"\n");
+    CHARGEFENETRE q;
+    ASSERT_EQ(load("T:\\E", &q), charge::Chargee);
+    ASSERT_TRUE(FEN_bCreeContenu(q.window));
+    // No companion resolves: code 3 carries 0; code 10 is 6 minus the high
+    // four bits of the digits byte.
+    const std::vector<std::pair<int, int>> want{{1, 3}, {2, 978}, {3, 0}, {5, 5}, {6, 6}, {7, 4}, {8, 5}, {10, 4}};
+    EXPECT_EQ(euro_messages, want);
+    win::UnregisterClassA("EUROTEST", EXE_hGetInstance());
 }
 
 } // namespace

@@ -12,10 +12,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE) {
 void BULLE_Termine() {}
 void FEN_vInitClasses(win::HINSTANCE) {}
 void FEN_vLibereClasses(win::HINSTANCE) {}
-win::BOOL SAISIE_bInitEtatEdition() {
-    return win::TRUE;
-}
-void SAISIE_LibereEtatEdition() {}
 void EURO_vInitTable() {}
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE) {
     return win::FALSE;

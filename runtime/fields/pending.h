@@ -12,8 +12,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE instance);
 void BULLE_Termine();
 void FEN_vInitClasses(win::HINSTANCE instance);
 void FEN_vLibereClasses(win::HINSTANCE instance);
-win::BOOL SAISIE_bInitEtatEdition();
-void SAISIE_LibereEtatEdition();
 void EURO_vInitTable();
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE instance);
 void OMBRE_bDesenregistreClasse(win::HINSTANCE instance);

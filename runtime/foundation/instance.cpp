@@ -12,6 +12,7 @@
 #include "drawing/pending.h"
 #include "fields/field_classes.h"
 #include "fields/intl_settings.h"
+#include "fields/edit_state.h"
 #include "fields/pending.h"
 #include "fields/predefined_formats.h"
 #include "foundation/built_in_libraries.h"

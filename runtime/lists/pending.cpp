@@ -15,12 +15,9 @@ win::BOOL ARBRE_bEnregistreClasse(win::HINSTANCE) {
 void ARBRE_vLibereClasse(win::HINSTANCE) {}
 void TABLE_vInitCurseurs(win::HMODULE) {}
 
-// No table field exists yet: no cell editor, no row.
+// No table field exists yet: no cell editor.
 win::HWND TABLE_hGetSaisie(void*) {
     return 0;
-}
-win::BOOL TABLE_bLigneExiste(CHAMPOBJET*, int) {
-    return win::FALSE;
 }
 
 } // namespace qx

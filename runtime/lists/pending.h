@@ -17,10 +17,7 @@ void TABLE_vInitCurseurs(win::HMODULE runtime_module);
 
 // What the window engine asks of the tables before they are built.
 namespace qx {
-struct CHAMPOBJET;
 // The window of a table's in-place cell editor; 0 when none.
 win::HWND TABLE_hGetSaisie(void* table_descriptor);
-// TRUE when the row exists in the table and its row source is idle.
-win::BOOL TABLE_bLigneExiste(CHAMPOBJET* table, int row);
 
 } // namespace qx

@@ -126,6 +126,8 @@ struct FENCONTEXTE {
     win::HWND child_control;
     void* code_context;
     win::HCURSOR cursor;
+    // The hidden field that holds the focus when no field can take it.
+    CHAMPOBJET* menu_object;
     EXECONTEXTE* instance_context;
     // The display-state word.
     std::uint16_t display_state;

@@ -9,6 +9,9 @@
 #include "foundation/system_utils.h"
 #include "functions/pending.h"
 #include "layer/arena.h"
+#include "links/pending.h"
+#include "lists/character_order.h"
+#include "fields/pending.h"
 #include "win/gdi.h"
 #include "win/menu.h"
 #include "win/messages.h"
@@ -32,6 +35,13 @@ constexpr std::uint32_t kEtatTaille = 0x04;
 constexpr std::uint16_t kCreationIndexGarde = 0x04;
 constexpr std::uint16_t kOptionPremierPlan = 0x10, kOptionAttachee = 0x800, kOptionHorsMdi = 0x2000;
 constexpr std::uint32_t kEtatInitialisation = 0x2000;
+constexpr int kOleFenetre = 1;
+constexpr int kTailleDessinMenu = 13;
+// The menu object: a hidden field of description type 13 made from a zeroed
+// description, outside the tab order.
+constexpr std::int16_t kTypeObjetMenu = 13;
+constexpr std::size_t kTailleDescriptionMenu = 423;
+constexpr std::uint16_t kDrapeauObjetMenu = 0x20;
 
 BIBCONTEXTE* messages() {
     return EXE_pGetBibContexte();
@@ -255,8 +265,22 @@ FENCONTEXTE* FEN_hCreeFenetre(const std::int16_t position[4], const ASPECTFENETR
     }
     FEN_bSetTitre(w);
     if (options & kOptionPremierPlan) UTIL_bPremierPlan(hwnd, win::TRUE);
+    if (OLEX_bModuleCharge()) w->ole_handle = OLE_pRegisterWnd(kOleFenetre, hwnd, CHAMP_pGetProcDnD());
     w->cursor = 0;
+    if (!FEN_bCreeMenuObjet(w)) MSG_bErreur(messages(), 44);
+    if (w->aspect.flags & aspect::BarreMenu) MENU_bCreeDessin(w, kTailleDessinMenu, kTailleDessinMenu);
+    TABLE_bConstruitOrdreCaracteres(hwnd);
     return w;
+}
+
+win::BOOL FEN_bCreeMenuObjet(FENCONTEXTE* w) {
+    std::uint8_t description[kTailleDescriptionMenu] = {};
+    CHAMPOBJET* f = CHAMP_pCree(w, -1, -1, 1, 1, kTypeObjetMenu, description, nullptr, nullptr);
+    if (!f) return win::FALSE;
+    f->state |= etat_champ::HorsOrdre;
+    f->flags |= kDrapeauObjetMenu;
+    w->menu_object = f;
+    return win::TRUE;
 }
 
 } // namespace qx

@@ -9,6 +9,7 @@
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "layer/drive_map.h"
+#include "lists/character_order.h"
 #include "win/menu.h"
 #include "win/profile.h"
 #include "win/syscolors.h"
@@ -254,6 +255,25 @@ TEST_F(Loading, ThePendingTitleWinsOnceAndTheRecordGetsItsOutputs) {
     EXPECT_EQ(second.window->client[0], 20);
     EXPECT_EQ(second.window->client[1], 30);
     EXPECT_EQ(FEN_pGetObjetHwnd(second.window->handle), second.window) << "bound at creation";
+}
+
+TEST_F(Loading, TheNewWindowGetsItsMenuObjectOrMessage44AndTheCharacterOrder) {
+    build("O", "[window]\nname = \"O\"\n");
+    win::msgbox::clear_journal();
+    CHARGEFENETRE q;
+    ASSERT_EQ(load("T:\\O", &q), charge::Chargee);
+    bool shown = false;
+    for (const auto& box : win::msgbox::journal()) shown |= box.text.find("(PDI 00151)") != std::string::npos;
+    // The field engine makes the hidden focus holder outside the tab order;
+    // when it cannot, message 44 tells so and the window stays.
+    if (CHAMPOBJET* holder = q.window->menu_object) {
+        EXPECT_FALSE(shown);
+        EXPECT_TRUE(holder->state & etat_champ::HorsOrdre);
+    } else {
+        EXPECT_TRUE(shown) << "message 44";
+        EXPECT_TRUE(win::IsWindow(q.window->handle));
+    }
+    EXPECT_NE(TABLE_pGetOrdreCaracteres(), nullptr) << "built with the first window";
 }
 
 TEST_F(Loading, TheRequestPositionReplacesTheRecordsOnlyWhenBothAreGiven) {

@@ -38,6 +38,28 @@ std::uint8_t* IMAGE_pMasque(const std::uint8_t* record) {
     return record ? win::arena::ptr_as<std::uint8_t>(bytes::get_u32(record, imagechargee::Masque)) : nullptr;
 }
 
+void IMAGE_vLitInfo(const std::uint8_t* record, INFOIMAGE* out) {
+    *out = INFOIMAGE{};
+    const std::uint8_t* h = record + imagechargee::Entete;
+    win::BITMAPINFOHEADER& b = out->header;
+    b.biSize = 40;
+    b.biWidth = bytes::get_i32(h, bih::Largeur);
+    b.biHeight = bytes::get_i32(h, bih::Hauteur);
+    b.biPlanes = bytes::get_u16(h, bih::Plans);
+    b.biBitCount = bytes::get_u16(h, bih::Bits);
+    b.biCompression = 0;
+    b.biSizeImage = bytes::get_u32(h, bih::TailleImage);
+    b.biXPelsPerMeter = bytes::get_i32(h, 24);
+    b.biYPelsPerMeter = bytes::get_i32(h, 28);
+    b.biClrUsed = b.biBitCount > 8 ? 0 : bytes::get_u32(h, bih::CouleursUtilisees);
+    b.biClrImportant = 0;
+    const unsigned n = BMP_nCouleurs(b.biBitCount);
+    for (unsigned i = 0; i < n; ++i) {
+        const std::uint8_t* e = record + imagechargee::Table + 4 * i;
+        out->table[i] = win::RGBQUAD{e[0], e[1], e[2], 0};
+    }
+}
+
 void IMAGE_vLibereChargee(std::uint8_t* record) {
     if (!record)
         return;

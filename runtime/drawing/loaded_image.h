@@ -4,6 +4,8 @@
 // The image library returns blocks with the same head, so offsets are fixed.
 #pragma once
 
+#include "win/gdi_types.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -46,5 +48,16 @@ std::uint8_t* IMAGE_pBits(const std::uint8_t* record);
 std::uint8_t* IMAGE_pMasque(const std::uint8_t* record);
 // Frees a record of the runtime's own readers and its bits block.
 void IMAGE_vLibereChargee(std::uint8_t* record);
+
+// The record's header and colour table, aligned for the GDI calls (the
+// record keeps them at odd offsets). The table holds the entries of the
+// header's depth (none above 8 bits); the header's colours-used count is
+// cleared at 24 bits.
+struct INFOIMAGE {
+    win::BITMAPINFOHEADER header;
+    win::RGBQUAD table[256];
+    const win::BITMAPINFO* info() const { return reinterpret_cast<const win::BITMAPINFO*>(this); }
+};
+void IMAGE_vLitInfo(const std::uint8_t* record, INFOIMAGE* out);
 
 } // namespace qx

@@ -1,7 +1,7 @@
 // What other subsystems and the frame painters need of images before they
-// are built. Each entry answers as the absent case would: no palette, and
-// every descriptor drawn as one without a loaded image, which paints only its
-// background.
+// are built. Each entry answers as the absent case would: every descriptor
+// drawn as one without a loaded image, which paints only its background; the
+// PCX and metafile readers read nothing; no reduction to 16 colours.
 
 #include "drawing/pending.h"
 
@@ -10,11 +10,6 @@
 #include "win/rect.h"
 
 namespace qx {
-
-win::BOOL IMAGE_bInitPalette(win::HINSTANCE) {
-    return win::FALSE;
-}
-void IMAGE_vFinPalette() {}
 
 win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND, IMAGEDESC*, const win::RECT* destination,
                          const win::RECT* paint, const COULEURCHAMP* background, int, int) {
@@ -26,11 +21,22 @@ win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND, IMAGEDESC*, const win::RECT* de
     return win::TRUE;
 }
 
+std::uint8_t* PCX_bLitImage(const void*, int, std::uint16_t, std::int32_t) {
+    return nullptr;
+}
+std::uint8_t* WMF_pLitImage(const void*, int, std::uint16_t, std::int32_t, std::int32_t origin[2]) {
+    if (origin)
+        origin[0] = origin[1] = 0;
+    return nullptr;
+}
+std::uint8_t* IMAGE_pReduit16Couleurs(std::uint8_t* record) {
+    return record;
+}
+
 } // namespace qx
 
-// ---- Images of graphic strings -----------------------------------------------
-// No image file loads until images are built: window slots stay empty and the
-// graphic strings that name files report their loading problem.
+// ---- Window image slots ------------------------------------------------------
+// Window slots stay empty until the window record keeps them.
 
 namespace qx {
 
@@ -40,13 +46,5 @@ IMAGEDESC* IMAGE_pGetImageFenetre(FENCONTEXTE*, int) {
 win::BOOL IMAGE_nChargeImageFenetre(FENCONTEXTE*, int, const char*, int, int, win::BOOL) {
     return win::FALSE;
 }
-win::BOOL IMAGE_bChargeFichier(IMAGEDESC*, const char*) {
-    return win::FALSE;
-}
-void IMAGE_vLibere(IMAGEDESC*) {}
-win::BOOL IMAGE_bComposantes(const IMAGEDESC*, int*, int*, int*) {
-    return win::FALSE;
-}
-void IMAGE_vSetIndice(IMAGEDESC*, win::COLORREF, int) {}
 
 } // namespace qx

@@ -1,21 +1,29 @@
 // Members of drawing and images that other subsystems and the drawing code
-// itself call before they are built (entries in pending.cpp).
+// itself call before they are built (entries in pending.cpp), and the
+// helpers the graphic strings use.
 #pragma once
 
 #include "drawing/colours.h"
 #include "drawing/image_desc.h"
 #include "win/types.h"
 
+#include <cstdint>
+
 namespace qx {
 
-win::BOOL IMAGE_bInitPalette(win::HINSTANCE instance);
-void IMAGE_vFinPalette();
 // Draws an image descriptor into `destination`, repainting `paint`, with the
 // background record around it.
 win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND window, IMAGEDESC* image,
                          const win::RECT* destination, const win::RECT* paint,
                          const COULEURCHAMP* background, int dx, int dy);
 
+// Readers of the PCX and metafile formats: a loaded image or nullptr.
+std::uint8_t* PCX_bLitImage(const void* name_or_block, int mode, std::uint16_t flags, std::int32_t size);
+std::uint8_t* WMF_pLitImage(const void* name_or_block, int mode, std::uint16_t flags, std::int32_t size,
+                            std::int32_t origin[2]);
+// The reduction of an 8- or 24-bit image for a 16-colour screen: the record
+// to keep (it may move).
+std::uint8_t* IMAGE_pReduit16Couleurs(std::uint8_t* record);
 
 struct FENCONTEXTE;
 // The image of a window's global slot (1 to 9), null when the slot is empty.
@@ -24,12 +32,14 @@ IMAGEDESC* IMAGE_pGetImageFenetre(FENCONTEXTE* window, int slot);
 // columns components; TRUE when loaded.
 win::BOOL IMAGE_nChargeImageFenetre(FENCONTEXTE* window, int slot, const char* name, int rows,
                                     int columns, win::BOOL option);
+
+// ---- Helpers of the graphic strings (image_strings.cpp) ------------------------
+
 // Initialises a zeroed descriptor and loads an image file into it.
 win::BOOL IMAGE_bChargeFichier(IMAGEDESC* image, const char* name);
-void IMAGE_vLibere(IMAGEDESC* image);
 // The number of components of a loaded image and the size of one.
 win::BOOL IMAGE_bComposantes(const IMAGEDESC* image, int* count, int* width, int* height);
-// Sets the transparent colour (the cached bitmap is dropped) and the
+// Sets the transparent colour (the cached mask is dropped) and the
 // component drawn next.
 void IMAGE_vSetIndice(IMAGEDESC* image, win::COLORREF transparent, int component);
 

@@ -1,6 +1,7 @@
 #include "fields/input_masks.h"
 
 #include "fields/intl_settings.h"
+#include "fields/mask_characters.h"
 #include "foundation/system_utils.h"
 #include "win/clipboard.h"
 
@@ -20,26 +21,10 @@ bool is_input_letter(char m, std::uint16_t kind) {
     return m != 0 && std::strchr("ACHJMSachjms", m) != nullptr;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The ten unshifted keys of the French keyboard's digit row, 1 to 0.
-char french_digit(char c) {
-    static const char row[] = "&\xe9\"'(-\xe8_\xe7\xe0";
-    if (is_digit(c) || c == 0) return c;
-    const char* at = std::strchr(row, c);
-    if (!at) return c;
-    const int i = static_cast<int>(at - row);
-    return i == 9 ? '0' : static_cast<char>('1' + i);
-}
-
-// The accented letters and their plain upper-case letters; the space stays.
-char plain_upper(char c) {
-    static const char accented[] = "\xe9\xe2\xe0\xe7\xea\xeb\xe8\xef\xee\xfb\xf9";
-    static const char plain[] = "EAACEEEIIUU";
-    const char* at = std::strchr(accented, c);
-    return at && c ? plain[at - accented] : 0;
-}
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+using masque::french_digit;
+using masque::is_digit;
+using masque::is_letter;
+using masque::plain_upper;
 
 struct Edit {
     const char* mask;
@@ -166,12 +151,15 @@ bool MASQUE_bCopiePressePapiers(const char* text, int count) {
 }
 
 std::uint16_t MASQUE_bVerifieSaisie(const char* mask, char* text, unsigned char uc, std::uint16_t* caret,
-                                    std::uint16_t selection_end, std::uint16_t* full, std::uint16_t,
+                                    std::uint16_t selection_end, std::uint16_t* full, std::uint16_t max_length,
                                     std::uint16_t code, std::uint16_t kind) {
     if (!mask && code == 0 && kind != 4) return 1;
     if (mask && !mask[0] && code == 0) return 1;
     if (full) *full = 0;
-    if (kind < 1 || kind > 3 || !mask || !text || !caret || !full) return 0;
+    if (!text || !caret || !full) return 0;
+    if (kind == 4) return MASQUE_bSaisiePredefini(text, uc, caret, selection_end, code, max_length, full);
+    if (kind == 5) return MASQUE_bSaisieNumerique(mask, text, uc, caret, selection_end, max_length, full);
+    if (kind < 1 || kind > 3 || !mask) return 0;
     const char c = static_cast<char>(uc);
 
     Edit e{mask, std::min<std::size_t>(std::strlen(mask), kTexteMax), text, *caret, full, kind};

@@ -9,6 +9,7 @@
 #include "data/pending.h"
 #include "drawing/gdi.h"
 #include "drawing/image_library.h"
+#include "drawing/images.h"
 #include "drawing/pending.h"
 #include "fields/field_classes.h"
 #include "fields/intl_settings.h"

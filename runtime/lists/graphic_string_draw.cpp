@@ -4,6 +4,7 @@
 #include "lists/graphic_string_state.h"
 
 #include "drawing/gdi_utils.h"
+#include "drawing/images.h"
 #include "drawing/pending.h"
 #include "foundation/instance.h"
 #include "foundation/messages.h"

@@ -13,34 +13,6 @@ namespace {
 using namespace image_files;
 namespace bih = qx::bih;
 
-struct Entry {
-    std::uint8_t width = 16, height = 16, colours = 2, reserved = 0;
-    std::uint16_t planes = 1, bit_count = 1;
-};
-
-// An icon file: the directory (type 1 icon, 2 cursor) with its entries, then
-// the first entry's image: the header of `bits` bits per pixel, its table
-// and `data`.
-Bytes ico(std::uint16_t type, const std::vector<Entry>& entries, std::uint16_t bits, const Bytes& data,
-          std::uint32_t header_size = 40) {
-    Bytes b;
-    u16(b, 0), u16(b, type), u16(b, std::uint16_t(entries.size()));
-    std::uint32_t offset = 6 + 16 * std::uint32_t(entries.size());
-    for (const Entry& e : entries) {
-        b.push_back(e.width), b.push_back(e.height), b.push_back(e.colours), b.push_back(e.reserved);
-        u16(b, e.planes), u16(b, e.bit_count), u32(b, 0), u32(b, offset);
-    }
-    const Entry& e = entries.front();
-    u32(b, header_size), u32(b, e.width), u32(b, 2u * e.height), u16(b, 1), u16(b, bits);
-    for (int i = 0; i < 6; ++i)
-        u32(b, 0);
-    unsigned colours = bits <= 8 ? 1u << bits : 0u;
-    for (unsigned i = 0; i < colours; ++i)
-        u32(b, entry(i));
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
-
 class IconReader : public ReaderTest {
 protected:
     std::uint8_t* read(const Bytes& file, std::uint16_t flags = 0) {

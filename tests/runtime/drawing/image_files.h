@@ -12,6 +12,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace image_files {
@@ -72,6 +75,34 @@ inline Bytes bmp(const Bmp& m) {
     return b;
 }
 
+struct Entry {
+    std::uint8_t width = 16, height = 16, colours = 2, reserved = 0;
+    std::uint16_t planes = 1, bit_count = 1;
+};
+
+// An icon file: the directory (type 1 icon, 2 cursor) with its entries, then
+// the first entry's image: the header of `bits` bits per pixel, its table
+// and `data`.
+inline Bytes ico(std::uint16_t type, const std::vector<Entry>& entries, std::uint16_t bits, const Bytes& data,
+          std::uint32_t header_size = 40) {
+    Bytes b;
+    u16(b, 0), u16(b, type), u16(b, std::uint16_t(entries.size()));
+    std::uint32_t offset = 6 + 16 * std::uint32_t(entries.size());
+    for (const Entry& e : entries) {
+        b.push_back(e.width), b.push_back(e.height), b.push_back(e.colours), b.push_back(e.reserved);
+        u16(b, e.planes), u16(b, e.bit_count), u32(b, 0), u32(b, offset);
+    }
+    const Entry& e = entries.front();
+    u32(b, header_size), u32(b, e.width), u32(b, 2u * e.height), u16(b, 1), u16(b, bits);
+    for (int i = 0; i < 6; ++i)
+        u32(b, 0);
+    unsigned colours = bits <= 8 ? 1u << bits : 0u;
+    for (unsigned i = 0; i < colours; ++i)
+        u32(b, entry(i));
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
 // Bits of a plain image: byte k is k * 7 + 1.
 inline Bytes pattern(std::size_t n) {
     Bytes d(n);
@@ -121,6 +152,14 @@ protected:
         win::msgbox::clear_journal();
     }
     void TearDown() override { host.fin(); }
+    // Writes a file on drive C: (the data directory's "c"); answers its
+    // runtime name "C:\\NAME".
+    std::string put(const std::string& name, const Bytes& file) {
+        std::filesystem::create_directories(host.data_dir() + "/c");
+        std::ofstream(host.data_dir() + "/c/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        return "C:\\" + name;
+    }
     qxtest::Host host;
 };
 

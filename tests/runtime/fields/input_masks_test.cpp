@@ -3,6 +3,9 @@
 // the caret, and whether the last key was accepted.
 #include "fields/input_masks.h"
 #include "fields/intl_settings.h"
+#include "foundation/memory.h"
+#include "foundation/system_utils.h"
+#include "win/clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,66 @@ TEST(InputMasks, CommandsAndFull) {
     EXPECT_TRUE(MASQUE_bVerifieSaisie(nullptr, text, 'x', &caret, 2, &full, 5, 0, 3));
     EXPECT_STREQ(text, "12");
     EXPECT_FALSE(MASQUE_bVerifieSaisie("99", text, '1', &caret, 2, &full, 5, 255, 9));
+}
+
+// Typing over a complete date keeps its end; a selection of more than one
+// character typed over does not.
+TEST(InputMasks, TypingOverADate) {
+    MASQUE_vInitIntl();
+    struct Case {
+        const char* start;
+        std::uint16_t caret, selection_end;
+        char key;
+        const char* text;
+        std::uint16_t caret_after;
+    } cases[] = {
+        {"01/02/2024", 0, 0, '1', "11/02/2024", 1},
+        {"01/02/2024", 3, 3, '1', "01/12/2024", 4},
+        {"01/02/2024", 6, 6, '1', "01/02/1024", 7},
+        {"01/02/2024", 0, 5, '1', "1", 1},
+        // A text still holding a blank position is cut at the caret.
+        {"01/__/2024", 0, 0, '1', "1", 1},
+    };
+    for (const Case& c : cases) {
+        char text[64];
+        std::strcpy(text, c.start);
+        std::uint16_t caret = c.caret, full = 0;
+        EXPECT_TRUE(MASQUE_bVerifieSaisie("JJ/MM/AAAA", text, static_cast<unsigned char>(c.key), &caret,
+                                          c.selection_end, &full, 10, 255, 1))
+            << c.start << " at " << c.caret;
+        EXPECT_STREQ(text, c.text) << c.start << " at " << c.caret;
+        EXPECT_EQ(caret, c.caret_after) << c.start << " at " << c.caret;
+    }
+}
+
+// Shift+Delete with a selection puts the selected characters on the
+// clipboard, in positional and free-length masks alike.
+TEST(InputMasks, CutCopiesTheSelection) {
+    struct Case {
+        const char* mask;
+        std::uint16_t kind, code;
+        const char* start;
+        std::uint16_t from, to;
+        const char* copied;
+        const char* text;
+    } cases[] = {
+        {"LL-999", 3, 255, "AB-123", 1, 4, "B-1", "A"},
+        {nullptr, 4, 0, "hello world", 2, 7, "llo w", "heorld"},
+        {"999,99", 5, 0, "123,45", 3, 6, ",45", "123"},
+    };
+    for (const Case& c : cases) {
+        char text[64];
+        std::strcpy(text, c.start);
+        std::uint16_t caret = c.from, full = 0;
+        ASSERT_TRUE(MASQUE_bVerifieSaisie(c.mask, text, masque_car::Coupe, &caret, c.to, &full, 20, c.code, c.kind));
+        EXPECT_STREQ(text, c.text) << c.start;
+        EXPECT_EQ(caret, c.from) << c.start;
+        std::uint32_t size = 0;
+        void* copy = UTIL_bLitPressePapiers(win::CF_TEXT, &size);
+        ASSERT_NE(copy, nullptr) << c.start;
+        EXPECT_STREQ(static_cast<const char*>(copy), c.copied) << c.start;
+        MEM_Libere(copy);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "windows/window_loading.h"
 
 #include "drawing/field_descriptions.h"
+#include "drawing/images.h"
 #include "fields/pending.h"
 #include "foundation/text_utils.h"
 #include "foundation/archive_members.h"
@@ -366,9 +367,13 @@ std::uint16_t FEN_bChargeFenetre(const char* name, CHARGEFENETRE* q) {
     FENCONTEXTE* w = FEN_hCreeFenetre(position, &a, &p, q);
     r = object(handle, number);
     if (!w || !r) {
+        IMAGE_vLibere(&a.picture);
+        a.picture = IMAGEDESC{};
         FEN_bLibereDescription(handle, number, win::FALSE);
         return charge::EchecObjet;
     }
+    // The window object holds the picture now.
+    a.picture = IMAGEDESC{};
     bytes::put_u32(r, descfen::Fenetre, win::arena::slot_of(w));
 
     std::uint32_t status_bar = 0;

@@ -2,6 +2,7 @@
 // next free entry, binding an existing handle, closing and destruction.
 #include "windows/window_table.h"
 
+#include "drawing/images.h"
 #include "fields/field.h"
 #include "fields/field_object.h"
 #include "fields/pending.h"
@@ -108,6 +109,7 @@ void free_parts(FENCONTEXTE* w) {
         }
         MEM_Libere(hooks);
     }
+    IMAGE_vLibere(&w->aspect.picture);
     MEM_Libere(w->block_b);
     free_ring(w->groups);
     free_ring(w->pane_fields);

@@ -5,6 +5,8 @@
 #include "kit.h"
 
 #include "build.h"
+#include "drawing/images.h"
+#include "drawing/loaded_image.h"
 #include "functions/pending.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
@@ -276,6 +278,50 @@ TEST_F(Loading, TheNewWindowGetsItsMenuObjectOrMessage44AndTheCharacterOrder) {
     EXPECT_NE(TABLE_pGetOrdreCaracteres(), nullptr) << "built with the first window";
 }
 
+// A 2 x 2 24-bit picture, blue.
+void write_picture(const fs::path& path) {
+    std::uint8_t b[70] = {'B', 'M'};
+    bytes::put_u32(b, 2, sizeof b);
+    bytes::put_u32(b, 10, 54);
+    bytes::put_u32(b, 14, 40);
+    bytes::put_u32(b, 18, 2);
+    bytes::put_u32(b, 22, 2);
+    bytes::put_u16(b, 26, 1);
+    bytes::put_u16(b, 28, 24);
+    for (int row = 0; row < 2; ++row)
+        for (int x = 0; x < 2; ++x) b[54 + row * 8 + x * 3] = 0xFF;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b), sizeof b);
+}
+
+TEST_F(Loading, TheBackgroundPictureIsLoadedForTheWindowAndReleasedWithIt) {
+    write_picture(dir / "FOND.BMP");
+    build("P", "[window]\nname = \"P\"\nbackground_picture = \"T:\\\\FOND.BMP\"\npicture_mode = 3\n"
+               "background_transparent_magenta = 1\n");
+    build("Q", "[window]\nname = \"Q\"\nbackground_picture = \"T:\\\\NOWHERE.BMP\"\n");
+    build("R", "[window]\nname = \"R\"\nbackground_picture = \"T:\\\\FOND.BMP\"\n");
+    const int before = IMAGE_nImagesListe();
+    CHARGEFENETRE p, q, r;
+    ASSERT_EQ(load("T:\\P", &p), charge::Chargee);
+    const IMAGEDESC& picture = p.window->aspect.picture;
+    const std::uint8_t* loaded = IMAGE_pChargee(&picture);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(bytes::get_u16(picture.b, imagedesc::Mode), 3);
+    EXPECT_EQ(bytes::get_u32(picture.b, imagedesc::Transparente), 0xFF00FFu);
+    EXPECT_EQ(bytes::get_u32(picture.b, imagedesc::Largeur), 2u);
+    EXPECT_EQ(bytes::get_u32(loaded, imagechargee::Fenetre), p.window->handle) << "the window that shows it";
+
+    // A picture that is not found leaves the descriptor empty; the window opens.
+    ASSERT_EQ(load("T:\\Q", &q), charge::Chargee);
+    EXPECT_EQ(IMAGE_pChargee(&q.window->aspect.picture), nullptr);
+    EXPECT_TRUE(win::IsWindow(q.window->handle));
+    // Without the magenta byte the picture has no transparent colour.
+    ASSERT_EQ(load("T:\\R", &r), charge::Chargee);
+    EXPECT_EQ(bytes::get_u32(r.window->aspect.picture.b, imagedesc::Transparente), 0xFFFFFFFFu);
+
+    FEN_vFermeToutes(table());
+    EXPECT_EQ(IMAGE_nImagesListe(), before) << "released with the windows";
+}
+
 TEST_F(Loading, TheRequestPositionReplacesTheRecordsOnlyWhenBothAreGiven) {
     build("R", "[window]\nname = \"R\"\nx = 20\ny = 30\n");
     CHARGEFENETRE q{};
@@ -330,8 +376,11 @@ TEST_F(Loading, EachFailureAnswersItsCodeAndLeavesNothingLoaded) {
         EXPECT_EQ(live_windows(), 0) << c.name;
         EXPECT_EQ(FEN_pGetEnregistrementCourant(), nullptr) << c.name << ": no description stays current";
     }
-    // The window's creation refused: no window, no object, no description.
-    build("BIG", "[window]\nname = \"BIG\"\n");
+    // The window's creation refused: no window, no object, no description,
+    // no picture.
+    write_picture(dir / "FOND.BMP");
+    build("BIG", "[window]\nname = \"BIG\"\nbackground_picture = \"T:\\\\FOND.BMP\"\n");
+    const int pictures = IMAGE_nImagesListe();
     win::UnregisterClassA(FEN_pszClasseFenetre(), EXE_hGetInstance());
     win::WNDCLASSA wc{};
     wc.lpfnWndProc = [](win::HWND, win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
@@ -349,6 +398,7 @@ TEST_F(Loading, EachFailureAnswersItsCodeAndLeavesNothingLoaded) {
     bool shown = false;
     for (const auto& box : win::msgbox::journal()) shown |= box.text.find("(PDI 00024)") != std::string::npos;
     EXPECT_TRUE(shown) << "message 53";
+    EXPECT_EQ(IMAGE_nImagesListe(), pictures);
     win::UnregisterClassA(FEN_pszClasseFenetre(), EXE_hGetInstance());
 }
 

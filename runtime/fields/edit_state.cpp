@@ -1,4 +1,3 @@
-// The shared block of the edit-field procedures (edit_state.h).
 #include "fields/edit_state.h"
 
 #include "foundation/memory.h"
@@ -6,28 +5,29 @@
 namespace qx {
 
 namespace {
+ETATEDITION state;
+}
 
-constexpr std::uint16_t kCapaciteInitiale = 200;
-
-TEXTEPARTAGE shared{};
-
-} // namespace
+ETATEDITION* SAISIE_pEtatEdition() {
+    return &state;
+}
 
 win::BOOL SAISIE_bInitEtatEdition() {
     SAISIE_LibereEtatEdition();
-    shared.block = static_cast<char*>(MEM_pAlloue(kCapaciteInitiale + 1, gmem::MoveableZero));
-    if (!shared.block) return win::FALSE;
-    shared.capacity = kCapaciteInitiale;
+    state = {};
+    state.text = static_cast<char*>(MEM_pAlloue(kCapaciteTexteEdition + 1, gmem::MoveableZero));
+    if (!state.text) return win::FALSE;
+    state.capacity = kCapaciteTexteEdition;
     return win::TRUE;
 }
 
 void SAISIE_LibereEtatEdition() {
-    MEM_Libere(shared.block);
-    shared = TEXTEPARTAGE{};
+    if (state.capacity) MEM_Libere(state.text);
+    state = {};
 }
 
-TEXTEPARTAGE& SAISIE_TextePartage() {
-    return shared;
+void SAISIE_vOublieChamp(const CHAMPOBJET* f) {
+    if (f && state.pressed_field == f) state.pressed_field = nullptr;
 }
 
 } // namespace qx

@@ -1,7 +1,7 @@
-// The shared block of the edit-field procedures: one global-memory block of
-// the instance, allocated at start with room for a 200-character text, into
-// which window texts are read (FEN_pszGetTexte); it grows on demand and never
-// shrinks.
+// The state the field procedures share within an instance: the caret hidden
+// for an edit scrolled out of sight, the button or image field pressed with
+// the left button, the pushed look to release, the option button pressed,
+// and the text buffer in which the window engine reads a control's text.
 #pragma once
 
 #include "win/types.h"
@@ -10,16 +10,26 @@
 
 namespace qx {
 
-struct TEXTEPARTAGE {
-    char* block;           // null before the start and after the end
-    std::uint16_t capacity; // the longest text it holds
+struct CHAMPOBJET;
+
+struct ETATEDITION {
+    std::uint32_t caret_hidden;
+    CHAMPOBJET* pressed_field;
+    std::uint32_t pressed;  // a button drawn pushed by the procedures
+    win::HWND pressed_option;
+    char* text;             // global memory, `capacity` + 1 bytes
+    std::uint32_t capacity; // 0: no buffer
 };
 
-// Allocates the block (201 bytes, capacity 200); FALSE when memory fails.
+constexpr std::uint32_t kCapaciteTexteEdition = 200;
+
+ETATEDITION* SAISIE_pEtatEdition();
+// Start-up member: clears the state and allocates the text buffer; FALSE
+// when memory runs out.
 win::BOOL SAISIE_bInitEtatEdition();
-// Frees it.
+// End member: frees the text buffer.
 void SAISIE_LibereEtatEdition();
-// The block and its capacity, for the readers that grow it.
-TEXTEPARTAGE& SAISIE_TextePartage();
+// Forgets a field that is being released.
+void SAISIE_vOublieChamp(const CHAMPOBJET* field);
 
 } // namespace qx

@@ -30,7 +30,8 @@ constexpr std::uint8_t Invisible = 0x01, Grise = 0x02, Inactif = 0x04, Modifie =
 // Bits of the flags word.
 namespace drapeau_champ {
 constexpr std::uint16_t ChaineGraphique = 0x0002, ComboSaisie = 0x0008, SansLibelle = 0x1000,
-                        Detruit = 0x2000; // has seen WM_DESTROY: no hook runs any more
+                        Detruit = 0x2000, // being released: no hook runs any more
+                        CurseurPartage = 0x4000; // the mouse cursor is not the field's own
 }
 
 // The caption layout of a field, chosen at creation.

@@ -28,6 +28,19 @@ struct LIGNECONTROLE {
     CHAMPOBJET* field;
 };
 
+// The first row of the sorted table whose handle is not below `control`.
+int control_row(const LIGNECONTROLE* rows, int count, win::HWND control) {
+    int low = 0, high = count;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (rows[mid].handle < control)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
 void link_tail(CHAMPOBJET* head, CHAMPOBJET* f, CHAMPOBJET* CHAMPOBJET::* next, CHAMPOBJET* CHAMPOBJET::* previous) {
     CHAMPOBJET* last = head->*previous;
     f->*next = head;
@@ -168,17 +181,10 @@ win::BOOL CHAMP_bEnregistreControle(win::HWND control, CHAMPOBJET* f) {
     FENCONTEXTE* w = f->window;
     auto& t = w->controls;
     auto* rows = static_cast<LIGNECONTROLE*>(t.rows);
-    int low = 0, high = t.count;
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        if (rows[mid].handle == control) {
-            rows[mid].field = f;
-            return win::TRUE;
-        }
-        if (rows[mid].handle < control)
-            low = mid + 1;
-        else
-            high = mid;
+    const int low = control_row(rows, t.count, control);
+    if (low < t.count && rows[low].handle == control) {
+        rows[low].field = f;
+        return win::TRUE;
     }
     if (t.count >= t.capacity) {
         const std::uint32_t size = static_cast<std::uint32_t>(t.capacity + kCroissanceControles) * sizeof(LIGNECONTROLE);
@@ -198,16 +204,8 @@ win::BOOL CHAMP_bEnregistreControle(win::HWND control, CHAMPOBJET* f) {
 CHAMPOBJET* FEN_pTrouveIdent(win::HWND control, const FENCONTEXTE* w) {
     if (!w || !control) return nullptr;
     const auto* rows = static_cast<const LIGNECONTROLE*>(w->controls.rows);
-    int low = 0, high = w->controls.count;
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        if (rows[mid].handle == control) return rows[mid].field;
-        if (rows[mid].handle < control)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return nullptr;
+    const int i = control_row(rows, w->controls.count, control);
+    return i < w->controls.count && rows[i].handle == control ? rows[i].field : nullptr;
 }
 
 void FEN_vLibereControles(FENCONTEXTE* w) {

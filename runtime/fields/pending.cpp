@@ -4,6 +4,8 @@
 
 #include "fields/pending.h"
 
+#include "fields/field.h"
+
 namespace qx {
 
 win::BOOL BULLE_bInit(win::HINSTANCE) {
@@ -109,4 +111,55 @@ namespace qx {
 win::BOOL EURO_bEstChampEuro(win::HWND) {
     return win::FALSE;
 }
+} // namespace qx
+
+// ---- Text requests and numeric display masks -----------------------------------
+// Until the property engine is built, the value of a field is the text of its
+// control, as an edit field without mask gives it; nothing is re-displayed.
+// Until the numeric display masks are built, a number shows as it is, as it
+// does through no mask.
+
+#include "win/window.h"
+
+#include <cstring>
+
+namespace qx {
+std::int16_t PROP_nTraiteTexte(CHAMPOBJET* field, std::uint16_t code, std::int16_t, char* buffer,
+                               std::uint32_t capacity, std::uint32_t, APPELDIFFERE*) {
+    if (!field) return 4;
+    switch (code) {
+    case 1:
+        if (field->handle) win::SetWindowTextA(field->handle, buffer ? buffer : "");
+        return 3;
+    case 3:
+    case 4:
+        if (!buffer || !capacity) return 4;
+        buffer[0] = 0;
+        if (field->handle) win::GetWindowTextA(field->handle, buffer, static_cast<int>(capacity));
+        return 3;
+    case 37:
+    case 38:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::uint32_t size, win::BOOL,
+                             win::BOOL) {
+    if (!out || !size) return 0;
+    const std::size_t n = number ? std::strlen(number) : 0;
+    const std::size_t kept = n < size ? n : size - 1;
+    if (kept) std::memcpy(out, number, kept);
+    out[kept] = 0;
+    return kept == n ? 1 : 0;
+}
+} // namespace qx
+
+// ---- Tab descriptors -------------------------------------------------------
+// Until tab fields are built, a tab descriptor has no defaults beyond the
+// cleared block.
+
+namespace qx {
+void ONGLET_InitDescripteur(std::uint8_t*) {}
 } // namespace qx

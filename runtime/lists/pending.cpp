@@ -21,3 +21,37 @@ win::HWND TABLE_hGetSaisie(void*) {
 }
 
 } // namespace qx
+
+// ---- Tab strips ---------------------------------------------------------------
+// Until tab strips are built a tab field has no items: every item index is
+// invalid and no field is placed on one.
+
+#include "fields/field.h"
+#include "win/input.h"
+
+namespace qx {
+std::uint8_t ONGLET_nGetEtat(const CHAMPOBJET* field) {
+    return field ? field->state & 0x47 : 0;
+}
+std::uint8_t ONGLET_nGetEtatItem(const CHAMPOBJET*, int) {
+    return 1;
+}
+int ONGLET_nChercheItemParNom(const CHAMPOBJET*, const CHAMPOBJET*) {
+    return -1;
+}
+int ONGLET_nGetItemCourant(const CHAMPOBJET*) {
+    return -1;
+}
+int ONGLET_nActiveItem(CHAMPOBJET*, int, std::uint32_t) {
+    return 0;
+}
+CHAMPOBJET* ONGLET_pGetChampFocus(CHAMPOBJET* tab) {
+    return tab;
+}
+void ONGLET_pDonneFocus(CHAMPOBJET* tab) {
+    if (tab && tab->handle) win::SetFocus(tab->handle);
+}
+win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET*) {
+    return win::FALSE;
+}
+} // namespace qx

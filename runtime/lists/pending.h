@@ -4,6 +4,8 @@
 
 #include "win/types.h"
 
+#include <cstdint>
+
 namespace qx {
 
 void LISTE_SetLimitesElement(int first, int second);
@@ -19,5 +21,28 @@ void TABLE_vInitCurseurs(win::HMODULE runtime_module);
 namespace qx {
 // The window of a table's in-place cell editor; 0 when none.
 win::HWND TABLE_hGetSaisie(void* table_descriptor);
+} // namespace qx
 
+// The tab-strip services the entry checks and the focus machine use.
+namespace qx {
+struct CHAMPOBJET;
+// The field's state bits masked with 0x47.
+std::uint8_t ONGLET_nGetEtat(const CHAMPOBJET* field);
+// The state bits of an item combined with the tab field's own; 1 when the
+// index is invalid.
+std::uint8_t ONGLET_nGetEtatItem(const CHAMPOBJET* tab, int item);
+// The index of the tab item named as the field's pane; -1 when none.
+int ONGLET_nChercheItemParNom(const CHAMPOBJET* field, const CHAMPOBJET* tab);
+// The tab field's current item; -1 when none.
+int ONGLET_nGetItemCourant(const CHAMPOBJET* tab);
+// Brings an item to the front.
+int ONGLET_nActiveItem(CHAMPOBJET* tab, int item, std::uint32_t argument);
+// The first field of the front item that can take the focus; the tab field
+// itself when none.
+CHAMPOBJET* ONGLET_pGetChampFocus(CHAMPOBJET* tab);
+// Gives the focus back inside the tab field's window, then to the field it
+// chooses.
+void ONGLET_pDonneFocus(CHAMPOBJET* tab);
+// TRUE when the field's pane is its tab field's usable front item.
+win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET* field);
 } // namespace qx

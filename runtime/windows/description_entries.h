@@ -57,6 +57,26 @@ using TableauInit = void* (*)(void* style_context, std::int32_t table);
 using CreeStyle = void* (*)(const char* name, std::int32_t unused, void* table);
 using ChargeStyle = BOOL (*)(void* style, const void* object);
 using SupprimeStyle = void (*)(void* style);
+// Aspect functions: the look of a field's descriptor block from its style.
+// The first argument is the library's aspect context (the runtime passes
+// none); rectangles are x, y, width, height, which the library may change.
+using AspectLibelle = void (*)(void* context, const char* caption, std::int16_t* rectangle, u16 flags,
+                               std::uint8_t option, std::uint8_t* block, void* style);
+using AspectOptions = void (*)(void* context, const char* caption, std::int16_t* rectangle, u16* value,
+                               u16 option, const char* items, u16* columns, std::uint8_t* block, void* style);
+using AspectBtnTxt = void (*)(void* context, const char* caption, std::int16_t* rectangle, std::uint8_t* block,
+                              void* style);
+using AspectChamp = void (*)(void* context, const char* caption, std::int16_t* rectangle, u16 option, u16 lines,
+                             std::uint8_t* block, void* style);
+using AspectListe = void (*)(void* context, const char* caption, std::int16_t* rectangle, u16 option1,
+                             u16 option2, std::uint8_t* block, void* style);
+using AspectCombo = void (*)(void* context, const char* caption, std::int16_t* rectangle, u16* option,
+                             std::uint8_t* block, void* style);
+using AspectBarDef = void (*)(void* context, std::int16_t* rectangle, std::uint8_t* block, void* style);
+using AspectTable = void (*)(void* context, const char* caption, std::int16_t* height, std::int16_t* width,
+                             std::uint8_t* block, void* style);
+using AspectOnglet = void (*)(void* context, std::int16_t* rectangle, std::uint8_t* block);
+using AspectFlou = void (*)(void* context, const char* text, std::uint8_t* block, void* style);
 // Tabs: the update of a tab's kind object, the items text.
 using MiseAJourOnglet = void (*)(u32 record_store, u16 kind_number, u32 text_store, const void* window_record,
                                  u32 unused);

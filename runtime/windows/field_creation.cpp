@@ -1,6 +1,8 @@
 #include "windows/field_creation.h"
 
+#include "fields/numeric_masks.h"
 #include "fields/pending.h"
+#include "fields/predefined_formats.h"
 #include "foundation/text_utils.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
@@ -21,7 +23,8 @@ namespace qx {
 namespace {
 
 constexpr std::uint16_t kOnglet = 23, kTableau = 19, kCombo = 13, kSaisieNumerique = 9, kMonetaire = 20;
-constexpr std::int16_t kTypeFinTable = 21;
+constexpr std::int16_t kTypeFinTable = 21, kHauteurColonne = 40;
+constexpr std::uint16_t kTypeMonetaire = 7;
 constexpr std::size_t kCreeChamps = 1104, kPaneCourant = 289, kMinimum = 27, kMaximum = 51,
                       kListeColonnes = 0, kLibelleTable = 11, kOptionColonnes = 3;
 
@@ -155,8 +158,21 @@ void gather(PARAMCHAMP& p, int i, std::uint8_t* rec, const std::uint8_t* c, std:
 
 void create_columns(std::uint8_t* table_kind);
 
+// A numeric column of 16-bit integers takes the value type its mask implies.
+void refine_column(std::uint8_t* block) {
+    if (bytes::get_u16(block, bloc_saisie::TypeValeur) != 3) return;
+    char mask[64];
+    if (block[bloc_saisie::OctetCode] == 0xFF) {
+        const auto* own = static_cast<const char*>(win::arena::ptr_of(bytes::get_u32(block, bloc_saisie::Masque)));
+        UTIL_vCopieTexteBorne(mask, sizeof mask, own ? own : "", sizeof mask - 1);
+    } else {
+        MASQUE_pszMasqueStandard(mask, sizeof mask, bytes::get_u16(block, bloc_saisie::CodeMasque), kSaisieNumerique);
+    }
+    if (const std::uint16_t type = MASQUE_nAnalyseMasqueNum(mask, 0))
+        bytes::put_u16(block, bloc_saisie::TypeValeur, type);
+}
+
 void create_one(int i, std::uint8_t* rec, win::BOOL no_refinement) {
-    (void)no_refinement; // the numeric-column refinement needs the mask analysis
     std::uint8_t* c = object(bytes::get_u16(rec, descchamp::Commun));
     if (!c) return;
     std::uint8_t* kind_object = object(bytes::get_u16(rec, descchamp::ObjetGenre));
@@ -178,10 +194,13 @@ void create_one(int i, std::uint8_t* rec, win::BOOL no_refinement) {
     // A column keeps the size read before its reader; other fields take the
     // record's size again, which the readers may have changed.
     const std::int16_t column_width = bytes::get_i16(rec, descchamp::Largeur), column_height = bytes::get_i16(rec, descchamp::Hauteur);
-    const char* reader_caption = FEN_pszTexteLangueCourante(FEN_dwStockTextes(), bytes::get_u16(c, 0));
-    const LECTURECHAMP read = FEN_LitChamp(kind, c, kind_object, reader_caption);
+    const LECTURECHAMP read = FEN_LitChamp(rec, c, kind_object);
     if (!read.type) return;
     const bool column = rec[descchamp::CreeColonne] != 0;
+    if (kind == kMonetaire)
+        bytes::put_u16(read.block, bloc_saisie::TypeValeur, kTypeMonetaire);
+    else if (kind == kSaisieNumerique && !no_refinement && column && column_height == kHauteurColonne)
+        refine_column(read.block);
     const std::int16_t x = bytes::get_i16(rec, descchamp::X), y = bytes::get_i16(rec, descchamp::Y);
     const std::int16_t width = column ? column_width : bytes::get_i16(rec, descchamp::Largeur);
     const std::int16_t height = column ? column_height : bytes::get_i16(rec, descchamp::Hauteur);
@@ -208,6 +227,7 @@ void create_one(int i, std::uint8_t* rec, win::BOOL no_refinement) {
 // from the first column record of that name still without a field; then the
 // table is completed.
 void create_columns(std::uint8_t* table_kind) {
+    FEN_vSetOptionColonnes(table_kind[kOptionColonnes] != 0);
     const char* list = FEN_pszTexteLangueCourante(FEN_dwStockTextes(), bytes::get_u16(table_kind, kListeColonnes));
     char names[10001];
     UTIL_vCopieTexteBorne(names, sizeof names, list, sizeof names);
@@ -232,6 +252,7 @@ void create_columns(std::uint8_t* table_kind) {
         }
     }
     table_kind[kOptionColonnes] = 0;
+    FEN_vSetOptionColonnes(false);
     const CreateurChamp create = creator ? creator : CHAMP_pCree;
     create(nullptr, 0, 0, 0, 0, kTypeFinTable, nullptr, nullptr, nullptr);
 }

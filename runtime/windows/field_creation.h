@@ -25,7 +25,8 @@ namespace desccommun {
 constexpr std::size_t Libelle = 0, Mot4 = 4, Etat = 6, Colonne = 8, Actif = 10, Raccourci = 11, Long13 = 13,
                       Plan = 17, Mots48 = 48, Mot50 = 50, Mot52 = 52, LibelleCourt = 54, Liaison = 56,
                       MotsLiaison = 58, Geometrie = 84, TexteUtilisateur = 108, LienOrdre1 = 139,
-                      LienOrdre2 = 170, Volet = 201, SourceGlisser = 303, CibleGlisser = 304, Curseur = 313,
+                      LienOrdre2 = 170, Volet = 201, OptionsSaisie = 74, Style = 301, Euro = 309,
+                      SourceGlisser = 303, CibleGlisser = 304, Curseur = 313,
                       MenuContextuel = 315, Processus = 576;
 }
 

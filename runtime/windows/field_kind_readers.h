@@ -1,8 +1,11 @@
-// The field description readers by kind: the description type and the
-// descriptor block each kind hands to the field-creation dispatcher, and the
-// members the runtime itself sets in that block (state byte, greying,
-// shortcut code, the edit field's value type).
+// The field description readers by kind: each kind's description type and
+// the descriptor block it fills for the field-creation dispatcher, first by
+// the description library's aspect function of the kind (the field's look
+// from its style), then with the members the runtime sets itself from the
+// common and kind objects.
 #pragma once
+
+#include "win/types.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +20,28 @@ struct LECTURECHAMP {
     std::size_t size;
 };
 
-// Offsets of the edit block the creation reads back.
+// Members of the edit block the readers and the creation pass share.
 namespace bloc_saisie {
-constexpr std::size_t Taille = 110, TypeValeur = 90, Etat = 105, Raccourci = 106;
+constexpr std::size_t Taille = 110, Lignes1 = 72, Lignes2 = 74, Options = 80, Style = 82, Mot84 = 84,
+                      TypeValeur = 90, Mot92 = 92, CodeMasque = 94, MasqueDefini = 96, OctetCode = 97,
+                      GenreMasque = 98, Masque = 99, Secret = 103, Etat = 105, Raccourci = 106;
 }
 
-// Runs the reader of `kind` on its common and kind objects (the kind object
-// may be null). `caption` is the current-language caption.
-LECTURECHAMP FEN_LitChamp(std::uint16_t kind, const std::uint8_t* common, std::uint8_t* kind_object,
-                          const char* caption);
+// Set while a table's columns are created with its table-column option on.
+void FEN_vSetOptionColonnes(bool on);
+bool FEN_bOptionColonnes();
+
+// Runs the reader of the record's kind on its common object and its kind
+// object (null when the record names none). The readers may change the
+// record's width and height.
+LECTURECHAMP FEN_LitChamp(std::uint8_t* record, const std::uint8_t* common, std::uint8_t* kind_object);
+
+// The edit reader (kinds 8 to 11 and 20): fills the 110-byte edit block.
+void FEN_vLitSaisie(std::uint8_t* block, const std::uint8_t* common, std::uint8_t* kind_object,
+                    std::int16_t* rectangle, const char* caption);
+
+// The style object of a reader's slot (0 to 11) loaded with style `number`
+// of the text store; null for style 0 or when the library cannot give it.
+void* FEN_pStyleChamp(std::uint32_t store, std::uint16_t number, std::int32_t table, int slot);
 
 } // namespace qx

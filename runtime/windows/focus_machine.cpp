@@ -2,11 +2,17 @@
 #include "windows/focus_machine.h"
 
 #include "fields/field.h"
+#include "fields/field_object.h"
+#include "fields/pending.h"
+#include "foundation/instance_flags.h"
+#include "lists/pending.h"
 #include "foundation/instance.h"
 #include "foundation/messages.h"
 #include "layer/bytes.h"
 #include "win/user.h"
+#include "win/window.h"
 #include "windows/current_windows.h"
+#include "windows/entry_checks.h"
 #include "windows/focus_order.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
@@ -35,11 +41,12 @@ constexpr std::uint16_t kSortieFaite = 0x01, kDepuisSaut = 0x02;
 constexpr std::uint16_t kCLI = 197, kENT = 199, kSOR = 215;
 constexpr std::uint16_t kEvtNotifie = 22;
 constexpr std::uint16_t kMessageBoucle = 39;
+constexpr std::uint16_t kReafficherSecond = 38;
 constexpr int kNbInstantanes = 20;
 
-constexpr std::uint8_t kIndisponible = 0x47, kSautee = 0x20, kModifie = 0x08;
+constexpr std::uint8_t kIndisponible = 0x47, kTableLibre = 0x10, kSautee = 0x20, kModifie = 0x08;
 constexpr std::uint16_t kFocusPose = 0x100;
-constexpr std::int16_t kBouton = 8, kAscenseur = 9, kImageBouton = 13, kOnglet = 23, kOmbre = 31;
+constexpr std::int16_t kBouton = 8, kAscenseur = 9, kCombo = 11, kImageBouton = 13, kOnglet = 23, kOmbre = 31;
 
 // One situation of the machine, compared to find fields handing the focus
 // back and forth.
@@ -65,13 +72,9 @@ void free_history(APPELDIFFERE* r) {
     bytes::put_u16(r->frame, cadre_focus::NbHistorique, 0);
 }
 
-std::uint16_t kind_of(const CHAMPOBJET* f) {
-    return f->type == kBouton ? CHAMP_nGenreBouton(f) : 0;
-}
-
 bool help_cancel_or_fourth(const CHAMPOBJET* f) {
-    const std::uint16_t k = kind_of(f);
-    return f->type == kBouton && k >= 2 && k <= 4;
+    const std::uint16_t k = CHAMP_nGenreBouton(f);
+    return k >= genre_bouton::Aide && k <= genre_bouton::Quatrieme;
 }
 
 bool keeps(const CHAMPOBJET* f, std::uint16_t mode) {
@@ -111,15 +114,28 @@ struct Move {
         return CHAMP_nExecuteTraitement(f, kind, record->argument, new_record);
     }
 
-    // Places the Windows focus on the field where the move settled.
+    // Places the Windows focus on the field where the move settled: on the
+    // edit zone of a combo box that has one.
     std::int16_t finish(CHAMPOBJET* f) {
         CHAMPOBJET* s = sentinel();
-        if (!((s->flags | f->flags) & kFocusPose)) FOCUS_vRestaure(w, f->handle, win::FALSE);
+        if (!((s->flags | f->flags) & kFocusPose)) {
+            win::HWND to = f->handle;
+            if (f->type == kCombo && !f->column && CHAMP_bComboSaisie(f))
+                if (const win::HWND edit = win::GetWindow(f->handle, win::GW_CHILD)) to = edit;
+            FOCUS_vRestaure(w, to, win::FALSE);
+        }
         if (!live(w)) return pas::Echec;
         s->flags &= ~kFocusPose;
         f->flags &= ~kFocusPose;
+        SAISIE_vSelectionneSiDemande(f);
         FEN_bSetBit400000(w, win::FALSE);
         return pas::Fini;
+    }
+
+    // The move ends on the field it was leaving.
+    std::int16_t stay_on(CHAMPOBJET* f) {
+        ff[focus::Cible] = f;
+        return finish(f);
     }
 
     // TRUE when the situation was met before: the fields hand the focus
@@ -151,10 +167,32 @@ struct Move {
         record->state = 2;
     }
 
+    // The value of the field entered shown again through its display
+    // format's second form.
+    void redisplay(CHAMPOBJET* f) {
+        std::uint32_t size = 0;
+        std::uint8_t* work = EXE_pGetBufferTravail(&size);
+        char local[256] = {0};
+        PROP_nTraiteTexte(f, kReafficherSecond, -1, work ? reinterpret_cast<char*>(work) : local,
+                          work ? size : sizeof local, record->argument, new_record);
+    }
+
     // Settles on the target reached (state 3, the target is the field kept).
     std::int16_t settle_on_target() {
         CHAMPOBJET* T = ff[focus::Cible];
         CHAMPOBJET* P = ff[focus::Precedent];
+        if (T->type == kOnglet) {
+            // A tab field hands the focus to the field its front pane chooses.
+            if (ff[focus::Suivant] == T) ff[focus::Suivant] = ONGLET_pGetChampFocus(T);
+            if (ff[focus::Suivant] == T) {
+                ONGLET_pDonneFocus(T);
+                return pas::Fini;
+            }
+            ff[focus::Cible] = ff[focus::Suivant];
+            w->state |= etat_focus::CibleExterne;
+            record->state = 2;
+            return 0;
+        }
         if (!CHAMP_bPeutAvoirFocus(T)) {
             ff[focus::Courant] = sentinel();
             move_to(P);
@@ -181,6 +219,17 @@ struct Move {
         switch (record->state) {
         case 0: // leave the current field
             if (T == C) return none(T) ? pas::Fini : finish(T);
+            if (!none(C)) {
+                // A field whose input fails a check keeps the focus.
+                if (SAISIE_bVerifieObligatoire(C, new_record, record->argument) ||
+                    SAISIE_bVerifieBornes(C, new_record))
+                    return stay_on(C);
+                FOCUS_vQuitteChamp(C, new_record, record->argument);
+                if (SAISIE_bDateInvalide(C, new_record)) {
+                    win::MessageBeep(0);
+                    return stay_on(C);
+                }
+            }
             set_flags(flags() | kSortieFaite);
             record->state = 1;
             return none(C) ? 0 : run(C, kSOR);
@@ -196,7 +245,8 @@ struct Move {
         case 2: { // enter the target
             w->state &= ~etat_focus::Bit80000;
             const bool image_button = !none(T) && T->type == kImageBouton && !(T->state & kIndisponible);
-            if (!none(T) && !CHAMP_bPeutAvoirFocus(T) && !image_button) {
+            const bool usable_tab = !none(T) && T->type == kOnglet && ONGLET_nGetEtat(T) == 0;
+            if (!none(T) && !CHAMP_bPeutAvoirFocus(T) && !image_button && !usable_tab) {
                 T = FOCUS_pGetChampSuivant(w, none(P) ? T : P, win::TRUE);
                 ff[focus::Cible] = T;
                 w->state |= etat_focus::CibleExterne;
@@ -212,13 +262,22 @@ struct Move {
             std::int16_t r = 0;
             if (mode() == kClic) {
                 if (keeps(T, kClic)) ff[focus::Courant] = T;
+                if (T->type == kOnglet) {
+                    // A tab field clicked: its current pane comes to the
+                    // front and the field that pane gives the focus to is
+                    // the next one.
+                    ONGLET_nActiveItem(T, ONGLET_nGetItemCourant(T), record->argument);
+                    ff[focus::Suivant] = ONGLET_pGetChampFocus(T);
+                }
                 r = run(T, kCLI);
             } else if (mode() == kSansEntree) {
                 ff[focus::Courant] = T;
+                if (T->type == type_champ::Tableau && (T->state & kTableLibre)) return pas::Fini;
             } else {
                 ff[focus::Courant] = T;
                 r = run(T, kENT);
             }
+            if (mode() != kClic) redisplay(ff[focus::Courant]);
             record->state = 3;
             return r;
         }

@@ -2,6 +2,7 @@
 #include "windows/focus_order.h"
 
 #include "fields/field.h"
+#include "lists/pending.h"
 #include "windows/window.h"
 
 namespace qx {
@@ -12,7 +13,7 @@ namespace {
 constexpr std::uint8_t kIndisponible = 0x47;
 // Skipped by the first pass of tab-order walks.
 constexpr std::uint8_t kSautee = 0x20;
-constexpr std::int16_t kBouton = 8;
+constexpr std::int16_t kBouton = 8, kOnglet = 23;
 
 bool unavailable(const CHAMPOBJET* f) {
     return f->state & kIndisponible;
@@ -22,6 +23,8 @@ bool unavailable(const CHAMPOBJET* f) {
 
 win::BOOL CHAMP_bPeutAvoirFocus(const CHAMPOBJET* f) {
     if (!f) return win::FALSE;
+    // A field placed on a tab field only on its front pane.
+    if (f->owner && f->owner->type == kOnglet && !ONGLET_bItemSurvole(f)) return win::FALSE;
     switch (f->type) {
     case 3: case 8: case 10: case 11: case 16: case 24: case 25: case 28: case 29: case 30:
         return unavailable(f) ? win::FALSE : win::TRUE;
@@ -32,6 +35,11 @@ win::BOOL CHAMP_bPeutAvoirFocus(const CHAMPOBJET* f) {
     default:
         return win::FALSE;
     }
+}
+
+std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET* f) {
+    if (!f || f->type != kBouton || !f->descriptor) return 0;
+    return static_cast<const std::uint8_t*>(f->descriptor)[genre_bouton::Octet];
 }
 
 CHAMPOBJET* FOCUS_pGetChampSuivant(FENCONTEXTE* w, CHAMPOBJET* field, win::BOOL forward) {
@@ -64,6 +72,10 @@ CHAMPOBJET* FOCUS_pGetPremierChamp(FENCONTEXTE* w) {
         return f;
     if (CHAMPOBJET* f = first([](CHAMPOBJET* f) {
             return f->type == type_champ::Tableau && (CHAMP_bPeutAvoirFocus(f) || (f->state & 0x04));
+        }))
+        return f;
+    if (CHAMPOBJET* f = first([](CHAMPOBJET* f) {
+            return !unavailable(f) && CHAMP_nGenreBouton(f) == genre_bouton::Validation;
         }))
         return f;
     return ring;

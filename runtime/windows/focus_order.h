@@ -5,12 +5,23 @@
 
 #include "win/types.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace qx {
 
 struct CHAMPOBJET;
 struct FENCONTEXTE;
 
 win::BOOL CHAMP_bPeutAvoirFocus(const CHAMPOBJET* field);
+// Button kinds: validation, help, cancel and a fourth kind; any other value
+// is a plain button.
+namespace genre_bouton {
+constexpr std::uint16_t Validation = 1, Aide = 2, Annulation = 3, Quatrieme = 4;
+constexpr std::size_t Octet = 83; // in the button's descriptor
+}
+// The kind of a button (type 8) from its descriptor; 0 for any other field.
+std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET* field);
 // The next field after `field` that can take the focus, walking the ring
 // forward or backward, fields skipped by tab walks last; the ring's sentinel
 // when none can.

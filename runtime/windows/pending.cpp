@@ -160,10 +160,6 @@ void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {
     process_observer = observer;
     process_observer_data = data;
 }
-
-std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET*) {
-    return 0;
-}
 } // namespace qx
 
 // ---- Menus of run-time windows ---------------------------------------------------

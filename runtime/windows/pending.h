@@ -152,9 +152,6 @@ using OBSERVATEURTRAITEMENT = void (*)(CHAMPOBJET* field, std::uint16_t kind, vo
 std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t argument,
                                       APPELDIFFERE* new_record);
 void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data);
-// The kind word of a button's descriptor (1 validation, 2 help, 3 cancel, 4
-// the fourth kind); 0, a plain button, until button descriptors are read.
-std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET* field);
 } // namespace qx
 
 // The menus of run-time windows, before they are built: no menu is built or

@@ -11,6 +11,7 @@
 #include "language/vm/vm.h"
 #include "layer/bytes.h"
 #include "win/input.h"
+#include "windows/focus_order.h"
 #include "windows/pending.h"
 #include "windows/window_close.h"
 #include "windows/pending_events.h"
@@ -430,6 +431,9 @@ std::int16_t FEN_nEtapeTraitement(FENCONTEXTE* window, APPELDIFFERE* record, APP
         if (!a || record->state == kAbandonne) return pas::Fini;
         if (record->state == 0) {
             if (!FEN_bFinProgramme(window)) {
+                // Only what this process's code does decides a refusal: a bit
+                // left by an earlier process must not refuse for it.
+                FEN_bSetBit400000(window, win::FALSE);
                 if (instance) instance->reply_mark = 0;
                 a->new_record = new_record;
                 a->context = VM_pExecuteContexte(a->context, a->method_object);

@@ -57,6 +57,22 @@ constexpr std::uint16_t Normale = 0x04, Agrandie = 0x08, Iconisee = 0x10, Visibl
                         Cachee = 0x80, HorsEcran = 0x100, CacheeSeule = 0x200, CacheeAvec = 0x400;
 }
 
+// A row of a window's id table: a field's shortcut code (from its
+// description) with its extra word (the tab item of a tab strip).
+struct IDCHAMP {
+    std::uint16_t code;
+    std::uint16_t extra;
+    CHAMPOBJET* field;
+};
+
+// A list of bar fields; `last` is the index of the last one appended, 0xFFFF
+// once the list has become empty.
+struct LISTEBARRES {
+    CHAMPOBJET** items;
+    std::uint16_t count;
+    std::uint16_t last;
+};
+
 // A window's resumable-call stack.
 struct PILEAPPELS {
     std::int16_t count;
@@ -151,6 +167,20 @@ struct FENCONTEXTE {
     CHAMPOBJET* container;
     std::uint16_t last_control_id;
     std::uint8_t fields_hidden;
+    // The fields' shortcut codes (a released field's row stays, emptied), the
+    // bar list (static-text bars and icon bars) and the message-bar list.
+    struct {
+        std::uint16_t count;
+        IDCHAMP* rows;
+    } ids;
+    LISTEBARRES bars, message_bars;
+    // Fields the procedures and the key filter keep: the default button; the
+    // armed button (the button that had the focus when pressed); the list,
+    // combo or option group last clicked; the field under in-place editing.
+    CHAMPOBJET* default_button;
+    CHAMPOBJET* armed_button;
+    CHAMPOBJET* pending_list;
+    CHAMPOBJET* editing_field;
     // Event hooks: the window's own, and those that apply to every field of
     // the window.
     EVTPAIREHOOKS hooks;

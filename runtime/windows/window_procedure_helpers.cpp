@@ -43,25 +43,25 @@ win::BOOL CHAMP_bAppliqueCurseur(const CHAMPOBJET* f) {
 }
 
 const char* FEN_pszGetTexte(win::HWND hwnd) {
-    TEXTEPARTAGE& shared = SAISIE_TextePartage();
-    if (!shared.block) return "";
-    shared.block[0] = 0;
-    if (!hwnd) return shared.block;
+    ETATEDITION& shared = *SAISIE_pEtatEdition();
+    if (!shared.text) return "";
+    shared.text[0] = 0;
+    if (!hwnd) return shared.text;
     // The length with its margin, computed in 32 bits and capped at the
     // largest capacity rather than wrapped round.
     std::uint32_t length = static_cast<std::uint32_t>(win::SendMessageA(hwnd, win::WM_GETTEXTLENGTH, 0, 0)) + kMarge;
     if (length > kCapaciteMax) length = kCapaciteMax;
     if (length > shared.capacity) {
-        if (auto* grown = static_cast<char*>(MEM_pRealloue(shared.block, length + 1, gmem::MoveableZero))) {
-            shared.block = grown;
-            shared.capacity = static_cast<std::uint16_t>(length);
+        if (auto* grown = static_cast<char*>(MEM_pRealloue(shared.text, length + 1, gmem::MoveableZero))) {
+            shared.text = grown;
+            shared.capacity = length;
         } else {
             length = shared.capacity;
         }
     }
-    std::memset(shared.block, 0, length + 1);
-    win::SendMessageA(hwnd, win::WM_GETTEXT, length + 1, reinterpret_cast<win::LPARAM>(shared.block));
-    return shared.block;
+    std::memset(shared.text, 0, length + 1);
+    win::SendMessageA(hwnd, win::WM_GETTEXT, length + 1, reinterpret_cast<win::LPARAM>(shared.text));
+    return shared.text;
 }
 
 } // namespace qx

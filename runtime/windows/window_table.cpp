@@ -5,6 +5,8 @@
 #include "drawing/images.h"
 #include "fields/field.h"
 #include "fields/field_object.h"
+#include "fields/field_release.h"
+#include "fields/window_field_tables.h"
 #include "fields/pending.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"
@@ -71,34 +73,12 @@ void free_ring(CHAMPOBJET* head) {
     MEM_Libere(head);
 }
 
-// Frees the fields still on the window's ring: those without a control
-// window of their own, or whose control did not release them.
-void free_remaining_fields(FENCONTEXTE* w) {
-    CHAMPOBJET* head = w->fields;
-    if (!head) return;
-    while (head->next && head->next != head) {
-        CHAMPOBJET* f = head->next;
-        FEN_bRetireNomChamp(f);
-        CHAMP_LibereOccurrences(f);
-        head->next = f->next;
-        f->next->previous = head;
-        f->next = f->previous = f;
-        CHAMP_vLibereObjet(f);
-    }
-    // Fields outside the tab order (message bars) are still on the
-    // all-fields ring.
-    while (head->creation_next && head->creation_next != head) {
-        CHAMPOBJET* f = head->creation_next;
-        FEN_bRetireNomChamp(f);
-        CHAMP_LibereOccurrences(f);
-        CHAMP_vLibereObjet(f);
-    }
-}
-
 // Frees what FEN_pCree allocated for an object, in any state of completion.
 void free_parts(FENCONTEXTE* w) {
-    free_remaining_fields(w);
+    // The fields whose controls did not release them.
+    CHAMP_vLibereChampsFenetre(w);
     FEN_vLibereControles(w);
+    FEN_vLibereTablesChamps(w);
     MEM_Libere(w->fields);
     w->fields = nullptr;
     MEM_Libere(w->block_a);

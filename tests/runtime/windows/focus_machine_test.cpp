@@ -3,87 +3,19 @@
 // and a window whose fields cannot take the focus. Field processes have no
 // code yet: the process runner's observer records each run and does what
 // the process's code would.
-#include "kit.h"
+#include "focus_kit.h"
 
+#include "foundation/memory.h"
 #include "win/input.h"
 #include "win/user.h"
-#include "win/window.h"
-#include "windows/focus_machine.h"
-#include "windows/focus_order.h"
-#include "windows/pending.h"
 #include "windows/pending_events.h"
-#include "windows/resumable_calls.h"
 
-#include <functional>
-#include <map>
 #include <string>
 
 namespace {
 
 using namespace qx;
-
-std::string kind_name(std::uint16_t kind) {
-    switch (kind) {
-    case 197: return "CLI";
-    case 199: return "ENT";
-    case 215: return "SOR";
-    default: return std::to_string(kind);
-    }
-}
-
-class FocusMove : public test::WindowKit {
-protected:
-    void SetUp() override {
-        WindowKit::SetUp();
-        w = bound_window("FORM_X");
-        ASSERT_TRUE(w);
-        a = control_field("A");
-        b = control_field("B");
-        c = control_field("C");
-        CHAMP_vObservateurTraitement(&FocusMove::observe, this);
-    }
-    void TearDown() override {
-        CHAMP_vObservateurTraitement(nullptr, nullptr);
-        WindowKit::TearDown();
-    }
-    CHAMPOBJET* control_field(const char* name, std::int16_t type = 3) {
-        CHAMPOBJET* f = field(w, name, type);
-        f->handle = win::CreateWindowExA(0, "EDIT", name, win::WS_CHILD | win::WS_VISIBLE, 0, 0, 50, 20,
-                                         w->handle, 0, win::GetModuleHandleA(nullptr), nullptr);
-        return f;
-    }
-    static void observe(CHAMPOBJET* f, std::uint16_t kind, void* data) {
-        auto* self = static_cast<FocusMove*>(data);
-        const std::string run = std::string(f->name) + "." + kind_name(kind);
-        self->runs += (self->runs.empty() ? "" : " ") + run;
-        if (auto it = self->code.find(run); it != self->code.end()) it->second();
-    }
-    // A move from the current field to `target` (state 0), or to the next
-    // field (state 8), run to its end.
-    void move(CHAMPOBJET* target, std::uint16_t first_state = focus::Quitte) {
-        w->focus_fields[focus::Cible] = target;
-        w->focus_fields[focus::Suivant] = target;
-        APPELDIFFERE record{};
-        const std::int16_t filled = FOCUS_nLance(w, first_state, 0, &record);
-        ASSERT_EQ(filled, pas::SousEtape);
-        EXPECT_TRUE(FEN_nAppelleSynchrone(w, filled, win::TRUE, &record));
-    }
-    void start_on(CHAMPOBJET* f) {
-        w->focus_fields[focus::Courant] = f;
-        w->focus_fields[focus::Precedent] = w->fields;
-    }
-    // What a process's code does to send the focus elsewhere.
-    void send_focus(CHAMPOBJET* f) {
-        w->focus_fields[focus::Cible] = f;
-        FEN_SetBit20000(w);
-    }
-    CHAMPOBJET* current() const { return w->focus_fields[focus::Courant]; }
-
-    FENCONTEXTE* w = nullptr;
-    CHAMPOBJET *a = nullptr, *b = nullptr, *c = nullptr;
-    std::string runs;
-    std::map<std::string, std::function<void()>> code;
-};
+using test::FocusMove;
 
 TEST_F(FocusMove, FieldToFieldRunsTheExitThenTheEntryAndPlacesTheFocus) {
     start_on(a);
@@ -170,6 +102,58 @@ TEST_F(FocusMove, APlainButtonReachedByAJumpIsClickedAndKeepsTheFocus) {
     EXPECT_EQ(runs, "A.SOR OK.CLI");
     EXPECT_EQ(current(), ok);
     EXPECT_EQ(win::GetFocus(), ok->handle);
+}
+
+TEST_F(FocusMove, HelpCancelAndFourthKindButtonsAreClickedAndLeaveTheFocusWhereItWas) {
+    for (std::uint8_t kind : {genre_bouton::Aide, genre_bouton::Annulation, genre_bouton::Quatrieme}) {
+        CHAMPOBJET* button = control_field("BTN", 8);
+        auto* d = static_cast<std::uint8_t*>(MEM_pAlloue(421, gmem::MoveableZero));
+        d[genre_bouton::Octet] = kind;
+        button->descriptor = d;
+        ASSERT_EQ(CHAMP_nGenreBouton(button), kind);
+        runs.clear();
+        start_on(a);
+        win::SetFocus(a->handle);
+        move(button, focus::Saute);
+        EXPECT_EQ(runs, "BTN.CLI") << "kind " << int(kind) << ": A is not left";
+        EXPECT_EQ(current(), a);
+        EXPECT_EQ(win::GetFocus(), a->handle);
+    }
+}
+
+TEST_F(FocusMove, AUsableTabFieldIsEnteredAndAnUnusableOneSkipped) {
+    CHAMPOBJET* tab = control_field("TAB", 23);
+    start_on(a);
+    move(tab);
+    EXPECT_EQ(runs, "A.SOR TAB.ENT");
+    EXPECT_EQ(current(), tab);
+    EXPECT_EQ(win::GetFocus(), tab->handle) << "a tab without fields on its pane keeps the focus";
+
+    // A field placed on a tab field is not on a front pane while the tab
+    // has none.
+    b->owner = tab;
+    EXPECT_FALSE(CHAMP_bPeutAvoirFocus(b));
+    b->owner = nullptr;
+
+    runs.clear();
+    tab->state |= etat_champ::Grise;
+    start_on(b);
+    move(tab);
+    EXPECT_EQ(runs, "B.SOR A.ENT") << "a greyed tab field is replaced by the next field, wrapping";
+}
+
+TEST_F(FocusMove, TheFirstFieldOfAWindow) {
+    EXPECT_EQ(FOCUS_pGetPremierChamp(w), a);
+    a->state |= etat_champ::HorsOrdre;
+    EXPECT_EQ(FOCUS_pGetPremierChamp(w), b) << "fields outside the tab order last";
+    for (CHAMPOBJET* f : {a, b, c}) f->state |= etat_champ::Invisible;
+    CHAMPOBJET* ok = control_field("OK", 8);
+    ok->state |= etat_champ::HorsOrdre;
+    EXPECT_EQ(FOCUS_pGetPremierChamp(w), w->fields) << "a plain button outside the tab order is no first field";
+    auto* d = static_cast<std::uint8_t*>(MEM_pAlloue(421, gmem::MoveableZero));
+    d[genre_bouton::Octet] = genre_bouton::Validation;
+    ok->descriptor = d;
+    EXPECT_EQ(FOCUS_pGetPremierChamp(w), ok) << "a validation button is";
 }
 
 TEST_F(FocusMove, GivingTheFocusDirectly) {

@@ -6,6 +6,7 @@
 #include "language/asm/assembler.h"
 #include "language/vm/errors.h"
 #include "language/vm/vm.h"
+#include "windows/focus_order.h"
 #include "windows/process_runs.h"
 #include "windows/resumable_calls.h"
 
@@ -134,6 +135,21 @@ TEST_F(ProcessRuns, NoCodeRunsNothing) {
     const std::size_t before = VM_nNbContextes();
     EXPECT_EQ(FEN_nExecuteTraitement(w, nullptr, nullptr, 0, 197, nullptr, 0, &r), 0);
     EXPECT_EQ(VM_nNbContextes(), before);
+}
+
+// A refusal bit left set by an earlier process (an exit process, a lost
+// activation) would otherwise refuse a later close whose "FEF" says nothing.
+TEST_F(ProcessRuns, AProcessStartsWithTheRefusalBitClear) {
+    FENCONTEXTE* w = bound_window("MAIN");
+    ASSERT_TRUE(w);
+    FEN_bSetBit400000(w, win::TRUE);
+    APPELDIFFERE r{};
+    const std::int16_t filled = FEN_nExecuteTraitement(w, nullptr, code(".proc FEF\n .notfunc\n END\n.end\n"), 0,
+                                                       traitement::Fermeture, w, 0, &r);
+    ASSERT_EQ(filled, pas::SousEtape);
+    EXPECT_TRUE(FEN_bBit400000(w)) << "cleared when the code starts, not when the run is prepared";
+    EXPECT_TRUE(run(w, filled, r));
+    EXPECT_FALSE(FEN_bBit400000(w));
 }
 
 TEST_F(ProcessRuns, AnErrorWithoutHandlerInAChildResumesTheOwnersHandler) {

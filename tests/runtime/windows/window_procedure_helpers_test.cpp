@@ -70,15 +70,15 @@ TEST_F(Helpers, AFieldsOwnCursorIsSetOnlyWhenItHasOne) {
 
 TEST_F(Helpers, WindowTextsGrowTheSharedBlockWhichNeverShrinks) {
     const win::HWND h = make_window("", false);
-    ASSERT_EQ(SAISIE_TextePartage().capacity, 200);
+    ASSERT_EQ(SAISIE_pEtatEdition()->capacity, 200);
     EXPECT_STREQ(FEN_pszGetTexte(0), "");
     const std::string long_text(300, 'x');
     win::SetWindowTextA(h, long_text.c_str());
     EXPECT_EQ(FEN_pszGetTexte(h), long_text);
-    EXPECT_EQ(SAISIE_TextePartage().capacity, 310) << "its length and 10, with room for the terminator";
+    EXPECT_EQ(SAISIE_pEtatEdition()->capacity, 310) << "its length and 10, with room for the terminator";
     win::SetWindowTextA(h, "short");
     EXPECT_STREQ(FEN_pszGetTexte(h), "short");
-    EXPECT_EQ(SAISIE_TextePartage().capacity, 310);
+    EXPECT_EQ(SAISIE_pEtatEdition()->capacity, 310);
     // Without a handle the block is only emptied.
     EXPECT_STREQ(FEN_pszGetTexte(0), "");
 }

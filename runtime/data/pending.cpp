@@ -34,3 +34,12 @@ win::BOOL ALIAS_bOuvreAnalyse(CMDCONTEXTE*, const void*) {
 }
 
 } // namespace qx
+
+// Until file-bound tables are built, their requests go to the generic
+// handler.
+#include "fields/field_properties.h"
+#include "fields/pending.h"
+
+namespace qx {
+QX_GENERIC_PROPERTIES(TABLE_nTraiteProprieteTable)
+} // namespace qx

@@ -29,4 +29,10 @@ int NF_nInitAnalyse(std::uint32_t engine, const char* name, const char* a, const
 // have: raises "not available" (2791) naming the function.
 win::BOOL SQL_bNonDisponible(CADREAPPEL* frame);
 
+// The property handler of tables bound to a data file (answers of
+// fields/field_properties.h).
+struct CHAMPOBJET;
+struct REQPROPRIETE;
+std::int16_t TABLE_nTraiteProprieteTable(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+
 } // namespace qx

@@ -3,7 +3,7 @@
 #include "drawing/frames.h"
 
 #include "drawing/gdi_cache.h"
-#include "drawing/pending.h"
+#include "drawing/image_draw.h"
 #include "layer/bytes.h"
 #include "win/gdi_dc.h"
 #include "win/gdi_draw.h"

@@ -143,3 +143,25 @@ const char* FLUX_pszNom(const FLUXIMAGE* s) {
 }
 
 } // namespace qx
+
+extern "C" std::int32_t FLUX_lOperation(qx::FLUXIMAGE* s, std::uint32_t code, void* buffer, std::int32_t value,
+                                        std::int32_t origin) {
+    const auto count = static_cast<std::uint16_t>(std::clamp<std::int32_t>(value, 0, 65535));
+    switch (code) {
+    case 1:
+        return qx::FLUX_nLit(s, buffer, count);
+    case 2:
+        return qx::FLUX_bLitExact(s, buffer, count);
+    case 3:
+        return qx::FLUX_lTaille(s);
+    case 4:
+        qx::FLUX_vFerme(s);
+        return 0;
+    case 5:
+        return qx::FLUX_lPositionne(s, value, origin);
+    case 6:
+        return qx::FLUX_bVa(s, static_cast<std::uint32_t>(value));
+    default:
+        return -1;
+    }
+}

@@ -70,6 +70,13 @@ private:
     FLUXIMAGE* s_;
 };
 
+// The operation whose code a stream's slot holds, for the image library,
+// which finds this entry by name: 1 read (buffer, count), 2 read exactly
+// (TRUE when count bytes were read), 3 size, 4 close, 5 seek (offset,
+// origin), 6 go to (offset, TRUE when reached). -1 for another code.
+extern "C" std::int32_t FLUX_lOperation(FLUXIMAGE* stream, std::uint32_t code, void* buffer, std::int32_t value,
+                                        std::int32_t origin);
+
 // The name of a file stream (for messages); empty for a memory stream.
 const char* FLUX_pszNom(const FLUXIMAGE* stream);
 

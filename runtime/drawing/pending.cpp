@@ -1,25 +1,10 @@
 // What other subsystems and the frame painters need of images before they
-// are built. Each entry answers as the absent case would: every descriptor
-// drawn as one without a loaded image, which paints only its background; the
-// PCX and metafile readers read nothing; no reduction to 16 colours.
+// are built. Each entry answers as the absent case would: the PCX and
+// metafile readers read nothing; no reduction to 16 colours.
 
 #include "drawing/pending.h"
 
-#include "drawing/gdi_cache.h"
-#include "win/gdi_draw.h"
-#include "win/rect.h"
-
 namespace qx {
-
-win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND, IMAGEDESC*, const win::RECT* destination,
-                         const win::RECT* paint, const COULEURCHAMP* background, int, int) {
-    if (!background || COULEUR_nDefinie(background) != 1 || !destination || !paint)
-        return win::TRUE;
-    win::RECT r{};
-    if (win::IntersectRect(&r, paint, destination))
-        win::FillRect(dc, &r, GDI_hGetBrosseUnie(GDI_dwGetCouleur(background)));
-    return win::TRUE;
-}
 
 std::uint8_t* PCX_bLitImage(const void*, int, std::uint16_t, std::int32_t) {
     return nullptr;

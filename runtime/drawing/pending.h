@@ -5,17 +5,14 @@
 
 #include "drawing/colours.h"
 #include "drawing/image_desc.h"
+// Loading and drawing images, which callers used to find here.
+#include "drawing/image_draw.h"
+#include "drawing/images.h"
 #include "win/types.h"
 
 #include <cstdint>
 
 namespace qx {
-
-// Draws an image descriptor into `destination`, repainting `paint`, with the
-// background record around it.
-win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND window, IMAGEDESC* image,
-                         const win::RECT* destination, const win::RECT* paint,
-                         const COULEURCHAMP* background, int dx, int dy);
 
 // Readers of the PCX and metafile formats: a loaded image or nullptr.
 std::uint8_t* PCX_bLitImage(const void* name_or_block, int mode, std::uint16_t flags, std::int32_t size);

@@ -100,6 +100,11 @@ struct CHAMPOBJET {
     std::uint16_t indices[kNbIndices];
     // The field's own event hooks.
     EVTPAIREHOOKS hooks;
+    // What the property engine reads and keeps: the group the field belongs
+    // to (null: none; the group heads the ring of its members) and the
+    // edit-flags word (edition_champ, fields/field_properties.h).
+    CHAMPOBJET* group;
+    std::uint16_t edit_flags;
 };
 
 } // namespace qx

@@ -14,7 +14,8 @@ namespace qx {
 namespace genre_champ {
 constexpr std::int16_t Libelle = 2, Saisie = 3, Bouton = 8, Ascenseur = 9, Liste = 10, Combo = 11,
                        BoutonImage = 13, Image = 15, GroupeOptions = 16, BarreMessage = 18, BarreIcones = 19,
-                       Tableau = 20, ActiveX = 24, Onglet = 23, Arbre = 28, Ombre = 31;
+                       Tableau = 20, Onglet = 23, ActiveX = 24, Ole = 25, Arbre = 28, Spin = 29, Potar = 30,
+                       Ombre = 31;
 }
 
 // The field's rectangle in its parent, as the creators receive it.
@@ -44,6 +45,11 @@ win::DWORD CHAMP_dwStyle(const CHAMPOBJET* field);
 CHAMPOBJET* CHAMP_pEchecCreation(CHAMPOBJET* field, std::uint32_t message);
 // 2 when the text has an ESC and parses as a graphic string, else 0.
 int CHAMP_nChaineGraphique(FENCONTEXTE* window, const char* text);
+
+// The window that takes the field's input: null for a null field; an option
+// group's button of its current option; a table's own control window (the
+// cell editor comes with tables); for every other kind the control window.
+win::HWND CHAMP_hGetHwnd(CHAMPOBJET* field);
 
 // Reads and sets flag 0x0008.
 win::BOOL CHAMP_bComboSaisie(const CHAMPOBJET* field);

@@ -35,12 +35,9 @@ void CPotarRotatif::bDesenregistreClasse(win::HINSTANCE) {}
 } // namespace qx
 
 // ---- Field objects of the look-ups -------------------------------------------
-// Until field objects exist: no field has a window or a name.
+// Until field names are built: no field has a name.
 
 namespace qx {
-win::HWND CHAMP_hGetHwnd(CHAMPOBJET*) {
-    return 0;
-}
 char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
     if (out) out[0] = 0;
     return out;
@@ -48,8 +45,7 @@ char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
 } // namespace qx
 
 // ---- Requests of the window engine -------------------------------------------
-// Until field kinds exist: nothing is drawn, no field can be created and no
-// property request is handled.
+// Until field kinds exist: nothing is drawn and no field can be created.
 
 namespace qx {
 CHAMPOBJET* CHAMP_pCree(FENCONTEXTE*, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
@@ -59,9 +55,27 @@ CHAMPOBJET* CHAMP_pCree(FENCONTEXTE*, std::int16_t, std::int16_t, std::int16_t, 
 win::BOOL CHAMP_bDessineElement(void*) {
     return win::FALSE;
 }
-std::int16_t PROP_nTraiteChamp(CHAMPOBJET*, std::uint16_t, std::uint16_t) {
-    return 4;
-}
+} // namespace qx
+
+// ---- Property handlers of the field kinds ---------------------------------------
+// Until a kind's own handler is built, every request goes to the generic
+// handler.
+
+#include "fields/field_properties.h"
+
+namespace qx {
+QX_GENERIC_PROPERTIES(PROP_nTraiteLibelle)
+QX_GENERIC_PROPERTIES(PROP_nTraiteSaisie)
+QX_GENERIC_PROPERTIES(PROP_nTraiteBouton)
+QX_GENERIC_PROPERTIES(PROP_nTraiteAscenseur)
+QX_GENERIC_PROPERTIES(PROP_nTraiteImage)
+QX_GENERIC_PROPERTIES(PROP_nTraiteSelecteur)
+QX_GENERIC_PROPERTIES(PROP_nTraiteInterrupteur)
+QX_GENERIC_PROPERTIES(SPIN_nTraitePropriete)
+QX_GENERIC_PROPERTIES(POTAR_nTraitePropriete)
+QX_GENERIC_PROPERTIES(OMBRE_nPropriete)
+// ActiveX fields: without the OLE layer no control answers codes 2 and 3.
+QX_GENERIC_PROPERTIES(OLEX_nProprieteOCX)
 } // namespace qx
 
 // ---- Field-kind window procedures ---------------------------------------------

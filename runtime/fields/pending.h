@@ -35,8 +35,6 @@ struct CPotarRotatif {
 namespace qx {
 struct CHAMPOBJET;
 struct FENCONTEXTE;
-// The field's control window; null for a null field.
-win::HWND CHAMP_hGetHwnd(CHAMPOBJET* field);
 // The field's object name ("name", or "name,index" in an array) into `out`
 // (at least 64 bytes); answers `out`.
 char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
@@ -51,8 +49,29 @@ win::BOOL CHAMP_bDessineElement(void* draw_item);
 CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* window, std::int16_t x, std::int16_t y, std::int16_t width,
                         std::int16_t height, std::int16_t type, void* description, const void* style,
                         const void* parameters);
-// A property request applied to a field by its type: 3 done, 4 not handled.
-std::int16_t PROP_nTraiteChamp(CHAMPOBJET* field, std::uint16_t code, std::uint16_t mode);
+} // namespace qx
+
+// Property handlers of the field kinds (answers of fields/field_properties.h).
+// QX_GENERIC_PROPERTIES defines the stand-in of a kind handler not built yet,
+// in the pending.cpp of its subsystem: every request goes to the generic
+// handler, which is what a kind does for the codes it does not serve.
+#define QX_GENERIC_PROPERTIES(name)                                                                          \
+    std::int16_t name(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame) {                        \
+        return PROP_nTraiteGenerique(field, request, no_frame);                                              \
+    }
+namespace qx {
+struct REQPROPRIETE;
+std::int16_t PROP_nTraiteLibelle(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t PROP_nTraiteSaisie(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t PROP_nTraiteBouton(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t PROP_nTraiteAscenseur(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t PROP_nTraiteImage(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t PROP_nTraiteSelecteur(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t PROP_nTraiteInterrupteur(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t OLEX_nProprieteOCX(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t SPIN_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t POTAR_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 } // namespace qx
 
 namespace qx {

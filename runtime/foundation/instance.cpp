@@ -13,6 +13,7 @@
 #include "drawing/pending.h"
 #include "fields/edit_state.h"
 #include "fields/field_classes.h"
+#include "fields/field_properties.h"
 #include "fields/intl_settings.h"
 #include "fields/pending.h"
 #include "fields/predefined_formats.h"

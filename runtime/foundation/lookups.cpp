@@ -1,6 +1,7 @@
 // Look-ups between window handles and object names.
 #include "foundation/lookups.h"
 
+#include "fields/field_object.h"
 #include "fields/pending.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"

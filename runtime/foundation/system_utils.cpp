@@ -33,6 +33,14 @@ win::BOOL UTIL_bPremierPlan(win::HWND window, win::BOOL on) {
     return win::SetWindowPos(window, on ? win::HWND_TOPMOST : win::HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
 }
 
+void UTIL_vInvalideDansParent(win::HWND window) {
+    const win::HWND parent = win::GetParent(window);
+    win::RECT r{};
+    if (!parent || !win::GetWindowRect(window, &r)) return;
+    win::MapWindowPoints(0, parent, reinterpret_cast<win::POINT*>(&r), 2);
+    win::InvalidateRect(parent, &r, win::TRUE);
+}
+
 namespace {
 
 bool version_info(win::OSVERSIONINFOA* info) {

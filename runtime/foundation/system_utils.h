@@ -22,6 +22,10 @@ win::BOOL UTIL_bResoutPointsEntree(win::HMODULE module, const UTILPOINTENTREE* r
 // Makes a window topmost, or not topmost.
 win::BOOL UTIL_bPremierPlan(win::HWND window, win::BOOL on);
 
+// Invalidates, with erase, the window's rectangle in its parent's client
+// area.
+void UTIL_vInvalideDansParent(win::HWND window);
+
 // Clipboard in a registered format. Reading answers the locked copy of the
 // data in a new moveable global block (the caller frees it), or null.
 win::BOOL UTIL_bEcritPressePapiers(win::UINT format, const void* data, std::uint32_t size);

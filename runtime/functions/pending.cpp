@@ -70,3 +70,14 @@ win::BOOL QRBIB3_bNonDisponible(CADREAPPEL* frame) {
 }
 
 } // namespace qx
+
+// Until the focus functions are built, the field only becomes the window's
+// focus target; no focus event is posted.
+#include "windows/focus_machine.h"
+#include "windows/window.h"
+
+namespace qx {
+void FOCUS_RepriseSaisie(FENCONTEXTE* window, CHAMPOBJET* field) {
+    if (window && field) window->focus_fields[focus::Cible] = field;
+}
+} // namespace qx

@@ -30,3 +30,11 @@ win::BOOL QRSTD_bNonDisponible(CADREAPPEL* frame);
 win::BOOL QRBIB3_bNonDisponible(CADREAPPEL* frame);
 
 } // namespace qx
+
+// The focus functions of the language: the field (or a table's current
+// cell) that takes input again.
+namespace qx {
+struct CHAMPOBJET;
+struct FENCONTEXTE;
+void FOCUS_RepriseSaisie(FENCONTEXTE* window, CHAMPOBJET* field);
+} // namespace qx

@@ -103,3 +103,11 @@ void CMD_vSetStatutRepos() {}
 void CMD_SetStatut(const char*) {}
 void DBG_EnvoieEtatRepos() {}
 } // namespace qx
+
+// No external command is run yet: nothing receives a reply.
+namespace qx {
+void CMD_RenvoieDonnee(CMDREPONSE*, const char*) {}
+void CMD_RenvoieDonneeLongue(CMDREPONSE*, const char*, int) {}
+void CMD_RenvoieValeur(CMDREPONSE*, const char*, int) {}
+void CMD_RenvoieEntier(CMDREPONSE*, std::int16_t) {}
+} // namespace qx

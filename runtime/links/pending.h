@@ -53,3 +53,13 @@ void CMD_SetStatut(const char* status);
 // Tells the debugger link that the run is at rest.
 void DBG_EnvoieEtatRepos();
 } // namespace qx
+
+// Replies of the external command being run, for values read by property
+// requests outside the language.
+namespace qx {
+struct CMDREPONSE;
+void CMD_RenvoieDonnee(CMDREPONSE* reply, const char* text);
+void CMD_RenvoieDonneeLongue(CMDREPONSE* reply, const char* text, int length);
+void CMD_RenvoieValeur(CMDREPONSE* reply, const char* text, int value_type);
+void CMD_RenvoieEntier(CMDREPONSE* reply, std::int16_t value);
+} // namespace qx

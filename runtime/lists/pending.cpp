@@ -8,7 +8,6 @@ namespace qx {
 
 void LISTE_SetLimitesElement(int, int) {}
 void LISTE_InitCompteur() {}
-void CHAMP_InitSansEspace(win::BOOL) {}
 win::BOOL ARBRE_bEnregistreClasse(win::HINSTANCE) {
     return win::FALSE;
 }
@@ -20,6 +19,30 @@ win::HWND TABLE_hGetSaisie(void*) {
     return 0;
 }
 
+} // namespace qx
+
+// ---- What the property engine asks of these fields ------------------------------
+// Until their handlers are built, every request goes to the generic handler;
+// no list is bound to a text data item and no table to a data file.
+
+#include "fields/field.h"
+#include "fields/field_properties.h"
+#include "fields/pending.h"
+
+namespace qx {
+QX_GENERIC_PROPERTIES(LISTE_nProprieteListe)
+QX_GENERIC_PROPERTIES(LISTE_nProprieteCombo)
+QX_GENERIC_PROPERTIES(TABLE_nPropriete)
+QX_GENERIC_PROPERTIES(TABLE_nProprieteColonneSaisie)
+QX_GENERIC_PROPERTIES(TABLE_nProprieteColonneCombo)
+QX_GENERIC_PROPERTIES(ONGLET_nTraitePropriete)
+QX_GENERIC_PROPERTIES(ARBRE_nProprieteChamp)
+win::BOOL LISTE_bValeurTexte(CHAMPOBJET*) {
+    return win::FALSE;
+}
+win::BOOL TABLE_bLieeFichier(CHAMPOBJET*) {
+    return win::FALSE;
+}
 } // namespace qx
 
 // ---- Tab strips ---------------------------------------------------------------

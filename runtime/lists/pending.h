@@ -10,7 +10,6 @@ namespace qx {
 
 void LISTE_SetLimitesElement(int first, int second);
 void LISTE_InitCompteur();
-void CHAMP_InitSansEspace(win::BOOL on);
 win::BOOL ARBRE_bEnregistreClasse(win::HINSTANCE instance);
 void ARBRE_vLibereClasse(win::HINSTANCE instance);
 void TABLE_vInitCurseurs(win::HMODULE runtime_module);
@@ -21,6 +20,25 @@ void TABLE_vInitCurseurs(win::HMODULE runtime_module);
 namespace qx {
 // The window of a table's in-place cell editor; 0 when none.
 win::HWND TABLE_hGetSaisie(void* table_descriptor);
+} // namespace qx
+
+// What the property engine asks of the list, table, tab-strip and tree
+// fields: their property handlers (answers of fields/field_properties.h),
+// whether a list's value is read as its item text, whether a table is bound
+// to a data file.
+
+namespace qx {
+struct CHAMPOBJET;
+struct REQPROPRIETE;
+std::int16_t LISTE_nProprieteListe(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t LISTE_nProprieteCombo(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t TABLE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t TABLE_nProprieteColonneSaisie(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t TABLE_nProprieteColonneCombo(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t ONGLET_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+std::int16_t ARBRE_nProprieteChamp(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+win::BOOL LISTE_bValeurTexte(CHAMPOBJET* field);
+win::BOOL TABLE_bLieeFichier(CHAMPOBJET* table);
 } // namespace qx
 
 // The tab-strip services the entry checks and the focus machine use.

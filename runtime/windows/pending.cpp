@@ -182,3 +182,8 @@ win::BOOL MENU_bCreeDessin(FENCONTEXTE*, int, int) {
     return win::FALSE;
 }
 } // namespace qx
+
+// Windows keep no default button yet: nothing to check.
+namespace qx {
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE*) {}
+} // namespace qx

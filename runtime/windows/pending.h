@@ -171,3 +171,9 @@ win::BOOL MENU_bDetruitMenusFenetre(win::HWND window);
 // when it cannot be created.
 win::BOOL MENU_bCreeDessin(FENCONTEXTE* window, int width, int height);
 } // namespace qx
+
+// The default button of a window, checked again after a field's state
+// changed.
+namespace qx {
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE* window);
+} // namespace qx

@@ -2,6 +2,7 @@
 #include "windows/window_contents.h"
 
 #include "fields/field.h"
+#include "fields/field_object.h"
 #include "fields/pending.h"
 #include "foundation/text_utils.h"
 #include "layer/arena.h"

@@ -2,6 +2,7 @@
 #include "windows/window_steps.h"
 
 #include "fields/field.h"
+#include "fields/field_properties.h"
 #include "fields/pending.h"
 #include "layer/bytes.h"
 #include "layer/arena.h"
@@ -47,7 +48,11 @@ std::int16_t FEN_nEtapeRaz(FENCONTEXTE* w, APPELDIFFERE* record, APPELDIFFERE*, 
         switch (record->state) {
         case 0: {
             const std::uint16_t mode = bytes::get_u16(record->frame, cadre_raz::Garde) ? 0 : 1;
-            std::int16_t r = PROP_nTraiteChamp(field, kRequeteRaz, mode);
+            REQPROPRIETE request{};
+            request.code = kRequeteRaz;
+            request.index = -1;
+            request.mode = static_cast<std::uint8_t>(mode);
+            std::int16_t r = PROP_nTraiteChamp(field, &request, nullptr);
             record->state = 1;
             if (r == pas::Fini || r == 4) r = 0;
             if (r) return r;

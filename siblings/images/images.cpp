@@ -1,18 +1,227 @@
 // The image library: its instance and the entries the runtime takes by name.
-// It recognises no format of its own yet: every image is "not recognised",
-// no kind has a name, nothing is read or written, and its message says so.
+// It reads PNG, JPEG, GIF and TIFF pictures (kinds 12, 10, 11 and 13) from a
+// file or library member, through the runtime's image stream, or from a
+// block of memory, into loaded-image records of global memory that it frees
+// itself. It writes no format.
+#include "decoded.h"
+
+#include "drawing/bmp_reader.h"
+#include "drawing/image_desc.h"
+#include "drawing/image_stream.h"
+#include "drawing/loaded_image.h"
+#include "layer/arena.h"
+#include "layer/bytes.h"
+#include "win/memory.h"
+#include "win/module.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 #define QXI_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+using namespace qximg;
+namespace c = qx::imagechargee;
+namespace bih = qx::bih;
+
+struct Format {
+    std::int32_t kind;
+    const char* extension;
+    const char* filter; // its label line and pattern line
+    Decoder decode;
+};
+
+const Format kFormats[] = {
+    {10, "JPG", "JPEG (*.JPG)\n*.jpg;*.jpeg\n", decode_jpeg},
+    {11, "GIF", "GIF (*.GIF)\n*.gif\n", decode_gif},
+    {12, "PNG", "PNG (*.PNG)\n*.png\n", decode_png},
+    {13, "TIF", "TIFF (*.TIF)\n*.tif;*.tiff\n", decode_tiff},
+};
+
+// Files larger than this are not read.
+constexpr std::int64_t kMaxFile = 256 << 20;
+
 struct State {
     int instances = 0;
-    const char* message = "";
+    std::string message;
+    std::set<const void*> records; // records handed out and not freed yet
 };
 State state;
 constexpr const char* kNotRecognised = "Format d'image non reconnu.";
+
+const Format* format_of_bytes(const std::uint8_t* h, std::size_t n) {
+    static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (n >= 8 && std::memcmp(h, png, 8) == 0)
+        return &kFormats[2];
+    if (n >= 3 && h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF)
+        return &kFormats[0];
+    if (n >= 6 && (std::memcmp(h, "GIF87a", 6) == 0 || std::memcmp(h, "GIF89a", 6) == 0))
+        return &kFormats[1];
+    if (n >= 4 && (std::memcmp(h, "II*\0", 4) == 0 || std::memcmp(h, "MM\0*", 4) == 0))
+        return &kFormats[3];
+    return nullptr;
+}
+
+const Format* format_of_kind(std::int32_t kind) {
+    for (const Format& f : kFormats)
+        if (f.kind == kind)
+            return &f;
+    return nullptr;
+}
+
+// The runtime's stream entries, found in its module.
+using OpenStream = win::BOOL (*)(qx::FLUXIMAGE*, const void*, std::int32_t, int, std::uint16_t);
+using StreamOperation = std::int32_t (*)(qx::FLUXIMAGE*, std::uint32_t, void*, std::int32_t, std::int32_t);
+struct Stream {
+    OpenStream open = nullptr;
+    StreamOperation operation = nullptr;
+    Stream() {
+        const win::HMODULE runtime = win::GetModuleHandleA("QX553EXE.DLL");
+        open = reinterpret_cast<OpenStream>(win::GetProcAddress(runtime, "BMP_bOpenExport"));
+        operation = reinterpret_cast<StreamOperation>(win::GetProcAddress(runtime, "FLUX_lOperation"));
+    }
+};
+
+// The bytes of a name (size -1) or block; at most `limit` bytes. False when
+// the name cannot be opened or read.
+bool read_source(const void* name_or_block, std::int32_t mode, std::int32_t size, std::size_t limit,
+                 std::vector<std::uint8_t>* out) {
+    out->clear();
+    if (!name_or_block)
+        return false;
+    if (size != -1) {
+        if (size <= 0)
+            return false;
+        const auto* p = static_cast<const std::uint8_t*>(name_or_block);
+        out->assign(p, p + std::min<std::size_t>(std::size_t(size), limit));
+        return true;
+    }
+    static const Stream stream;
+    if (!stream.open || !stream.operation)
+        return false;
+    qx::FLUXIMAGE s;
+    if (!stream.open(&s, name_or_block, -1, mode, 0))
+        return false;
+    const std::int32_t total = stream.operation(&s, 3, nullptr, 0, 0);
+    bool ok = total > 0 && total <= kMaxFile;
+    if (ok) {
+        out->resize(std::min<std::size_t>(std::size_t(total), limit));
+        for (std::size_t at = 0; at < out->size() && ok;) {
+            const auto piece = std::int32_t(std::min<std::size_t>(out->size() - at, 65535));
+            const std::int32_t got = stream.operation(&s, 1, out->data() + at, piece, 0);
+            if (got <= 0) {
+                out->resize(at);
+                break;
+            }
+            at += std::size_t(got);
+        }
+        ok = !out->empty();
+    }
+    stream.operation(&s, 4, nullptr, 0, 0);
+    return ok;
+}
+
+void* allocate(std::size_t size) {
+    const win::HGLOBAL h = win::GlobalAlloc(win::GMEM_FIXED | win::GMEM_ZEROINIT, size);
+    return h ? win::GlobalLock(h) : nullptr;
+}
+void release(const void* p) {
+    if (const win::HGLOBAL h = p ? win::GlobalHandle(p) : 0)
+        win::GlobalFree(h);
+}
+
+// The loaded-image record of a decoded picture: header and table, and the
+// bits bottom-up with rows padded to 4 bytes (none for a header only).
+std::uint8_t* record_of(const Decoded& d, bool header_only) {
+    // Rows padded to 4 bytes; the table holds 256 entries at 8 bits, none at 24.
+    const std::uint32_t row = (std::uint32_t(d.width) * std::uint32_t(d.bits) / 8 + 3) & ~3u;
+    const std::uint32_t image_size = row * std::uint32_t(d.height);
+    auto* r = static_cast<std::uint8_t*>(allocate(c::TailleTete + (d.bits == 8 ? 4 * 256 : 0)));
+    if (!r)
+        return nullptr;
+    std::uint8_t* h = r + c::Entete;
+    bytes::put_u32(h, bih::Taille, 40);
+    bytes::put_i32(h, bih::Largeur, d.width);
+    bytes::put_i32(h, bih::Hauteur, d.height);
+    bytes::put_u16(h, bih::Plans, 1);
+    bytes::put_u16(h, bih::Bits, std::uint16_t(d.bits));
+    bytes::put_u32(h, bih::TailleImage, image_size);
+    bytes::put_i16(r, c::Compte, 0);
+    bytes::put_u32(r, c::Palette, 0xFFFFFFFFu);
+    if (d.bits == 8)
+        for (std::size_t i = 0; i < 256 && i < d.table.size(); ++i) {
+            std::uint8_t* e = r + c::Table + 4 * i;
+            e[0] = std::uint8_t(d.table[i]), e[1] = std::uint8_t(d.table[i] >> 8), e[2] = std::uint8_t(d.table[i] >> 16);
+        }
+    if (!header_only) {
+        auto* bits = static_cast<std::uint8_t*>(allocate(image_size ? image_size : 1));
+        if (!bits) {
+            release(r);
+            return nullptr;
+        }
+        const std::size_t in_row = d.bits == 8 ? std::size_t(d.width) : 3 * std::size_t(d.width);
+        for (int y = 0; y < d.height; ++y) {
+            const std::uint8_t* from = d.pixels.data() + std::size_t(y) * in_row;
+            std::uint8_t* to = bits + std::size_t(d.height - 1 - y) * row;
+            if (d.bits == 8) {
+                std::memcpy(to, from, in_row);
+            } else {
+                for (int x = 0; x < d.width; ++x) // RGB to the DIB's BGR
+                    to[3 * x] = from[3 * x + 2], to[3 * x + 1] = from[3 * x + 1], to[3 * x + 2] = from[3 * x];
+            }
+        }
+        bytes::put_u32(r, c::Bits, win::arena::slot_of(bits));
+    }
+    state.records.insert(r);
+    return r;
+}
+
+void* read_picture(const void* name_or_block, std::int32_t mode, std::uint32_t flags, std::int32_t size,
+                   qx::IMAGEDESC* image) {
+    std::vector<std::uint8_t> data;
+    if (!read_source(name_or_block, mode, size, std::size_t(kMaxFile), &data)) {
+        state.message = "Image introuvable ou illisible.";
+        return nullptr;
+    }
+    const Format* f = format_of_bytes(data.data(), data.size());
+    if (!f) {
+        state.message = kNotRecognised;
+        return nullptr;
+    }
+    Decoded d;
+    std::string error;
+    const bool header_only = flags & qx::kChargeEnteteSeule;
+    if (!f->decode(data.data(), data.size(), header_only, &d, &error)) {
+        state.message = error;
+        return nullptr;
+    }
+    if (!header_only && d.pixels.size() < std::size_t(d.width) * std::size_t(d.height) * (d.bits == 8 ? 1 : 3)) {
+        state.message = kNotRecognised;
+        return nullptr;
+    }
+    std::uint8_t* r = record_of(d, header_only);
+    if (!r) {
+        state.message = "M\xE9moire insuffisante pour l'image.";
+        return nullptr;
+    }
+    if (image) {
+        if (d.key != 0xFFFFFFFFu)
+            bytes::put_u32(image->b, qx::imagedesc::Transparente, d.key);
+        if (d.frames > 1) {
+            bytes::put_u16(image->b, qx::imagedesc::Animation, qx::imagedesc::Anime);
+            bytes::put_i16(image->b, qx::imagedesc::Delai, std::int16_t(std::min(d.delay_ms, 32767)));
+            bytes::put_u16(image->b, qx::imagedesc::Lignes, 1);
+            bytes::put_u16(image->b, qx::imagedesc::Colonnes, std::uint16_t(d.frames));
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 QXI_EXPORT std::int32_t bIMG_InitInstance(std::uint32_t, std::uint32_t, const void*) {
@@ -21,48 +230,81 @@ QXI_EXPORT std::int32_t bIMG_InitInstance(std::uint32_t, std::uint32_t, const vo
 }
 
 QXI_EXPORT std::int32_t bIMG_FinInstance(std::uint32_t) {
-    if (state.instances > 0) --state.instances;
+    if (state.instances > 0)
+        --state.instances;
     return 1;
 }
 
-// An image kind above 6, or -1 when the name or block is not recognised.
-QXI_EXPORT std::int32_t nIMG_TypeImage2(std::uint32_t, const void*, std::int32_t, std::uint32_t) {
-    state.message = kNotRecognised;
-    return -1;
+// The kind of a name or block, or -1 when it is not recognised.
+QXI_EXPORT std::int32_t nIMG_TypeImage2(std::uint32_t, const void* name_or_block, std::int32_t mode,
+                                        std::int32_t size) {
+    std::vector<std::uint8_t> head;
+    const Format* f = read_source(name_or_block, mode, size, 16, &head) ? format_of_bytes(head.data(), head.size())
+                                                                          : nullptr;
+    if (!f) {
+        state.message = kNotRecognised;
+        return -1;
+    }
+    return f->kind;
 }
 
-QXI_EXPORT void* pstIMG_LectureImage2(std::uint32_t, std::uint32_t, const void*, std::int32_t, std::uint32_t,
-                                      std::uint32_t) {
-    state.message = kNotRecognised;
-    return nullptr;
+QXI_EXPORT void* pstIMG_LectureImage3(std::uint32_t, std::uint32_t, const void* name_or_block, std::int32_t mode,
+                                      std::uint32_t flags, std::int32_t size, qx::IMAGEDESC* image) {
+    return read_picture(name_or_block, mode, flags, size, image);
 }
 
-QXI_EXPORT void* pstIMG_LectureImage3(std::uint32_t, std::uint32_t, const void*, std::int32_t, std::uint32_t,
-                                      std::uint32_t, void*) {
-    state.message = kNotRecognised;
-    return nullptr;
+QXI_EXPORT void* pstIMG_LectureImage2(std::uint32_t, std::uint32_t, const void* name_or_block, std::int32_t mode,
+                                      std::uint32_t flags, std::int32_t size) {
+    return read_picture(name_or_block, mode, flags, size, nullptr);
 }
 
-// Frees only what it handed out: nothing yet.
-QXI_EXPORT std::int32_t IMG_bLibere(std::uint32_t, std::int32_t, void*, void*) { return 0; }
-
-QXI_EXPORT std::int32_t IMG_bGetExtension(std::int32_t, char* buffer, std::int32_t size) {
-    if (buffer && size > 0) buffer[0] = 0;
-    return 0;
+// Frees only what it handed out.
+QXI_EXPORT std::int32_t IMG_bLibere(std::uint32_t, std::int32_t, void* record, void* bits) {
+    if (!record || !state.records.erase(record))
+        return 0;
+    release(bits);
+    release(record);
+    return 1;
 }
 
-// Appends its "label\npattern\n" pairs within the capacity: none yet.
-QXI_EXPORT char* IMG_FormatReconnu(char* end, std::int32_t) { return end; }
+QXI_EXPORT std::int32_t IMG_bGetExtension(std::int32_t kind, char* buffer, std::int32_t size) {
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    const Format* f = format_of_kind(kind);
+    if (!f || size < 4)
+        return 0;
+    std::memcpy(buffer, f->extension, 4);
+    return 1;
+}
+
+// Appends its "label\npattern\n" pairs that fit the capacity (the final zero
+// included) and answers the new end.
+QXI_EXPORT char* IMG_FormatReconnu(char* end, std::int32_t capacity) {
+    if (!end || capacity <= 0)
+        return end;
+    std::size_t left = std::size_t(capacity);
+    for (const Format& f : kFormats) {
+        const std::size_t n = std::strlen(f.filter);
+        if (n + 1 > left)
+            break;
+        std::memcpy(end, f.filter, n + 1);
+        end += n, left -= n;
+    }
+    return end;
+}
 
 QXI_EXPORT std::int32_t IMG_bConvert(std::uint32_t, const char*, std::int32_t, std::int32_t) {
-    state.message = kNotRecognised;
+    state.message = "Ce format d'image ne peut pas \xEAtre \xE9\x63rit.";
     return 0;
 }
 
 QXI_EXPORT char* pszIMG_GetMessage(std::uint32_t, char* buffer, std::int32_t size, std::int32_t) {
-    if (!buffer || size <= 0) return buffer;
-    std::strncpy(buffer, state.message, static_cast<std::size_t>(size) - 1);
-    buffer[size - 1] = 0;
+    if (!buffer || size <= 0)
+        return buffer;
+    const std::size_t n = std::min(state.message.size(), std::size_t(size) - 1);
+    std::memcpy(buffer, state.message.data(), n);
+    buffer[n] = 0;
     return buffer;
 }
 

@@ -1,0 +1,73 @@
+// Drawing an image descriptor into a rectangle of a DC: one cell of a strip
+// in one of seven display modes (imagedesc::Mode), with a transparent
+// colour or a mask, the disabled look, the image's palette and the
+// background around it. Only the paint rectangle is touched, and a partial
+// repaint gives the same pixels as the crop of a full paint.
+#pragma once
+
+#include "drawing/colours.h"
+#include "drawing/image_desc.h"
+#include "win/gdi_types.h"
+
+#include <cstdint>
+
+namespace qx {
+
+// Display modes.
+namespace affichage {
+constexpr int Normal = 0, Mosaique = 1, Centre = 2, Etire = 3, Normal4 = 4, Proportionnel = 5,
+              ProportionnelCentre = 6;
+}
+
+// Draws the descriptor into `destination` (null: the window's client
+// rectangle), repainting `paint` (null: the destination), with the
+// background record around it; dx and dy shift the source (scrolling).
+win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND window, IMAGEDESC* image, const win::RECT* destination,
+                         const win::RECT* paint, const COULEURCHAMP* background, int dx, int dy);
+
+// Fills paint ∩ destination with the record's colour (defined byte 1); the
+// values 0, 2 and 3 paint nothing.
+void IMAGE_vPeintFond(win::HDC dc, const COULEURCHAMP* background, const win::RECT* paint,
+                      const win::RECT* destination);
+// Intersects the first rectangle with the second in place.
+void GDI_vIntersecte(win::RECT* rect, const win::RECT* clip);
+
+// Builds the descriptor's mask from its transparent colour (white where the
+// image has that colour); TRUE also when nothing was needed.
+win::BOOL IMAGE_bConstruitMasque(win::HDC dc, IMAGEDESC* image, win::COLORREF colour);
+// The mask bitmap to draw with: the icon or ICW mask bits, or the cached
+// colour mask; 0 when there is none.
+win::HBITMAP IMAGE_hCreeMasque(win::HDC dc, int kind, IMAGEDESC* image);
+
+// Selects the palette as background into the DC (and the second DC when
+// given) and realises it; the previous palette, 0 for palettes 0 and -1.
+win::HPALETTE IMAGE_hSelectPalette(win::HDC dc, win::HDC second, std::uint32_t palette);
+void IMAGE_vRestaurePalette(win::HDC dc, win::HDC second, win::HPALETTE previous);
+
+// A blit request: a DC (null for the record's bits) and a rectangle.
+struct REQUETEBLIT {
+    win::HDC dc;
+    int x, y, w, h;
+};
+
+win::BOOL IMAGE_bCopieTransparente(const std::uint8_t* record, const REQUETEBLIT& destination,
+                                   const REQUETEBLIT& source, win::HDC mask, win::BOOL stretch,
+                                   win::BOOL disabled);
+// Copies the source request (its DC, or the record's bits when it has none)
+// onto the DC's rectangle, stretched or at the destination's size.
+win::BOOL IMAGE_bCopie(const std::uint8_t* record, win::HDC dc, int x, int y, int w, int h,
+                       const REQUETEBLIT& source, win::DWORD rop, win::BOOL stretch);
+// StretchDIBits in COLORONCOLOR of the record's bits; the source rectangle
+// is counted from the image's top row.
+win::BOOL IMAGE_bStretchDIB(win::HDC dc, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+                            const std::uint8_t* record, win::DWORD rop);
+// The disabled look: the pixels that are neither black nor white embossed in
+// the highlight and shadow colours; black and white pixels left as they were.
+win::BOOL IMAGE_bCopieGrisee(const std::uint8_t* record, const REQUETEBLIT& destination,
+                             const REQUETEBLIT& source, win::BOOL stretch);
+// Plays a metafile image into the destination.
+win::BOOL WMF_bAffiche(win::HDC dc, IMAGEDESC* image, const win::RECT* destination);
+// The metafile handle of metafile bits in a global-memory block, or 0.
+win::HMETAFILE WMF_hDepuisBloc(const void* bits);
+
+} // namespace qx

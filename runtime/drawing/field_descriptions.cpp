@@ -142,8 +142,7 @@ void CHAMP_vInitDescBarreMessage(std::uint8_t* d) {
     bytes::put_u32(d, 93, win::arena::slot_of(font));
 
     const CADRE* frame = reinterpret_cast<const CADRE*>(d);
-    const std::uint8_t style1 = BORDURE_nStyle(CADRE_pBordure(frame, 1));
-    const int height = 2 * ((style1 & 1) + ((style1 >> 1) & 1)) +
+    const int height = 2 * GDI_nStylePolice(BORDURE_nStyle(CADRE_pBordure(frame, 1))) +
                        2 * GDI_nEpaisseurBordure(CADRE_pBordure(frame, 2), win::TRUE) +
                        GDI_nHauteurTexteEcran(font) + bytes::get_i16(d, 2) + bytes::get_i16(d, 6);
     bytes::put_u16(d, 124, static_cast<std::uint16_t>(height));

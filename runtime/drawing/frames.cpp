@@ -57,11 +57,14 @@ void GDI_vCouleurs3D(COULEURS3D* s, win::BOOL look_3d) {
     s->text = win::GetSysColor(win::COLOR_BTNTEXT);
 }
 
+int GDI_nStylePolice(std::uint8_t style) {
+    return (style & 1) + ((style >> 1) & 1);
+}
+
 int GDI_nEpaisseurBordure(const BORDURE* border, win::BOOL present) {
     if (!present || !border) return 0;
-    const std::uint8_t style = BORDURE_nStyle(border);
     const int width = BORDURE_nLargeur(border);
-    return (style & 1) + ((style >> 1) & 1) + (width < 0 ? 2 : width);
+    return GDI_nStylePolice(BORDURE_nStyle(border)) + (width < 0 ? 2 : width);
 }
 
 // ---- Lines ------------------------------------------------------------------------------

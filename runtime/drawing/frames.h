@@ -68,6 +68,8 @@ namespace biseau {
 constexpr int Releve = 0, Plat = 1, Creuse = 2, ReleveFin = 3, CreuseFin = 4;
 }
 
+// The number of the two lowest bits set in a style byte: 0, 1 or 2.
+int GDI_nStylePolice(std::uint8_t style);
 // 0 when absent; else the style bits plus the bevel width (2 when negative).
 int GDI_nEpaisseurBordure(const BORDURE* border, win::BOOL present);
 

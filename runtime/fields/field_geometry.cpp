@@ -1,6 +1,13 @@
 #include "fields/field_geometry.h"
 
+#include "drawing/gdi_utils.h"
 #include "fields/pending.h"
+#include "foundation/memory.h"
+#include "layer/bytes.h"
+#include "win/edit.h"
+#include "win/messages.h"
+#include "win/user.h"
+#include "win/window.h"
 
 #include <algorithm>
 
@@ -78,6 +85,40 @@ int CHAMP_vTailleNaturelle(CHAMPOBJET* f, const GABARITCHAMP* given) {
     CHAMP_nChoisitGabarit(&g, choice);
     f->layout = g;
     return g.kind;
+}
+
+} // namespace qx
+
+namespace qx {
+
+namespace {
+constexpr std::int16_t kTypeSaisie = 3, kTypeAscenseur = 9;
+constexpr std::size_t kLongueurMaxSaisie = 86; // u16 of the edit descriptor
+constexpr std::int32_t kLongueurMax = 32767;
+} // namespace
+
+win::BOOL CHAMP_bSetTailleTexte(CHAMPOBJET* field, std::int32_t n) {
+    if (!field) return win::TRUE;
+    if (field->type == kTypeSaisie) {
+        if (n <= 0 || n > kLongueurMax) n = kLongueurMax;
+        if (field->descriptor)
+            bytes::put_u16(static_cast<std::uint8_t*>(field->descriptor), kLongueurMaxSaisie, static_cast<std::uint16_t>(n));
+        const win::HWND edit = field->handle;
+        if (!edit) return win::TRUE;
+        win::SendMessageA(edit, win::EM_LIMITTEXT, static_cast<win::WPARAM>(n), 0);
+        if (win::GetWindowTextLengthA(edit) > n) {
+            auto* text = static_cast<char*>(MEM_pAlloue(static_cast<std::uint32_t>(n + 1), gmem::FixedZero));
+            if (text) {
+                win::GetWindowTextA(edit, text, n + 1);
+                text[n] = 0;
+                win::SetWindowTextA(edit, text);
+                MEM_Libere(text);
+            }
+        }
+    } else if (field->type == kTypeAscenseur && field->handle) {
+        GDI_vSetScrollPage(field->handle, win::SB_CTL, n, win::TRUE);
+    }
+    return win::TRUE;
 }
 
 } // namespace qx

@@ -1,5 +1,5 @@
-// Field geometry: the caption layout chosen at creation, and the colour
-// records made from the language's colour values.
+// Field geometry: the caption layout chosen at creation, the colour records
+// made from the language's colour values, and the text size of a field.
 #pragma once
 
 #include "drawing/colours.h"
@@ -37,5 +37,9 @@ std::uint8_t CHAMP_nChoisitGabarit(GABARITCHAMP* layout, const CHOIXGABARIT& cho
 // chosen. Answers the kind (0 when the kind has no layout), -1 for a
 // caller's template of unknown kind.
 int CHAMP_vTailleNaturelle(CHAMPOBJET* field, const GABARITCHAMP* given);
+
+// The text size of a field: an edit field's maximum length (0, and above
+// 32767, give 32767), its text cut to it; a scroll bar's page. TRUE.
+win::BOOL CHAMP_bSetTailleTexte(CHAMPOBJET* field, std::int32_t n);
 
 } // namespace qx

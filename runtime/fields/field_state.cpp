@@ -143,7 +143,7 @@ int PROP_nRedessine(win::HWND field_window, win::HWND control_window, REQPROPRIE
         show(field_window, true, r);
         if (windows && field_window) {
             if (two) UTIL_vInvalideDansParent(field_window);
-            else enable(field_window, view == etat_vue::Inactif && (r->flags & drapeau_prop::GardeActif));
+            else enable(field_window, false);
         }
         if (two) {
             show(control_window, true, r);

@@ -59,13 +59,15 @@ win::BOOL CHAMP_bDessineElement(void*) {
 
 // ---- Property handlers of the field kinds ---------------------------------------
 // Until a kind's own handler is built, every request goes to the generic
-// handler.
+// handler (an edit field's value is read from its control).
 
 #include "fields/field_properties.h"
 
 namespace qx {
 QX_GENERIC_PROPERTIES(PROP_nTraiteLibelle)
-QX_GENERIC_PROPERTIES(PROP_nTraiteSaisie)
+std::int16_t PROP_nTraiteSaisie(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame) {
+    return PROP_nTexteControleOuGenerique(field, request, no_frame);
+}
 QX_GENERIC_PROPERTIES(PROP_nTraiteBouton)
 QX_GENERIC_PROPERTIES(PROP_nTraiteAscenseur)
 QX_GENERIC_PROPERTIES(PROP_nTraiteImage)
@@ -128,35 +130,25 @@ win::BOOL EURO_bEstChampEuro(win::HWND) {
 } // namespace qx
 
 // ---- Text requests and numeric display masks -----------------------------------
-// Until the property engine is built, the value of a field is the text of its
-// control, as an edit field without mask gives it; nothing is re-displayed.
-// Until the numeric display masks are built, a number shows as it is, as it
-// does through no mask.
+// Until the edit and combo handlers are built, a value read as text is the
+// control's text, as it is for a value without mask. Until the numeric
+// display masks are built, a number shows as it is, as it does through no
+// mask.
 
+#include "fields/field_properties.h"
 #include "win/window.h"
 
 #include <cstring>
 
 namespace qx {
-std::int16_t PROP_nTraiteTexte(CHAMPOBJET* field, std::uint16_t code, std::int16_t, char* buffer,
-                               std::uint32_t capacity, std::uint32_t, APPELDIFFERE*) {
-    if (!field) return 4;
-    switch (code) {
-    case 1:
-        if (field->handle) win::SetWindowTextA(field->handle, buffer ? buffer : "");
-        return 3;
-    case 3:
-    case 4:
-        if (!buffer || !capacity) return 4;
-        buffer[0] = 0;
-        if (field->handle) win::GetWindowTextA(field->handle, buffer, static_cast<int>(capacity));
-        return 3;
-    case 37:
-    case 38:
-        return 3;
-    default:
-        return 4;
-    }
+std::int16_t PROP_nTexteControleOuGenerique(CHAMPOBJET* field, REQPROPRIETE* r, win::BOOL no_frame) {
+    if (r->code != requete::LitTexte && r->code != requete::LitAffiche)
+        return PROP_nTraiteGenerique(field, r, no_frame);
+    if (!r->buffer || !r->buffer_capacity) return reponse_prop::Servi;
+    r->buffer[0] = 0;
+    if (field && field->handle)
+        win::GetWindowTextA(field->handle, r->buffer, static_cast<int>(r->buffer_capacity));
+    return reponse_prop::Servi;
 }
 
 int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::uint32_t size, win::BOOL,

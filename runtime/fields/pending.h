@@ -88,17 +88,13 @@ namespace qx {
 win::BOOL EURO_bEstChampEuro(win::HWND window);
 } // namespace qx
 
-// What the focus machine and the entry checks ask of the property engine and
-// the numeric display masks.
+// What the focus machine and the entry checks ask of the numeric display
+// masks and of the edit and combo property handlers.
 namespace qx {
-struct APPELDIFFERE;
-// A property request carrying a text: 1 writes the buffer's text as the
-// field's value, 3 reads the value as text into the buffer, 4 the displayed
-// text, 37 and 38 show the value again through the display format (first
-// and second form). `sink` receives what a request starts. Answers 3 when
-// served, 4 when not.
-std::int16_t PROP_nTraiteTexte(CHAMPOBJET* field, std::uint16_t code, std::int16_t mode, char* buffer,
-                               std::uint32_t capacity, std::uint32_t argument, APPELDIFFERE* sink);
+// Until the edit and combo handlers are built: requests 3 and 4 read the
+// control's text into the request's buffer, as for a value without mask;
+// every other request goes to the generic handler.
+std::int16_t PROP_nTexteControleOuGenerique(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 // A number text shown through a numeric display mask, into `out` (`size`
 // bytes); 0 when it did not fit.
 int MASQUE_nFormateNumerique(const char* mask, const char* number, char* out, std::uint32_t size,

@@ -22,7 +22,8 @@ win::HWND TABLE_hGetSaisie(void*) {
 } // namespace qx
 
 // ---- What the property engine asks of these fields ------------------------------
-// Until their handlers are built, every request goes to the generic handler;
+// Until their handlers are built, every request goes to the generic handler
+// (a combo box's value is read from its control);
 // no list is bound to a text data item and no table to a data file.
 
 #include "fields/field.h"
@@ -31,7 +32,9 @@ win::HWND TABLE_hGetSaisie(void*) {
 
 namespace qx {
 QX_GENERIC_PROPERTIES(LISTE_nProprieteListe)
-QX_GENERIC_PROPERTIES(LISTE_nProprieteCombo)
+std::int16_t LISTE_nProprieteCombo(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame) {
+    return PROP_nTexteControleOuGenerique(field, request, no_frame);
+}
 QX_GENERIC_PROPERTIES(TABLE_nPropriete)
 QX_GENERIC_PROPERTIES(TABLE_nProprieteColonneSaisie)
 QX_GENERIC_PROPERTIES(TABLE_nProprieteColonneCombo)

@@ -66,6 +66,9 @@ using AspectOptions = void (*)(void* context, const char* caption, std::int16_t*
                                u16 option, const char* items, u16* columns, std::uint8_t* block, void* style);
 using AspectBtnTxt = void (*)(void* context, const char* caption, std::int16_t* rectangle, std::uint8_t* block,
                               void* style);
+using AspectBtnGra = void (*)(void* context, const char* caption, std::int16_t* rectangle, std::int32_t states,
+                              std::uint8_t* block, void* style);
+using AspectImage = void (*)(void* context, std::int16_t* rectangle, std::uint8_t* block, void* style);
 using AspectChamp = void (*)(void* context, const char* caption, std::int16_t* rectangle, u16 option, u16 lines,
                              std::uint8_t* block, void* style);
 using AspectListe = void (*)(void* context, const char* caption, std::int16_t* rectangle, u16 option1,

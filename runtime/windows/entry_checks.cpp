@@ -6,6 +6,7 @@
 #include "fields/date_validation.h"
 #include "fields/field.h"
 #include "fields/field_parameters.h"
+#include "fields/field_properties.h"
 #include "fields/pending.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
@@ -19,6 +20,7 @@
 #include "windows/field_readers.h"
 #include "windows/focus_order.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +32,8 @@ namespace {
 
 constexpr std::uint8_t kIndisponible = 0x47, kTableLibre = 0x10;
 constexpr std::int16_t kSaisie = 3, kCombo = 11, kTableau = 20, kOnglet = 23;
-constexpr std::uint16_t kEcrire = 1, kLireValeur = 3, kLireAffiche = 4, kReafficher = 37;
+constexpr std::int16_t kEcrire = requete::Ecrit, kLireValeur = requete::LitTexte, kLireAffiche = requete::LitAffiche,
+                       kReafficher = requete::Formate1;
 constexpr std::uint32_t kMsgObligatoire = 24, kMsgMaximum = 41, kMsgMinimum = 42, kMsgMonetaire = 281;
 constexpr std::size_t kLongueurObligatoire = 50, kLongueurBornes = 255;
 
@@ -77,7 +80,7 @@ std::string read_text(CHAMPOBJET* f, std::uint16_t code, std::uint32_t argument,
     char* buffer = work ? reinterpret_cast<char*>(work) : local;
     const std::uint32_t capacity = work ? size : sizeof local;
     buffer[0] = 0;
-    PROP_nTraiteTexte(f, code, -1, buffer, capacity, argument, sink);
+    FOCUS_nRequeteTexte(f, static_cast<std::int16_t>(code), buffer, capacity);
     std::string text(buffer, strnlen(buffer, capacity));
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
@@ -88,7 +91,7 @@ std::string read_text(CHAMPOBJET* f, std::uint16_t code, std::uint32_t argument,
 void show_failure(CHAMPOBJET* f, const std::string& text, APPELDIFFERE* sink) {
     win::MessageBeep(0);
     char empty[1] = {0};
-    PROP_nTraiteTexte(f, kEcrire, -1, empty, sizeof empty, 0, sink);
+    FOCUS_nRequeteTexte(f, kEcrire, empty, sizeof empty);
     QRBIB3_nBoiteInfo(text.c_str());
 }
 
@@ -100,11 +103,18 @@ struct Nombre {
     MONETAIRE10 currency{};
 };
 
+// A typed integer beyond its type's range saturates rather than wrapping:
+// 70000 in a 16-bit field must not compare as 4464.
+std::int64_t integer_of(const std::string& text, std::int64_t low, std::int64_t high) {
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    return v < low ? low : v > high ? high : v;
+}
+
 Nombre parse(const std::string& text, std::uint16_t type) {
     Nombre n{type};
     switch (type) {
     case 4:
-        n.integer = static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
+        n.integer = integer_of(text, INT32_MIN, INT32_MAX);
         break;
     case 5:
     case 6:
@@ -114,7 +124,7 @@ Nombre parse(const std::string& text, std::uint16_t type) {
         if (!VAL_pMonetaireDepuisTexte(&n.currency, text)) MSG_bErreur(EXE_pGetBibContexte(), kMsgMonetaire);
         break;
     default:
-        n.integer = static_cast<std::int16_t>(std::strtol(text.c_str(), nullptr, 10));
+        n.integer = integer_of(text, INT16_MIN, INT16_MAX);
         break;
     }
     return n;
@@ -186,6 +196,15 @@ std::string cut(std::string text, std::size_t n) {
 }
 
 } // namespace
+
+std::int16_t FOCUS_nRequeteTexte(CHAMPOBJET* f, std::int16_t code, char* buffer, std::uint32_t capacity) {
+    REQPROPRIETE r{};
+    r.code = code;
+    r.index = -1;
+    r.buffer = buffer;
+    r.buffer_capacity = capacity;
+    return PROP_nTraiteChamp(f, &r, nullptr);
+}
 
 win::BOOL SAISIE_bVerifieObligatoire(CHAMPOBJET* f, APPELDIFFERE* sink, std::uint32_t argument) {
     if (!f || unavailable(f) || !(input_options(f) & option_saisie::Obligatoire)) return win::FALSE;
@@ -271,8 +290,7 @@ void FOCUS_vQuitteChamp(CHAMPOBJET* f, APPELDIFFERE* sink, std::uint32_t argumen
     std::uint32_t size = 0;
     std::uint8_t* work = EXE_pGetBufferTravail(&size);
     char local[256] = {0};
-    PROP_nTraiteTexte(f, kReafficher, -1, work ? reinterpret_cast<char*>(work) : local, work ? size : sizeof local,
-                      argument, sink);
+    FOCUS_nRequeteTexte(f, kReafficher, work ? reinterpret_cast<char*>(work) : local, work ? size : sizeof local);
 }
 
 void SAISIE_vSelectionneSiDemande(CHAMPOBJET* f) {

@@ -28,6 +28,11 @@ namespace option_saisie {
 constexpr std::uint16_t SelectionTotale = 0x0800, Obligatoire = 0x1000, SansZero = 0x8000;
 }
 
+// A property request of the focus machine carrying a text buffer (1 write
+// the value, 3 read it as text, 4 read the displayed text, 37 and 38 show
+// it again through the display format), about the field's current item.
+std::int16_t FOCUS_nRequeteTexte(CHAMPOBJET* field, std::int16_t code, char* buffer, std::uint32_t capacity);
+
 // TRUE when the field is mandatory and empty, after its box was shown.
 win::BOOL SAISIE_bVerifieObligatoire(CHAMPOBJET* field, APPELDIFFERE* sink, std::uint32_t argument);
 // TRUE when the field's value lies outside its bounds, after its box.

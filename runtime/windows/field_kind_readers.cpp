@@ -1,6 +1,10 @@
 #include "windows/field_kind_readers.h"
 
+#include "drawing/field_descriptions.h"
+#include "drawing/images.h"
+#include "foundation/memory.h"
 #include "foundation/text_utils.h"
+#include "layer/arena.h"
 #include "layer/bytes.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
@@ -29,6 +33,8 @@ enum Zone : int { ZSaisie = 0, ZOptions = 1, ZBouton = 2, ZLibelle = 3, ZListe =
                   ZOmbre = 17 };
 
 bool column_option = false;
+// The last tab's items text, which the tab block points at.
+char* tab_items = nullptr;
 
 template <class F> F aspect(const char* name) {
     return reinterpret_cast<F>(FEN_pEntreeDescription(name));
@@ -109,13 +115,60 @@ void lit_options(Lecture& r, std::uint16_t mode) {
     put(r.block, 174, r.shortcut(r.text(), items.c_str()));
 }
 
-// A text button; a picture button takes its look with the pictures.
+constexpr win::COLORREF kMagenta = 0xFF00FF;
+constexpr std::size_t kNomImage = 141;
+
+// A picture button: its picture of n states (n = 1: one picture drawn as
+// it is; otherwise n cells side by side, the button taking a cell's size).
+void lit_bouton_image(Lecture& r, std::int16_t n) {
+    char name[261];
+    UTIL_vCopieTexteBorne(name, sizeof name, reinterpret_cast<const char*>(r.kind + 20), 260);
+    const bool found = picture_found(name);
+    IMAGEDESC image{};
+    IMAGE_vInit(&image, found ? name : nullptr, -1, -1);
+    const auto states = static_cast<std::uint16_t>(n < 0 ? -n : n);
+    const bool cells = n != 1;
+    if (cells) {
+        put(image.b, imagedesc::Un5, states);
+        put(image.b, imagedesc::Lignes, 1);
+        put(image.b, imagedesc::Colonnes, states);
+        put(image.b, imagedesc::Un11, states);
+        put(image.b, imagedesc::Mode, 0);
+    } else {
+        put(image.b, imagedesc::Mode, 2);
+    }
+    if (r.kind[281]) IMAGE_vSetCouleurTransparente(&image, kMagenta);
+    const bool loaded = IMAGE_bCharge(&image, -1, win::FALSE, -1) != win::FALSE;
+    put(r.block, 89, 1);
+    if (found && cells) {
+        r.rect[2] = bytes::get_i16(image.b, imagedesc::LargeurCellule);
+        r.rect[3] = bytes::get_i16(image.b, imagedesc::HauteurCellule);
+    }
+    if (found && cells && n > 1) {
+        CHAMP_vInitDescBouton(r.block);
+        r.block[95] = r.block[96] = 0;
+        put(r.block, 89, 4);
+    } else {
+        if (found && cells) put(r.block, 89, 4);
+        if (auto f = aspect<AspectBtnGra>("QXQXW_CASP_InitAspectBtnGra"))
+            f(nullptr, r.text(), r.rect, n, r.block, r.style(6, 7));
+    }
+    if (loaded)
+        std::memcpy(r.block + 97, image.b, sizeof image.b);
+    else
+        IMAGE_vLibere(&image);
+    r.block[62] = 0;
+    if (cells) r.block[29] = 0;
+}
+
 void lit_bouton(Lecture& r) {
     if (!w(r.kind, 14)) put(r.kind, 14, 1);
     if (w(r.kind, 2) == 7) {
         if (auto f = aspect<AspectBtnTxt>("QXQXW_CASP_InitAspectBtnTxt"))
             f(nullptr, r.text(), r.rect, r.block, r.style(7, 6));
         put(r.block, 89, 0);
+    } else {
+        lit_bouton_image(r, bytes::get_i16(r.kind, 14));
     }
     put(r.block, 83, r.kind[6]);
     r.block[87] = r.state(true);
@@ -226,6 +279,15 @@ void lit_onglet(Lecture& r) {
     }
     if (r.kind[282]) word |= 8;
     put(r.block, 0, word);
+    MEM_Libere(tab_items);
+    tab_items = nullptr;
+    if (auto f = aspect<RecupDescOng>("QXQXW_GEON_pszRecupDescOng")) {
+        const char* items = f(FEN_dwStockTextes(), w(r.kind, 0), FEN_pGetEnregistrementCourant());
+        const std::size_t n = items ? std::strlen(items) : 0;
+        if ((tab_items = static_cast<char*>(MEM_pAlloue(static_cast<std::uint32_t>(n + 1), gmem::FixedZero))))
+            std::memcpy(tab_items, items ? items : "", n);
+    }
+    bytes::put_u32(r.block, 67, tab_items ? win::arena::slot_of(tab_items) : 0);
     r.block[24] = r.state(true);
 }
 
@@ -289,9 +351,59 @@ void lit_ombre(Lecture& r) {
     if (picture[0]) put_picture(r.block + 6, picture);
 }
 
-// The members of the picture families that do not need the picture itself.
+// An image descriptor set from a picture kind object and loaded; the load's
+// answer is ANDed into `success`.
+void image_from_description(IMAGEDESC* image, const std::uint8_t* kind, bool* success) {
+    put(image->b, imagedesc::Mode, w(kind, 0));
+    put(image->b, imagedesc::Lignes, w(kind, 10));
+    put(image->b, imagedesc::Colonnes, w(kind, 8));
+    put(image->b, imagedesc::Un5, static_cast<std::uint16_t>(w(kind, 10) * w(kind, 8)));
+    put(image->b, imagedesc::Un11, 1);
+    put(image->b, imagedesc::Animation, w(kind, 6));
+    put(image->b, imagedesc::Delai, w(kind, 4));
+    if (kind[402]) IMAGE_vSetCouleurTransparente(image, kMagenta);
+    *success = IMAGE_bCharge(image, -1, win::FALSE, -1) != win::FALSE && *success;
+}
+
+// Images, picture buttons of type 13, OLE objects and VBX controls. An image
+// shown at its natural size makes the record's size pairs follow it.
 void lit_image(Lecture& r) {
     if (!w(r.kind, 10)) put(r.kind, 10, 1);
+    char name[261];
+    UTIL_vCopieTexteBorne(name, sizeof name, reinterpret_cast<const char*>(r.kind + kNomImage), 260);
+    const bool found = picture_found(name);
+    int kind = -1;
+    if (found) {
+        char probe[261];
+        std::memcpy(probe, name, sizeof probe);
+        kind = IMAGE_nTypeImage(probe, -1, -1);
+    }
+    IMAGEDESC image{};
+    bool success = true;
+    if (found && kind >= 0 && name[0]) {
+        IMAGE_vInit(&image, name, -1, -1);
+        image_from_description(&image, r.kind, &success);
+        if (w(image.b, imagedesc::Mode) == 0) {
+            const int dw = bytes::get_i16(image.b, imagedesc::LargeurCellule) - bytes::get_i16(r.record, 86);
+            const int dh = bytes::get_i16(image.b, imagedesc::HauteurCellule) - bytes::get_i16(r.record, 88);
+            r.rect[2] = static_cast<std::int16_t>(r.rect[2] + dw);
+            r.rect[3] = static_cast<std::int16_t>(r.rect[3] + dh);
+            for (std::size_t at : {78, 86, 94})
+                put(r.record, at, static_cast<std::uint16_t>(bytes::get_i16(r.record, at) + dw));
+            for (std::size_t at : {80, 88, 96})
+                put(r.record, at, static_cast<std::uint16_t>(bytes::get_i16(r.record, at) + dh));
+        }
+    } else {
+        IMAGE_vInit(&image, nullptr, -1, -1);
+        image_from_description(&image, r.kind, &success);
+        // A picture of a kind the picture layer does not know keeps its name.
+        if (found) UTIL_vCopieTexteBorne(reinterpret_cast<char*>(image.b + imagedesc::Nom), imagedesc::TailleNom, name, 260);
+    }
+    if (auto f = aspect<AspectImage>("QXQXW_CASP_InitAspectImage")) f(nullptr, r.rect, r.block, r.style(15, 8));
+    if (success)
+        std::memcpy(r.block + 101, image.b, sizeof image.b);
+    else
+        IMAGE_vLibere(&image);
     r.block[99] = r.state(false);
 }
 
@@ -331,6 +443,12 @@ Famille famille(std::uint16_t kind) {
 }
 
 } // namespace
+
+void FEN_vLibereLecteurs() {
+    MEM_Libere(tab_items);
+    tab_items = nullptr;
+    column_option = false;
+}
 
 void FEN_vSetOptionColonnes(bool on) {
     column_option = on;

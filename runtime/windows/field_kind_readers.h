@@ -27,6 +27,9 @@ constexpr std::size_t Taille = 110, Lignes1 = 72, Lignes2 = 74, Options = 80, St
                       GenreMasque = 98, Masque = 99, Secret = 103, Etat = 105, Raccourci = 106;
 }
 
+// Frees what the readers keep for the last fields read (the tab's items).
+void FEN_vLibereLecteurs();
+
 // Set while a table's columns are created with its table-column option on.
 void FEN_vSetOptionColonnes(bool on);
 bool FEN_bOptionColonnes();

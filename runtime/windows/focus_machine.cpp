@@ -41,7 +41,7 @@ constexpr std::uint16_t kSortieFaite = 0x01, kDepuisSaut = 0x02;
 constexpr std::uint16_t kCLI = 197, kENT = 199, kSOR = 215;
 constexpr std::uint16_t kEvtNotifie = 22;
 constexpr std::uint16_t kMessageBoucle = 39;
-constexpr std::uint16_t kReafficherSecond = 38;
+constexpr std::int16_t kReafficherSecond = 38;
 constexpr int kNbInstantanes = 20;
 
 constexpr std::uint8_t kIndisponible = 0x47, kTableLibre = 0x10, kSautee = 0x20, kModifie = 0x08;
@@ -173,8 +173,8 @@ struct Move {
         std::uint32_t size = 0;
         std::uint8_t* work = EXE_pGetBufferTravail(&size);
         char local[256] = {0};
-        PROP_nTraiteTexte(f, kReafficherSecond, -1, work ? reinterpret_cast<char*>(work) : local,
-                          work ? size : sizeof local, record->argument, new_record);
+        FOCUS_nRequeteTexte(f, kReafficherSecond, work ? reinterpret_cast<char*>(work) : local,
+                            work ? size : sizeof local);
     }
 
     // Settles on the target reached (state 3, the target is the field kept).

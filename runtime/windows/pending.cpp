@@ -151,8 +151,9 @@ OBSERVATEURTRAITEMENT process_observer = nullptr;
 void* process_observer_data = nullptr;
 } // namespace
 
-std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t, APPELDIFFERE*) {
-    if (process_observer && field) process_observer(field, kind, process_observer_data);
+std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t,
+                                      APPELDIFFERE* new_record) {
+    if (process_observer && field) return process_observer(field, kind, new_record, process_observer_data);
     return 0;
 }
 

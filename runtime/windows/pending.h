@@ -144,11 +144,13 @@ win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET* field);
 // kind (197 "CLI", 198 "LEN", 199 "ENT", 214 "LSO", 215 "SOR"...) run as a
 // sub-call. Until a field's code can be looked up by its process number it
 // runs nothing and answers 0; each call is handed to the observer when one is
-// set, which does what the process's code would (the runner's tests and the
-// focus machine's use it).
+// set, which does what the process's code would, at once (answering 0) or as
+// a sub-call it fills in the new record (answering 2); the runner's tests and
+// the focus machine's use it.
 namespace qx {
 struct APPELDIFFERE;
-using OBSERVATEURTRAITEMENT = void (*)(CHAMPOBJET* field, std::uint16_t kind, void* data);
+using OBSERVATEURTRAITEMENT = std::int16_t (*)(CHAMPOBJET* field, std::uint16_t kind, APPELDIFFERE* new_record,
+                                               void* data);
 std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t argument,
                                       APPELDIFFERE* new_record);
 void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data);

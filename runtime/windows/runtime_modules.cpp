@@ -12,6 +12,7 @@
 #include "win/wsprintf.h"
 #include "windows/description_files.h"
 #include "windows/description_library.h"
+#include "windows/field_kind_readers.h"
 #include "windows/project.h"
 #include "windows/project_start.h"
 
@@ -40,6 +41,7 @@ void free_modules() {
         if (style && remove) remove(style);
         style = nullptr;
     }
+    FEN_vLibereLecteurs();
     MEM_Libere(st.work);
     if (st.pool) MEM_vDetruitPool(st.pool);
     st = State{};

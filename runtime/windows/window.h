@@ -144,6 +144,7 @@ struct FENCONTEXTE {
     win::HCURSOR cursor;
     // The hidden field that holds the focus when no field can take it.
     CHAMPOBJET* menu_object;
+    win::HICON icon; // the window's icon (its own when state bit 0x40000000)
     EXECONTEXTE* instance_context;
     // The display-state word.
     std::uint16_t display_state;

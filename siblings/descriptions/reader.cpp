@@ -387,6 +387,9 @@ bool Reader::fields(const toml::table& root, std::uint8_t* window) {
                     return false;
                 if (!put_all(kobj, keys, ot)) return false;
                 if (kind == 2 || kind == 3) bytes::put_u16(kobj, 10, static_cast<std::uint16_t>(kind));
+                // An edit field's value class is its kind unless written.
+                const bool edit = kind == 8 || kind == 9 || kind == 10 || kind == 11 || kind == 20;
+                if (edit && !ot.contains("value_class")) bytes::put_u16(kobj, 0, static_cast<std::uint16_t>(kind));
                 kind_number = d_.records.add(kobj, sizeof kobj);
             }
             std::uint8_t rec[kFieldSize] = {};

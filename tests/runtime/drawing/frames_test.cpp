@@ -282,6 +282,11 @@ TEST_F(Frames, AnEtchedBorderIsTwoOutlinesAndTheStandardFlagDrawsTheSystemBevel)
     EXPECT_FALSE(qx::GDI_vBiseauPlein(s.dc, 0, nullptr, nullptr, &q, 0, win::FALSE));
 }
 
+TEST_F(Frames, FontStyleStepsCountTheTwoLowestBits) {
+    const std::pair<std::uint8_t, int> cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 0}, {0xFC, 0}, {0xFE, 1}, {0xFF, 2}};
+    for (const auto& [style, steps] : cases) EXPECT_EQ(qx::GDI_nStylePolice(style), steps) << int(style);
+}
+
 TEST_F(Frames, ThicknessOfABorder) {
     struct Case {
         int width;

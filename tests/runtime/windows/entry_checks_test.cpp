@@ -101,13 +101,16 @@ TEST_F(EntryChecks, TheMandatoryCheck) {
     CHAMPOBJET* plain = control_field("P");
     type_in(plain, "");
     EXPECT_FALSE(SAISIE_bVerifieObligatoire(plain, nullptr, 0));
-    CHAMPOBJET* combo = control_field("K", 11, "COMBOBOX", win::CBS_DROPDOWNLIST);
+    CHAMPOBJET* combo = control_field("K", 11, "COMBOBOX", win::CBS_DROPDOWN);
+    type_in(combo, "");
     auto* d = static_cast<std::uint8_t*>(MEM_pAlloue(desc_combo::Taille, gmem::MoveableZero));
     bytes::put_u16(d, desc_combo::Options, option_saisie::Obligatoire);
     combo->descriptor = d;
     EXPECT_FALSE(SAISIE_bVerifieObligatoire(combo, nullptr, 0));
     CHAMP_vSetComboSaisie(combo, win::TRUE);
     EXPECT_TRUE(SAISIE_bVerifieObligatoire(combo, nullptr, 0));
+    type_in(combo, "chosen");
+    EXPECT_FALSE(SAISIE_bVerifieObligatoire(combo, nullptr, 0)) << "the edit zone's text counts";
 }
 
 TEST_F(EntryChecks, BoundsFailuresNameTheFieldAndShowTheBounds) {
@@ -132,6 +135,10 @@ TEST_F(EntryChecks, BoundsFailuresNameTheFieldAndShowTheBounds) {
         {7, "1", "100", "150", "sup\351rieure", nullptr},
         {7, "1", "100", "50", nullptr, nullptr},
         {4, "3", "3", "9", nullptr, nullptr}, // equal bounds give no range
+        // A typed value beyond the type's range does not wrap into the bounds.
+        {3, "0", "10000", "70000", "sup\351rieure", "[0,10000]"},
+        {4, "0", "10", "4294967301", "sup\351rieure", "[0,10]"},
+        {4, "-10", "10", "-4294967301", "inf\351rieure", "[-10,10]"},
     };
     for (const Case& k : cases) {
         CHAMPOBJET* f = control_field("V");

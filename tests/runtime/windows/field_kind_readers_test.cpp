@@ -4,6 +4,7 @@
 // slots.
 #include "creation_kit.h"
 
+#include "drawing/images.h"
 #include "fields/intl_settings.h"
 #include "fields/predefined_formats.h"
 #include "foundation/messages.h"
@@ -88,11 +89,11 @@ options = { value_class = 20, mask = 5 }
 [[field]]
 name = "DATE"
 kind = "date"
-options = { value_class = 10, mask = 7 }
+options = { mask = 7 }
 [[field]]
 name = "TIME"
 kind = "time"
-options = { value_class = 11, mask = 1 }
+options = { mask = 1 }
 [[field]]
 name = "EURO"
 kind = "numeric"
@@ -126,6 +127,7 @@ TEST_F(Readers, EditMasksByValueClass) {
         {"NUMSTD", 2, masque::Numerique, 1, standard(1, 9), 0, 3},
         {"CURDEF", 2, masque::Numerique, 0xFF, currency, 0, 7},
         {"CUR5", 2, masque::Numerique, 4, standard(4, 9), 0, 7},
+        // Date and time fields whose value class is their kind.
         {"DATE", 2, masque::Date, 2, standard(2, 10), 0, 0},
         {"TIME", 2, masque::Heure, 1, standard(1, 11), 0, 0},
         {"EURO", 2, masque::Numerique, 1, standard(1, 9), 0x4000, 7},
@@ -357,6 +359,9 @@ options = { items = "&Yes\nNo" }
     EXPECT_STREQ(reinterpret_cast<const char*>(call("SPIN").block.data() + 24), "COMPANION");
     EXPECT_EQ(call("SPIN").block[55], 1);
     EXPECT_EQ(call("RADIO").block[150], 0);
+    const char* items = win::arena::ptr_as<const char>(bytes::get_u32(call("TABS").block.data(), 67));
+    ASSERT_NE(items, nullptr);
+    EXPECT_STREQ(items, "ONE\nTWO") << "the tab block points at its items text";
 }
 
 TEST_F(Readers, ListsAndTreesShareOneStyleSlot) {
@@ -452,6 +457,97 @@ options = { picture = "T:\\none.png" }
     EXPECT_EQ(word(call("SHADOW"), 269), 4);
     EXPECT_EQ(word(call("SHADOW"), 271), 9);
     EXPECT_EQ(text("NOPIC", 6), "");
+}
+
+} // namespace
+} // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+// A 24-bit bitmap file of `width` x `height` pixels.
+void write_bmp(const std::filesystem::path& path, int width, int height) {
+    const int row = (width * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> b(54 + static_cast<std::size_t>(row * height), 0x7F);
+    auto u16 = [&](std::size_t at, std::uint16_t v) { bytes::put_u16(b.data(), at, v); };
+    auto u32 = [&](std::size_t at, std::uint32_t v) { bytes::put_u32(b.data(), at, v); };
+    u16(0, 0x4D42), u32(2, static_cast<std::uint32_t>(b.size())), u32(6, 0), u32(10, 54);
+    u32(14, 40), u32(18, static_cast<std::uint32_t>(width)), u32(22, static_cast<std::uint32_t>(height));
+    u16(26, 1), u16(28, 24), u32(30, 0), u32(34, static_cast<std::uint32_t>(row * height));
+    u32(38, 0), u32(42, 0), u32(46, 0), u32(50, 0);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+TEST_F(Readers, PicturesGiveTheirSizeAndTheirDescriptor) {
+    write_bmp(dir / "strip.bmp", 6, 4);
+    std::ofstream(dir / "notes.txt") << "not a picture at all";
+    open(R"(
+[[field]]
+name = "MULTI"
+kind = "picture_button"
+width = 80
+height = 20
+options = { button_style = 1, picture_states = 3, picture = "T:\\strip.bmp" }
+[[field]]
+name = "SINGLE"
+kind = "picture_button"
+width = 80
+height = 20
+options = { button_style = 1, picture_states = 1, picture = "T:\\strip.bmp" }
+[[field]]
+name = "ABSENT"
+kind = "picture_button"
+width = 80
+height = 20
+options = { button_style = 1, picture_states = 3, picture = "T:\\none.bmp" }
+[[field]]
+name = "NATURAL"
+kind = "image"
+width = 50
+height = 30
+picture_size_2 = [10, 10]
+options = { file = "T:\\strip.bmp" }
+[[field]]
+name = "UNKNOWN"
+kind = "image"
+width = 50
+height = 30
+options = { file = "T:\\notes.txt", display_mode = 1 }
+)");
+    FEN_nCreeChampsDescription();
+    struct Case {
+        const char* name;
+        std::int16_t type, width, height;
+        std::size_t image_at; // where the block holds the image descriptor
+        std::uint16_t mode;
+    };
+    const Case cases[] = {
+        {"MULTI", 8, 2, 4, 97, 0},   // a cell of the three-state strip
+        {"SINGLE", 8, 80, 20, 97, 2},
+        {"ABSENT", 8, 80, 20, 97, 0},
+        {"NATURAL", 15, 46, 24, 101, 0}, // 50 + 6 - 10, 30 + 4 - 10
+        {"UNKNOWN", 15, 50, 30, 101, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Creation& made = call(c.name);
+        ASSERT_EQ(made.type, c.type);
+        EXPECT_EQ(made.width, c.width);
+        EXPECT_EQ(made.height, c.height);
+        IMAGEDESC image{};
+        std::memcpy(image.b, made.block.data() + c.image_at, sizeof image.b);
+        EXPECT_EQ(bytes::get_u16(image.b, imagedesc::Mode), c.mode);
+        IMAGE_vLibere(&image);
+    }
+    EXPECT_EQ(word(call("MULTI"), 89), 4);
+    EXPECT_EQ(word(call("SINGLE"), 89), 1);
+    EXPECT_EQ(word(call("ABSENT"), 89), 1);
+    EXPECT_EQ(bytes::get_u16(call("MULTI").block.data() + 97, imagedesc::Colonnes), 3);
+    EXPECT_STREQ(reinterpret_cast<const char*>(call("UNKNOWN").block.data() + 101 + imagedesc::Nom), "T:\\notes.txt")
+        << "a picture of an unknown kind keeps its name";
+    // The natural size moved the record's size pairs too.
+    EXPECT_EQ(bytes::get_i16(record(4), 86), 6);
+    EXPECT_EQ(bytes::get_i16(record(4), 88), 4);
 }
 
 } // namespace

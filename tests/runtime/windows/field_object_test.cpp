@@ -8,6 +8,8 @@
 #include "fields/field_object.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
+#include "win/edit.h"
+#include "win/paint.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/handle_registry.h"
@@ -252,6 +254,58 @@ TEST(FieldColours, RecordsFromLanguageValues) {
         EXPECT_EQ(COULEUR_nIndexSysteme(&r), c.system) << c.value;
         EXPECT_EQ(r.b[5], c.set) << c.value;
     }
+}
+
+} // namespace
+} // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+TEST_F(FieldObject, TextSizeLimitsAnEditAndCutsItsTextAndSetsAScrollBarsPage) {
+    struct Case {
+        std::int32_t n;
+        const char* before;
+        std::uint16_t limit;
+        const char* after;
+    };
+    const Case cases[] = {
+        {5, "abcdefgh", 5, "abcde"}, {20, "abcdefgh", 20, "abcdefgh"}, {8, "abcdefgh", 8, "abcdefgh"},
+        {0, "abc", 32767, "abc"},    {40000, "abc", 32767, "abc"},     {-3, "abc", 32767, "abc"},
+    };
+    for (const Case& c : cases) {
+        CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::Saisie, w, POSCHAMP{5, 6, 70, 20}, nullptr, 0, 0, -1, 171, nullptr);
+        ASSERT_NE(f, nullptr);
+        const CREECHAMP edit{classe_champ::Edit, FEN_nIdSuivant(w), 40, 6, 35, 20, CHAMP_dwStyle(f), 245, 0, ""};
+        f->handle = CHAMP_hCreeFenetre(f, edit);
+        ASSERT_TRUE(f->handle);
+        win::SetWindowTextA(f->handle, c.before);
+        EXPECT_EQ(CHAMP_bSetTailleTexte(f, c.n), win::TRUE);
+        char text[64] = {};
+        win::GetWindowTextA(f->handle, text, sizeof text);
+        EXPECT_STREQ(text, c.after) << c.n;
+        EXPECT_EQ(win::SendMessageA(f->handle, win::EM_GETLIMITTEXT, 0, 0), c.limit) << c.n;
+        EXPECT_EQ(bytes::get_u16(static_cast<std::uint8_t*>(f->descriptor), 86), c.limit) << c.n;
+    }
+    CHAMPOBJET* bar = CHAMP_pAlloue(genre_champ::Ascenseur, w, POSCHAMP{5, 40, 100, 16}, nullptr, 0, 0, -1, 32, nullptr);
+    ASSERT_NE(bar, nullptr);
+    const CREECHAMP scroll{classe_champ::Ascenseur, FEN_nIdSuivant(w), 5, 40, 100, 16, CHAMP_dwStyle(bar), 247, 0, ""};
+    bar->handle = CHAMP_hCreeFenetre(bar, scroll);
+    ASSERT_TRUE(bar->handle);
+    win::SCROLLINFO range{};
+    range.cbSize = sizeof range;
+    range.fMask = win::SIF_RANGE;
+    range.nMax = 100;
+    win::SetScrollInfo(bar->handle, win::SB_CTL, &range, win::FALSE);
+    EXPECT_EQ(CHAMP_bSetTailleTexte(bar, 12), win::TRUE);
+    win::SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = win::SIF_PAGE;
+    ASSERT_TRUE(win::GetScrollInfo(bar->handle, win::SB_CTL, &si));
+    EXPECT_EQ(si.nPage, 12u);
+    CHAMPOBJET* label = CHAMP_pAlloue(genre_champ::Libelle, w, POSCHAMP{5, 60, 50, 16}, nullptr, 0, 0, -1, 64, nullptr);
+    EXPECT_EQ(CHAMP_bSetTailleTexte(label, 3), win::TRUE) << "other kinds: nothing";
+    EXPECT_EQ(CHAMP_bSetTailleTexte(nullptr, 3), win::TRUE);
 }
 
 } // namespace

@@ -49,8 +49,9 @@ protected:
         blocks.push_back(b);
         return b;
     }
+    // The field's descriptor, freed with the field when its window goes.
     std::uint8_t* descriptor(CHAMPOBJET* f, std::uint32_t size) {
-        f->descriptor = block(size);
+        f->descriptor = MEM_pAlloue(size, gmem::MoveableZero);
         return static_cast<std::uint8_t*>(f->descriptor);
     }
     std::uint32_t text_slot(const std::string& text) {
@@ -220,7 +221,8 @@ TEST_F(FieldProperties, CaptionsByKind) {
 TEST_F(FieldProperties, OptionGroupCaptions) {
     CHAMPOBJET* g = field(w, "G", genre_champ::GroupeOptions);
     std::uint8_t* d = descriptor(g, 214 + 2 * 31);
-    auto* caption = static_cast<char*>(block(80));
+    // The caption block belongs to the group: its release frees it.
+    auto* caption = static_cast<char*>(MEM_pAlloue(80, gmem::MoveableZero));
     std::strcpy(caption + 64, "_Colours");
     bytes::put_u32(d, 178, win::arena::slot_of(caption));
     bytes::put_i16(d, 156, 2);
@@ -305,6 +307,20 @@ TEST_F(FieldProperties, StaticWindowsAreOnlyInvalidated) {
     win::UpdateWindow(f->handle);
     EXPECT_EQ(state(f, etat_vue::Grise, drapeau_prop::Fenetres | drapeau_prop::Stocke), kPropServi);
     EXPECT_FALSE(invalidated(f->handle));
+}
+
+// One window that is not a STATIC: greyed or display only, it is disabled,
+// whatever the keep-enabled flag (which is for a second, control window).
+TEST_F(FieldProperties, SingleWindowsAreDisabled) {
+    CHAMPOBJET* f = field(w, "B", genre_champ::Bouton);
+    f->main_window = f->handle = child("BUTTON", "OK", 100, 60);
+    for (std::uint8_t bits : {etat_vue::Grise, etat_vue::Inactif}) {
+        state(f, bits, drapeau_prop::Fenetres | drapeau_prop::Stocke | drapeau_prop::GardeActif);
+        EXPECT_TRUE(win::IsWindowVisible(f->handle)) << int(bits);
+        EXPECT_FALSE(win::IsWindowEnabled(f->handle)) << int(bits);
+        state(f, etat_vue::Actif, drapeau_prop::Fenetres | drapeau_prop::Stocke);
+        EXPECT_TRUE(win::IsWindowEnabled(f->handle)) << int(bits);
+    }
 }
 
 TEST_F(FieldProperties, DeferredPositioningShowsAtTheEndOfTheBatch) {
@@ -394,18 +410,21 @@ TEST_F(FieldProperties, ModifiedFlagThroughTablesGroupsAndHosts) {
         const char* what;
         std::int16_t head_kind;
         CHAMPOBJET* CHAMPOBJET::*ring;
+        CHAMPOBJET* CHAMPOBJET::*back;
         CHAMPOBJET* CHAMPOBJET::*up;
     } links[] = {
-        {"group", 0, &CHAMPOBJET::group_next, &CHAMPOBJET::group},
-        {"tab strip", genre_champ::Onglet, &CHAMPOBJET::pane_next, &CHAMPOBJET::owner},
+        {"group", 0, &CHAMPOBJET::group_next, &CHAMPOBJET::group_previous, &CHAMPOBJET::group},
+        {"tab strip", genre_champ::Onglet, &CHAMPOBJET::pane_next, &CHAMPOBJET::pane_previous, &CHAMPOBJET::owner},
     };
     for (const Link& l : links) {
         CHAMPOBJET* head = field(w, "HEAD", l.head_kind);
         CHAMPOBJET* m1 = field(w, "M1", genre_champ::Saisie);
         CHAMPOBJET* m2 = field(w, "M2", genre_champ::Saisie);
-        head->*l.ring = m1;
-        m1->*l.ring = m2;
-        m2->*l.ring = head;
+        CHAMPOBJET* ring[] = {head, m1, m2};
+        for (int i = 0; i < 3; ++i) {
+            ring[i]->*l.ring = ring[(i + 1) % 3];
+            ring[i]->*l.back = ring[(i + 2) % 3];
+        }
         m1->*l.up = m2->*l.up = head;
         CHAMP_SetModifie(m1, win::TRUE);
         CHAMP_SetModifie(m2, win::TRUE);

@@ -11,6 +11,7 @@
 #include "windows/pending.h"
 #include "windows/resumable_calls.h"
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -48,11 +49,26 @@ protected:
                                          w->handle, 0, win::GetModuleHandleA(nullptr), nullptr);
         return f;
     }
-    static void observe(CHAMPOBJET* f, std::uint16_t kind, void* data) {
+    // Records the run and does what the process's code would: at once, or
+    // as a sub-call when the fixture runs processes that way.
+    static std::int16_t observe(CHAMPOBJET* f, std::uint16_t kind, APPELDIFFERE* new_record, void* data) {
         auto* self = static_cast<FocusMove*>(data);
         const std::string run = std::string(f->name) + "." + kind_name(kind);
         self->runs += (self->runs.empty() ? "" : " ") + run;
-        if (auto it = self->code.find(run); it != self->code.end()) it->second();
+        auto it = self->code.find(run);
+        if (!self->as_subcalls) {
+            if (it != self->code.end()) it->second();
+            return 0;
+        }
+        std::function<void()>* action = it != self->code.end() ? &it->second : nullptr;
+        return FEN_nPrepareAppel(new_record, self->w, &FocusMove::process_step, 0, &action, sizeof action, 0,
+                                 win::TRUE);
+    }
+    static std::int16_t process_step(FENCONTEXTE*, APPELDIFFERE* record, APPELDIFFERE*, std::int16_t previous) {
+        std::function<void()>* action = nullptr;
+        std::memcpy(&action, record->frame, sizeof action);
+        if (!previous && action) (*action)();
+        return previous ? previous : pas::Fini;
     }
     // A move from the current field to `target` (state 0), or to the next
     // field (state 8), run to its end.
@@ -79,6 +95,7 @@ protected:
     CHAMPOBJET *a = nullptr, *b = nullptr, *c = nullptr;
     std::string runs;
     std::map<std::string, std::function<void()>> code;
+    bool as_subcalls = false;
 };
 
 } // namespace qx::test

@@ -49,24 +49,40 @@ TEST_F(FocusMove, AnExitProcessThatRefusesKeepsTheFocus) {
     EXPECT_FALSE(a->state & etat_champ::Modifie);
 }
 
+// Each of these runs the processes at once and then as sub-calls (processes
+// with code): the move waits on the window's call stack and goes on when
+// each ends, its history of situations kept.
 TEST_F(FocusMove, AnEntryProcessSendingTheFocusOnRunsTheNextField) {
-    start_on(a);
     code["B.ENT"] = [&] { send_focus(c); };
-    move(b);
-    EXPECT_EQ(runs, "A.SOR B.ENT B.SOR C.ENT");
-    EXPECT_EQ(current(), c);
-    EXPECT_EQ(win::GetFocus(), c->handle);
+    for (bool sub : {false, true}) {
+        SCOPED_TRACE(sub ? "as sub-calls" : "at once");
+        as_subcalls = sub;
+        runs.clear();
+        start_on(a);
+        move(b);
+        EXPECT_EQ(runs, "A.SOR B.ENT B.SOR C.ENT");
+        EXPECT_EQ(current(), c);
+        EXPECT_EQ(win::GetFocus(), c->handle);
+    }
 }
 
 TEST_F(FocusMove, TwoFieldsBouncingTheFocusStopWithOneMessage) {
-    start_on(c);
     code["A.ENT"] = [&] { send_focus(b); };
     code["B.ENT"] = [&] { send_focus(a); };
-    move(a);
-    EXPECT_EQ(qxtest::boxes_with("PDI 00185"), 1);
-    EXPECT_EQ(qxtest::boxes_with("FORM_X"), 1) << "the message names the window";
-    // Each field was entered a bounded number of times before the stop.
-    EXPECT_LE(runs.size(), std::string("C.SOR A.ENT A.SOR B.ENT B.SOR A.ENT A.SOR B.ENT B.SOR A.ENT").size());
+    for (bool sub : {false, true}) {
+        SCOPED_TRACE(sub ? "as sub-calls" : "at once");
+        as_subcalls = sub;
+        runs.clear();
+        win::msgbox::clear_journal();
+        start_on(c);
+        move(a);
+        EXPECT_EQ(qxtest::boxes_with("PDI 00185"), 1);
+        EXPECT_EQ(qxtest::boxes_with("FORM_X"), 1) << "the message names the window";
+        // Each field was entered a bounded number of times before the stop.
+        EXPECT_LE(runs.size(),
+                  std::string("C.SOR A.ENT A.SOR B.ENT B.SOR A.ENT A.SOR B.ENT B.SOR A.ENT").size());
+        EXPECT_EQ(w->calls.count, 0) << "nothing is left on the window's call stack";
+    }
 }
 
 TEST_F(FocusMove, AnUnavailableTargetIsReplacedByTheNextFieldInTabOrder) {

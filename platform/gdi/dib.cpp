@@ -32,8 +32,7 @@ void Bitmap::sync_in() {
         if (!all && std::memcmp(row, bits_seen.data() + off, f.stride) == 0)
             continue;
         std::uint32_t* d = surf.row(y);
-        for (int x = 0; x < f.width; ++x)
-            d[x] = dib_read(f, row, x);
+        dib_read_row(f, row, f.width, d);
         std::memcpy(pixels_seen.data() + std::size_t(y) * w, d, w * 4);
     }
     bits_seen = dib_bits;
@@ -121,10 +120,10 @@ int SetDIBits(HDC hdc, HBITMAP hb, UINT start, UINT lines, const void* bits,
             continue;
         const std::uint8_t* row = p + std::size_t(i) * f.stride;
         std::uint32_t* d = b->surf.row(y);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t v = dib_read(f, row, x);
-            d[x] = b->mono() ? mono_pixel(v) : v;
-        }
+        dib_read_row(f, row, w, d);
+        if (b->mono())
+            for (int x = 0; x < w; ++x)
+                d[x] = mono_pixel(d[x]);
     }
     if (b->dib_shadow)
         b->sync_out();

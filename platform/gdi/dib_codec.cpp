@@ -190,6 +190,30 @@ std::uint32_t dib_read(const DibFormat& f, const std::uint8_t* row, int x) {
     return idx < f.colors.size() ? f.colors[idx] : 0;
 }
 
+void dib_read_row(const DibFormat& f, const std::uint8_t* row, int count, std::uint32_t* out) {
+    switch (f.bpp) {
+    case 8:
+        for (int x = 0; x < count; ++x)
+            out[x] = row[x] < f.colors.size() ? f.colors[row[x]] : 0;
+        return;
+    case 24:
+        for (int x = 0; x < count; ++x, row += 3)
+            out[x] = std::uint32_t(row[2]) << 16 | std::uint32_t(row[1]) << 8 | row[0];
+        return;
+    case 32:
+        if (f.masks[0] == 0xFF0000 && f.masks[1] == 0xFF00 && f.masks[2] == 0xFF) {
+            for (int x = 0; x < count; ++x)
+                out[x] = bytes::get_u32(row + 4 * x) & 0xFFFFFF;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    for (int x = 0; x < count; ++x)
+        out[x] = dib_read(f, row, x);
+}
+
 unsigned nearest_index(const std::vector<std::uint32_t>& table, std::uint32_t pixel) {
     unsigned best = 0;
     long best_d = -1;
@@ -258,9 +282,7 @@ void dib_decode(const DibFormat& f, const void* bits, Surface& out) {
     out.reset(f.width, f.height);
     for (int y = 0; y < f.height; ++y) {
         const std::uint8_t* row = dib_row(f, bits, y);
-        std::uint32_t* d = out.row(y);
-        for (int x = 0; x < f.width; ++x)
-            d[x] = dib_read(f, row, x);
+        dib_read_row(f, row, f.width, out.row(y));
     }
 }
 

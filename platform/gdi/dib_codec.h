@@ -39,6 +39,8 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& out,
 
 // The 32-bit pixel x of a row.
 std::uint32_t dib_read(const DibFormat& f, const std::uint8_t* row, int x);
+// The first `count` pixels of a row, as dib_read gives them one by one.
+void dib_read_row(const DibFormat& f, const std::uint8_t* row, int count, std::uint32_t* out);
 // Row `y` (in image order, 0 = top) of the bits, whose first byte is `bits`.
 const std::uint8_t* dib_row(const DibFormat& f, const void* bits, int y);
 std::uint8_t* dib_row(const DibFormat& f, void* bits, int y);

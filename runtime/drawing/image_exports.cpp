@@ -1,10 +1,12 @@
 // The image entries exported to the application: kind, load, draw and
-// release of a descriptor. The instance argument is accepted whatever its
+// release of a descriptor, information and the recognised formats. The instance argument is accepted whatever its
 // value, as the instance check does.
+#include "drawing/image_draw.h"
+#include "drawing/image_info.h"
 #include "drawing/images.h"
-#include "drawing/pending.h"
 
 #include <cstdint>
+#include <cstring>
 
 extern "C" {
 
@@ -27,6 +29,37 @@ win::BOOL bEXE_AfficheImage(std::uint32_t, win::HWND window, win::HDC dc, qx::IM
 win::BOOL bEXE_FinImage(std::uint32_t, qx::IMAGEDESC* image) {
     qx::IMAGE_vLibere(image);
     return win::TRUE;
+}
+
+} // extern "C"
+
+extern "C" {
+
+win::BOOL bEXE_GetInfoImage(const void* name_or_block, char* buffer, std::int32_t capacity, std::int32_t size) {
+    if (!buffer || capacity <= 0)
+        return win::FALSE;
+    qx::IMAGE_bGetInfo(name_or_block, buffer, capacity, size);
+    return std::strncmp(buffer, "BAD", 3) != 0 ? win::TRUE : win::FALSE;
+}
+
+win::BOOL bEXE_RemplitInfos(std::uint32_t, const void* name_or_block, std::int32_t mode, std::uint8_t* out,
+                            std::uint16_t flags, std::int32_t size) {
+    int kind = qx::imagedesc::GenreIllisible;
+    if (size != -1) {
+        kind = qx::IMAGE_nTypeImage(const_cast<void*>(name_or_block), mode, size);
+    } else if (name_or_block) {
+        char name[qx::imagedesc::TailleNom] = {};
+        std::strncpy(name, static_cast<const char*>(name_or_block), sizeof name - 1);
+        kind = qx::IMAGE_nTypeImage(name, mode, -1);
+    }
+    if (kind < 0 || kind == qx::imagedesc::GenreAucune)
+        return win::FALSE;
+    return qx::IMAGE_bRemplitInfos(kind, name_or_block, mode, out, flags, size);
+}
+
+std::int32_t EXE_nFormatReconnu(std::uint32_t, char* buffer, std::int32_t capacity, win::BOOL with_all,
+                                const char* all_label) {
+    return qx::IMAGE_nFormatsReconnus(buffer, capacity, with_all, all_label);
 }
 
 } // extern "C"

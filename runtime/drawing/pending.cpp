@@ -19,17 +19,3 @@ std::uint8_t* IMAGE_pReduit16Couleurs(std::uint8_t* record) {
 }
 
 } // namespace qx
-
-// ---- Window image slots ------------------------------------------------------
-// Window slots stay empty until the window record keeps them.
-
-namespace qx {
-
-IMAGEDESC* IMAGE_pGetImageFenetre(FENCONTEXTE*, int) {
-    return nullptr;
-}
-win::BOOL IMAGE_nChargeImageFenetre(FENCONTEXTE*, int, const char*, int, int, win::BOOL) {
-    return win::FALSE;
-}
-
-} // namespace qx

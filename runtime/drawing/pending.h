@@ -7,6 +7,7 @@
 #include "drawing/image_desc.h"
 // Loading and drawing images, which callers used to find here.
 #include "drawing/image_draw.h"
+#include "drawing/image_info.h"
 #include "drawing/images.h"
 #include "win/types.h"
 
@@ -21,14 +22,6 @@ std::uint8_t* WMF_pLitImage(const void* name_or_block, int mode, std::uint16_t f
 // The reduction of an 8- or 24-bit image for a 16-colour screen: the record
 // to keep (it may move).
 std::uint8_t* IMAGE_pReduit16Couleurs(std::uint8_t* record);
-
-struct FENCONTEXTE;
-// The image of a window's global slot (1 to 9), null when the slot is empty.
-IMAGEDESC* IMAGE_pGetImageFenetre(FENCONTEXTE* window, int slot);
-// Loads an image file into a window's global slot as a strip of rows x
-// columns components; TRUE when loaded.
-win::BOOL IMAGE_nChargeImageFenetre(FENCONTEXTE* window, int slot, const char* name, int rows,
-                                    int columns, win::BOOL option);
 
 // ---- Helpers of the graphic strings (image_strings.cpp) ------------------------
 

@@ -140,17 +140,24 @@ void CHAMP_vLibereObjet(CHAMPOBJET* f) {
     MEM_Libere(f);
 }
 
+const std::uint8_t* CHAMP_pDescripteur(const CHAMPOBJET* f, std::size_t size) {
+    if (!f || !f->descriptor || win::arena::size_of(f->descriptor) < size) return nullptr;
+    return static_cast<const std::uint8_t*>(f->descriptor);
+}
+
+const std::uint8_t* CHAMP_pOption(const CHAMPOBJET* f, int n) {
+    namespace o = option_champ;
+    if (!f || f->type != genre_champ::GroupeOptions || n < 0) return nullptr;
+    const std::uint8_t* d = CHAMP_pDescripteur(f, o::Premiere);
+    if (!d || n >= bytes::get_i16(d, o::NbOptions)) return nullptr;
+    const std::size_t at = o::Premiere + static_cast<std::size_t>(n) * o::Taille;
+    return CHAMP_pDescripteur(f, at + o::Taille) ? d + at : nullptr;
+}
+
 win::HWND CHAMP_hGetHwnd(CHAMPOBJET* f) {
     if (!f) return 0;
-    if (f->type == genre_champ::GroupeOptions && f->descriptor) {
-        // The option records: 31 bytes each, the button window at byte 12.
-        const auto* d = static_cast<const std::uint8_t*>(f->descriptor);
-        const std::uint32_t options = bytes::get_u32(d, 184);
-        if (options && f->current_element < bytes::get_i16(d, 156)) {
-            const auto* option = win::arena::ptr_as<const std::uint8_t>(options) + f->current_element * 31u;
-            if (const win::HWND button = bytes::get_u32(option, 12)) return button;
-        }
-    }
+    if (const std::uint8_t* option = CHAMP_pOption(f, f->current_element))
+        if (const win::HWND button = bytes::get_u32(option, option_champ::Bouton)) return button;
     return f->handle;
 }
 

@@ -6,6 +6,7 @@
 #include "fields/field.h"
 #include "win/types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qx {
@@ -45,6 +46,17 @@ win::DWORD CHAMP_dwStyle(const CHAMPOBJET* field);
 CHAMPOBJET* CHAMP_pEchecCreation(CHAMPOBJET* field, std::uint32_t message);
 // 2 when the text has an ESC and parses as a graphic string, else 0.
 int CHAMP_nChaineGraphique(FENCONTEXTE* window, const char* text);
+
+// The field's descriptor when it holds at least `size` bytes; null otherwise.
+const std::uint8_t* CHAMP_pDescripteur(const CHAMPOBJET* field, std::size_t size);
+// Option record n (0-based) of an option group: 31 bytes each, in the
+// descriptor from byte 214, after the option count (i16 at byte 156). Null
+// outside that count or outside the descriptor.
+namespace option_champ {
+constexpr std::size_t Premiere = 214, Taille = 31, Texte = 0, Bouton = 12, Etat = 21;
+constexpr std::size_t NbOptions = 156;
+} // namespace option_champ
+const std::uint8_t* CHAMP_pOption(const CHAMPOBJET* field, int n);
 
 // The window that takes the field's input: null for a null field; an option
 // group's button of its current option; a table's own control window (the

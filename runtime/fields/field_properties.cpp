@@ -36,11 +36,9 @@ constexpr std::uint32_t kMsgFonctionInterdite = 280, kMsgMonetaire = 281;
 // as the creators lay them out.
 namespace desc {
 constexpr std::size_t Libelle = 12, LibelleBouton = 77, NomImage = 93;
-// Option groups: the check-box byte, the option count, the caption block
-// (its text at byte 64) and the option records (31 bytes each, the text
-// first, the state bits at byte 21).
-constexpr std::size_t ModeOptions = 150, NbOptions = 156, BlocLibelle = 178, Options = 184;
-constexpr std::size_t TexteBlocLibelle = 64, TailleOption = 31, EtatOption = 21;
+// Option groups: the check-box byte and the caption block (its text at
+// byte 64).
+constexpr std::size_t ModeOptions = 150, BlocLibelle = 178, TexteBlocLibelle = 64;
 } // namespace desc
 
 // Option group items carry their own graphic-string flag.
@@ -51,19 +49,19 @@ struct Engine {
 };
 Engine engine;
 
-const std::uint8_t* descriptor(const CHAMPOBJET* f) { return static_cast<const std::uint8_t*>(f->descriptor); }
-
 const char* slot_text(std::uint32_t slot) { return slot ? win::arena::ptr_as<const char>(slot) : nullptr; }
 
 const char* descriptor_text(const CHAMPOBJET* f, std::size_t at) {
-    return f->descriptor ? slot_text(bytes::get_u32(descriptor(f), at)) : nullptr;
+    const std::uint8_t* d = CHAMP_pDescripteur(f, at + 4);
+    return d ? slot_text(bytes::get_u32(d, at)) : nullptr;
 }
 
 // A caption without its first character (the caption's prefix byte).
 const char* skip_first(const char* text) { return text && text[0] ? text + 1 : text; }
 
 bool is_check_boxes(const CHAMPOBJET* f) {
-    return f->type == genre_champ::GroupeOptions && f->descriptor && descriptor(f)[desc::ModeOptions] == 1;
+    const std::uint8_t* d = CHAMP_pDescripteur(f, desc::ModeOptions + 1);
+    return f->type == genre_champ::GroupeOptions && d && d[desc::ModeOptions] == 1;
 }
 
 // The caption a code-50 request reads; `graphic` tells whether it may hold
@@ -84,18 +82,17 @@ const char* caption_of(CHAMPOBJET* f, const REQPROPRIETE* r, bool* graphic) {
     case genre_champ::BoutonImage:
     case genre_champ::Image: return descriptor_text(f, desc::NomImage);
     case genre_champ::GroupeOptions: {
-        if (!f->descriptor) return nullptr;
-        const std::uint8_t* d = descriptor(f);
         if (r->index == -1) {
-            const std::uint32_t block = bytes::get_u32(d, desc::BlocLibelle);
-            return block ? skip_first(win::arena::ptr_as<const char>(block) + desc::TexteBlocLibelle) : nullptr;
+            const std::uint8_t* d = CHAMP_pDescripteur(f, desc::BlocLibelle + 4);
+            const std::uint32_t slot = d ? bytes::get_u32(d, desc::BlocLibelle) : 0;
+            const char* block = slot_text(slot);
+            if (!block || win::arena::size_of(block) <= desc::TexteBlocLibelle) return nullptr;
+            return skip_first(block + desc::TexteBlocLibelle);
         }
-        const std::int16_t count = bytes::get_i16(d, desc::NbOptions);
-        const std::uint32_t options = bytes::get_u32(d, desc::Options);
-        if (r->index < 0 || r->index >= count || !options) return nullptr;
+        const std::uint8_t* option = CHAMP_pOption(f, r->index);
+        if (!option) return nullptr;
         *graphic = (f->flags & kOptionsChaineGraphique) != 0;
-        const auto* option = win::arena::ptr_as<const std::uint8_t>(options) + r->index * desc::TailleOption;
-        return slot_text(bytes::get_u32(option, 0));
+        return slot_text(bytes::get_u32(option, option_champ::Texte));
     }
     default: return nullptr; // tables and trees keep theirs in their own descriptors
     }

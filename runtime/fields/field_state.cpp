@@ -31,10 +31,6 @@ namespace {
 
 constexpr std::uint8_t kEtatsGardes = 0xB8; // bits a state request never changes
 
-// Option groups: the option count, the check-box byte and the option
-// records (31 bytes each, their state bits at byte 21).
-constexpr std::size_t kNbOptions = 156, kOptions = 184, kTailleOption = 31, kEtatOption = 21;
-
 void show(win::HWND hwnd, bool visible, REQPROPRIETE* r) {
     if (!hwnd || (win::IsWindowVisible(hwnd) != 0) == visible) return;
     if (r->deferred) {
@@ -58,14 +54,6 @@ void enable(win::HWND hwnd, bool on) {
     if (!hwnd) return;
     if (!is_static(hwnd)) win::EnableWindow(hwnd, on ? win::TRUE : win::FALSE);
     win::InvalidateRect(hwnd, nullptr, win::TRUE);
-}
-
-const std::uint8_t* option_record(const CHAMPOBJET* f, int n) {
-    if (f->type != genre_champ::GroupeOptions || !f->descriptor) return nullptr;
-    const auto* d = static_cast<const std::uint8_t*>(f->descriptor);
-    const std::uint32_t options = bytes::get_u32(d, kOptions);
-    if (n < 0 || n >= bytes::get_i16(d, kNbOptions) || !options) return nullptr;
-    return win::arena::ptr_as<const std::uint8_t>(options) + static_cast<std::size_t>(n) * kTailleOption;
 }
 
 // The state of an option item within its group's state.
@@ -187,8 +175,8 @@ std::uint8_t CHAMP_nGetEtat(CHAMPOBJET* f, int item) {
     if (!f) return etat_vue::Cache;
     const std::uint8_t own = f->state & kMasqueEtat;
     if (f->type == genre_champ::GroupeOptions && item >= 1) {
-        if (const std::uint8_t* option = option_record(f, item - 1))
-            return option_state(own, option[kEtatOption] & kMasqueEtat);
+        if (const std::uint8_t* option = CHAMP_pOption(f, item - 1))
+            return option_state(own, option[option_champ::Etat] & kMasqueEtat);
     }
     if (CHAMPOBJET* container = f->owner) {
         // A container that is no longer a live field counts as hidden.

@@ -112,6 +112,8 @@ QX_STANDARD_PROCEDURE(OMBRE_lTraiteChamp, classe_champ::Ombre)
 // animation to start and no kind reads a layout template.
 
 namespace qx {
+// Until the field procedures are built, an animated image keeps its frame.
+void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}
 win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
     return win::TRUE;
 }

@@ -273,8 +273,8 @@ std::int32_t Call::escape_escape(const char*& p, const char* end) {
     if (counts[0] == 0) return error(kMsgLignesNul);
     if (counts[1] == 0) return error(kMsgColonnesNul);
     const bool option = end - p >= 2 && p[0] == ',' && p[1] == 'C';
-    if (loads() && !IMAGE_nChargeImageFenetre(s.window, slot, file, counts[0], counts[1],
-                                              option ? win::TRUE : win::FALSE))
+    if (loads() && !IMAGE_nChargeImageFenetre(s.window, slot - 1, file, counts[0], counts[1],
+                                              option ? win::TRUE : win::FALSE, -1))
         return error(kMsgChargeImage, static_cast<const char*>(file));
     return -2;
 }
@@ -308,7 +308,7 @@ std::int32_t Call::image(const char*& p, const char* end) {
         return 0;
     }
     if (s.mode == kGstLibere) return 0;
-    IMAGEDESC* picture = IMAGE_pGetImageFenetre(s.window, slot);
+    IMAGEDESC* picture = IMAGE_pGetImageFenetre(s.window, slot - 1);
     if (!picture) return error(kMsgBitmapGlobale);
     const win::BOOL transparent = (s.context->flags & kGstTransparenceMagenta) ? win::TRUE : win::FALSE;
     return GST_bDessineImage(picture, s, index - 1, transparent) ? 0 : -1;

@@ -103,18 +103,11 @@ struct Nombre {
     MONETAIRE10 currency{};
 };
 
-// A typed integer beyond its type's range saturates rather than wrapping:
-// 70000 in a 16-bit field must not compare as 4464.
-std::int64_t integer_of(const std::string& text, std::int64_t low, std::int64_t high) {
-    const long long v = std::strtoll(text.c_str(), nullptr, 10);
-    return v < low ? low : v > high ? high : v;
-}
-
 Nombre parse(const std::string& text, std::uint16_t type) {
     Nombre n{type};
     switch (type) {
     case 4:
-        n.integer = integer_of(text, INT32_MIN, INT32_MAX);
+        n.integer = FEN_nEntierSature(text.c_str(), INT32_MIN, INT32_MAX);
         break;
     case 5:
     case 6:
@@ -124,7 +117,7 @@ Nombre parse(const std::string& text, std::uint16_t type) {
         if (!VAL_pMonetaireDepuisTexte(&n.currency, text)) MSG_bErreur(EXE_pGetBibContexte(), kMsgMonetaire);
         break;
     default:
-        n.integer = integer_of(text, INT16_MIN, INT16_MAX);
+        n.integer = FEN_nEntierSature(text.c_str(), INT16_MIN, INT16_MAX);
         break;
     }
     return n;

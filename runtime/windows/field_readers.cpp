@@ -5,6 +5,7 @@
 #include "layer/bytes.h"
 #include "win/lstr.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,15 +48,20 @@ std::uint32_t FEN_nCurseurStandard(const char* text) {
     return kCurseurs[n - 2];
 }
 
+std::int64_t FEN_nEntierSature(const char* text, std::int64_t low, std::int64_t high) {
+    const long long v = text ? std::strtoll(text, nullptr, 10) : 0;
+    return v < low ? low : v > high ? high : v;
+}
+
 BORNECHAMP FEN_BorneDepuisTexte(const char* text, std::uint16_t value_type) {
     BORNECHAMP b{};
     if (!text || !*text) return b;
     switch (value_type) {
     case 3:
-        bytes::put_u16(b.value, 0, static_cast<std::uint16_t>(std::strtol(text, nullptr, 10)));
+        bytes::put_u16(b.value, 0, static_cast<std::uint16_t>(FEN_nEntierSature(text, INT16_MIN, INT16_MAX)));
         break;
     case 4:
-        bytes::put_u32(b.value, 0, static_cast<std::uint32_t>(std::strtol(text, nullptr, 10)));
+        bytes::put_u32(b.value, 0, static_cast<std::uint32_t>(FEN_nEntierSature(text, INT32_MIN, INT32_MAX)));
         break;
     case 5:
     case 6: {

@@ -22,6 +22,9 @@ std::uint16_t FEN_nRaccourci(std::uint16_t default_code, const char* text1, cons
 // The standard cursor named by a cursor text "#" + byte: 0 for none.
 std::uint32_t FEN_nCurseurStandard(const char* text);
 
+// The integer of a text, saturated to [low, high] rather than wrapping:
+// 70000 for a 16-bit field is 32767, not 4464.
+std::int64_t FEN_nEntierSature(const char* text, std::int64_t low, std::int64_t high);
 // The value of a bound text for the edit value type: 3 a 16-bit integer,
 // 4 a 32-bit integer, 5 and 6 an 8-byte real, 7 a currency number; an empty
 // text and any other type give no value.

@@ -155,6 +155,10 @@ struct FENCONTEXTE {
     // parameters, and its OLE context (0 when none).
     ASPECTFENETRE aspect;
     PARAMFENETRE params;
+    // The nine numbered images of the drawing and graphic-string functions:
+    // the mask of the slots in use (bits 0 to 8) and their descriptors.
+    std::uint16_t image_slots;
+    IMAGEDESC* images[9];
     std::uint32_t ole_context;
     // The field engine's tables: the control windows of the fields sorted by
     // handle; while fields are created inside a container (an icon bar, a

@@ -2,6 +2,7 @@
 // next free entry, binding an existing handle, closing and destruction.
 #include "windows/window_table.h"
 
+#include "drawing/image_info.h"
 #include "drawing/images.h"
 #include "fields/field.h"
 #include "fields/field_object.h"
@@ -91,6 +92,7 @@ void free_parts(FENCONTEXTE* w) {
     }
     IMAGE_vLibere(&w->aspect.picture);
     MEM_Libere(w->block_b);
+    IMAGE_vLibereImagesFenetre(w);
     free_ring(w->groups);
     free_ring(w->pane_fields);
     FEN_LibereNomsChamps(w);

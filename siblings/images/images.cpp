@@ -213,7 +213,8 @@ void* read_picture(const void* name_or_block, std::int32_t mode, std::uint32_t f
         if (d.key != 0xFFFFFFFFu)
             bytes::put_u32(image->b, qx::imagedesc::Transparente, d.key);
         if (d.frames > 1) {
-            bytes::put_u16(image->b, qx::imagedesc::Animation, qx::imagedesc::Anime);
+            // Animated, cycling through its frames.
+            bytes::put_u16(image->b, qx::imagedesc::Animation, qx::imagedesc::Anime | 1);
             bytes::put_i16(image->b, qx::imagedesc::Delai, std::int16_t(std::min(d.delay_ms, 32767)));
             bytes::put_u16(image->b, qx::imagedesc::Lignes, 1);
             bytes::put_u16(image->b, qx::imagedesc::Colonnes, std::uint16_t(d.frames));

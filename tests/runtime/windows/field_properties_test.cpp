@@ -241,6 +241,20 @@ TEST_F(FieldProperties, OptionGroupCaptions) {
         EXPECT_EQ(PROP_nTraiteChamp(g, &r, frame.f), kPropServi);
         EXPECT_EQ(frame.result_text(), c.read) << "index " << c.index;
     }
+    // An option count larger than the descriptor holds reads nothing past it.
+    bytes::put_i16(d, 156, 50);
+    {
+        Frame frame(0, 0, kind::AnyResult);
+        REQPROPRIETE r{};
+        r.code = requete::Libelle;
+        r.index = 10;
+        EXPECT_EQ(PROP_nTraiteChamp(g, &r, frame.f), kPropServi);
+        EXPECT_EQ(frame.result_text(), "");
+        g->state = etat_vue::Grise;
+        EXPECT_EQ(CHAMP_nGetEtat(g, 11), etat_vue::Grise) << "the group's own state";
+        g->state = 0;
+    }
+    bytes::put_i16(d, 156, 2);
     // The caption is cut to the request's buffer.
     char small[4] = "";
     Frame frame(0, 0, kind::AnyResult);

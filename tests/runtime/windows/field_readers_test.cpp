@@ -51,9 +51,14 @@ TEST(FieldReaders, BoundsByValueType) {
     EXPECT_EQ(low.present, 1);
     EXPECT_EQ(static_cast<std::int16_t>(bytes::get_u16(low.value, 0)), -5);
     EXPECT_EQ(high.present, 1);
+    EXPECT_EQ(static_cast<std::int16_t>(bytes::get_u16(high.value, 0)), 32767) << "saturated, not wrapped to 4464";
+    FEN_vLitBornes("-40000", "0", 3, &low, &high);
+    EXPECT_EQ(static_cast<std::int16_t>(bytes::get_u16(low.value, 0)), -32768);
 
     FEN_vLitBornes("-5", "70000", 4, &low, &high);
     EXPECT_EQ(static_cast<std::int32_t>(bytes::get_u32(high.value, 0)), 70000);
+    FEN_vLitBornes("-5", "5000000000", 4, &low, &high);
+    EXPECT_EQ(static_cast<std::int32_t>(bytes::get_u32(high.value, 0)), 2147483647);
 
     for (std::uint16_t type : {5, 6}) {
         FEN_vLitBornes("1.5", "", type, &low, &high);

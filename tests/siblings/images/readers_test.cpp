@@ -143,7 +143,7 @@ TEST_F(Readers, AnAnimatedGifIsAStripOfItsFrames) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(bytes::get_i32(image.b, d::Largeur), 9);
     EXPECT_EQ(bytes::get_u16(image.b, d::Colonnes), 3);
-    EXPECT_EQ(bytes::get_u16(image.b, d::Animation), d::Anime);
+    EXPECT_EQ(bytes::get_u16(image.b, d::Animation), d::Anime | 1) << "animated, cycling";
     EXPECT_EQ(bytes::get_i16(image.b, d::Delai), 70);
     EXPECT_EQ(bytes::get_i16(image.b, d::LargeurCellule), 3);
     EXPECT_EQ(pixel(r, 0, 0), 0xFF0000u);

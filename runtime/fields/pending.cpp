@@ -131,6 +131,34 @@ win::BOOL EURO_bEstChampEuro(win::HWND) {
 }
 } // namespace qx
 
+// ---- What the window procedure asks of fields -----------------------------------------
+// Until the key filter, the edit notifications, spin fields and status bars
+// are built: nothing is consumed or handled. The modified mark is the field's own state bit 0x08; the owners and linked
+// fields it also marks come with the field engine.
+
+namespace qx {
+win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE*, CHAMPOBJET*, win::HWND, win::UINT, win::WPARAM) {
+    return win::FALSE;
+}
+win::LRESULT SAISIE_lNotification(CHAMPOBJET*, std::uint16_t) {
+    return 0;
+}
+void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
+win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
+    return win::FALSE;
+}
+win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE*, int, const char*) {
+    return win::FALSE;
+}
+void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on) {
+    if (!field) return;
+    if (on)
+        field->state |= etat_champ::Modifie;
+    else
+        field->state = static_cast<std::uint8_t>(field->state & ~etat_champ::Modifie);
+}
+} // namespace qx
+
 // ---- Text requests and numeric display masks -----------------------------------
 // Until the edit and combo handlers are built, a value read as text is the
 // control's text, as it is for a value without mask. Until the numeric

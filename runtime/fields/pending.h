@@ -90,6 +90,27 @@ namespace qx {
 win::BOOL EURO_bEstChampEuro(win::HWND window);
 } // namespace qx
 
+// What the window procedure of run-time windows asks of the field engine.
+namespace win {
+struct MEASUREITEMSTRUCT;
+}
+namespace qx {
+// The keyboard filter shared by the window procedure (field null) and the
+// field-kind procedures; TRUE when it consumed the message.
+win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE* window, CHAMPOBJET* field, win::HWND hwnd, win::UINT msg,
+                               win::WPARAM wparam);
+// Edit-field notifications of WM_COMMAND.
+win::LRESULT SAISIE_lNotification(CHAMPOBJET* field, std::uint16_t code);
+// The up (1724) and down (1725) notifications of a spin field.
+void SPIN_TraiteNotification(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
+// The F5/F6/F7 help overlay of the window's fields removed.
+win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE* window);
+// A cell of the window's status bar (text null: emptied).
+win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE* window, int cell, const char* text);
+// The modified mark set or cleared.
+void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on);
+} // namespace qx
+
 // What the focus machine and the entry checks ask of the numeric display
 // masks and of the edit and combo property handlers.
 namespace qx {

@@ -41,11 +41,13 @@
 #include "windows/current_windows.h"
 #include "windows/event_hooks.h"
 #include "windows/handle_registry.h"
+#include "windows/message_handlers.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
 #include "windows/project_start.h"
 #include "windows/runtime_modules.h"
 #include "windows/window_table.h"
+#include "windows/window_procedure.h"
 #include "windows/window_tree.h"
 
 #include <cstdlib>

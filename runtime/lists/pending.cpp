@@ -13,6 +13,8 @@ win::BOOL ARBRE_bEnregistreClasse(win::HINSTANCE) {
 }
 void ARBRE_vLibereClasse(win::HINSTANCE) {}
 void TABLE_vInitCurseurs(win::HMODULE) {}
+// No table field exists, so no header drag is ever under way.
+void TABLE_vFinGlisse() {}
 
 // No table field exists yet: no cell editor.
 win::HWND TABLE_hGetSaisie(void*) {

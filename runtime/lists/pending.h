@@ -13,6 +13,8 @@ void LISTE_InitCompteur();
 win::BOOL ARBRE_bEnregistreClasse(win::HINSTANCE instance);
 void ARBRE_vLibereClasse(win::HINSTANCE instance);
 void TABLE_vInitCurseurs(win::HMODULE runtime_module);
+// Ends a column-header drag of a table (capture released, drag state cleared).
+void TABLE_vFinGlisse();
 
 } // namespace qx
 

@@ -107,6 +107,10 @@ void FEN_LibereNomsChamps(FENCONTEXTE* w) {
     w->field_names = nullptr;
 }
 
+void FEN_vVideNomsChamps(FENCONTEXTE* w) {
+    if (w && w->field_names) w->field_names->count = 0;
+}
+
 win::BOOL FEN_bAjouteNomChamp(CHAMPOBJET* f) {
     if (!f || !f->window || !f->window->field_names) return win::FALSE;
     NOMSCHAMPS* t = f->window->field_names;

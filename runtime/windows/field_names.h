@@ -18,6 +18,8 @@ constexpr int kTailleMaxNoms = 65540;
 
 win::BOOL FEN_bAlloueNomsChamps(FENCONTEXTE* window);
 void FEN_LibereNomsChamps(FENCONTEXTE* window);
+// Empties the window's table (its fields are being destroyed with it).
+void FEN_vVideNomsChamps(FENCONTEXTE* window);
 // Enters the field (already on its window's ring) under its name, upper case.
 win::BOOL FEN_bAjouteNomChamp(CHAMPOBJET* field);
 win::BOOL FEN_bRetireNomChamp(CHAMPOBJET* field);

@@ -15,10 +15,6 @@
 
 namespace qx {
 
-void EVT_nRegistreMsgRoulette() {}
-void EVT_vRazMsgTest() {}
-void RUN_vInitTaille() {}
-void RUN_vFinTaille() {}
 void FEN_vPurgeAppels() {}
 void MDI_vRazEtat() {}
 win::BOOL TIMER_bInit(win::HINSTANCE) {
@@ -53,15 +49,6 @@ win::BOOL EXE_nOuvreFenetre(char*, void*, std::uint32_t, win::HWND, win::BOOL, c
 }
 } // namespace qx
 
-// ---- Windows and fields for the host's look-ups --------------------------------
-// Until window objects exist: no window or field is found.
-
-namespace qx {
-CHAMPOBJET* FEN_pTrouveChampControle(win::HWND, FENCONTEXTE** window) {
-    if (window) *window = nullptr;
-    return nullptr;
-}
-} // namespace qx
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------
 // No language timer, process code or loaded description exists yet; no
@@ -181,6 +168,74 @@ win::BOOL MENU_bDetruitMenusFenetre(win::HWND) {
 }
 win::BOOL MENU_bCreeDessin(FENCONTEXTE*, int, int) {
     return win::FALSE;
+}
+} // namespace qx
+
+// ---- The window procedure's neighbours -----------------------------------------------
+// No menu, MDI frame, scrolling window, graphic caption or window icon exists
+// yet: each does nothing and answers "not handled". Field objects carry no
+// colour block, type descriptor or item store yet and no table or tab field
+// can be hit: the handlers that read them leave the message to Windows.
+
+#include "win/owner_draw.h"
+
+namespace qx {
+void MENU_vFiltreFenetre(FENCONTEXTE*, const char*) {}
+win::BOOL MENU_bDessineOption(FENCONTEXTE*, win::DRAWITEMSTRUCT*) {
+    return win::FALSE;
+}
+void MENU_MesureOption(FENCONTEXTE*, win::MEASUREITEMSTRUCT*) {}
+void MENU_vMenuOuvert(FENCONTEXTE*, win::BOOL) {}
+const char* MENU_pszTexteAide(FENCONTEXTE*, std::uint16_t) {
+    return nullptr;
+}
+int MENU_nTrouveMnemonique(FENCONTEXTE*, win::HMENU, char) {
+    return -1;
+}
+win::BOOL MENU_bCommandeEdition(FENCONTEXTE*, std::uint16_t) {
+    return win::FALSE;
+}
+win::BOOL MENU_bTraiteCommande(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {
+    return win::FALSE;
+}
+void MENU_vSetContexte(CHAMPOBJET*, int, int, int) {}
+void FEN_vRetailleAvecBarres(FENCONTEXTE*) {}
+void FEN_vAfficheBarres(FENCONTEXTE*) {}
+void FEN_vDefile(FENCONTEXTE*, win::UINT, win::WPARAM) {}
+win::BOOL FEN_bDessineTitre(FENCONTEXTE*, win::HDC) {
+    return win::FALSE;
+}
+win::BOOL MDI_bCreeClient(FENCONTEXTE*) {
+    return win::FALSE;
+}
+void MDI_vTailleClient(FENCONTEXTE*) {}
+void RUN_vRafraichitCouleurs(FENCONTEXTE*) {}
+win::HBRUSH RUN_hCouleurControle(FENCONTEXTE*, win::HWND, win::HDC, win::UINT) {
+    return 0;
+}
+void RUN_vDefilement(EXECONTEXTE*, CHAMPOBJET*, win::WPARAM, win::HWND) {}
+void RUN_vNotifPotar(FENCONTEXTE*, win::UINT, win::HWND, std::int32_t) {}
+win::BOOL RUN_vSupprimeElement(win::DELETEITEMSTRUCT*, FENCONTEXTE*) {
+    return win::TRUE;
+}
+int RUN_nCompareElements(win::COMPAREITEMSTRUCT*, FENCONTEXTE*) {
+    return -2;
+}
+int RUN_nCaractereVersElement(CHAMPOBJET*, FENCONTEXTE*, std::uint16_t, std::uint16_t) {
+    return -2;
+}
+win::LRESULT RUN_bRouletteSouris(FENCONTEXTE*, std::uint16_t, win::LPARAM) {
+    return 0;
+}
+CHAMPOBJET* RUN_pChampSousPoint(FENCONTEXTE*, win::POINT, int*, int*, win::BOOL) {
+    return nullptr;
+}
+win::BOOL TABLE_bClic(FENCONTEXTE*, CHAMPOBJET*, int, int, win::BOOL) {
+    return win::FALSE;
+}
+win::BOOL TABLE_bClicDroit(FENCONTEXTE*, win::POINT, CHAMPOBJET** target) {
+    *target = nullptr;
+    return win::TRUE;
 }
 } // namespace qx
 

@@ -16,12 +16,6 @@ struct CMDCONTEXTE;
 struct FENCONTEXTE;
 struct TABLEFENETRES;
 
-// Window procedure: the mouse-wheel message and the test-mode message number.
-void EVT_nRegistreMsgRoulette();
-void EVT_vRazMsgTest();
-// Window sizing.
-void RUN_vInitTaille();
-void RUN_vFinTaille();
 // Start-up member of the resumable calls: no project call is pending yet.
 void FEN_vPurgeAppels();
 void MDI_vRazEtat();
@@ -55,19 +49,13 @@ win::BOOL EXE_nOuvreFenetre(char* reply, void* focus_callback, std::uint32_t val
                             win::BOOL no_stop_mark, const char* window);
 } // namespace qx
 
-// Windows and fields by handle and by name, for the host's look-ups.
-namespace qx {
-struct CHAMPOBJET;
-// The field registered under a control window in the tables of controls of
-// the open windows, with its window; null when none.
-CHAMPOBJET* FEN_pTrouveChampControle(win::HWND control, FENCONTEXTE** window);
-} // namespace qx
 
 // Parts of the window engine that the window objects, the modal loop and the
 // name resolution call before they are built.
 namespace qx {
 struct APPELDIFFERE;
 struct APPELTRAITEMENT;
+struct CHAMPOBJET;
 struct EVENEMENT;
 // Closing: the window's language timers.
 void TIMER_FinTimersFenetre(FENCONTEXTE* window);
@@ -172,6 +160,61 @@ win::BOOL MENU_bDetruitMenusFenetre(win::HWND window);
 // The window's menu-drawing list for images of `width` x `height`; FALSE
 // when it cannot be created.
 win::BOOL MENU_bCreeDessin(FENCONTEXTE* window, int width, int height);
+} // namespace qx
+
+// What the window procedure and its handlers call of the menus, the MDI
+// layer, window titles and scrolling before they are built; and the
+// handlers that need what field objects do not carry yet (colour blocks,
+// type descriptors, item stores, table geometry).
+namespace qx {
+struct CHAMPOBJET;
+}
+namespace win {
+struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
+struct DELETEITEMSTRUCT;
+struct COMPAREITEMSTRUCT;
+} // namespace win
+namespace qx {
+// Menus: the frame's menus filtered for a window's name; owner-drawn menu
+// items; a menu opened (TRUE) or closed; the help text of a command (null
+// when none); the item of a mnemonic (-1 none); a command of the pop-up edit
+// menu and a menu command (TRUE when performed); the pop-up context.
+void MENU_vFiltreFenetre(FENCONTEXTE* window, const char* name);
+win::BOOL MENU_bDessineOption(FENCONTEXTE* window, win::DRAWITEMSTRUCT* item);
+void MENU_MesureOption(FENCONTEXTE* window, win::MEASUREITEMSTRUCT* item);
+void MENU_vMenuOuvert(FENCONTEXTE* window, win::BOOL open);
+const char* MENU_pszTexteAide(FENCONTEXTE* window, std::uint16_t command);
+int MENU_nTrouveMnemonique(FENCONTEXTE* window, win::HMENU menu, char key);
+win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
+win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
+void MENU_vSetContexte(CHAMPOBJET* field, int flag, int x, int y);
+// The window's scroll bars; its scrolling; its graphic caption over the
+// non-client area.
+void FEN_vRetailleAvecBarres(FENCONTEXTE* window);
+void FEN_vAfficheBarres(FENCONTEXTE* window);
+void FEN_vDefile(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam);
+win::BOOL FEN_bDessineTitre(FENCONTEXTE* window, win::HDC dc);
+// MDI: a frame's client created and resized.
+win::BOOL MDI_bCreeClient(FENCONTEXTE* window);
+void MDI_vTailleClient(FENCONTEXTE* window);
+// Handlers that read field colour blocks, descriptors and item stores.
+void RUN_vRafraichitCouleurs(FENCONTEXTE* window);
+win::HBRUSH RUN_hCouleurControle(FENCONTEXTE* window, win::HWND control, win::HDC dc, win::UINT msg);
+void RUN_vDefilement(EXECONTEXTE* context, CHAMPOBJET* field, win::WPARAM wparam, win::HWND control);
+void RUN_vNotifPotar(FENCONTEXTE* window, win::UINT msg, win::HWND control, std::int32_t value);
+win::BOOL RUN_vSupprimeElement(win::DELETEITEMSTRUCT* item, FENCONTEXTE* window);
+int RUN_nCompareElements(win::COMPAREITEMSTRUCT* item, FENCONTEXTE* window);
+int RUN_nCaractereVersElement(CHAMPOBJET* field, FENCONTEXTE* window, std::uint16_t key, std::uint16_t caret);
+// The mouse wheel over a table field; 0.
+win::LRESULT RUN_bRouletteSouris(FENCONTEXTE* window, std::uint16_t delta, win::LPARAM point);
+// The table or tab field under a client point (null: none), with the row
+// and column of a table; a click on it (TRUE when a field was hit); a right
+// click over a table's header or rows (FALSE when a row menu took it, else
+// TRUE with the column's field as target or null).
+CHAMPOBJET* RUN_pChampSousPoint(FENCONTEXTE* window, win::POINT point, int* row, int* column, win::BOOL flag);
+win::BOOL TABLE_bClic(FENCONTEXTE* window, CHAMPOBJET* field, int row, int column, win::BOOL right);
+win::BOOL TABLE_bClicDroit(FENCONTEXTE* window, win::POINT point, CHAMPOBJET** target);
 } // namespace qx
 
 // The default button of a window, checked again after a field's state

@@ -453,6 +453,12 @@ std::int16_t FEN_nEtapeTraitement(FENCONTEXTE* window, APPELDIFFERE* record, APP
         } else {
             a->status = state::Finished;
         }
+        // The code may have closed its own window: nothing of it is used
+        // any more.
+        if (window && !FEN_bEstValide(FEN_pTable(), window)) {
+            window = nullptr;
+            a->window = nullptr;
+        }
 
         const bool reply = instance && instance->reply_mark;
         switch (a->status) {

@@ -203,6 +203,10 @@ std::int16_t FEN_nDerouleAppels(FENCONTEXTE* window, win::BOOL synchronous) {
         } else {
             return pas::Echec;
         }
+        // A synchronous run ends at its mark: when the code it ran closed the
+        // window it runs on, the mark went with the window's stack and the
+        // run is over (another window's waiting calls are not its to take).
+        if (synchronous && window && !live_or_null(window)) break;
         if (!FEN_pFenetreAppel(&window, &record)) break;
     }
     return previous;

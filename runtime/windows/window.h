@@ -190,6 +190,8 @@ struct FENCONTEXTE {
     // the window.
     EVTPAIREHOOKS hooks;
     EVTPAIREHOOKS field_hooks;
+    // Set once the window has been painted.
+    std::uint8_t painted;
 };
 
 struct ENTREEFENETRE {

@@ -25,6 +25,7 @@
 #include "windows/pending.h"
 #include "windows/window.h"
 #include "windows/window_loading.h"
+#include "windows/window_procedure.h"
 #include "windows/window_table.h"
 
 #include <cstring>
@@ -56,18 +57,12 @@ bool register_class() {
     win::WNDCLASSA wc{};
     if (win::GetClassInfoA(instance, kPrefixeClasse, &wc)) return true;
     wc.style = win::CS_DBLCLKS;
-    wc.lpfnWndProc = &FEN_lProcedureFenetre;
+    wc.lpfnWndProc = &lRUN_TraiteWindow;
     wc.cbWndExtra = 4;
     wc.hInstance = instance;
     wc.hCursor = win::LoadCursorA(0, win::IDC_ARROW);
     wc.lpszClassName = kPrefixeClasse;
     return win::RegisterClassA(&wc) != 0;
-}
-
-// The window object of a handle, when its own handle is that handle.
-FENCONTEXTE* object_of(win::HWND hwnd) {
-    auto* w = static_cast<FENCONTEXTE*>(FEN_pGetObjetHwnd(hwnd));
-    return w && w != kObjetSansObjet && w->handle == hwnd ? w : nullptr;
 }
 
 void grey(win::HWND hwnd, win::UINT command) {
@@ -78,66 +73,6 @@ void grey(win::HWND hwnd, win::UINT command) {
 
 const char* FEN_pszClasseFenetre() {
     return kPrefixeClasse;
-}
-
-win::LRESULT FEN_lProcedureFenetre(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
-    if (msg == win::WM_NCCREATE) {
-        const auto* cs = reinterpret_cast<const win::CREATESTRUCTA*>(lparam);
-        if (auto* w = cs ? static_cast<FENCONTEXTE*>(cs->lpCreateParams) : nullptr) {
-            w->handle = hwnd;
-            if (w->fields) w->fields->handle = hwnd;
-            FEN_vSetEntree(FEN_pTable(), w->table_index, hwnd);
-            if (!FEN_bEnregistreHwnd(hwnd, w->registry_tag, w))
-                return win::DefWindowProcA(hwnd, msg, wparam, lparam);
-            win::SetWindowLongA(hwnd, 0, static_cast<win::LONG>(win::arena::slot_of(w)));
-        }
-        return win::DefWindowProcA(hwnd, msg, wparam, lparam);
-    }
-    FENCONTEXTE* w = object_of(hwnd);
-    switch (msg) {
-    case win::WM_GETMINMAXINFO: {
-        int width, height;
-        if (w) {
-            width = w->normal.right - w->normal.left;
-            height = w->normal.bottom - w->normal.top;
-        } else {
-            const std::uint32_t size = FEN_dwGetTailleCreation();
-            width = static_cast<std::int16_t>(size & 0xFFFF);
-            height = static_cast<std::int16_t>(size >> 16);
-            FEN_SetTailleCreation(0xFFFF, 0xFFFF);
-        }
-        if (width > 0 && !(w && FEN_bModeEditeur(w)))
-            FEN_vMinMaxInfo(w ? &w->state : nullptr, hwnd, reinterpret_cast<win::MINMAXINFO*>(lparam), width,
-                            height);
-        break;
-    }
-    case win::WM_ERASEBKGND:
-        if (w && IMAGE_pChargee(&w->aspect.picture)) {
-            win::RECT r{};
-            win::GetClientRect(hwnd, &r);
-            IMAGE_bAffiche(static_cast<win::HDC>(wparam), hwnd, &w->aspect.picture, &r, &r, &w->aspect.background,
-                           0, 0);
-            return 1;
-        }
-        if (w && COULEUR_nDefinie(&w->aspect.background) == 1) {
-            win::RECT r{};
-            win::GetClientRect(hwnd, &r);
-            const win::HBRUSH brush = GDI_hCreeBrosse(&w->aspect.background);
-            win::FillRect(static_cast<win::HDC>(wparam), &r, brush);
-            GDI_bSupprimeObjet(brush);
-            return 1;
-        }
-        break;
-    case win::WM_NCDESTROY:
-        if (w) {
-            const win::LRESULT answer = win::DefWindowProcA(hwnd, msg, wparam, lparam);
-            FEN_nFerme(w);
-            return answer;
-        }
-        break;
-    default: break;
-    }
-    return win::DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 
 void FEN_vMinMaxInfo(std::uint32_t* state, win::HWND hwnd, win::MINMAXINFO* info, int width, int height) {

@@ -35,8 +35,7 @@ win::HWND FEN_hGetProprietaire(std::uint16_t open_options, const ASPECTFENETRE* 
 void FEN_vMinMaxInfo(std::uint32_t* state, win::HWND handle, win::MINMAXINFO* info, int width, int height);
 
 // The runtime's window class name, registered on first use for the
-// instance; its procedure binds the window object at WM_NCCREATE.
+// instance with the window procedure of run-time windows.
 const char* FEN_pszClasseFenetre();
-win::LRESULT FEN_lProcedureFenetre(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
 
 } // namespace qx

@@ -252,6 +252,21 @@ int FEN_nSetIndexCourant(TABLEFENETRES* t, int n) {
     return previous;
 }
 
+CHAMPOBJET* FEN_pTrouveChampControle(win::HWND control, FENCONTEXTE** window) {
+    if (window) *window = nullptr;
+    TABLEFENETRES* t = FEN_pTable();
+    if (!t || !control) return nullptr;
+    for (int i = 0; i < t->count; ++i) {
+        FENCONTEXTE* w = t->entries[i].window;
+        if (!w) continue;
+        if (CHAMPOBJET* f = FEN_pTrouveIdent(control, w)) {
+            if (window) *window = w;
+            return f;
+        }
+    }
+    return nullptr;
+}
+
 FENCONTEXTE* FEN_pGetParIndex(TABLEFENETRES* t, int n) {
     if (!t || n < 0 || n >= t->count) return nullptr;
     if (!t->entries[n].window) {

@@ -75,6 +75,9 @@ win::LRESULT FEN_lEnvoieMessageFils(FENCONTEXTE* window, win::UINT n, win::WPARA
 void FEN_vSetParam(FENCONTEXTE* window, std::uint32_t value);
 void FEN_hSetCurseur(FENCONTEXTE* window, win::HCURSOR cursor, win::BOOL shared);
 
+// The field registered under a control window in the tables of controls of
+// the open windows, with its window; null (and a null window) when none.
+CHAMPOBJET* FEN_pTrouveChampControle(win::HWND control, FENCONTEXTE** window);
 // The window's handle and registered name (for the host's look-ups).
 win::HWND FEN_hGetHwnd(FENCONTEXTE* window);
 const char* FEN_pszGetNomFenetre(FENCONTEXTE* window);

@@ -19,31 +19,7 @@
 namespace qx::test {
 namespace {
 
-class EventHooks : public WindowKit {
-protected:
-    const void* code(const std::string& listing) {
-        std::vector<AssembledProcedure> procs;
-        AsmError e;
-        EXPECT_TRUE(assemble(listing, procs, e)) << "line " << e.line << ": " << e.message;
-        blocks.push_back(procs.empty() ? std::vector<std::uint8_t>{} : procs[0].bytes);
-        return blocks.back().data();
-    }
-
-    // Hooks a procedure on a message of the window's own pair; the event number.
-    std::uint32_t hook(FENCONTEXTE* w, std::uint32_t message, const void* procedure, bool after = false) {
-        DEMANDEHOOK q{};
-        q.after = after ? 1 : 0;
-        q.window = w;
-        q.owner = std::uint32_t(std::uintptr_t(w->handle));
-        q.flags = cible::Fenetre | cible::PropreFenetre | (after ? cible::Apres : cible::Avant);
-        q.pair = w->hooks;
-        q.hook = EVTHOOK{message, EVT_nPremierIdLibre(EVT_pGetRegistreEvenements()), procedure, nullptr, w, nullptr};
-        EXPECT_TRUE(EVT_bAjouteHook(&q));
-        return q.hook.event;
-    }
-
-    std::deque<std::vector<std::uint8_t>> blocks;
-};
+using EventHooks = WindowKit;
 
 const char* kNothing = ".proc P\n .notfunc\n END\n.end\n";
 

@@ -1,7 +1,9 @@
 #include "kit.h"
 
+#include "language/asm/assembler.h"
 #include "win/user.h"
 #include "win/window.h"
+#include "windows/event_hooks.h"
 #include "windows/field_names.h"
 #include "windows/pending_events.h"
 #include "windows/window_table.h"
@@ -92,6 +94,27 @@ int WindowKit::received(win::HWND hwnd, win::UINT msg) const {
     int n = 0;
     for (const Received& r : log) n += r.hwnd == hwnd && r.msg == msg;
     return n;
+}
+
+void* WindowKit::code(const std::string& listing) {
+    std::vector<AssembledProcedure> procs;
+    AsmError e;
+    EXPECT_TRUE(assemble(listing, procs, e)) << "line " << e.line << ": " << e.message;
+    EXPECT_EQ(procs.size(), 1u);
+    blocks.push_back(procs.empty() ? std::vector<std::uint8_t>{} : procs[0].bytes);
+    return blocks.back().data();
+}
+
+std::uint32_t WindowKit::hook(FENCONTEXTE* w, std::uint32_t message, const void* procedure, bool after) {
+    DEMANDEHOOK q{};
+    q.after = after ? 1 : 0;
+    q.window = w;
+    q.owner = std::uint32_t(std::uintptr_t(w->handle));
+    q.flags = cible::Fenetre | cible::PropreFenetre | (after ? cible::Apres : cible::Avant);
+    q.pair = w->hooks;
+    q.hook = EVTHOOK{message, EVT_nPremierIdLibre(EVT_pGetRegistreEvenements()), procedure, nullptr, w, nullptr};
+    EXPECT_TRUE(EVT_bAjouteHook(&q));
+    return q.hook.event;
 }
 
 } // namespace qx::test

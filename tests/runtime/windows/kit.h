@@ -14,6 +14,8 @@
 #include "windows/window.h"
 #include "windows/window_tree.h"
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -53,6 +55,12 @@ protected:
 
     // The messages of one kind that a window received.
     int received(win::HWND hwnd, win::UINT msg) const;
+
+    // The compiled bytes of a one-procedure listing, kept for the test.
+    void* code(const std::string& listing);
+    // Hooks a procedure on a message of the window's own pair; the event number.
+    std::uint32_t hook(FENCONTEXTE* window, std::uint32_t message, const void* procedure, bool after = false);
+    std::deque<std::vector<std::uint8_t>> blocks;
 
     qxtest::Host host;
 };

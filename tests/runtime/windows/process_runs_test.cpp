@@ -20,16 +20,6 @@ namespace {
 
 class ProcessRuns : public WindowKit {
 protected:
-    // The compiled bytes of a one-procedure listing, kept for the test.
-    void* code(const std::string& listing) {
-        std::vector<AssembledProcedure> procs;
-        AsmError e;
-        EXPECT_TRUE(assemble(listing, procs, e)) << "line " << e.line << ": " << e.message;
-        EXPECT_EQ(procs.size(), 1u);
-        blocks.push_back(procs.empty() ? std::vector<std::uint8_t>{} : procs[0].bytes);
-        return blocks.back().data();
-    }
-
     static APPELTRAITEMENT* call_in(const APPELDIFFERE& record) {
         APPELTRAITEMENT* call = nullptr;
         std::memcpy(&call, record.frame, sizeof call);
@@ -51,8 +41,6 @@ protected:
         EXPECT_TRUE(run(w, filled, r));
         return static_cast<VMCONTEXTE*>(w->code_context);
     }
-
-    std::deque<std::vector<std::uint8_t>> blocks;
 };
 
 const char* kProgram = ".proc PROG\n .notfunc\n ENDGLOBALS\n END\n.end\n";

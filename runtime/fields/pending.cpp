@@ -13,7 +13,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE) {
 }
 void BULLE_Termine() {}
 void FEN_vInitClasses(win::HINSTANCE) {}
-void FEN_vLibereClasses(win::HINSTANCE) {}
 void EURO_vInitTable() {}
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE) {
     return win::FALSE;
@@ -45,13 +44,9 @@ char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
 } // namespace qx
 
 // ---- Requests of the window engine -------------------------------------------
-// Until field kinds exist: nothing is drawn and no field can be created.
+// Until the owner-drawn items exist: nothing is drawn.
 
 namespace qx {
-CHAMPOBJET* CHAMP_pCree(FENCONTEXTE*, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
-                        void*, const void*, const void*) {
-    return nullptr;
-}
 win::BOOL CHAMP_bDessineElement(void*) {
     return win::FALSE;
 }
@@ -105,6 +100,9 @@ QX_STANDARD_PROCEDURE(LISTE_lTraiteBoutonDeroulant, classe_champ::BoutonDeroulan
 QX_STANDARD_PROCEDURE(SPIN_lTraiteChamp, classe_champ::Spin)
 QX_STANDARD_PROCEDURE(OMBRE_lTraiteChamp, classe_champ::Ombre)
 #undef QX_STANDARD_PROCEDURE
+win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    return CHAMP_lAppelleStandardEditCombo(hwnd, msg, wparam, lparam);
+}
 } // namespace qx
 
 // ---- Image animation, kind layout templates -----------------------------------
@@ -128,6 +126,46 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
 namespace qx {
 win::BOOL EURO_bEstChampEuro(win::HWND) {
     return win::FALSE;
+}
+} // namespace qx
+
+// ---- Field kinds with their own controls, euro fields, field classes ---------
+// Until spins, sliders and soft shadows are built their creators make no
+// field; until euro fields are built an edit stays a plain edit. Until the
+// painted fields are built, the classes of message bars, icon bars and icon
+// groups are registered with the default window procedure, so that these
+// fields exist without drawing anything of their own.
+
+#include "win/user.h"
+#include "win/window.h"
+
+namespace qx {
+CHAMPOBJET* CHAMP_pCreeChamp29(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
+    return nullptr;
+}
+CHAMPOBJET* POTAR_pCreeChamp(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
+    return nullptr;
+}
+CHAMPOBJET* CHAMP_pCreeOmbreFloue(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
+    return nullptr;
+}
+void* EURO_pCreeChampEuro(win::HWND, const char*) {
+    return nullptr;
+}
+win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_index) {
+    const char* name = CHAMP_pszNomClasse(class_index);
+    if (!name[0]) return win::FALSE;
+    win::WNDCLASSA existing{};
+    if (win::GetClassInfoA(instance, name, &existing)) return win::TRUE;
+    win::WNDCLASSA c{};
+    c.lpfnWndProc = win::DefWindowProcA;
+    c.hInstance = instance;
+    c.lpszClassName = name;
+    return win::RegisterClassA(&c) ? win::TRUE : win::FALSE;
+}
+void FEN_vLibereClasses(win::HINSTANCE instance) {
+    for (std::int16_t row : {classe_champ::BarreMessage, classe_champ::BarreIcones, classe_champ::GroupeIcones})
+        win::UnregisterClassA(CHAMP_pszNomClasse(row), instance);
 }
 } // namespace qx
 

@@ -44,11 +44,6 @@ char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
 namespace qx {
 // The owner-draw handler of fields; TRUE when it drew the item.
 win::BOOL CHAMP_bDessineElement(void* draw_item);
-// The field-creation dispatcher: a field of description type `type` in the
-// window (null: the current one); null when none could be made.
-CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* window, std::int16_t x, std::int16_t y, std::int16_t width,
-                        std::int16_t height, std::int16_t type, void* description, const void* style,
-                        const void* parameters);
 } // namespace qx
 
 // Property handlers of the field kinds (answers of fields/field_properties.h).
@@ -88,6 +83,23 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARI
 namespace qx {
 // TRUE when the window is a euro edit control; FALSE for a null handle.
 win::BOOL EURO_bEstChampEuro(win::HWND window);
+} // namespace qx
+
+// Creators of the field kinds built with their own controls (spins,
+// sliders, soft shadows), the euro field made on an edit control, and the
+// registration of the runtime's own field classes.
+namespace qx {
+struct POSCHAMP;
+CHAMPOBJET* CHAMP_pCreeChamp29(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                               const GABARITCHAMP* geometry);
+CHAMPOBJET* POTAR_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                             const GABARITCHAMP* geometry);
+CHAMPOBJET* CHAMP_pCreeOmbreFloue(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                                  const GABARITCHAMP* geometry);
+void* EURO_pCreeChampEuro(win::HWND edit, const char* mask);
+// Registers the class of a field class row (message bar, icon bar, icon
+// group) once; TRUE when it is registered.
+win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_index);
 } // namespace qx
 
 // What the window procedure of run-time windows asks of the field engine.

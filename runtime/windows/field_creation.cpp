@@ -1,5 +1,6 @@
 #include "windows/field_creation.h"
 
+#include "fields/field_factory.h"
 #include "fields/field_object.h"
 #include "fields/numeric_masks.h"
 #include "fields/pending.h"

@@ -111,8 +111,8 @@ win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wp
 } // namespace qx
 
 // ---- Opening a window ---------------------------------------------------------
-// No code reports its window yet; a window's description builds no menu or
-// field yet; no data file, analysis, tab pane or table field exists.
+// No code reports its window yet; no data file, analysis, tab pane or table
+// field exists.
 
 namespace qx {
 FENCONTEXTE* pstGetProcheContexte() {

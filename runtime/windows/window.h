@@ -24,7 +24,8 @@ constexpr std::uint32_t FinProgramme = 0x01, CurseurPartage = 0x08, Initialisati
                         CodeAExecuter = 0x2000, FermetureDemandee = 0x4000, MarqueTransfert = 0x8000,
                         BoucleModale = 1u << 16, ChampsCrees = 0x40000, Multitache = 1u << 23,
                         MultitacheSansEvenements = 1u << 24, Bit27 = 1u << 27,
-                        FermetureEnCours = 1u << 28;
+                        FermetureEnCours = 1u << 28,
+                        PlacementParNom = 1u << 29; // fields go after the field their record names
 // The focus is being given back to a control of the window; the window
 // procedure may let WM_SHOWWINDOW through; the code of an exit process asked
 // to stay (a refusal).

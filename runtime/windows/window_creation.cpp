@@ -14,6 +14,7 @@
 #include "layer/bytes.h"
 #include "links/pending.h"
 #include "lists/character_order.h"
+#include "fields/field_factory.h"
 #include "fields/pending.h"
 #include "win/gdi.h"
 #include "win/menu.h"

@@ -3,6 +3,7 @@
 
 #include "drawing/field_descriptions.h"
 #include "drawing/images.h"
+#include "fields/field_factory.h"
 #include "fields/pending.h"
 #include "foundation/text_utils.h"
 #include "foundation/archive_members.h"

@@ -93,7 +93,7 @@ TEST_F(FieldRelease, EverythingTheFieldsOwnedIsFreed) {
         {genre_champ::Bouton, 421, {38}},
         {genre_champ::Bouton, 340, {322}}, // an icon group
         {genre_champ::Ascenseur, 30, {0}},
-        {genre_champ::GroupeOptions, 214, {4, 14}},
+        {genre_champ::GroupeOptions, 214, {8, 18}},
         {genre_champ::Arbre, 200, {8, 18, 57}},
     };
     for (const Case& c : cases) {

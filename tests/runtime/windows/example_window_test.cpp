@@ -1,0 +1,122 @@
+// The first window of the example application, loaded headless with the
+// real field factory: its fields exist with their kinds, child windows of
+// the right classes, texts and rectangles.
+#include "kit.h"
+#include "build.h"
+#include "fields/field_classes.h"
+#include "fields/field_object.h"
+#include "layer/drive_map.h"
+#include "win/lstr.h"
+#include "win/window.h"
+#include "windows/description_entries.h"
+#include "windows/description_library.h"
+#include "windows/field_names.h"
+#include "windows/window_contents.h"
+#include "windows/window_loading.h"
+#include "windows/window_table.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace qx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string text_of(win::HWND hwnd) {
+    char text[128] = {};
+    win::GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+}
+
+class ExampleWindow : public WindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        dir = fs::temp_directory_path() / ("qx-example-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        ASSERT_TRUE(win::map_drive('T', dir.string()));
+        if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
+            ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
+        }
+        reinterpret_cast<qxw_entry::SetLangage>(FEN_pEntreeDescription("QXQXW_MULTI_vSetLangage"))(0, 5);
+        std::string out, err;
+        const std::string list = std::string(QX_EXAMPLES_DIR) + "/contacts/list.toml";
+        ASSERT_EQ(qxpack::build({{list}, dir.string(), ""}, &out, &err), 0) << err;
+        CHARGEFENETRE q{};
+        q.x = q.y = -1;
+        ASSERT_EQ(FEN_bChargeFenetre("T:\\LIST", &q), 0);
+        w = q.window;
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(FEN_bCreeContenu(w), win::TRUE);
+    }
+    void TearDown() override {
+        FEN_vFermeToutes(table());
+        WindowKit::TearDown();
+        win::unmap_drive('T');
+        fs::remove_all(dir);
+    }
+    CHAMPOBJET* named(const char* name) {
+        int count = 0;
+        return FEN_pChercheChamp(w, name, &count);
+    }
+    fs::path dir;
+    FENCONTEXTE* w = nullptr;
+};
+
+TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
+    struct Case {
+        const char* name;
+        std::int16_t kind;
+        const char* control_class;
+        const char* text;
+        win::RECT field; // x, y, right, bottom in the window's client area
+    };
+    const Case cases[] = {
+        {"SEARCH", 3, "EDIT", "", {10, 10, 210, 32}},
+        {"PEOPLE", 10, "LISTBOX", "", {10, 40, 310, 190}},
+        {"OPEN", 8, "BUTTON", "&Ouvrir", {130, 200, 210, 220}},
+        {"QUIT", 8, "BUTTON", "&Quitter", {220, 200, 300, 220}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHAMPOBJET* f = named(c.name);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->type, c.kind);
+        EXPECT_EQ(f->window, w);
+        ASSERT_TRUE(win::IsWindow(f->handle));
+        EXPECT_EQ(class_of(f->handle), c.control_class);
+        EXPECT_EQ(text_of(f->handle), c.text);
+        EXPECT_EQ(win::GetParent(f->handle), w->handle);
+        EXPECT_EQ(FEN_pTrouveIdent(f->handle, w), f);
+        // The field keeps the rectangle of its description; its control lies
+        // inside it.
+        EXPECT_EQ(f->x, c.field.left);
+        EXPECT_EQ(f->y, c.field.top);
+        EXPECT_EQ(f->x + f->width, c.field.right);
+        EXPECT_EQ(f->y + f->height, c.field.bottom);
+        const win::RECT r = placed(f->handle);
+        EXPECT_GE(r.left, c.field.left);
+        EXPECT_GE(r.top, c.field.top);
+        EXPECT_LE(r.right, c.field.right);
+        EXPECT_LE(r.bottom, c.field.bottom);
+        EXPECT_NE(win::GetWindowLongA(f->handle, win::GWL_STYLE) & win::WS_VISIBLE, 0u);
+    }
+    // Edits and lists have their caption STATIC under the control.
+    for (const char* name : {"SEARCH", "PEOPLE"}) {
+        CHAMPOBJET* f = named(name);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(class_of(f->main_window), "STATIC") << name;
+        EXPECT_NE(f->main_window, f->handle) << name;
+    }
+    // The tab order is the description's order.
+    std::string order;
+    for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next) order += std::string(f->name) + " ";
+    EXPECT_EQ(order, "SEARCH PEOPLE OPEN QUIT ");
+}
+
+} // namespace
+} // namespace qx::test

@@ -112,9 +112,11 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
         EXPECT_EQ(class_of(f->main_window), "STATIC") << name;
         EXPECT_NE(f->main_window, f->handle) << name;
     }
-    // The tab order is the description's order.
+    // The tab order is the description's order (the window's menu object,
+    // skipped by the tab order, is on the ring too).
     std::string order;
-    for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next) order += std::string(f->name) + " ";
+    for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
+        if (f != w->menu_object) order += std::string(f->name) + " ";
     EXPECT_EQ(order, "SEARCH PEOPLE OPEN QUIT ");
 }
 

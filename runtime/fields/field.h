@@ -34,7 +34,8 @@ constexpr std::uint16_t ChaineGraphique = 0x0002, TextesGraphiques = 0x0004, Com
                         Transparent = 0x0400, // what lies under the field shows through it
                         SansLibelle = 0x1000,
                         Detruit = 0x2000, // being released: no hook runs any more
-                        CurseurPartage = 0x4000; // the mouse cursor is not the field's own
+                        CurseurPartage = 0x4000, // the mouse cursor is not the field's own
+                        Actif = 0x0100;          // cleared by an activation, set by a change of row
 }
 
 // The caption layout of a field, chosen at creation.

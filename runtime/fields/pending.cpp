@@ -33,16 +33,6 @@ void CPotarRotatif::bDesenregistreClasse(win::HINSTANCE) {}
 
 } // namespace qx
 
-// ---- Field objects of the look-ups -------------------------------------------
-// Until field names are built: no field has a name.
-
-namespace qx {
-char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
-    if (out) out[0] = 0;
-    return out;
-}
-} // namespace qx
-
 // ---- Requests of the window engine -------------------------------------------
 // Until the owner-drawn items exist: nothing is drawn.
 
@@ -76,8 +66,9 @@ QX_GENERIC_PROPERTIES(OLEX_nProprieteOCX)
 } // namespace qx
 
 // ---- Field-kind window procedures ---------------------------------------------
-// Until the field kinds' procedures are built, every message goes to the
-// class's standard procedure: the controls behave as plain controls.
+// Until the procedures of static texts, table cell editors, combo columns,
+// spins and soft shadows are built, their messages go to the class's standard
+// procedure: those controls behave as plain controls.
 
 #include "fields/field_classes.h"
 #include "fields/field_procedures.h"
@@ -87,13 +78,7 @@ namespace qx {
     win::LRESULT name(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {               \
         return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);                                      \
     }
-QX_STANDARD_PROCEDURE(lRUN_TraiteEdit, classe_champ::Edit)
 QX_STANDARD_PROCEDURE(lRUN_TraiteStatic, classe_champ::Static)
-QX_STANDARD_PROCEDURE(lRUN_TraiteBouton, classe_champ::Bouton)
-QX_STANDARD_PROCEDURE(lRUN_TraiteAscenseur, classe_champ::Ascenseur)
-QX_STANDARD_PROCEDURE(lRUN_TraiteSelecteur, classe_champ::Selecteur)
-QX_STANDARD_PROCEDURE(lRUN_TraiteListe, classe_champ::Liste)
-QX_STANDARD_PROCEDURE(lRUN_TraiteCombo, classe_champ::Combo)
 QX_STANDARD_PROCEDURE(lRUN_TraiteEditTableau, classe_champ::EditTableau)
 QX_STANDARD_PROCEDURE(LISTE_lTraiteListeDeroulante, classe_champ::ListeDeroulante)
 QX_STANDARD_PROCEDURE(LISTE_lTraiteBoutonDeroulant, classe_champ::BoutonDeroulant)
@@ -110,6 +95,10 @@ win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wpa
 // animation to start and no kind reads a layout template.
 
 namespace qx {
+// Until image fields are built, no field shows an image of its own.
+IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET*) {
+    return nullptr;
+}
 // Until the field procedures are built, an animated image keeps its frame.
 void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}
 win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
@@ -170,17 +159,12 @@ void FEN_vLibereClasses(win::HINSTANCE instance) {
 } // namespace qx
 
 // ---- What the window procedure asks of fields -----------------------------------------
-// Until the key filter, the edit notifications, spin fields and status bars
-// are built: nothing is consumed or handled. The modified mark is the field's own state bit 0x08; the owners and linked
+// Until spin fields, editor overlays and status bars are built: nothing is
+// handled. The modified mark is the field's own state bit 0x08; the owners
+// and linked
 // fields it also marks come with the field engine.
 
 namespace qx {
-win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE*, CHAMPOBJET*, win::HWND, win::UINT, win::WPARAM) {
-    return win::FALSE;
-}
-win::LRESULT SAISIE_lNotification(CHAMPOBJET*, std::uint16_t) {
-    return 0;
-}
 void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
     return win::FALSE;
@@ -236,4 +220,8 @@ int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::ui
 
 namespace qx {
 void ONGLET_InitDescripteur(std::uint8_t*) {}
+} // namespace qx
+
+namespace qx {
+void CHAMP_AfficheMessageFocus(FENCONTEXTE*) {}
 } // namespace qx

@@ -31,13 +31,9 @@ struct CPotarRotatif {
 
 } // namespace qx
 
-// Field objects as the host's look-ups see them.
 namespace qx {
 struct CHAMPOBJET;
 struct FENCONTEXTE;
-// The field's object name ("name", or "name,index" in an array) into `out`
-// (at least 64 bytes); answers `out`.
-char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
 } // namespace qx
 
 // What the window engine asks of the field engine.
@@ -70,10 +66,14 @@ std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOO
 } // namespace qx
 
 namespace qx {
+struct IMAGEDESC;
 struct GABARITCHAMP;
 struct CHOIXGABARIT;
 // The timer callback of animated images: shows their next frame.
 void wRUN_TimerImage(win::HWND window, win::UINT message, win::UINT_PTR id, win::DWORD time);
+// The image descriptor of a field that shows an image (buttons, image
+// buttons, images); null for other kinds.
+IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET* field);
 // 1 unless an image field's animation cannot start on its new control.
 win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 // The kind's caption layout template; FALSE for a kind without layout.
@@ -107,12 +107,6 @@ namespace win {
 struct MEASUREITEMSTRUCT;
 }
 namespace qx {
-// The keyboard filter shared by the window procedure (field null) and the
-// field-kind procedures; TRUE when it consumed the message.
-win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE* window, CHAMPOBJET* field, win::HWND hwnd, win::UINT msg,
-                               win::WPARAM wparam);
-// Edit-field notifications of WM_COMMAND.
-win::LRESULT SAISIE_lNotification(CHAMPOBJET* field, std::uint16_t code);
 // The up (1724) and down (1725) notifications of a spin field.
 void SPIN_TraiteNotification(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
 // The F5/F6/F7 help overlay of the window's fields removed.
@@ -139,4 +133,10 @@ int MASQUE_nFormateNumerique(const char* mask, const char* number, char* out, st
 namespace qx {
 // Gives a cleared 176-byte tab descriptor its defaults.
 void ONGLET_InitDescripteur(std::uint8_t* description);
+} // namespace qx
+
+// Field messages: the help text of the window's focused field shown in its
+// status bar (F1); nothing is shown until field messages are built.
+namespace qx {
+void CHAMP_AfficheMessageFocus(FENCONTEXTE* window);
 } // namespace qx

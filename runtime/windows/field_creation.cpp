@@ -3,6 +3,7 @@
 #include "fields/field_factory.h"
 #include "fields/field_object.h"
 #include "fields/numeric_masks.h"
+#include "fields/field_object.h"
 #include "fields/pending.h"
 #include "fields/predefined_formats.h"
 #include "foundation/text_utils.h"

@@ -195,7 +195,7 @@ int MENU_nTrouveMnemonique(FENCONTEXTE*, win::HMENU, char) {
 win::BOOL MENU_bCommandeEdition(FENCONTEXTE*, std::uint16_t) {
     return win::FALSE;
 }
-win::BOOL MENU_bTraiteCommande(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {
+win::BOOL MENU_bTraiteCommande(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM, std::uint16_t, win::BOOL) {
     return win::FALSE;
 }
 void MENU_vSetContexte(CHAMPOBJET*, int, int, int) {}

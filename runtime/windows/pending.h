@@ -187,7 +187,10 @@ void MENU_vMenuOuvert(FENCONTEXTE* window, win::BOOL open);
 const char* MENU_pszTexteAide(FENCONTEXTE* window, std::uint16_t command);
 int MENU_nTrouveMnemonique(FENCONTEXTE* window, win::HMENU menu, char key);
 win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
-win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
+// A command message, or a shortcut code (with `activate`) offered as a menu
+// option or accelerator.
+win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
+                               std::uint16_t code = 0, win::BOOL activate = win::TRUE);
 void MENU_vSetContexte(CHAMPOBJET* field, int flag, int x, int y);
 // The window's scroll bars; its scrolling; its graphic caption over the
 // non-client area.

@@ -5,8 +5,11 @@
 #include "build.h"
 #include "fields/field_classes.h"
 #include "fields/field_object.h"
+#include "layer/backend.h"
 #include "layer/drive_map.h"
 #include "win/lstr.h"
+#include "win/paint.h"
+#include "win/syscolors.h"
 #include "win/window.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
@@ -118,6 +121,42 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
     for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
         if (f != w->menu_object) order += std::string(f->name) + " ";
     EXPECT_EQ(order, "SEARCH PEOPLE OPEN QUIT ");
+}
+
+// The screen's 0xRRGGBB of a system colour.
+std::uint32_t screen_rgb(int index) {
+    const std::uint32_t c = win::GetSysColor(index);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+
+TEST_F(ExampleWindow, TheFieldsShowOnTheHeadlessScreen) {
+    const win::HWND h = w->handle;
+    CHAMPOBJET* search = named("SEARCH");
+    ASSERT_NE(search, nullptr);
+    win::SetWindowTextA(search->handle, "Dupont");
+    win::ShowWindow(h, win::SW_SHOW);
+    win::UpdateWindow(h);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(h, &origin);
+    // The buttons show their face and a raised edge.
+    for (const char* name : {"OPEN", "QUIT"}) {
+        CHAMPOBJET* b = named(name);
+        ASSERT_NE(b, nullptr);
+        const win::RECT r = placed(b->handle);
+        EXPECT_EQ(win::backend::screen_pixel(origin.x + r.left + 3, origin.y + r.top + 3), screen_rgb(win::COLOR_BTNFACE))
+            << name;
+        EXPECT_NE(win::backend::screen_pixel(origin.x + r.right - 1, origin.y + r.bottom - 1),
+                  screen_rgb(win::COLOR_BTNFACE))
+            << name;
+    }
+    // The edit field shows its text: some pixel of its first line has the
+    // text colour.
+    const win::RECT e = placed(search->handle);
+    int text_pixels = 0;
+    for (int y = e.top; y < e.bottom; ++y)
+        for (int x = e.left; x < e.left + 60; ++x)
+            if (win::backend::screen_pixel(origin.x + x, origin.y + y) == screen_rgb(win::COLOR_WINDOWTEXT)) ++text_pixels;
+    EXPECT_GT(text_pixels, 10);
 }
 
 } // namespace

@@ -192,6 +192,8 @@ TEST_F(ExampleWindow, TheCardOpensWithItsLabelEditsAndButtonAtTheirPlaces) {
     };
     std::vector<Child> children;
     for (win::HWND c = win::GetWindow(w->handle, win::GW_CHILD); c; c = win::GetWindow(c, win::GW_HWNDNEXT)) {
+        // The window's menu object, a 1 x 1 control outside the client area.
+        if (w->menu_object && (c == w->menu_object->handle || c == w->menu_object->main_window)) continue;
         children.push_back({class_of(c), text_of(c), placed(c)});
         EXPECT_TRUE(win::IsWindowVisible(c)) << class_of(c);
     }

@@ -92,10 +92,6 @@ win::BOOL TIMER_bMarqueEchus() {
 std::int16_t TIMER_nAppelleProcedure(FENCONTEXTE*, APPELDIFFERE*) {
     return 0;
 }
-std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE*, EVENEMENT*, win::BOOL, win::BOOL, std::uint32_t,
-                                        APPELDIFFERE*) {
-    return 0;
-}
 } // namespace qx
 
 // ---- The slider fields' procedure --------------------------------------------
@@ -129,24 +125,6 @@ win::BOOL ONGLET_bCreeVolets(FENCONTEXTE*, int) {
 }
 win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET*) {
     return win::FALSE;
-}
-} // namespace qx
-
-namespace qx {
-namespace {
-OBSERVATEURTRAITEMENT process_observer = nullptr;
-void* process_observer_data = nullptr;
-} // namespace
-
-std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t,
-                                      APPELDIFFERE* new_record) {
-    if (process_observer && field) return process_observer(field, kind, new_record, process_observer_data);
-    return 0;
-}
-
-void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {
-    process_observer = observer;
-    process_observer_data = data;
 }
 } // namespace qx
 

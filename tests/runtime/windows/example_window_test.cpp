@@ -120,9 +120,11 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
         EXPECT_EQ(class_of(f->main_window), "STATIC") << name;
         EXPECT_NE(f->main_window, f->handle) << name;
     }
-    // The tab order is the description's order.
+    // The tab order is the description's order (the window's menu object,
+    // skipped by the tab order, is on the ring too).
     std::string order;
-    for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next) order += std::string(f->name) + " ";
+    for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
+        if (f != w->menu_object) order += std::string(f->name) + " ";
     EXPECT_EQ(order, "SEARCH PEOPLE OPEN QUIT ");
 }
 
@@ -190,6 +192,8 @@ TEST_F(ExampleWindow, TheCardOpensWithItsLabelEditsAndButtonAtTheirPlaces) {
     };
     std::vector<Child> children;
     for (win::HWND c = win::GetWindow(w->handle, win::GW_CHILD); c; c = win::GetWindow(c, win::GW_HWNDNEXT)) {
+        // The window's menu object, a 1 x 1 control outside the client area.
+        if (w->menu_object && (c == w->menu_object->handle || c == w->menu_object->main_window)) continue;
         children.push_back({class_of(c), text_of(c), placed(c)});
         EXPECT_TRUE(win::IsWindowVisible(c)) << class_of(c);
     }

@@ -23,6 +23,7 @@
 #include "win/listbox.h"
 #include "win/lstr.h"
 #include "win/messages.h"
+#include "win/resource.h"
 #include "win/scrollbar.h"
 #include "win/static.h"
 #include "win/user.h"
@@ -454,14 +455,14 @@ TEST_F(Factory, ASharedCursorIsNeverDestroyed) {
     EXPECT_EQ(f->flags & drapeau_champ::CurseurPartage, 0);
     CHAMP_vSetCurseurSouris(f, shared, win::TRUE);
     EXPECT_NE(f->flags & drapeau_champ::CurseurPartage, 0);
-    EXPECT_FALSE(win::destroy_created_icon(own)) << "the field's own cursor was destroyed";
+    EXPECT_FALSE(win::DestroyCursor(own)) << "the field's own cursor was destroyed";
     CHAMP_vSetCurseurSouris(f, last, win::FALSE);
     EXPECT_EQ(f->cursor, last);
     EXPECT_EQ(f->flags & drapeau_champ::CurseurPartage, 0);
-    EXPECT_TRUE(win::destroy_created_icon(shared)) << "the shared cursor is still alive";
+    EXPECT_TRUE(win::DestroyCursor(shared)) << "the shared cursor is still alive";
     CHAMP_vSetCurseurSouris(f, 0, win::FALSE);
     EXPECT_EQ(f->cursor, 0u);
-    EXPECT_FALSE(win::destroy_created_icon(last));
+    EXPECT_FALSE(win::DestroyCursor(last));
 }
 
 TEST(EuroMask, TheDefaultMaskTakesTheDecimalSeparator) {

@@ -21,6 +21,7 @@
 #include "windows/focus_order.h"
 #include "windows/modal_loop.h"
 #include "windows/window_close.h"
+#include "windows/window_contents.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
 #include "windows/process_runs.h"

@@ -113,8 +113,6 @@ void SPIN_TraiteNotification(FENCONTEXTE* window, win::UINT msg, win::WPARAM wpa
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE* window);
 // A cell of the window's status bar (text null: emptied).
 win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE* window, int cell, const char* text);
-// The modified mark set or cleared.
-void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on);
 } // namespace qx
 
 // What the focus machine and the entry checks ask of the numeric display

@@ -26,7 +26,6 @@ constexpr std::uint32_t kArraysFirstChunk = 20;
 constexpr std::uint16_t kArraysGrowth = 5;
 constexpr std::uint32_t kArrayBlockSize = sizeof(CTableauDynamique) + alignof(CTableauDynamique);
 constexpr std::uint32_t kMsgNonLiberes = 4233;
-constexpr std::uint32_t kMsgNomLangage = 2580;
 
 struct ArrayState {
     CMaillon* ring = nullptr;
@@ -118,17 +117,8 @@ bool VAL_bInitTableaux() {
 void VAL_vFinTableaux(bool abandon) {
     if (!arrays.pool)
         return;
-    if (!abandon) {
-        const unsigned long count = MEM_nTotalPool(arrays.pool);
-        if (count && VAL_bModeTest()) {
-            char text[100];
-            // The message's own format takes the count as an unsigned long.
-            const std::string format = ERR_sTexteMessage(kMsgNonLiberes);
-            std::snprintf(text, sizeof text, format.c_str(), count);
-            const std::string caption = ERR_sTexteMessage(kMsgNomLangage);
-            win::MessageBoxA(win::GetActiveWindow(), text, caption.c_str(), win::MB_OK);
-        }
-    }
+    if (!abandon)
+        ERR_vSignaleNonLiberes(kMsgNonLiberes, nullptr, MEM_nTotalPool(arrays.pool));
     // Arrays never freed go with the pool; their element blocks are freed.
     while (arrays.ring->next() != arrays.ring)
         VAL_vDetruitTableau(static_cast<CTableauDynamique*>(arrays.ring->next()));

@@ -2,6 +2,7 @@
 
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "language/classes/class_layer.h"
 #include "language/pending.h"
 #include "language/registry/call_frame.h"
 #include "language/values/conversions.h"
@@ -247,7 +248,7 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     install_operator_opcodes();
     install_control_opcodes();
     VM_vLitTaillePile();
-    if (!VAL_bCreeTasChaines() || !VAL_bInitTableaux())
+    if (!VAL_bCreeTasChaines() || !VAL_bInitTableaux() || !CLASSE_bInit())
         return win::FALSE;
     DBG_bRazEtat();
     if (!vm.ring)
@@ -265,6 +266,7 @@ void VM_vTermine() {
     }
     DBG_Termine();
     VAL_vFinTableaux(vm.abandon);
+    CLASSE_vFin(vm.abandon);
     VAL_vDetruitTasChaines(vm.abandon);
     vm.shutting_down = false;
 }

@@ -6,6 +6,7 @@
 // included, is one zeroed global-memory block.
 #pragma once
 
+#include "drawing/colours.h"
 #include "win/types.h"
 #include "windows/hook_records.h"
 
@@ -29,9 +30,12 @@ constexpr std::uint8_t Invisible = 0x01, Grise = 0x02, Inactif = 0x04, Modifie =
 
 // Bits of the flags word.
 namespace drapeau_champ {
-constexpr std::uint16_t ChaineGraphique = 0x0002, ComboSaisie = 0x0008, SansLibelle = 0x1000,
+constexpr std::uint16_t ChaineGraphique = 0x0002, TextesGraphiques = 0x0004, ComboSaisie = 0x0008,
+                        Transparent = 0x0400, // what lies under the field shows through it
+                        SansLibelle = 0x1000,
                         Detruit = 0x2000, // being released: no hook runs any more
-                        CurseurPartage = 0x4000; // the mouse cursor is not the field's own
+                        CurseurPartage = 0x4000, // the mouse cursor is not the field's own
+                        Actif = 0x0100;          // cleared by an activation, set by a change of row
 }
 
 // The caption layout of a field, chosen at creation.
@@ -99,6 +103,18 @@ struct CHAMPOBJET {
     // edit-flags word (edition_champ, fields/field_properties.h).
     CHAMPOBJET* group;
     std::uint16_t edit_flags;
+    // Set by the creators: the colour block (background brush and text
+    // colour), the window editor's handle masks, the caption's second text
+    // colour, a bar's docking byte and margins (left, top, right, bottom),
+    // the row height of lists and combos, the drop-target registration.
+    COULEURBLOC colours;
+    std::uint8_t handle_masks[2];
+    std::uint32_t text_rgb2;
+    std::uint8_t text_system2;
+    std::uint8_t bar_dock;
+    std::int16_t bar_margins[4];
+    std::int16_t row_height;
+    void* drop_target;
 };
 
 } // namespace qx

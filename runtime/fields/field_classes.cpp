@@ -95,6 +95,18 @@ win::LRESULT CHAMP_lAppelleStandard(std::int16_t index, win::HWND hwnd, win::UIN
     return win::DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 
+void CHAMP_vSousClasseEditCombo(win::HWND edit) {
+    win::WNDPROC& slot = classes.slots[SlotEditCombo];
+    if (!slot) slot = reinterpret_cast<win::WNDPROC>(win::GetWindowLongPtrA(edit, win::GWLP_WNDPROC));
+    win::SetWindowLongPtrA(edit, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(&lRUN_TraiteEditCombo));
+}
+
+win::LRESULT CHAMP_lAppelleStandardEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    if (win::WNDPROC standard = classes.slots[SlotEditCombo])
+        return win::CallWindowProcA(standard, hwnd, msg, wparam, lparam);
+    return win::DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
 win::HWND CHAMP_hCreeFenetre(CHAMPOBJET* f, const CREECHAMP& b) {
     const LIGNECLASSE& row = row_of(b.class_index);
     FENCONTEXTE* w = f->window;

@@ -43,6 +43,11 @@ win::WNDPROC CHAMP_pProcedureStandard(std::int16_t class_index);
 win::LRESULT CHAMP_lAppelleStandard(std::int16_t class_index, win::HWND hwnd, win::UINT msg, win::WPARAM wparam,
                                     win::LPARAM lparam);
 
+// The EDIT of an editable combo: its standard procedure kept in the
+// combo-edit slot (once), then subclassed; and a call of that procedure.
+void CHAMP_vSousClasseEditCombo(win::HWND edit);
+win::LRESULT CHAMP_lAppelleStandardEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
+
 // Creates one child window of the field (see CREECHAMP), registers and
 // subclasses it; its handle, or 0 after the failure box and message 52.
 win::HWND CHAMP_hCreeFenetre(CHAMPOBJET* field, const CREECHAMP& block);

@@ -13,6 +13,7 @@ win::LRESULT lRUN_TraiteAscenseur(win::HWND, win::UINT, win::WPARAM, win::LPARAM
 win::LRESULT lRUN_TraiteSelecteur(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::LRESULT lRUN_TraiteListe(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::LRESULT lRUN_TraiteCombo(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+win::LRESULT lRUN_TraiteEditCombo(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::LRESULT lRUN_TraiteEditTableau(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::LRESULT LISTE_lTraiteListeDeroulante(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::LRESULT LISTE_lTraiteBoutonDeroulant(win::HWND, win::UINT, win::WPARAM, win::LPARAM);

@@ -2,7 +2,9 @@
 
 #include "drawing/images.h"
 #include "fields/edit_state.h"
+#include "fields/field_creators.h"
 #include "fields/field_object.h"
+#include "fields/image_lists.h"
 #include "fields/window_field_tables.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"
@@ -33,7 +35,7 @@ namespace desc {
 constexpr unsigned Cadre = 8, Police = 18, PoliceControle = 57; // captioned fields
 constexpr unsigned PoliceBouton = 38, ImageBouton = 97;
 constexpr unsigned TailleGroupeIcones = 340, CadreGroupeIcones = 322;
-constexpr unsigned CadreGroupe = 4, PoliceGroupe = 14, LibelleGroupe = 178;
+constexpr unsigned LibelleGroupe = 178;
 constexpr unsigned CadreSeul = 0, ImageBarre = 4;
 constexpr unsigned TailleLibelleOptions = 64;
 } // namespace desc
@@ -72,6 +74,11 @@ void free_descriptor_blocks(CHAMPOBJET* f) {
     case genre_champ::Arbre:
         CHAMP_vLibereAspect(d, desc::Cadre, desc::Police);
         free_slot(d, desc::PoliceControle);
+        if (f->type == genre_champ::Liste || f->type == genre_champ::Combo) {
+            const unsigned images = f->type == genre_champ::Liste ? descliste::Images : desccombo::Images;
+            if (images + listeimages::Taille <= block_size(d))
+                CHAMP_LibereListeImages(static_cast<std::uint8_t*>(d) + images);
+        }
         break;
     case genre_champ::Bouton:
         // Icon groups are made as kind 8 from their own, shorter layout.
@@ -93,7 +100,7 @@ void free_descriptor_blocks(CHAMPOBJET* f) {
                 bytes::put_u32(b, desc::LibelleGroupe, 0);
             }
         }
-        CHAMP_vLibereAspect(d, desc::CadreGroupe, desc::PoliceGroupe);
+        CHAMP_vLibereAspect(d, desc::Cadre, desc::Police);
         break;
     }
     case genre_champ::BarreIcones:
@@ -151,7 +158,7 @@ void remove_controls(FENCONTEXTE* w, CHAMPOBJET* f) {
 void forget_in_window(FENCONTEXTE* w, CHAMPOBJET* f) {
     for (CHAMPOBJET*& p : w->focus_fields)
         if (p == f) p = w->fields;
-    for (CHAMPOBJET** p : {&w->focus_remembered, &w->default_button, &w->armed_button, &w->pending_list,
+    for (CHAMPOBJET** p : {&w->focus_remembered, &w->default_button, &w->pending_list,
                            &w->editing_field})
         if (*p == f) *p = nullptr;
     if (w->container == f) {

@@ -13,7 +13,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE) {
 }
 void BULLE_Termine() {}
 void FEN_vInitClasses(win::HINSTANCE) {}
-void FEN_vLibereClasses(win::HINSTANCE) {}
 void EURO_vInitTable() {}
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE) {
     return win::FALSE;
@@ -34,26 +33,29 @@ void CPotarRotatif::bDesenregistreClasse(win::HINSTANCE) {}
 
 } // namespace qx
 
-// ---- Field objects of the look-ups -------------------------------------------
-// Until field names are built: no field has a name.
-
-namespace qx {
-char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
-    if (out) out[0] = 0;
-    return out;
-}
-} // namespace qx
-
 // ---- Requests of the window engine -------------------------------------------
-// Until field kinds exist: nothing is drawn and no field can be created.
+// Until the owner-drawn items exist, a button's face is the system's plain
+// push button with its caption; nothing else is drawn.
+
+#include "win/gdi.h"
+#include "win/owner_draw.h"
+#include "win/syscolors.h"
+#include "win/window.h"
 
 namespace qx {
-CHAMPOBJET* CHAMP_pCree(FENCONTEXTE*, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
-                        void*, const void*, const void*) {
-    return nullptr;
-}
-win::BOOL CHAMP_bDessineElement(void*) {
-    return win::FALSE;
+win::BOOL CHAMP_bDessineElement(void* item) {
+    auto* d = static_cast<win::DRAWITEMSTRUCT*>(item);
+    if (!d || d->CtlType != win::ODT_BUTTON) return win::FALSE;
+    win::RECT r = d->rcItem;
+    win::FillRect(d->hDC, &r, win::GetSysColorBrush(win::COLOR_BTNFACE));
+    win::DrawEdge(d->hDC, &r, (d->itemState & win::ODS_SELECTED) ? win::EDGE_SUNKEN : win::EDGE_RAISED, win::BF_RECT);
+    char text[256] = {};
+    win::GetWindowTextA(d->hwndItem, text, sizeof text);
+    win::SetBkMode(d->hDC, win::TRANSPARENT);
+    win::SetTextColor(d->hDC, win::GetSysColor((d->itemState & win::ODS_DISABLED) ? win::COLOR_GRAYTEXT
+                                                                                   : win::COLOR_BTNTEXT));
+    win::DrawTextA(d->hDC, text, -1, &r, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
+    return win::TRUE;
 }
 } // namespace qx
 
@@ -81,8 +83,9 @@ QX_GENERIC_PROPERTIES(OLEX_nProprieteOCX)
 } // namespace qx
 
 // ---- Field-kind window procedures ---------------------------------------------
-// Until the field kinds' procedures are built, every message goes to the
-// class's standard procedure: the controls behave as plain controls.
+// Until the procedures of static texts, table cell editors, combo columns,
+// spins and soft shadows are built, their messages go to the class's standard
+// procedure: those controls behave as plain controls.
 
 #include "fields/field_classes.h"
 #include "fields/field_procedures.h"
@@ -92,19 +95,16 @@ namespace qx {
     win::LRESULT name(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {               \
         return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);                                      \
     }
-QX_STANDARD_PROCEDURE(lRUN_TraiteEdit, classe_champ::Edit)
 QX_STANDARD_PROCEDURE(lRUN_TraiteStatic, classe_champ::Static)
-QX_STANDARD_PROCEDURE(lRUN_TraiteBouton, classe_champ::Bouton)
-QX_STANDARD_PROCEDURE(lRUN_TraiteAscenseur, classe_champ::Ascenseur)
-QX_STANDARD_PROCEDURE(lRUN_TraiteSelecteur, classe_champ::Selecteur)
-QX_STANDARD_PROCEDURE(lRUN_TraiteListe, classe_champ::Liste)
-QX_STANDARD_PROCEDURE(lRUN_TraiteCombo, classe_champ::Combo)
 QX_STANDARD_PROCEDURE(lRUN_TraiteEditTableau, classe_champ::EditTableau)
 QX_STANDARD_PROCEDURE(LISTE_lTraiteListeDeroulante, classe_champ::ListeDeroulante)
 QX_STANDARD_PROCEDURE(LISTE_lTraiteBoutonDeroulant, classe_champ::BoutonDeroulant)
 QX_STANDARD_PROCEDURE(SPIN_lTraiteChamp, classe_champ::Spin)
 QX_STANDARD_PROCEDURE(OMBRE_lTraiteChamp, classe_champ::Ombre)
 #undef QX_STANDARD_PROCEDURE
+win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    return CHAMP_lAppelleStandardEditCombo(hwnd, msg, wparam, lparam);
+}
 } // namespace qx
 
 // ---- Image animation, kind layout templates -----------------------------------
@@ -112,6 +112,10 @@ QX_STANDARD_PROCEDURE(OMBRE_lTraiteChamp, classe_champ::Ombre)
 // animation to start and no kind reads a layout template.
 
 namespace qx {
+// Until image fields are built, no field shows an image of its own.
+IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET*) {
+    return nullptr;
+}
 // Until the field procedures are built, an animated image keeps its frame.
 void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}
 win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
@@ -122,19 +126,53 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
 }
 } // namespace qx
 
+// ---- Field kinds with their own controls, euro fields, field classes ---------
+// Until spins, sliders and soft shadows are built their creators make no
+// field; until euro fields are built an edit stays a plain edit. Until the
+// painted fields are built, the classes of message bars, icon bars and icon
+// groups are registered with the default window procedure, so that these
+// fields exist without drawing anything of their own.
+
+#include "win/user.h"
+#include "win/window.h"
+
+namespace qx {
+CHAMPOBJET* CHAMP_pCreeChamp29(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
+    return nullptr;
+}
+CHAMPOBJET* POTAR_pCreeChamp(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
+    return nullptr;
+}
+CHAMPOBJET* CHAMP_pCreeOmbreFloue(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
+    return nullptr;
+}
+void* EURO_pCreeChampEuro(win::HWND, const char*) {
+    return nullptr;
+}
+win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_index) {
+    const char* name = CHAMP_pszNomClasse(class_index);
+    if (!name[0]) return win::FALSE;
+    win::WNDCLASSA existing{};
+    if (win::GetClassInfoA(instance, name, &existing)) return win::TRUE;
+    win::WNDCLASSA c{};
+    c.lpfnWndProc = win::DefWindowProcA;
+    c.hInstance = instance;
+    c.lpszClassName = name;
+    return win::RegisterClassA(&c) ? win::TRUE : win::FALSE;
+}
+void FEN_vLibereClasses(win::HINSTANCE instance) {
+    for (std::int16_t row : {classe_champ::BarreMessage, classe_champ::BarreIcones, classe_champ::GroupeIcones})
+        win::UnregisterClassA(CHAMP_pszNomClasse(row), instance);
+}
+} // namespace qx
+
 // ---- What the window procedure asks of fields -----------------------------------------
-// Until the key filter, the edit notifications, spin fields, owner-drawn
-// items and status bars are built: nothing is consumed or handled. The
+// Until spin fields, owner-drawn items, editor overlays and status bars are
+// built: nothing is handled. The
 // modified mark is the field's own state bit 0x08; the owners and linked
 // fields it also marks come with the field engine.
 
 namespace qx {
-win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE*, CHAMPOBJET*, win::HWND, win::UINT, win::WPARAM) {
-    return win::FALSE;
-}
-win::LRESULT SAISIE_lNotification(CHAMPOBJET*, std::uint16_t) {
-    return 0;
-}
 void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
 win::BOOL CHAMP_bMesureElement(FENCONTEXTE*, win::MEASUREITEMSTRUCT*) {
     return win::FALSE;
@@ -193,4 +231,8 @@ int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::ui
 
 namespace qx {
 void ONGLET_InitDescripteur(std::uint8_t*) {}
+} // namespace qx
+
+namespace qx {
+void CHAMP_AfficheMessageFocus(FENCONTEXTE*) {}
 } // namespace qx

@@ -31,24 +31,15 @@ struct CPotarRotatif {
 
 } // namespace qx
 
-// Field objects as the host's look-ups see them.
 namespace qx {
 struct CHAMPOBJET;
 struct FENCONTEXTE;
-// The field's object name ("name", or "name,index" in an array) into `out`
-// (at least 64 bytes); answers `out`.
-char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
 } // namespace qx
 
 // What the window engine asks of the field engine.
 namespace qx {
 // The owner-draw handler of fields; TRUE when it drew the item.
 win::BOOL CHAMP_bDessineElement(void* draw_item);
-// The field-creation dispatcher: a field of description type `type` in the
-// window (null: the current one); null when none could be made.
-CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* window, std::int16_t x, std::int16_t y, std::int16_t width,
-                        std::int16_t height, std::int16_t type, void* description, const void* style,
-                        const void* parameters);
 } // namespace qx
 
 // Property handlers of the field kinds (answers of fields/field_properties.h).
@@ -75,14 +66,35 @@ std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOO
 } // namespace qx
 
 namespace qx {
+struct IMAGEDESC;
 struct GABARITCHAMP;
 struct CHOIXGABARIT;
 // The timer callback of animated images: shows their next frame.
 void wRUN_TimerImage(win::HWND window, win::UINT message, win::UINT_PTR id, win::DWORD time);
+// The image descriptor of a field that shows an image (buttons, image
+// buttons, images); null for other kinds.
+IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET* field);
 // 1 unless an image field's animation cannot start on its new control.
 win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 // The kind's caption layout template; FALSE for a kind without layout.
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
+} // namespace qx
+
+// Creators of the field kinds built with their own controls (spins,
+// sliders, soft shadows), the euro field made on an edit control, and the
+// registration of the runtime's own field classes.
+namespace qx {
+struct POSCHAMP;
+CHAMPOBJET* CHAMP_pCreeChamp29(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                               const GABARITCHAMP* geometry);
+CHAMPOBJET* POTAR_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                             const GABARITCHAMP* geometry);
+CHAMPOBJET* CHAMP_pCreeOmbreFloue(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                                  const GABARITCHAMP* geometry);
+void* EURO_pCreeChampEuro(win::HWND edit, const char* mask);
+// Registers the class of a field class row (message bar, icon bar, icon
+// group) once; TRUE when it is registered.
+win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_index);
 } // namespace qx
 
 // What the window procedure of run-time windows asks of the field engine.
@@ -90,12 +102,6 @@ namespace win {
 struct MEASUREITEMSTRUCT;
 }
 namespace qx {
-// The keyboard filter shared by the window procedure (field null) and the
-// field-kind procedures; TRUE when it consumed the message.
-win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE* window, CHAMPOBJET* field, win::HWND hwnd, win::UINT msg,
-                               win::WPARAM wparam);
-// Edit-field notifications of WM_COMMAND.
-win::LRESULT SAISIE_lNotification(CHAMPOBJET* field, std::uint16_t code);
 // The up (1724) and down (1725) notifications of a spin field.
 void SPIN_TraiteNotification(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
 // The item measurer of owner-drawn field items.
@@ -124,4 +130,10 @@ int MASQUE_nFormateNumerique(const char* mask, const char* number, char* out, st
 namespace qx {
 // Gives a cleared 176-byte tab descriptor its defaults.
 void ONGLET_InitDescripteur(std::uint8_t* description);
+} // namespace qx
+
+// Field messages: the help text of the window's focused field shown in its
+// status bar (F1); nothing is shown until field messages are built.
+namespace qx {
+void CHAMP_AfficheMessageFocus(FENCONTEXTE* window);
 } // namespace qx

@@ -71,6 +71,15 @@ win::BOOL QRBIB3_bNonDisponible(CADREAPPEL* frame) {
 
 } // namespace qx
 
+// ---- Drop call-back --------------------------------------------------------------
+// Until the drag-and-drop procedures are built a drop runs nothing.
+
+namespace qx {
+win::BOOL CHAMP_vSetProcDnD(CHAMPOBJET*, std::uint16_t) {
+    return win::FALSE;
+}
+} // namespace qx
+
 // Until the focus functions are built, the field only becomes the window's
 // focus target; no focus event is posted.
 #include "windows/focus_machine.h"

@@ -31,6 +31,13 @@ win::BOOL QRBIB3_bNonDisponible(CADREAPPEL* frame);
 
 } // namespace qx
 
+// The drop call-back of fields: runs a field's drag-and-drop procedure for
+// one event kind.
+namespace qx {
+struct CHAMPOBJET;
+win::BOOL CHAMP_vSetProcDnD(CHAMPOBJET* field, std::uint16_t event);
+} // namespace qx
+
 // The focus functions of the language: the field (or a table's current
 // cell) that takes input again.
 namespace qx {

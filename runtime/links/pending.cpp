@@ -95,6 +95,15 @@ void CMD_SetStatut(const char*) {}
 void DBG_EnvoieEtatRepos() {}
 } // namespace qx
 
+// ---- Drop targets --------------------------------------------------------------
+// Until the OLE layer is built nothing is registered.
+
+namespace qx {
+void* OLE_pRegisterWnd(int, win::HWND, void*, const char*, const char*) {
+    return nullptr;
+}
+} // namespace qx
+
 // No external command is run yet: nothing receives a reply.
 namespace qx {
 void CMD_RenvoieDonnee(CMDREPONSE*, const char*) {}

@@ -47,6 +47,14 @@ void CMD_SetStatut(const char* status);
 void DBG_EnvoieEtatRepos();
 } // namespace qx
 
+// The OLE layer's drop targets.
+namespace qx {
+// Registers a control window as a drop target; null when the OLE layer
+// registers nothing.
+void* OLE_pRegisterWnd(int kind, win::HWND control, void* callback, const char* window_name,
+                       const char* field_name);
+} // namespace qx
+
 // Replies of the external command being run, for values read by property
 // requests outside the language.
 namespace qx {

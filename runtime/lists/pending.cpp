@@ -18,6 +18,32 @@ void TABLE_vFinGlisse() {}
 
 } // namespace qx
 
+// ---- Tab strips, tables, trees and item stores of the field factory ----------
+// Until tab strips exist no field is on one (a named strip is not found);
+// until tables and trees are built their creators make no field; until item
+// stores are built a list's own store is left empty.
+
+namespace qx {
+int ONGLET_nVerifieNomItem(FENCONTEXTE*, const char* tab, const char*) {
+    return tab && tab[0] ? 1 : 0;
+}
+CHAMPOBJET* ONGLET_pCreeChamp(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
+    return nullptr;
+}
+CHAMPOBJET* TABLE_pCreeChampTable(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
+    return nullptr;
+}
+CHAMPOBJET* TABLE_bCreeTable(FENCONTEXTE*, int) {
+    return nullptr;
+}
+CHAMPOBJET* ARBRE_pCreeChamp(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
+    return nullptr;
+}
+win::BOOL LISTE_bInitStockage(CHAMPOBJET*, std::uint8_t*, int) {
+    return win::TRUE;
+}
+} // namespace qx
+
 // ---- What the property engine asks of these fields ------------------------------
 // Until their handlers are built, every request goes to the generic handler
 // (a combo box's value is read from its control);

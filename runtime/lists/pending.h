@@ -18,6 +18,27 @@ void TABLE_vFinGlisse();
 
 } // namespace qx
 
+// The tab strips, tables and trees of the field factory.
+namespace qx {
+struct CHAMPOBJET;
+struct FENCONTEXTE;
+struct GABARITCHAMP;
+struct POSCHAMP;
+// Where a field is placed: 0 for an empty tab strip name; 1 when no tab
+// strip of that name exists; 2 and 3 on another or the first item.
+int ONGLET_nVerifieNomItem(FENCONTEXTE* window, const char* tab, const char* item);
+CHAMPOBJET* ONGLET_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                              const GABARITCHAMP* geometry);
+CHAMPOBJET* TABLE_pCreeChampTable(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                                  const GABARITCHAMP* geometry);
+CHAMPOBJET* TABLE_bCreeTable(FENCONTEXTE* window, int option);
+CHAMPOBJET* ARBRE_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
+                             const GABARITCHAMP* geometry);
+// Prepares a list's or combo's own item store (mode 2); FALSE when its
+// pools cannot be made.
+win::BOOL LISTE_bInitStockage(CHAMPOBJET* field, std::uint8_t* store, int mode);
+} // namespace qx
+
 // What the property engine asks of the list, table, tab-strip and tree
 // fields: their property handlers (answers of fields/field_properties.h),
 // whether a list's value is read as its item text, whether a table is bound

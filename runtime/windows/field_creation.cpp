@@ -1,7 +1,9 @@
 #include "windows/field_creation.h"
 
+#include "fields/field_factory.h"
 #include "fields/field_object.h"
 #include "fields/numeric_masks.h"
+#include "fields/field_object.h"
 #include "fields/pending.h"
 #include "fields/predefined_formats.h"
 #include "foundation/text_utils.h"

@@ -5,6 +5,8 @@
 #include "fields/field.h"
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
+#include "fields/edit_typing.h"
+#include "fields/key_filter.h"
 #include "fields/pending.h"
 #include "win/button.h"
 #include "win/combobox.h"

@@ -81,11 +81,6 @@ void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
 win::BOOL TIMER_bExisteTick();
 win::BOOL TIMER_bMarqueEchus();
 std::int16_t TIMER_nAppelleProcedure(FENCONTEXTE* window, APPELDIFFERE* new_record);
-// The event runner: a taken event carried out for its window (0: nothing
-// left to run).
-std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE* window, EVENEMENT* event, win::BOOL option_20,
-                                        win::BOOL option_40, std::uint32_t argument,
-                                        APPELDIFFERE* new_record);
 } // namespace qx
 
 namespace qx {
@@ -119,8 +114,6 @@ namespace qx {
 struct CHAMPOBJET;
 // The window of the nearest running code; null when none runs.
 FENCONTEXTE* pstGetProcheContexte();
-// The window's menus and fields from its description.
-win::BOOL FEN_bCreeContenu(FENCONTEXTE* window);
 // The fields linked to data files, the window's analysis opened for them.
 win::BOOL ALIAS_bLieChampsFichier(FENCONTEXTE* window);
 win::BOOL ALIAS_bOuvreAnalyseFenetre(FENCONTEXTE* window);
@@ -130,21 +123,6 @@ win::BOOL ONGLET_bCreeVolets(FENCONTEXTE* window, int mode);
 win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET* field);
 } // namespace qx
 
-// The field process runner of the pending events: a field's process of a
-// kind (197 "CLI", 198 "LEN", 199 "ENT", 214 "LSO", 215 "SOR"...) run as a
-// sub-call. Until a field's code can be looked up by its process number it
-// runs nothing and answers 0; each call is handed to the observer when one is
-// set, which does what the process's code would, at once (answering 0) or as
-// a sub-call it fills in the new record (answering 2); the runner's tests and
-// the focus machine's use it.
-namespace qx {
-struct APPELDIFFERE;
-using OBSERVATEURTRAITEMENT = std::int16_t (*)(CHAMPOBJET* field, std::uint16_t kind, APPELDIFFERE* new_record,
-                                               void* data);
-std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t argument,
-                                      APPELDIFFERE* new_record);
-void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data);
-} // namespace qx
 
 // What the window procedure and its handlers call of the menus, the MDI
 // layer, window titles and scrolling before they are built; and the
@@ -171,7 +149,10 @@ void MENU_vMenuOuvert(FENCONTEXTE* window, win::BOOL open);
 const char* MENU_pszTexteAide(FENCONTEXTE* window, std::uint16_t command);
 int MENU_nTrouveMnemonique(FENCONTEXTE* window, win::HMENU menu, char key);
 win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
-win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
+// A command message, or a shortcut code (with `activate`) offered as a menu
+// option or accelerator.
+win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
+                               std::uint16_t code = 0, win::BOOL activate = win::TRUE);
 void MENU_vSetContexte(CHAMPOBJET* field, int flag, int x, int y);
 // The window's scroll bars; its scrolling; its graphic caption over the
 // non-client area.

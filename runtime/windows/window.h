@@ -24,7 +24,8 @@ constexpr std::uint32_t FinProgramme = 0x01, CurseurPartage = 0x08, Initialisati
                         CodeAExecuter = 0x2000, FermetureDemandee = 0x4000, MarqueTransfert = 0x8000,
                         BoucleModale = 1u << 16, ChampsCrees = 0x40000, Multitache = 1u << 23,
                         MultitacheSansEvenements = 1u << 24, Bit27 = 1u << 27,
-                        FermetureEnCours = 1u << 28;
+                        FermetureEnCours = 1u << 28,
+                        PlacementParNom = 1u << 29; // fields go after the field their record names
 // The focus is being given back to a control of the window; the window
 // procedure may let WM_SHOWWINDOW through; the code of an exit process asked
 // to stay (a refusal).
@@ -178,10 +179,9 @@ struct FENCONTEXTE {
     } ids;
     LISTEBARRES bars, message_bars;
     // Fields the procedures and the key filter keep: the default button; the
-    // armed button (the button that had the focus when pressed); the list,
-    // combo or option group last clicked; the field under in-place editing.
+    // list, combo or option group last clicked; the field under in-place
+    // editing. (The armed button is the focus machine's remembered button.)
     CHAMPOBJET* default_button;
-    CHAMPOBJET* armed_button;
     CHAMPOBJET* pending_list;
     CHAMPOBJET* editing_field;
     // Event hooks: the window's own, and those that apply to every field of

@@ -2,6 +2,7 @@
 #include "windows/window_loading.h"
 
 #include "drawing/field_descriptions.h"
+#include "fields/field_factory.h"
 #include "fields/pending.h"
 #include "foundation/text_utils.h"
 #include "foundation/archive_members.h"

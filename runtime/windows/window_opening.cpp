@@ -27,6 +27,7 @@
 #include "windows/resumable_calls.h"
 #include "windows/window.h"
 #include "windows/window_creation.h"
+#include "windows/window_contents.h"
 #include "windows/window_loading.h"
 #include "windows/window_table.h"
 #include "windows/window_tree.h"

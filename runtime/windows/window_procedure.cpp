@@ -3,6 +3,8 @@
 
 #include "fields/field.h"
 #include "fields/field_object.h"
+#include "fields/edit_typing.h"
+#include "fields/key_filter.h"
 #include "fields/pending.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"

@@ -4,6 +4,7 @@
 #include "layouts.h"
 #include "state.h"
 
+#include "layer/arena.h"
 #include "layer/bytes.h"
 #include "layer/codepage.h"
 #include "layer/drive_map.h"
@@ -61,19 +62,100 @@ QXW_EXPORT void QXQXW_STY_SupprimeStyle(void* style) {
 }
 
 // ---- Aspect functions ----------------------------------------------------------------
-// The descriptor blocks keep what the readers put there until the field
-// engine's creators give the blocks' look members; the table keeps its size.
+// The look of a field in the runtime's descriptor block: its caption, the
+// font, text and background colours of its style. What a block points at
+// is a low-memory copy kept by the library until the next call for that
+// block. Frames and caption layouts are the runtime's defaults.
 
 using Rect = std::int16_t*;
 using Block = std::uint8_t*;
-QXW_EXPORT void QXQXW_CASP_InitAspectLibelle(void*, const char*, Rect, u16, std::uint8_t, Block, void*) {}
+
+namespace {
+
+constexpr std::size_t kLogFont = 60, kFace = 28;
+
+// A low-memory copy of `size` bytes for the block's slot at `at`, written
+// into the slot (0 for no data).
+void put_copy(Block block, std::size_t at, const void* data, std::size_t size) {
+    void*& kept = state().looks[{block, at}];
+    if (kept) win::arena::free(kept);
+    kept = nullptr;
+    if (data) {
+        kept = win::arena::alloc(size);
+        if (kept) std::memcpy(kept, data, size);
+    }
+    bytes::put_u32(block, at, kept ? win::arena::slot_of(kept) : 0);
+}
+
+void put_caption(Block block, std::size_t at, const char* caption) {
+    put_copy(block, at, caption, caption ? std::strlen(caption) + 1 : 0);
+}
+
+const std::uint8_t* style_bytes(const void* style) {
+    return style && state().styles.count(const_cast<void*>(style)) ? static_cast<const std::uint8_t*>(style)
+                                                                     : nullptr;
+}
+
+// The style's font as a stored font description; none without a face.
+void put_font(Block block, std::size_t at, const std::uint8_t* style) {
+    if (!style || !style[0]) {
+        put_copy(block, at, nullptr, 0);
+        return;
+    }
+    std::uint8_t font[kLogFont] = {};
+    bytes::put_u32(font, 0, static_cast<std::uint32_t>(bytes::get_i16(style, 32)));
+    bytes::put_u32(font, 16, style[34] ? 700 : 400);
+    font[20] = style[35];
+    font[21] = style[36];
+    std::memcpy(font + kFace, style, 31);
+    put_copy(block, at, font, sizeof font);
+}
+
+// The style's text colour (5 bytes) and background (6 bytes, defined).
+void put_colours(Block block, std::size_t text, std::size_t background, const std::uint8_t* style) {
+    if (!style) return;
+    std::memcpy(block + text, style + 37, 5);
+    if (background) {
+        std::memcpy(block + background, style + 42, 5);
+        block[background + 5] = 1;
+    }
+}
+
+} // namespace
+
+QXW_EXPORT void QXQXW_CASP_InitAspectLibelle(void*, const char* caption, Rect, u16, std::uint8_t, Block b,
+                                             void* style) {
+    put_caption(b, 12, caption);
+    put_font(b, 18, style_bytes(style));
+    put_colours(b, 22, 0, style_bytes(style));
+}
 QXW_EXPORT void QXQXW_CASP_InitAspectSelect(void*, const char*, Rect, u16*, u16, const char*, u16*, Block, void*) {}
 QXW_EXPORT void QXQXW_CASP_InitAspectInter(void*, const char*, Rect, u16*, u16, const char*, u16*, Block, void*) {}
-QXW_EXPORT void QXQXW_CASP_InitAspectBtnTxt(void*, const char*, Rect, Block, void*) {}
-QXW_EXPORT void QXQXW_CASP_InitAspectBtnGra(void*, const char*, Rect, std::int32_t, Block, void*) {}
-QXW_EXPORT void QXQXW_CASP_InitAspectChamp(void*, const char*, Rect, u16, u16, Block, void*) {}
-QXW_EXPORT void QXQXW_CASP_InitAspectListe(void*, const char*, Rect, u16, u16, Block, void*) {}
-QXW_EXPORT void QXQXW_CASP_InitAspectCombo(void*, const char*, Rect, u16*, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectBtnTxt(void*, const char* caption, Rect, Block b, void* style) {
+    put_caption(b, 77, caption);
+    put_font(b, 38, style_bytes(style));
+    put_colours(b, 42, 0, style_bytes(style));
+}
+QXW_EXPORT void QXQXW_CASP_InitAspectBtnGra(void*, const char* caption, Rect, std::int32_t, Block b, void* style) {
+    put_caption(b, 77, caption);
+    put_font(b, 38, style_bytes(style));
+}
+QXW_EXPORT void QXQXW_CASP_InitAspectChamp(void*, const char* caption, Rect, u16, u16, Block b, void* style) {
+    put_caption(b, 12, caption);
+    put_font(b, 18, style_bytes(style));
+    put_font(b, 57, style_bytes(style));
+    put_colours(b, 61, 66, style_bytes(style));
+}
+QXW_EXPORT void QXQXW_CASP_InitAspectListe(void*, const char* caption, Rect, u16, u16, Block b, void* style) {
+    put_caption(b, 12, caption);
+    put_font(b, 57, style_bytes(style));
+    put_colours(b, 61, 66, style_bytes(style));
+}
+QXW_EXPORT void QXQXW_CASP_InitAspectCombo(void*, const char* caption, Rect, u16*, Block b, void* style) {
+    put_caption(b, 12, caption);
+    put_font(b, 57, style_bytes(style));
+    put_colours(b, 61, 66, style_bytes(style));
+}
 QXW_EXPORT void QXQXW_CASP_InitAspectBarDef(void*, Rect, Block, void*) {}
 QXW_EXPORT void QXQXW_CASP_InitAspectTable(void*, const char*, std::int16_t*, std::int16_t*, Block, void*) {}
 QXW_EXPORT void QXQXW_CASP_InitAspectOnglet(void*, Rect, Block) {}

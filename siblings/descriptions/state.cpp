@@ -1,6 +1,8 @@
 // Loading and releasing descriptions, and the stores that hold them.
 #include "state.h"
 
+#include "layer/arena.h"
+
 #include "layouts.h"
 
 #include "layer/bytes.h"
@@ -29,6 +31,9 @@ void reset() {
     for (void* style : s.styles)
         delete[] static_cast<std::uint8_t*>(style);
     s.styles.clear();
+    for (auto& [at, block] : s.looks)
+        win::arena::free(block);
+    s.looks.clear();
     s.class_cursor = s.method_cursor = s.name_cursor = 0;
     s.language = 5;
 }

@@ -60,6 +60,10 @@ struct State {
     std::map<std::uint32_t, std::unique_ptr<Archive>> libraries; // opened with FEN_OuvreBibli
     std::uint32_t next_library = 1;
     std::set<void*> styles;
+    // What the aspect functions put in the runtime's descriptor blocks and
+    // the blocks point at: low-memory copies by block and offset, kept until
+    // the next call for that block and offset.
+    std::map<std::pair<const void*, std::size_t>, void*> looks;
 };
 
 State& state();

@@ -5,6 +5,7 @@
 #include "foundation/numbered_files.h"
 #include "layer/bytes.h"
 #include "layer/drive_map.h"
+#include "support/temp_data_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Qxpack : public ::testing::Test {
+// The commands work in a directory of the test's own fresh root (the data
+// directory), so a path that climbs out of it lands in that root, never in
+// whatever /tmp happens to hold.
+class Qxpack : public TempDataDir {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qxpack-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        win::set_data_directory(dir + "/data");
+        TempDataDir::SetUp();
+        dir = root + "/work";
+        fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string path(const std::string& name) const { return dir + "/" + name; }
-    // The files of the directory (the data directory left out), sorted.
+    // The files of the directory, sorted.
     std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (auto& e : fs::directory_iterator(dir))
-            if (e.path().filename() != "data")
-                out.push_back(e.path().filename().string());
+            out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
-    }
-    static void write(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-    static std::string read(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     int run(std::vector<std::string> args) {
         out.clear();
@@ -55,11 +51,11 @@ protected:
 TEST_F(Qxpack, CreateAddListExtractDelete) {
     std::string lib = path("app.lib");
     ASSERT_EQ(run({"create", lib}), 0) << err;
-    write(path("hello.txt"), "hello, world");
+    write_file(path("hello.txt"), "hello, world");
     std::string blob(200000, '\0');
     for (std::size_t k = 0; k < blob.size(); ++k)
         blob[k] = static_cast<char>(k * 7);
-    write(path("blob.bin"), blob);
+    write_file(path("blob.bin"), blob);
     ASSERT_EQ(run({"add", lib, path("hello.txt")}), 0) << err;
     ASSERT_EQ(run({"add", lib, path("blob.bin"), "data.bin"}), 0) << err;
     ASSERT_EQ(run({"list", lib}), 0) << err;
@@ -67,12 +63,12 @@ TEST_F(Qxpack, CreateAddListExtractDelete) {
     EXPECT_NE(out.find("DATA.BIN         200000"), std::string::npos) << out;
 
     ASSERT_EQ(run({"extract", lib, "data.bin", path("back.bin")}), 0) << err;
-    EXPECT_EQ(read(path("back.bin")), blob);
+    EXPECT_EQ(read_file(path("back.bin")), blob);
     // Replacing a member keeps one member of that name.
-    write(path("hello.txt"), "second");
+    write_file(path("hello.txt"), "second");
     ASSERT_EQ(run({"add", lib, path("hello.txt")}), 0) << err;
     ASSERT_EQ(run({"extract", lib, "HELLO.TXT", path("h2.txt")}), 0) << err;
-    EXPECT_EQ(read(path("h2.txt")), "second");
+    EXPECT_EQ(read_file(path("h2.txt")), "second");
 
     ASSERT_EQ(run({"delete", lib, "hello.txt"}), 0) << err;
     ASSERT_EQ(run({"list", lib}), 0);
@@ -85,44 +81,44 @@ TEST_F(Qxpack, CreateAddListExtractDelete) {
 TEST_F(Qxpack, BadInputIsRefusedAndChangesNothing) {
     std::string lib = path("app.lib");
     ASSERT_EQ(run({"create", lib}), 0);
-    write(path("a.txt"), "a");
+    write_file(path("a.txt"), "a");
     ASSERT_EQ(run({"add", lib, path("a.txt")}), 0);
-    std::string before = read(lib);
+    std::string before = read_file(lib);
     EXPECT_EQ(run({"add", lib, path("a.txt"), "much_too_long_name.txt"}), 1);
     EXPECT_NE(err.find("12 characters"), std::string::npos) << err;
     EXPECT_EQ(run({"add", lib, path("missing.txt")}), 1);
     EXPECT_EQ(run({"frobnicate", lib}), 2);
     EXPECT_NE(err.find("usage"), std::string::npos);
-    EXPECT_EQ(read(lib), before);
+    EXPECT_EQ(read_file(lib), before);
 
     // A damaged library: directory pointing past the end.
     std::string bad = before;
     bytes::put_u16(bad.data(), 110, 999);
-    write(path("bad.lib"), bad);
+    write_file(path("bad.lib"), bad);
     EXPECT_EQ(run({"list", path("bad.lib")}), 1);
     EXPECT_NE(err.find("not a library"), std::string::npos) << err;
     EXPECT_EQ(run({"add", path("bad.lib"), path("a.txt"), "B.TXT"}), 1);
-    EXPECT_EQ(read(path("bad.lib")), bad);
+    EXPECT_EQ(read_file(path("bad.lib")), bad);
     EXPECT_EQ(run({"list", path("none.lib")}), 1);
 }
 
 TEST_F(Qxpack, ExistingFilesAreKeptUnlessForced) {
     const std::string lib = path("app.lib");
     ASSERT_EQ(run({"create", lib}), 0) << err;
-    write(path("a.txt"), "member text");
+    write_file(path("a.txt"), "member text");
     ASSERT_EQ(run({"add", lib, path("a.txt")}), 0) << err;
-    const std::string library = read(lib);
+    const std::string library = read_file(lib);
     // create on an existing library, or on any existing file.
     EXPECT_EQ(run({"create", lib}), 1);
     EXPECT_EQ(err, "qxpack: " + lib + ": the file exists (--force replaces it)\n");
-    EXPECT_EQ(read(lib), library);
+    EXPECT_EQ(read_file(lib), library);
     EXPECT_EQ(run({"create", path("a.txt")}), 1);
-    EXPECT_EQ(read(path("a.txt")), "member text");
+    EXPECT_EQ(read_file(path("a.txt")), "member text");
     // extract onto an existing file.
-    write(path("out.txt"), "keep me");
+    write_file(path("out.txt"), "keep me");
     EXPECT_EQ(run({"extract", lib, "A.TXT", path("out.txt")}), 1);
     EXPECT_EQ(err, "qxpack: " + path("out.txt") + ": the file exists (--force replaces it)\n");
-    EXPECT_EQ(read(path("out.txt")), "keep me");
+    EXPECT_EQ(read_file(path("out.txt")), "keep me");
     // A dangling link counts as an existing name: nothing is written through it.
     fs::create_symlink(path("nowhere"), path("link.txt"));
     EXPECT_EQ(run({"extract", lib, "A.TXT", path("link.txt")}), 1);
@@ -131,12 +127,12 @@ TEST_F(Qxpack, ExistingFilesAreKeptUnlessForced) {
     // the one named nor written in its place.
     EXPECT_EQ(run({"extract", "--force", lib, "A.TXT", path("OUT.txt")}), 1);
     EXPECT_NE(err.find("differ in case"), std::string::npos) << err;
-    EXPECT_EQ(read(path("out.txt")), "keep me");
+    EXPECT_EQ(read_file(path("out.txt")), "keep me");
     EXPECT_FALSE(fs::exists(path("OUT.txt")));
 
     // --force, before or after the operands.
     ASSERT_EQ(run({"extract", "--force", lib, "A.TXT", path("out.txt")}), 0) << err;
-    EXPECT_EQ(read(path("out.txt")), "member text");
+    EXPECT_EQ(read_file(path("out.txt")), "member text");
     ASSERT_EQ(run({"create", lib, "-f"}), 0) << err;
     ASSERT_EQ(run({"list", lib}), 0) << err;
     EXPECT_EQ(out, "");
@@ -147,29 +143,29 @@ TEST_F(Qxpack, LinuxNamesInUtf8AreTakenAsTheyAre) {
     std::string lib = path("na\xC3\xAFve.qxl"), file = path("caf\xC3\xA9.txt");
     ASSERT_EQ(run({"create", lib}), 0) << err;
     EXPECT_EQ(names(), (std::vector<std::string>{"na\xC3\xAFve.qxl"})); // no other spelling
-    write(file, "au lait");
+    write_file(file, "au lait");
     ASSERT_EQ(run({"add", lib, file}), 0) << err;
     ASSERT_EQ(run({"list", lib}), 0) << err;
     EXPECT_EQ(out.substr(0, 24), "CAF\xC3\x89.TXT              7") << out; // CAFÉ.TXT, in UTF-8
     ASSERT_EQ(run({"extract", lib, "caf\xC3\xA9.txt", path("back.txt")}), 0) << err;
-    EXPECT_EQ(read(path("back.txt")), "au lait");
+    EXPECT_EQ(read_file(path("back.txt")), "au lait");
     ASSERT_EQ(run({"extract", lib, "CAF\xC3\x89.TXT", path("\xC3\xA9t\xC3\xA9.txt")}), 0) << err;
-    EXPECT_EQ(read(path("\xC3\xA9t\xC3\xA9.txt")), "au lait");
+    EXPECT_EQ(read_file(path("\xC3\xA9t\xC3\xA9.txt")), "au lait");
     ASSERT_EQ(run({"delete", lib, "caf\xC3\xA9.TXT"}), 0) << err;
 }
 
 TEST_F(Qxpack, PathsTheRuntimeCannotNameAreRefused) {
     std::string lib = path("app.lib");
     ASSERT_EQ(run({"create", lib}), 0) << err;
-    write(path("m.txt"), "m");
+    write_file(path("m.txt"), "m");
     ASSERT_EQ(run({"add", lib, path("m.txt")}), 0) << err;
-    std::string before = read(lib);
+    std::string before = read_file(lib);
     fs::create_directories(path("a"));
     std::string deep = dir;
     while (deep.size() < 300)
         deep += "/" + std::string(40, 'd');
     fs::create_directories(deep);
-    write(path("\xCE\xA9.txt"), "omega");
+    write_file(path("\xCE\xA9.txt"), "omega");
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -191,32 +187,32 @@ TEST_F(Qxpack, PathsTheRuntimeCannotNameAreRefused) {
     EXPECT_FALSE(fs::exists(path("bad\\name.lib")));
     EXPECT_FALSE(fs::exists(deep + "/long.lib"));
     EXPECT_FALSE(fs::exists(deep + "/m.txt"));
-    EXPECT_EQ(read(lib), before);
+    EXPECT_EQ(read_file(lib), before);
 }
 
 TEST_F(Qxpack, MemberNamesNoFileCanHaveAreRefused) {
     std::string lib = path("app.lib");
     ASSERT_EQ(run({"create", lib}), 0) << err;
-    write(path("a.txt"), "a");
-    std::string before = read(lib);
+    write_file(path("a.txt"), "a");
+    std::string before = read_file(lib);
     for (const char* name : {" ", ".", "..", "A*.TXT", "WHY?", "<A>", "SAY\"HI\"", "TAB\tX"}) {
         EXPECT_EQ(run({"add", lib, path("a.txt"), name}), 1) << name;
         EXPECT_NE(err.find("a member name has"), std::string::npos) << err;
         EXPECT_EQ(err.find('\t'), std::string::npos) << err; // shown escaped
     }
-    EXPECT_EQ(read(lib), before);
+    EXPECT_EQ(read_file(lib), before);
 }
 
 TEST_F(Qxpack, ControlBytesOfMemberNamesNeverReachTheTerminal) {
     std::string lib = path("odd.lib");
     ASSERT_EQ(run({"create", lib}), 0) << err;
-    write(path("a.txt"), "a");
+    write_file(path("a.txt"), "a");
     ASSERT_EQ(run({"add", lib, path("a.txt"), "ABCDEFGH.TXT"}), 0) << err;
     // A library from elsewhere whose member is named ESC [2J \ é BEL.
-    std::string bytes = read(lib);
+    std::string bytes = read_file(lib);
     std::memcpy(bytes.data() + 128, "\x1B[2J\\\xE9\x07\x81", 8);
     bytes[136] = 0;
-    write(lib, bytes);
+    write_file(lib, bytes);
     ASSERT_EQ(run({"list", lib}), 0) << err;
     EXPECT_EQ(out.rfind("\\x1B[2J\\x5C\xC3\xA9\\x07\\u0081 ", 0), 0u) << out;
     for (char c : out)
@@ -228,20 +224,20 @@ bool disk_full(bool truncation) { return truncation; }
 TEST_F(Qxpack, ExtractOntoAFullDiskKeepsTheExistingFile) {
     std::string lib = path("app.lib");
     ASSERT_EQ(run({"create", lib}), 0) << err;
-    write(path("m.txt"), std::string(100000, 'm'));
+    write_file(path("m.txt"), std::string(100000, 'm'));
     ASSERT_EQ(run({"add", lib, path("m.txt")}), 0) << err;
-    write(path("target.txt"), "keep me");
+    write_file(path("target.txt"), "keep me");
     qx::fic::set_avant_ecriture(disk_full);
     int status = run({"extract", "--force", lib, "M.TXT", path("target.txt")});
     qx::fic::set_avant_ecriture(nullptr);
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("an existing file is kept"), std::string::npos) << err;
-    EXPECT_EQ(read(path("target.txt")), "keep me");
+    EXPECT_EQ(read_file(path("target.txt")), "keep me");
     // No temporary file is left beside it.
     EXPECT_EQ(names(), (std::vector<std::string>{"app.lib", "m.txt", "target.txt"}));
     // With room, the file is replaced.
     ASSERT_EQ(run({"extract", "--force", lib, "M.TXT", path("target.txt")}), 0) << err;
-    EXPECT_EQ(read(path("target.txt")), std::string(100000, 'm'));
+    EXPECT_EQ(read_file(path("target.txt")), std::string(100000, 'm'));
 }
 
 TEST_F(Qxpack, TheProgramRuns) {
@@ -253,11 +249,11 @@ TEST_F(Qxpack, TheProgramRuns) {
     if (!fs::exists(exe))
         GTEST_SKIP() << "no program at " << exe;
     std::string lib = path("p.lib");
-    write(path("x.txt"), "xyz");
+    write_file(path("x.txt"), "xyz");
     std::string cmd = exe + " create " + lib + " && " + exe + " add " + lib + " " + path("x.txt") + " && " + exe +
                       " list " + lib + " > " + path("list.txt");
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_NE(read(path("list.txt")).find("X.TXT"), std::string::npos);
+    EXPECT_NE(read_file(path("list.txt")).find("X.TXT"), std::string::npos);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // every call that opens, creates, lists, moves or deletes; and a directory
 // swapped for a link to outside and back, over and over, while those calls
 // go through it, never lets them read or change anything outside (the loop
-// runs for QX_LINK_RACE_SECONDS, 1 by default; 10 for the long run). Each
+// runs at least QX_LINK_RACE_SECONDS, 1 by default; 10 for the long run). Each
 // test runs with the kernel's resolution beneath a directory and with the
 // component-by-component walk that replaces it on older kernels.
 #include "support/temp_data_dir.h"
@@ -108,9 +108,15 @@ TEST_P(Links, SwappedLinksNeverLeadOutside) {
             ::renameat2(AT_FDCWD, box.c_str(), AT_FDCWD, spare.c_str(), RENAME_EXCHANGE);
     });
     int tries = 0, inside_reads = 0, outside_reads = 0, outside_changes = 0;
-    auto until = std::chrono::steady_clock::now() +
-                 std::chrono::duration<double>(seconds());
-    while (std::chrono::steady_clock::now() < until) {
+    // The loop runs its time and then on until some read went through the
+    // directory itself: on a loaded machine a turn can take seconds (each
+    // profile write waits for the disk), and a handful of turns may all
+    // meet the link. It gives up after a minute.
+    auto start = std::chrono::steady_clock::now();
+    auto until = start + std::chrono::duration<double>(seconds());
+    auto give_up = start + std::chrono::seconds(60);
+    for (auto now = start; now < until || (inside_reads == 0 && now < give_up);
+         now = std::chrono::steady_clock::now()) {
         ++tries;
         // Reading.
         HANDLE h = CreateFileA("C:\\box\\data.txt", GENERIC_READ, FILE_SHARE_READ, nullptr,

@@ -1,5 +1,7 @@
 #include "kit.h"
 
+#include "layer/codepage.h"
+
 #include "language/asm/assembler.h"
 #include "win/user.h"
 #include "win/window.h"
@@ -94,6 +96,21 @@ int WindowKit::received(win::HWND hwnd, win::UINT msg) const {
     int n = 0;
     for (const Received& r : log) n += r.hwnd == hwnd && r.msg == msg;
     return n;
+}
+
+win::RECT placed(win::HWND hwnd) {
+    win::RECT r{};
+    win::GetWindowRect(hwnd, &r);
+    win::POINT origin{r.left, r.top};
+    win::ScreenToClient(win::GetParent(hwnd), &origin);
+    return {origin.x, origin.y, origin.x + r.right - r.left, origin.y + r.bottom - r.top};
+}
+
+std::string class_of(win::HWND hwnd) {
+    char name[64] = {};
+    win::GetClassNameA(hwnd, name, sizeof name);
+    for (char& c : name) c = static_cast<char>(win::cp1252_upper(static_cast<unsigned char>(c)));
+    return name;
 }
 
 void* WindowKit::code(const std::string& listing) {

@@ -65,6 +65,11 @@ protected:
     qxtest::Host host;
 };
 
+// A child window's rectangle in its parent's client area, and its class
+// name in upper case.
+win::RECT placed(win::HWND hwnd);
+std::string class_of(win::HWND hwnd);
+
 // A window tree of five windows under a root object: A and B at the top,
 // C and D under A, E under C.
 class FiveWindowKit : public WindowKit {

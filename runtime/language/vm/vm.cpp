@@ -247,6 +247,8 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     install_value_opcodes();
     install_operator_opcodes();
     install_control_opcodes();
+    install_object_opcodes();
+    install_array_opcodes();
     VM_vLitTaillePile();
     if (!VAL_bCreeTasChaines() || !VAL_bInitTableaux() || !CLASSE_bInit())
         return win::FALSE;

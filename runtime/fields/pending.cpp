@@ -126,6 +126,15 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
 }
 } // namespace qx
 
+// ---- Euro fields ----------------------------------------------------------------
+// Until euro fields exist no window is a euro edit control.
+
+namespace qx {
+win::BOOL EURO_bEstChampEuro(win::HWND) {
+    return win::FALSE;
+}
+} // namespace qx
+
 // ---- Field kinds with their own controls, euro fields, field classes ---------
 // Until spins, sliders and soft shadows are built their creators make no
 // field; until euro fields are built an edit stays a plain edit. Until the
@@ -167,28 +176,16 @@ void FEN_vLibereClasses(win::HINSTANCE instance) {
 } // namespace qx
 
 // ---- What the window procedure asks of fields -----------------------------------------
-// Until spin fields, owner-drawn items, editor overlays and status bars are
-// built: nothing is handled. The
-// modified mark is the field's own state bit 0x08; the owners and linked
-// fields it also marks come with the field engine.
+// Until spin fields, editor overlays and status bars are built: nothing is
+// handled.
 
 namespace qx {
 void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
-win::BOOL CHAMP_bMesureElement(FENCONTEXTE*, win::MEASUREITEMSTRUCT*) {
-    return win::FALSE;
-}
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
     return win::FALSE;
 }
 win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE*, int, const char*) {
     return win::FALSE;
-}
-void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on) {
-    if (!field) return;
-    if (on)
-        field->state |= etat_champ::Modifie;
-    else
-        field->state = static_cast<std::uint8_t>(field->state & ~etat_champ::Modifie);
 }
 } // namespace qx
 
@@ -231,8 +228,4 @@ int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::ui
 
 namespace qx {
 void ONGLET_InitDescripteur(std::uint8_t*) {}
-} // namespace qx
-
-namespace qx {
-void CHAMP_AfficheMessageFocus(FENCONTEXTE*) {}
 } // namespace qx

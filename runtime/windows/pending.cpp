@@ -128,6 +128,27 @@ win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET*) {
 }
 } // namespace qx
 
+// ---- Menus of run-time windows ---------------------------------------------------
+// Until menus are built from descriptions: no menu exists.
+
+namespace qx {
+win::BOOL MENU_bConstruitMenu(std::uint32_t, std::uint16_t, win::HWND, int) {
+    return win::FALSE;
+}
+std::int16_t MENU_nAfficheBarre(win::HWND) {
+    return 0;
+}
+win::HMENU MENU_hGetSousMenu(const char*, win::HWND) {
+    return 0;
+}
+win::BOOL MENU_bDetruitMenusFenetre(win::HWND) {
+    return win::TRUE;
+}
+win::BOOL MENU_bCreeDessin(FENCONTEXTE*, int, int) {
+    return win::FALSE;
+}
+} // namespace qx
+
 // ---- The window procedure's neighbours -----------------------------------------------
 // No menu, MDI frame, scrolling window, graphic caption or window icon exists
 // yet: each does nothing and answers "not handled". Field objects carry no

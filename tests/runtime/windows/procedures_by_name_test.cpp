@@ -7,6 +7,7 @@
 #include "build.h"
 #include "fields/field_object.h"
 #include "language/registry/library_registry.h"
+#include "language/vm/procedure.h"
 #include "language/vm/procedures_by_name.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
@@ -14,9 +15,11 @@
 #include "win/module.h"
 #include "win/window.h"
 #include "windows/description_library.h"
+#include "windows/description_texts.h"
 #include "windows/event_runner.h"
 #include "windows/pending_events.h"
 #include "windows/pending.h"
+#include "windows/process_runs.h"
 #include "windows/resumable_calls.h"
 #include "windows/window_opening.h"
 #include "windows/window_table.h"
@@ -173,6 +176,38 @@ TEST_F(ProceduresByName, FieldEventsRunTheFieldsProcessOfTheirKind) {
     }
     EXPECT_TRUE(carry_out(one, 19, f)) << "a code the runner does not know ends at once";
     EXPECT_STREQ(trace(), "");
+}
+
+TEST_F(ProceduresByName, DamagedCodeIsRefusedWithinTheLengthTheLibraryGave) {
+    auto* code = static_cast<std::uint8_t*>(FEN_pCodeTraitement(one, 2));
+    ASSERT_TRUE(code);
+    const std::uint32_t size = FEN_nTailleCode(code);
+    ASSERT_GT(size, header::MinSize) << "the length came with the code";
+    const std::uint16_t names = bytes::get_u16(code, header::Names);
+    const std::uint16_t code_at = bytes::get_u16(code, header::Code);
+    ASSERT_TRUE(names && code_at);
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint16_t value;
+    } cases[] = {
+        {"an area that starts past the end", header::Names, static_cast<std::uint16_t>(size + 100)},
+        {"an area whose length word is the last byte", header::Names, static_cast<std::uint16_t>(size - 1)},
+        {"an area whose length runs past the end", static_cast<std::size_t>(code_at), 0xFFF0},
+    };
+    for (const Case& c : cases) {
+        const std::uint16_t before = bytes::get_u16(code, c.at);
+        bytes::put_u16(code, c.at, c.value);
+        APPELDIFFERE r{};
+        EXPECT_EQ(FEN_nExecuteTraitement(one, nullptr, FEN_pCodeTraitement(one, 2), 0, 0, nullptr, 0, &r), pas::Echec)
+            << c.what;
+        bytes::put_u16(code, c.at, before);
+    }
+    APPELDIFFERE r{};
+    const std::int16_t filled = FEN_nExecuteTraitement(one, nullptr, FEN_pCodeTraitement(one, 2), 0, 0, nullptr, 0, &r);
+    ASSERT_EQ(filled, pas::SousEtape) << "the mended block runs";
+    EXPECT_TRUE(FEN_nAppelleSynchrone(one, filled, win::TRUE, &r));
+    EXPECT_STREQ(trace(), "RUN:ONE;");
 }
 
 TEST_F(ProceduresByName, ACloseRequestWithoutCancelButtonClosesTheWindow) {

@@ -9,6 +9,7 @@
 #include "drawing/colours.h"
 #include "win/types.h"
 #include "windows/hook_records.h"
+#include "windows/overlap_header.h"
 
 #include <cstdint>
 
@@ -122,6 +123,9 @@ struct CHAMPOBJET {
     // The field's message (shown in the message bar and by F1) and the
     // title of its help box: numbers of texts of the window's description.
     std::uint16_t message_id, title_id;
+    // The records of the window's overlap array that list the fields lying
+    // over this one (windows/field_overlaps.h).
+    ENTETECHEVAUCHEMENTS overlap_header;
 };
 
 } // namespace qx

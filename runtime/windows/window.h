@@ -5,6 +5,7 @@
 
 #include "win/types.h"
 #include "windows/hook_records.h"
+#include "windows/overlap_header.h"
 #include "windows/window_record.h"
 
 #include <cstdint>
@@ -130,9 +131,12 @@ struct FENCONTEXTE {
     NOMSCHAMPS* field_names;
     PILEAPPELS calls;
     win::RECT normal;
+    // The overlap records of the window and its fields (CHEVAUCHEMENT,
+    // windows/field_overlaps.h) and the window's own header.
     struct {
         std::int16_t capacity, count;
         void* block;
+        ENTETECHEVAUCHEMENTS header;
     } overlaps;
     std::uint16_t registry_tag;
     std::uint32_t ole_handle;

@@ -28,6 +28,7 @@
 #include "windows/resumable_calls.h"
 #include "windows/window_loading.h"
 #include "windows/window_tree.h"
+#include "windows/field_overlaps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,8 +38,6 @@ namespace qx {
 namespace {
 
 constexpr std::int16_t kCroissanceTable = 20;
-constexpr std::uint32_t kTailleChevauchement = 68;
-constexpr int kChevauchementsInitiaux = 5;
 constexpr char kProprieteFenetre[] = "ProcWin";
 
 BIBCONTEXTE* messages() {
@@ -182,7 +181,7 @@ FENCONTEXTE* FEN_pCree(TABLEFENETRES* t, win::BOOL keep_current) {
     auto* hooks = static_cast<NOEUDHOOK*>(MEM_pAlloue(sizeof(NOEUDHOOK), gmem::MoveableZero));
     if (hooks) hooks->next = hooks->previous = hooks;
     w->hook_ring = hooks;
-    w->overlaps.block = MEM_pAlloue(kChevauchementsInitiaux * kTailleChevauchement, gmem::MoveableZero);
+    w->overlaps.block = MEM_pAlloue(kChevauchementsInitiaux * sizeof(CHEVAUCHEMENT), gmem::MoveableZero);
     w->overlaps.capacity = kChevauchementsInitiaux;
     const bool ok = w->fields && w->groups && w->pane_fields && hooks && w->overlaps.block &&
                     FEN_bAlloueNomsChamps(w) && FEN_bCreePile(&w->calls);

@@ -81,7 +81,11 @@ struct CHAMPOBJET {
     // CLG, DBL, CLD); 0: no code.
     std::uint16_t processes[kNbProcessusChamp];
     void* parameters; // the creation parameters (PARAMCHAMP), owned
-    win::HCURSOR cursor;
+    win::HCURSOR cursor; // the field's own mouse cursor, null when none
+    // The context menu (the window's, on the ring's sentinel); a euro
+    // field's edit control.
+    win::HMENU context_menu;
+    win::HWND euro_control;
     std::uint16_t shortcut; // registered in the window's id table
     GABARITCHAMP layout;
     // Fields of the window that share this name, and this one's place.

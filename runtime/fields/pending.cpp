@@ -34,11 +34,28 @@ void CPotarRotatif::bDesenregistreClasse(win::HINSTANCE) {}
 } // namespace qx
 
 // ---- Requests of the window engine -------------------------------------------
-// Until the owner-drawn items exist: nothing is drawn.
+// Until the owner-drawn items exist, a button's face is the system's plain
+// push button with its caption; nothing else is drawn.
+
+#include "win/gdi.h"
+#include "win/owner_draw.h"
+#include "win/syscolors.h"
+#include "win/window.h"
 
 namespace qx {
-win::BOOL CHAMP_bDessineElement(void*) {
-    return win::FALSE;
+win::BOOL CHAMP_bDessineElement(void* item) {
+    auto* d = static_cast<win::DRAWITEMSTRUCT*>(item);
+    if (!d || d->CtlType != win::ODT_BUTTON) return win::FALSE;
+    win::RECT r = d->rcItem;
+    win::FillRect(d->hDC, &r, win::GetSysColorBrush(win::COLOR_BTNFACE));
+    win::DrawEdge(d->hDC, &r, (d->itemState & win::ODS_SELECTED) ? win::EDGE_SUNKEN : win::EDGE_RAISED, win::BF_RECT);
+    char text[256] = {};
+    win::GetWindowTextA(d->hwndItem, text, sizeof text);
+    win::SetBkMode(d->hDC, win::TRANSPARENT);
+    win::SetTextColor(d->hDC, win::GetSysColor((d->itemState & win::ODS_DISABLED) ? win::COLOR_GRAYTEXT
+                                                                                   : win::COLOR_BTNTEXT));
+    win::DrawTextA(d->hDC, text, -1, &r, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
+    return win::TRUE;
 }
 } // namespace qx
 
@@ -109,6 +126,15 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
 }
 } // namespace qx
 
+// ---- Euro fields ----------------------------------------------------------------
+// Until euro fields exist no window is a euro edit control.
+
+namespace qx {
+win::BOOL EURO_bEstChampEuro(win::HWND) {
+    return win::FALSE;
+}
+} // namespace qx
+
 // ---- Field kinds with their own controls, euro fields, field classes ---------
 // Until spins, sliders and soft shadows are built their creators make no
 // field; until euro fields are built an edit stays a plain edit. Until the
@@ -150,16 +176,13 @@ void FEN_vLibereClasses(win::HINSTANCE instance) {
 } // namespace qx
 
 // ---- What the window procedure asks of fields -----------------------------------------
-// Until spin fields, owner-drawn items, editor overlays and status bars are
-// built: nothing is handled. The
-// modified mark is the field's own state bit 0x08; the owners and linked
+// Until spin fields, editor overlays and status bars are built: nothing is
+// handled. The modified mark is the field's own state bit 0x08; the owners
+// and linked
 // fields it also marks come with the field engine.
 
 namespace qx {
 void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
-win::BOOL CHAMP_bMesureElement(FENCONTEXTE*, win::MEASUREITEMSTRUCT*) {
-    return win::FALSE;
-}
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
     return win::FALSE;
 }

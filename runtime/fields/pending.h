@@ -80,6 +80,11 @@ win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
 } // namespace qx
 
+namespace qx {
+// TRUE when the window is a euro edit control; FALSE for a null handle.
+win::BOOL EURO_bEstChampEuro(win::HWND window);
+} // namespace qx
+
 // Creators of the field kinds built with their own controls (spins,
 // sliders, soft shadows), the euro field made on an edit control, and the
 // registration of the runtime's own field classes.
@@ -104,8 +109,6 @@ struct MEASUREITEMSTRUCT;
 namespace qx {
 // The up (1724) and down (1725) notifications of a spin field.
 void SPIN_TraiteNotification(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
-// The item measurer of owner-drawn field items.
-win::BOOL CHAMP_bMesureElement(FENCONTEXTE* window, win::MEASUREITEMSTRUCT* item);
 // The F5/F6/F7 help overlay of the window's fields removed.
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE* window);
 // A cell of the window's status bar (text null: emptied).

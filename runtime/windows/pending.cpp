@@ -92,10 +92,6 @@ win::BOOL TIMER_bMarqueEchus() {
 std::int16_t TIMER_nAppelleProcedure(FENCONTEXTE*, APPELDIFFERE*) {
     return 0;
 }
-std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE*, EVENEMENT*, win::BOOL, win::BOOL, std::uint32_t,
-                                        APPELDIFFERE*) {
-    return 0;
-}
 } // namespace qx
 
 // ---- The slider fields' procedure --------------------------------------------
@@ -132,21 +128,24 @@ win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET*) {
 }
 } // namespace qx
 
-namespace qx {
-namespace {
-OBSERVATEURTRAITEMENT process_observer = nullptr;
-void* process_observer_data = nullptr;
-} // namespace
+// ---- Menus of run-time windows ---------------------------------------------------
+// Until menus are built from descriptions: no menu exists.
 
-std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t,
-                                      APPELDIFFERE* new_record) {
-    if (process_observer && field) return process_observer(field, kind, new_record, process_observer_data);
+namespace qx {
+win::BOOL MENU_bConstruitMenu(std::uint32_t, std::uint16_t, win::HWND, int) {
+    return win::FALSE;
+}
+std::int16_t MENU_nAfficheBarre(win::HWND) {
     return 0;
 }
-
-void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {
-    process_observer = observer;
-    process_observer_data = data;
+win::HMENU MENU_hGetSousMenu(const char*, win::HWND) {
+    return 0;
+}
+win::BOOL MENU_bDetruitMenusFenetre(win::HWND) {
+    return win::TRUE;
+}
+win::BOOL MENU_bCreeDessin(FENCONTEXTE*, int, int) {
+    return win::FALSE;
 }
 } // namespace qx
 

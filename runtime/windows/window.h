@@ -143,6 +143,8 @@ struct FENCONTEXTE {
     win::HWND child_control;
     void* code_context;
     win::HCURSOR cursor;
+    // The hidden field that holds the focus when no field can take it.
+    CHAMPOBJET* menu_object;
     win::HICON icon; // the window's icon (its own when state bit 0x40000000)
     EXECONTEXTE* instance_context;
     // The display-state word.

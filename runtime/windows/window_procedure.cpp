@@ -30,6 +30,7 @@
 #include "windows/window.h"
 #include "windows/window_creation.h"
 #include "windows/window_icon.h"
+#include "windows/window_procedure_helpers.h"
 #include "windows/window_table.h"
 #include "windows/window_tree.h"
 

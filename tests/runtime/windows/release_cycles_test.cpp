@@ -112,34 +112,35 @@ protected:
         win::unmap_drive('T');
         fs::remove_all(dir);
     }
-    // Opens the window with its fields and closes it; the fields it had.
-    int cycle() {
+    // Opens the window with its fields and closes it; the fields it had, as
+    // "name:kind" words in creation order.
+    std::string cycle() {
         CHARGEFENETRE q{};
         q.x = q.y = -1;
         EXPECT_EQ(FEN_bChargeFenetre("T:\\ALL", &q), 0);
         FENCONTEXTE* w = q.window;
-        if (!w) return 0;
+        if (!w) return "";
         EXPECT_EQ(FEN_bCreeContenu(w), win::TRUE);
-        int fields = 0;
-        for (CHAMPOBJET* f = w->fields->creation_next; f && f != w->fields; f = f->creation_next) {
-            ++fields;
-            made += std::string(f->name) + " ";
-        }
+        std::string made;
+        for (CHAMPOBJET* f = w->fields->creation_next; f && f != w->fields; f = f->creation_next)
+            made += std::string(f->name) + ":" + std::to_string(f->type) + " ";
         FEN_nFermeUne(w);
-        return fields;
+        return made;
     }
     fs::path dir;
-    std::string made;
 };
 
 TEST_F(ReleaseCycles, AThousandOpeningsAndClosingsLeaveNothingBehind) {
     // The first round pays what is made once (classes registered on first
     // use, cached fonts and brushes).
-    ASSERT_EQ(cycle(), 10) << made;
+    const std::string first = cycle();
+    for (const char* field : {"LABEL:2", "EDIT:3", "DATE:3", "NUMBER:3", "BUTTON:8", "LIST:10", "COMBO:11", "BAR:9",
+                              "IMAGE:15", "PICTURE:13"})
+        ASSERT_NE(first.find(field), std::string::npos) << field << " in " << first;
     const std::size_t blocks = win::arena::stats().live_blocks;
     const std::size_t handles = win::live_handle_count();
     const int registered = FEN_nNbHwnd();
-    for (int i = 1; i < 1000; ++i) ASSERT_EQ(cycle(), 10) << "round " << i;
+    for (int i = 1; i < 1000; ++i) ASSERT_EQ(cycle(), first) << "round " << i;
     EXPECT_EQ(win::arena::stats().live_blocks, blocks);
     EXPECT_EQ(win::live_handle_count(), handles);
     EXPECT_EQ(FEN_nNbHwnd(), registered);

@@ -177,9 +177,7 @@ void FEN_vLibereClasses(win::HINSTANCE instance) {
 
 // ---- What the window procedure asks of fields -----------------------------------------
 // Until spin fields, editor overlays and status bars are built: nothing is
-// handled. The modified mark is the field's own state bit 0x08; the owners
-// and linked
-// fields it also marks come with the field engine.
+// handled.
 
 namespace qx {
 void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
@@ -188,13 +186,6 @@ win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
 }
 win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE*, int, const char*) {
     return win::FALSE;
-}
-void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on) {
-    if (!field) return;
-    if (on)
-        field->state |= etat_champ::Modifie;
-    else
-        field->state = static_cast<std::uint8_t>(field->state & ~etat_champ::Modifie);
 }
 } // namespace qx
 
@@ -237,8 +228,4 @@ int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::ui
 
 namespace qx {
 void ONGLET_InitDescripteur(std::uint8_t*) {}
-} // namespace qx
-
-namespace qx {
-void CHAMP_AfficheMessageFocus(FENCONTEXTE*) {}
 } // namespace qx

@@ -113,8 +113,6 @@ void SPIN_TraiteNotification(FENCONTEXTE* window, win::UINT msg, win::WPARAM wpa
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE* window);
 // A cell of the window's status bar (text null: emptied).
 win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE* window, int cell, const char* text);
-// The modified mark set or cleared.
-void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on);
 } // namespace qx
 
 // What the focus machine and the entry checks ask of the numeric display
@@ -133,10 +131,4 @@ int MASQUE_nFormateNumerique(const char* mask, const char* number, char* out, st
 namespace qx {
 // Gives a cleared 176-byte tab descriptor its defaults.
 void ONGLET_InitDescripteur(std::uint8_t* description);
-} // namespace qx
-
-// Field messages: the help text of the window's focused field shown in its
-// status bar (F1); nothing is shown until field messages are built.
-namespace qx {
-void CHAMP_AfficheMessageFocus(FENCONTEXTE* window);
 } // namespace qx

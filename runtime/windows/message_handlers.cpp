@@ -211,7 +211,7 @@ void RUN_vChangementIni(FENCONTEXTE* w, char* section) {
 
 void RUN_vSignaleModifie(CHAMPOBJET* f) {
     if (!CHAMP_bModifiable(f)) return;
-    CHAMP_vMarqueModifie(f, win::TRUE);
+    CHAMP_SetModifie(f, win::TRUE);
     EVT_bRetireEvenement(evt::Modifie, f);
     EVT_bPosteEvenement(evt::Modifie, f);
 }

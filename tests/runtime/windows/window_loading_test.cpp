@@ -639,5 +639,51 @@ TEST_F(Contents, TheMenuBarIsBuiltFromItsRecordsAndGoesWithTheWindow) {
     EXPECT_FALSE(win::IsMenu(file));
 }
 
+
+TEST_F(Contents, OptionsShownAgainLandBetweenTheirNeighboursAndWindowListsFilterThem) {
+    build("S", "[window]\nname = \"S\"\nmenu = \"MAIN\"\n[[menu]]\nname = \"MAIN\"\n"
+               "[[menu.entry]]\nnumber = 1\ncaption = \"A:Help of A\"\n"
+               "[[menu.entry]]\nnumber = 2\ncaption = \"B\"\ndisplay = 1\n"
+               "[[menu.entry]]\nnumber = 3\ncaption = \"C\"\n"
+               "[[menu.entry]]\nnumber = 4\ncaption = \"D\"\nwindow_list = \"CHILD1,CHILD2\"\n");
+    CHARGEFENETRE q;
+    ASSERT_EQ(load("T:\\S", &q), charge::Chargee);
+    ASSERT_TRUE(FEN_bCreeContenu(q.window));
+    const win::HWND h = q.window->handle;
+    const win::HMENU bar = win::GetMenu(h);
+    const auto items = [&] {
+        std::string out;
+        for (int i = 0; i < win::GetMenuItemCount(bar); ++i) {
+            char t[16] = {};
+            win::GetMenuStringA(bar, static_cast<win::UINT>(i), t, sizeof t, win::MF_BYPOSITION);
+            out += t;
+        }
+        return out;
+    };
+    EXPECT_EQ(items(), "AC") << "B is invisible, D lists other windows";
+    MENUFEN* mf = MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), h);
+    ASSERT_NE(mf, nullptr);
+    MENUOPTION* b = MENU_pGetOptionId(mf->first, 2, win::TRUE);
+    ASSERT_NE(b, nullptr);
+    MENU_SetEtatOption(b, 0);
+    EXPECT_EQ(items(), "ABC");
+    MENU_SetEtatOption(b, etat_option::Grise);
+    EXPECT_EQ(items(), "ABC");
+    EXPECT_TRUE(win::GetMenuState(bar, 1, win::MF_BYPOSITION) & win::MF_GRAYED) << "changed in place";
+    MENU_SetEtatOption(b, etat_option::Invisible);
+    EXPECT_EQ(items(), "AC");
+
+    struct Case {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"CHILD2", "ACD"}, {"CHILD", "AC"}, {"CHILD1", "ACD"}, {"", "AC"}};
+    for (const Case& c : cases) {
+        MENU_vFiltreFenetre(q.window, c.name);
+        EXPECT_EQ(items(), c.shown) << c.name;
+    }
+    EXPECT_STREQ(MENU_pszTexteAide(q.window, 1), "Help of A");
+    EXPECT_EQ(MENU_pszTexteAide(q.window, 99), nullptr);
+}
+
 } // namespace
 } // namespace qx::test

@@ -490,6 +490,17 @@ protected:
         if (euro_window) win::DestroyWindow(euro_window);
         euro_window = 0;
     }
+    // Loads a window and builds its contents; its window object.
+    FENCONTEXTE* open_with_contents(const char* name) {
+        CHARGEFENETRE q;
+        if (load(name, &q) != charge::Chargee || !FEN_bCreeContenu(q.window)) return nullptr;
+        return q.window;
+    }
+    static std::string item_text(win::HMENU m, int position) {
+        char t[64] = {};
+        win::GetMenuStringA(m, static_cast<win::UINT>(position), t, sizeof t, win::MF_BYPOSITION);
+        return t;
+    }
     const std::uint8_t* record(FENCONTEXTE* w) {
         return static_cast<const std::uint8_t*>(reinterpret_cast<qxw_entry::GetObj>(
             FEN_pEntreeDescription("QXQXW_pGetObj"))(w->description_number, w->description_part));
@@ -583,17 +594,12 @@ TEST_F(Contents, TheMenuBarIsBuiltFromItsRecordsAndGoesWithTheWindow) {
                "[[menu.entry]]\nnumber = 5\ncaption = \"Deep\"\nlevel = 2\n"
                "[[menu.entry]]\nnumber = 6\ncaption = \"Hidden\"\ndisplay = 1\n"
                "[[menu.entry]]\nnumber = 7\ncaption = \"Check\"\nchecked = 1\n");
-    CHARGEFENETRE q;
-    ASSERT_EQ(load("T:\\M", &q), charge::Chargee);
-    ASSERT_TRUE(FEN_bCreeContenu(q.window));
-    const win::HWND h = q.window->handle;
+    FENCONTEXTE* w = open_with_contents("T:\\M");
+    ASSERT_NE(w, nullptr);
+    const win::HWND h = w->handle;
     const win::HMENU bar = win::GetMenu(h);
     ASSERT_NE(bar, 0u);
-    const auto text = [](win::HMENU m, int position) {
-        char t[64] = {};
-        win::GetMenuStringA(m, static_cast<win::UINT>(position), t, sizeof t, win::MF_BYPOSITION);
-        return std::string(t);
-    };
+    const auto text = item_text;
     // The invisible option keeps no item; the checked one is checked.
     ASSERT_EQ(win::GetMenuItemCount(bar), 3);
     EXPECT_EQ(text(bar, 0), "File");
@@ -623,7 +629,7 @@ TEST_F(Contents, TheMenuBarIsBuiltFromItsRecordsAndGoesWithTheWindow) {
     EXPECT_STREQ(first->help, "Files of the card");
     EXPECT_EQ(MENU_pChercheOption(mf->first->first, "file", 0), first);
     EXPECT_EQ(MENU_pChercheOption(mf->first->first, nullptr, 5)->parent->number, 3);
-    const std::uint8_t* r = record(q.window);
+    const std::uint8_t* r = record(w);
     const std::uint32_t store = bytes::get_u32(r, descfen::StockMenus);
     const auto* entries = static_cast<const std::uint8_t*>(
         reinterpret_cast<qxw_entry::GetObj>(FEN_pEntreeDescription("QXQXW_pGetObj"))(store, bytes::get_u16(r, descfen::Menu)));
@@ -646,18 +652,13 @@ TEST_F(Contents, OptionsShownAgainLandBetweenTheirNeighboursAndWindowListsFilter
                "[[menu.entry]]\nnumber = 2\ncaption = \"B\"\ndisplay = 1\n"
                "[[menu.entry]]\nnumber = 3\ncaption = \"C\"\n"
                "[[menu.entry]]\nnumber = 4\ncaption = \"D\"\nwindow_list = \"CHILD1,CHILD2\"\n");
-    CHARGEFENETRE q;
-    ASSERT_EQ(load("T:\\S", &q), charge::Chargee);
-    ASSERT_TRUE(FEN_bCreeContenu(q.window));
-    const win::HWND h = q.window->handle;
+    FENCONTEXTE* w = open_with_contents("T:\\S");
+    ASSERT_NE(w, nullptr);
+    const win::HWND h = w->handle;
     const win::HMENU bar = win::GetMenu(h);
     const auto items = [&] {
         std::string out;
-        for (int i = 0; i < win::GetMenuItemCount(bar); ++i) {
-            char t[16] = {};
-            win::GetMenuStringA(bar, static_cast<win::UINT>(i), t, sizeof t, win::MF_BYPOSITION);
-            out += t;
-        }
+        for (int i = 0; i < win::GetMenuItemCount(bar); ++i) out += item_text(bar, i);
         return out;
     };
     EXPECT_EQ(items(), "AC") << "B is invisible, D lists other windows";
@@ -678,11 +679,11 @@ TEST_F(Contents, OptionsShownAgainLandBetweenTheirNeighboursAndWindowListsFilter
         const char* shown;
     } cases[] = {{"CHILD2", "ACD"}, {"CHILD", "AC"}, {"CHILD1", "ACD"}, {"", "AC"}};
     for (const Case& c : cases) {
-        MENU_vFiltreFenetre(q.window, c.name);
+        MENU_vFiltreFenetre(w, c.name);
         EXPECT_EQ(items(), c.shown) << c.name;
     }
-    EXPECT_STREQ(MENU_pszTexteAide(q.window, 1), "Help of A");
-    EXPECT_EQ(MENU_pszTexteAide(q.window, 99), nullptr);
+    EXPECT_STREQ(MENU_pszTexteAide(w, 1), "Help of A");
+    EXPECT_EQ(MENU_pszTexteAide(w, 99), nullptr);
 }
 
 } // namespace

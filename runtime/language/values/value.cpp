@@ -224,9 +224,10 @@ void VAL_vEmpileBrut(VMCONTEXTE* ctx, const void* value, const TypeDescriptor& d
     std::size_t n = kTypeSize[d.base()];
     if (value && n)
         std::memcpy(c->value(), value, n);
-    TypeDescriptor first4 = d;
-    first4.dims[0] = first4.dims[1] = first4.dims[2] = 0;
-    c->set_desc(first4);
+    // The descriptor's first four bytes; the dimensions stay cleared.
+    c->b[10] = d.type;
+    c->b[11] = d.ext;
+    bytes::put_u16(c->b, 12, d.length);
 }
 
 void VAL_vEmpileReference(VMCONTEXTE* ctx, void* address, const TypeDescriptor& d) {

@@ -42,7 +42,7 @@ namespace {
     X(MUL_R8) X(NE_I16) X(NE_I32) X(LT_I16) X(LT_I32) X(LE_I16) X(LE_I32) X(EQ_I16) X(EQ_I32) \
     X(GE_I16) X(GE_I32) X(GT_I16) X(GT_I32) X(INCL_I16) X(INCL_I32) X(DECL_I16) X(DECL_I32) \
     X(JMP) X(JZ) X(JZ_I16) X(FOR_TEST_I16) X(FOR_TEST_I32) X(FOR_STEP_I16) X(FOR_STEP_I32) \
-    X(IDX_VAL) X(IDX_VAL2) X(IDX_REF) X(IDX_REF2) X(ASSIGN) X(ADD) X(SUB) X(MUL)
+    X(REF) X(VAL) X(IDX_VAL) X(IDX_VAL2) X(IDX_REF) X(IDX_REF2) X(ASSIGN) X(ADD) X(SUB) X(MUL)
 // clang-format on
 
 #if QX_THREADED_DISPATCH
@@ -276,6 +276,25 @@ std::int16_t wrap16(std::int32_t v) {
     FOR_STEP(FOR_STEP_I32, I32, get_u32, put_u32,
              static_cast<std::uint32_t>(std::int32_t(bytes::get_i16(ip + 2))))
 
+    // REF of a bound local; VAL of a bound local holding a number whose value
+    // cell is the number itself.
+    CASE(REF) {
+        const VARIABLEVM& v = LOCAL_AT(0);
+        if (!v.value || sp >= end) goto slow;
+        sp->set_reference(win::arena::slot_of(v.value), v.desc);
+        ++sp;
+        ip += 2;
+        NEXT();
+    }
+    CASE(VAL) {
+        const VARIABLEVM& v = LOCAL_AT(0);
+        if (!v.value || sp >= end || v.desc.ext != 0 || !is_number_value_type(v.desc.type))
+            goto slow;
+        set_number_value(*sp, static_cast<const std::uint8_t*>(v.value), v.desc.type);
+        ++sp;
+        ip += 2;
+        NEXT();
+    }
     // IDX.VAL, IDX.REF: the common subscript of a one-dimension array.
     CASE(IDX_VAL)
     CASE(IDX_VAL2) {

@@ -230,6 +230,11 @@ TEST_F(DispatchTest, SubscriptsAssignmentAndOperators) {
         {".local X i32\n REF X\n PUSHI16 1\n IDX.VAL", "error 2708"},
         {"PUSHI32 0x10001000\n PUSHI16 1\n IDX.REF", "error 2708"},
         {"PUSHI16 1\n IDX.VAL", "error 2790"},
+        // Locals by value: bytes and unsigned words widened, texts by the handler.
+        {".local X u8\n REF X\n PUSHI16 200\n ASSIGN\n VAL X", "i16 200"},
+        {".local X u16\n REF X\n PUSHI32 65535\n ASSIGN\n VAL X", "i32 65535"},
+        {".local X r4\n REF X\n PUSHR8 0.5\n ASSIGN\n VAL X", "r4 0.5"},
+        {".local X str\n REF X\n PUSHSTR \"ab\"\n ASSIGN\n VAL X", "str \"ab\""},
         // Assignment: the same type at once, another converted, no reference refused.
         {".local X i32\n REF X\n PUSHI16 5\n ASSIGN\n LD.I32 X", "i32 5"},
         {".local X cur\n REF X\n PUSHI32 5\n ASSIGN\n VAL X", "cur 5"},

@@ -77,7 +77,7 @@ std::int16_t wrap16(std::int32_t v) {
     const std::uint8_t* code = ctx->code_base;
     VARIABLEVM* locals = ctx->locals.records;
     CELLULEVM* base = ctx->floor();
-    CELLULEVM* const end = ctx->vs_end();
+    CELLULEVM* end = ctx->vs_end();
     std::uint8_t op;
 
 // Operands at the instruction pointer (just past the opcode byte).
@@ -276,12 +276,27 @@ std::int16_t wrap16(std::int32_t v) {
     FOR_STEP(FOR_STEP_I32, I32, get_u32, put_u32,
              static_cast<std::uint32_t>(std::int32_t(bytes::get_i16(ip + 2))))
 
+    // The cases below call out of line: the loop's variables go to the
+    // context before and are read back after, as on the slow path, so that
+    // none of them has to live across a call (which would cost the other
+    // cases their registers).
+#define OUT_OF_LINE(result, call)                                                                  \
+    ctx->ip = ip;                                                                                  \
+    ctx->sp = sp;                                                                                  \
+    const bool result = call;                                                                      \
+    ip = ctx->ip;                                                                                  \
+    sp = ctx->sp;                                                                                  \
+    code = ctx->code_base;                                                                         \
+    locals = ctx->locals.records;                                                                  \
+    base = ctx->floor();                                                                           \
+    end = ctx->vs_end()
     // REF of a bound local; VAL of a bound local holding a number whose value
     // cell is the number itself.
     CASE(REF) {
         const VARIABLEVM& v = LOCAL_AT(0);
         if (!v.value || sp >= end) goto slow;
-        sp->set_reference(win::arena::slot_of(v.value), v.desc);
+        OUT_OF_LINE(done, (sp->set_reference(win::arena::slot_of(v.value), v.desc), true));
+        (void)done;
         ++sp;
         ip += 2;
         NEXT();
@@ -298,26 +313,34 @@ std::int16_t wrap16(std::int32_t v) {
     // IDX.VAL, IDX.REF: the common subscript of a one-dimension array.
     CASE(IDX_VAL)
     CASE(IDX_VAL2) {
-        if (DEPTH < 2 || !ops::plain_subscript(sp[-2], sp[-1], true)) goto slow;
+        if (DEPTH < 2) goto slow;
+        OUT_OF_LINE(done, ops::plain_subscript(sp[-2], sp[-1], true));
+        if (!done) goto slow;
         --sp;
         NEXT();
     }
     CASE(IDX_REF)
     CASE(IDX_REF2) {
-        if (DEPTH < 2 || !ops::plain_subscript(sp[-2], sp[-1], false)) goto slow;
+        if (DEPTH < 2) goto slow;
+        OUT_OF_LINE(done, ops::plain_subscript(sp[-2], sp[-1], false));
+        if (!done) goto slow;
         --sp;
         NEXT();
     }
     // ASSIGN of a number to a variable of its type.
     CASE(ASSIGN) {
-        if (DEPTH < 2 || !plain_assignment(sp[-2], sp[-1])) goto slow;
+        if (DEPTH < 2) goto slow;
+        OUT_OF_LINE(done, plain_assignment(sp[-2], sp[-1]));
+        if (!done) goto slow;
         sp -= 2;
         NEXT();
     }
     // ADD, SUB, MUL of the common operand types.
 #define ARITHMETIC(name, op)                                                                       \
     CASE(name) {                                                                                   \
-        if (DEPTH < 2 || !ops::plain_arithmetic(sp[-2], sp[-1], ops::Arith::op)) goto slow;        \
+        if (DEPTH < 2) goto slow;                                                                  \
+        OUT_OF_LINE(done, ops::plain_arithmetic(sp[-2], sp[-1], ops::Arith::op));                 \
+        if (!done) goto slow;                                                                      \
         --sp;                                                                                      \
         NEXT();                                                                                    \
     }
@@ -361,6 +384,7 @@ slow:
 #undef FOR_TEST
 #undef FOR_STEP
 #undef ARITHMETIC
+#undef OUT_OF_LINE
 }
 
 #undef QX_INLINE_OPCODES

@@ -248,7 +248,11 @@ std::uint8_t* BMP_nLitDib(FLUXIMAGE* s, bool masque, std::uint16_t flags) {
         signale(kIcwTropGrande, s);
         return nullptr;
     }
-    auto* block = static_cast<std::uint8_t*>(MEM_pAlloue(std::uint32_t((masque ? 2 : 1) * size + 1), gmem::MoveableZero));
+    // Uncompressed bits are read over the block, whose part not read is then
+    // zeroed; the other forms start from a zeroed block.
+    const bool plain = !masque && compression == 0;
+    const std::uint64_t total = (masque ? 2 : 1) * size + 1;
+    auto* block = static_cast<std::uint8_t*>(MEM_pAlloue(std::uint32_t(total), plain ? gmem::Moveable : gmem::MoveableZero));
     if (!block)
         return nullptr;
     bytes::put_u32(rec.p, imagechargee::Bits, win::arena::slot_of(block));
@@ -274,13 +278,16 @@ std::uint8_t* BMP_nLitDib(FLUXIMAGE* s, bool masque, std::uint16_t flags) {
         }
         image = fin + std::uint64_t(found) + bytes::get_u32(second, 10);
     }
+    std::uint64_t read = 0;
     if (image <= 0x7FFFFFFF && FLUX_bVa(s, std::uint32_t(image))) {
         if (compression == 0)
-            lit_long(s, block, size);
+            read = lit_long(s, block, size);
         else
             BMP_bDecompresseRle(s, block, int(compression), std::uint32_t(row), std::uint32_t(width),
                                 std::uint32_t(height));
     }
+    if (plain)
+        std::memset(block + read, 0, std::size_t(total - read));
     if (masque) {
         if (premiers <= 0x7FFFFFFF && FLUX_bVa(s, std::uint32_t(premiers)))
             lit_long(s, block + size, size);

@@ -219,9 +219,6 @@ std::uint8_t* IMAGE_pChargee(const IMAGEDESC* image) {
 int IMAGE_nGenre(const IMAGEDESC* image) {
     return image ? bytes::get_i16(image->b, d::Genre) : d::GenreAucune;
 }
-const std::uint8_t* IMAGE_pTeteListe() {
-    return st.head;
-}
 int IMAGE_nImagesListe() {
     int n = 0;
     if (st.head)

@@ -80,9 +80,7 @@ win::BOOL IMAGE_bGetTrame();
 // The descriptor's loaded image, or nullptr.
 std::uint8_t* IMAGE_pChargee(const IMAGEDESC* image);
 int IMAGE_nGenre(const IMAGEDESC* image);
-// The list head (nullptr outside an instance) and the number of records in
-// the list.
-const std::uint8_t* IMAGE_pTeteListe();
+// The number of records in the list of loaded images.
 int IMAGE_nImagesListe();
 
 } // namespace qx

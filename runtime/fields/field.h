@@ -34,7 +34,8 @@ constexpr std::uint16_t ChaineGraphique = 0x0002, TextesGraphiques = 0x0004, Com
                         Transparent = 0x0400, // what lies under the field shows through it
                         SansLibelle = 0x1000,
                         Detruit = 0x2000, // being released: no hook runs any more
-                        CurseurPartage = 0x4000; // the mouse cursor is not the field's own
+                        CurseurPartage = 0x4000, // the mouse cursor is not the field's own
+                        Actif = 0x0100;          // cleared by an activation, set by a change of row
 }
 
 // The caption layout of a field, chosen at creation.
@@ -80,7 +81,11 @@ struct CHAMPOBJET {
     // CLG, DBL, CLD); 0: no code.
     std::uint16_t processes[kNbProcessusChamp];
     void* parameters; // the creation parameters (PARAMCHAMP), owned
-    win::HCURSOR cursor;
+    win::HCURSOR cursor; // the field's own mouse cursor, null when none
+    // The context menu (the window's, on the ring's sentinel); a euro
+    // field's edit control.
+    win::HMENU context_menu;
+    win::HWND euro_control;
     std::uint16_t shortcut; // registered in the window's id table
     GABARITCHAMP layout;
     // Fields of the window that share this name, and this one's place.
@@ -114,6 +119,9 @@ struct CHAMPOBJET {
     std::int16_t bar_margins[4];
     std::int16_t row_height;
     void* drop_target;
+    // The field's message (shown in the message bar and by F1) and the
+    // title of its help box: numbers of texts of the window's description.
+    std::uint16_t message_id, title_id;
 };
 
 } // namespace qx

@@ -13,6 +13,7 @@
 #include "layer/bytes.h"
 #include "win/window.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace qx {
@@ -227,6 +228,17 @@ CHAMPOBJET* FEN_pTrouveIdent(win::HWND control, const FENCONTEXTE* w) {
     const auto* rows = static_cast<const LIGNECONTROLE*>(w->controls.rows);
     const int i = control_row(rows, w->controls.count, control);
     return i < w->controls.count && rows[i].handle == control ? rows[i].field : nullptr;
+}
+
+char* CHAMP_pszGetNomObjet(CHAMPOBJET* f, char* out) {
+    if (!out) return out;
+    out[0] = 0;
+    if (!f) return out;
+    if (f->occurrence_count > 1)
+        std::snprintf(out, 64, "%.*s,%u", kLongueurNomChamp, f->name, static_cast<unsigned>(f->occurrence) + 1);
+    else
+        std::snprintf(out, 64, "%.*s", kLongueurNomChamp, f->name);
+    return out;
 }
 
 void FEN_vLibereControles(FENCONTEXTE* w) {

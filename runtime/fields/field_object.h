@@ -75,6 +75,10 @@ std::uint16_t FEN_nIdSuivant(FENCONTEXTE* window);
 win::BOOL CHAMP_bEnregistreControle(win::HWND control, CHAMPOBJET* field);
 // The field registered for a control window of `window`; null when none.
 CHAMPOBJET* FEN_pTrouveIdent(win::HWND control, const FENCONTEXTE* window);
+// The field's object name ("name", or "name,index" for one of an array's
+// fields, counted from 1) into `out` (at least 64 bytes); answers `out`.
+char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
+
 // Frees the window's control table.
 void FEN_vLibereControles(FENCONTEXTE* window);
 

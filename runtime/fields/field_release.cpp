@@ -158,7 +158,7 @@ void remove_controls(FENCONTEXTE* w, CHAMPOBJET* f) {
 void forget_in_window(FENCONTEXTE* w, CHAMPOBJET* f) {
     for (CHAMPOBJET*& p : w->focus_fields)
         if (p == f) p = w->fields;
-    for (CHAMPOBJET** p : {&w->focus_remembered, &w->default_button, &w->armed_button, &w->pending_list,
+    for (CHAMPOBJET** p : {&w->focus_remembered, &w->default_button, &w->pending_list,
                            &w->editing_field})
         if (*p == f) *p = nullptr;
     if (w->container == f) {

@@ -33,22 +33,29 @@ void CPotarRotatif::bDesenregistreClasse(win::HINSTANCE) {}
 
 } // namespace qx
 
-// ---- Field objects of the look-ups -------------------------------------------
-// Until field names are built: no field has a name.
-
-namespace qx {
-char* CHAMP_pszGetNomObjet(CHAMPOBJET*, char* out) {
-    if (out) out[0] = 0;
-    return out;
-}
-} // namespace qx
-
 // ---- Requests of the window engine -------------------------------------------
-// Until the owner-drawn items exist: nothing is drawn.
+// Until the owner-drawn items exist, a button's face is the system's plain
+// push button with its caption; nothing else is drawn.
+
+#include "win/gdi.h"
+#include "win/owner_draw.h"
+#include "win/syscolors.h"
+#include "win/window.h"
 
 namespace qx {
-win::BOOL CHAMP_bDessineElement(void*) {
-    return win::FALSE;
+win::BOOL CHAMP_bDessineElement(void* item) {
+    auto* d = static_cast<win::DRAWITEMSTRUCT*>(item);
+    if (!d || d->CtlType != win::ODT_BUTTON) return win::FALSE;
+    win::RECT r = d->rcItem;
+    win::FillRect(d->hDC, &r, win::GetSysColorBrush(win::COLOR_BTNFACE));
+    win::DrawEdge(d->hDC, &r, (d->itemState & win::ODS_SELECTED) ? win::EDGE_SUNKEN : win::EDGE_RAISED, win::BF_RECT);
+    char text[256] = {};
+    win::GetWindowTextA(d->hwndItem, text, sizeof text);
+    win::SetBkMode(d->hDC, win::TRANSPARENT);
+    win::SetTextColor(d->hDC, win::GetSysColor((d->itemState & win::ODS_DISABLED) ? win::COLOR_GRAYTEXT
+                                                                                   : win::COLOR_BTNTEXT));
+    win::DrawTextA(d->hDC, text, -1, &r, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
+    return win::TRUE;
 }
 } // namespace qx
 
@@ -76,8 +83,9 @@ QX_GENERIC_PROPERTIES(OLEX_nProprieteOCX)
 } // namespace qx
 
 // ---- Field-kind window procedures ---------------------------------------------
-// Until the field kinds' procedures are built, every message goes to the
-// class's standard procedure: the controls behave as plain controls.
+// Until the procedures of static texts, table cell editors, combo columns,
+// spins and soft shadows are built, their messages go to the class's standard
+// procedure: those controls behave as plain controls.
 
 #include "fields/field_classes.h"
 #include "fields/field_procedures.h"
@@ -87,13 +95,7 @@ namespace qx {
     win::LRESULT name(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {               \
         return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);                                      \
     }
-QX_STANDARD_PROCEDURE(lRUN_TraiteEdit, classe_champ::Edit)
 QX_STANDARD_PROCEDURE(lRUN_TraiteStatic, classe_champ::Static)
-QX_STANDARD_PROCEDURE(lRUN_TraiteBouton, classe_champ::Bouton)
-QX_STANDARD_PROCEDURE(lRUN_TraiteAscenseur, classe_champ::Ascenseur)
-QX_STANDARD_PROCEDURE(lRUN_TraiteSelecteur, classe_champ::Selecteur)
-QX_STANDARD_PROCEDURE(lRUN_TraiteListe, classe_champ::Liste)
-QX_STANDARD_PROCEDURE(lRUN_TraiteCombo, classe_champ::Combo)
 QX_STANDARD_PROCEDURE(lRUN_TraiteEditTableau, classe_champ::EditTableau)
 QX_STANDARD_PROCEDURE(LISTE_lTraiteListeDeroulante, classe_champ::ListeDeroulante)
 QX_STANDARD_PROCEDURE(LISTE_lTraiteBoutonDeroulant, classe_champ::BoutonDeroulant)
@@ -110,12 +112,25 @@ win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wpa
 // animation to start and no kind reads a layout template.
 
 namespace qx {
+// Until image fields are built, no field shows an image of its own.
+IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET*) {
+    return nullptr;
+}
 // Until the field procedures are built, an animated image keeps its frame.
 void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}
 win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
     return win::TRUE;
 }
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
+    return win::FALSE;
+}
+} // namespace qx
+
+// ---- Euro fields ----------------------------------------------------------------
+// Until euro fields exist no window is a euro edit control.
+
+namespace qx {
+win::BOOL EURO_bEstChampEuro(win::HWND) {
     return win::FALSE;
 }
 } // namespace qx
@@ -161,34 +176,16 @@ void FEN_vLibereClasses(win::HINSTANCE instance) {
 } // namespace qx
 
 // ---- What the window procedure asks of fields -----------------------------------------
-// Until the key filter, the edit notifications, spin fields, owner-drawn
-// items and status bars are built: nothing is consumed or handled. The
-// modified mark is the field's own state bit 0x08; the owners and linked
-// fields it also marks come with the field engine.
+// Until spin fields, editor overlays and status bars are built: nothing is
+// handled.
 
 namespace qx {
-win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE*, CHAMPOBJET*, win::HWND, win::UINT, win::WPARAM) {
-    return win::FALSE;
-}
-win::LRESULT SAISIE_lNotification(CHAMPOBJET*, std::uint16_t) {
-    return 0;
-}
 void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
-win::BOOL CHAMP_bMesureElement(FENCONTEXTE*, win::MEASUREITEMSTRUCT*) {
-    return win::FALSE;
-}
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
     return win::FALSE;
 }
 win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE*, int, const char*) {
     return win::FALSE;
-}
-void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on) {
-    if (!field) return;
-    if (on)
-        field->state |= etat_champ::Modifie;
-    else
-        field->state = static_cast<std::uint8_t>(field->state & ~etat_champ::Modifie);
 }
 } // namespace qx
 

@@ -31,13 +31,9 @@ struct CPotarRotatif {
 
 } // namespace qx
 
-// Field objects as the host's look-ups see them.
 namespace qx {
 struct CHAMPOBJET;
 struct FENCONTEXTE;
-// The field's object name ("name", or "name,index" in an array) into `out`
-// (at least 64 bytes); answers `out`.
-char* CHAMP_pszGetNomObjet(CHAMPOBJET* field, char* out);
 } // namespace qx
 
 // What the window engine asks of the field engine.
@@ -70,14 +66,23 @@ std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOO
 } // namespace qx
 
 namespace qx {
+struct IMAGEDESC;
 struct GABARITCHAMP;
 struct CHOIXGABARIT;
 // The timer callback of animated images: shows their next frame.
 void wRUN_TimerImage(win::HWND window, win::UINT message, win::UINT_PTR id, win::DWORD time);
+// The image descriptor of a field that shows an image (buttons, image
+// buttons, images); null for other kinds.
+IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET* field);
 // 1 unless an image field's animation cannot start on its new control.
 win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 // The kind's caption layout template; FALSE for a kind without layout.
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
+} // namespace qx
+
+namespace qx {
+// TRUE when the window is a euro edit control; FALSE for a null handle.
+win::BOOL EURO_bEstChampEuro(win::HWND window);
 } // namespace qx
 
 // Creators of the field kinds built with their own controls (spins,
@@ -102,22 +107,12 @@ namespace win {
 struct MEASUREITEMSTRUCT;
 }
 namespace qx {
-// The keyboard filter shared by the window procedure (field null) and the
-// field-kind procedures; TRUE when it consumed the message.
-win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE* window, CHAMPOBJET* field, win::HWND hwnd, win::UINT msg,
-                               win::WPARAM wparam);
-// Edit-field notifications of WM_COMMAND.
-win::LRESULT SAISIE_lNotification(CHAMPOBJET* field, std::uint16_t code);
 // The up (1724) and down (1725) notifications of a spin field.
 void SPIN_TraiteNotification(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
-// The item measurer of owner-drawn field items.
-win::BOOL CHAMP_bMesureElement(FENCONTEXTE* window, win::MEASUREITEMSTRUCT* item);
 // The F5/F6/F7 help overlay of the window's fields removed.
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE* window);
 // A cell of the window's status bar (text null: emptied).
 win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE* window, int cell, const char* text);
-// The modified mark set or cleared.
-void CHAMP_vMarqueModifie(CHAMPOBJET* field, win::BOOL on);
 } // namespace qx
 
 // What the focus machine and the entry checks ask of the numeric display

@@ -13,6 +13,7 @@
 #include "drawing/pending.h"
 #include "fields/edit_state.h"
 #include "fields/field_classes.h"
+#include "fields/key_filter.h"
 #include "fields/field_properties.h"
 #include "fields/intl_settings.h"
 #include "fields/pending.h"
@@ -268,7 +269,7 @@ const Member kListeDemarrage[] = {
     {"TABLE_vInitCurseurs", false,
      [](bool) { return TABLE_vInitCurseurs(inst.context->runtime_module), Done; }},
     {"FEN_vPurgeAppels", false, [](bool) { return FEN_vPurgeAppels(), Done; }},
-    {"system key", false, [](bool) { return inst.context->system_key = 0, Done; }},
+    {"system key", false, [](bool) { return SAISIE_vInitInstance(inst.context), Done; }},
     {"ARBOR_bInit", true, [](bool) { return done(ARBOR_bInit(inst.context)); }},
     {"UTIL_vRazSablier", false, [](bool) { return UTIL_vRazSablier(), Done; }},
     {"GST_bInitTampon", false, [](bool) { return GST_bInitTampon(), Done; }},

@@ -64,6 +64,15 @@ std::uint32_t OLEX_pInit(win::HWND, win::HINSTANCE, const char*, const char*) {
     return 0;
 }
 void OLEX_vTermine(std::uint32_t) {}
+std::uint32_t OLE_pRegisterWnd(int, win::HWND, void*) {
+    return 0;
+}
+void* CHAMP_pGetProcDnD() {
+    return nullptr;
+}
+win::BOOL VBX_bDetruit(win::HWND, win::HMODULE) {
+    return win::FALSE;
+}
 void DDE_vInitEtat() {}
 void DDE_vTermine() {}
 void CPLX_Init() {}

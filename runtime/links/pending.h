@@ -16,6 +16,13 @@ void OLEX_vTermineConteneur();
 std::uint32_t OLEX_pInit(win::HWND window, win::HINSTANCE instance, const char* application,
                          const char* suffix);
 void OLEX_vTermine(std::uint32_t context);
+// The OLE module's registration of a window (kind 1) or an OLE field (kind
+// 24) as a drop target with its call-back; 0 when none was made.
+std::uint32_t OLE_pRegisterWnd(int kind, win::HWND window, void* callback);
+// The call-back that runs a drag-and-drop procedure for a drop event.
+void* CHAMP_pGetProcDnD();
+// Destroys a field's VBX control.
+win::BOOL VBX_bDetruit(win::HWND field_window, win::HMODULE module);
 void DDE_vInitEtat();
 void DDE_vTermine();
 void CPLX_Init();

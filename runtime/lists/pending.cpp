@@ -16,6 +16,11 @@ void TABLE_vInitCurseurs(win::HMODULE) {}
 // No table field exists, so no header drag is ever under way.
 void TABLE_vFinGlisse() {}
 
+// No table field exists yet: no cell editor.
+win::HWND TABLE_hGetSaisie(void*) {
+    return 0;
+}
+
 } // namespace qx
 
 // ---- Tab strips, tables, trees and item stores of the field factory ----------

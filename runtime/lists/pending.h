@@ -18,6 +18,12 @@ void TABLE_vFinGlisse();
 
 } // namespace qx
 
+// What the window engine asks of the tables before they are built.
+namespace qx {
+// The window of a table's in-place cell editor; 0 when none.
+win::HWND TABLE_hGetSaisie(void* table_descriptor);
+} // namespace qx
+
 // The tab strips, tables and trees of the field factory.
 namespace qx {
 struct CHAMPOBJET;

@@ -5,6 +5,7 @@
 #include "windows/description_library.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace qx {
 
@@ -13,6 +14,9 @@ namespace {
 constexpr std::size_t kTailleTexteObjet = 10001;
 char buffers[2][kTailleTexteObjet];
 int next_buffer = 0;
+// Blocks stay where the library put them while their description is loaded;
+// each hand-out records the length again.
+std::unordered_map<const void*, std::uint32_t> code_sizes;
 
 template <class F> F entry(const char* name) {
     return reinterpret_cast<F>(FEN_pEntreeDescription(name));
@@ -56,6 +60,15 @@ void* FEN_pDescriptionObjet(const char* name, const void* window_record, const v
     auto enter = entry<qxw_entry::WmoEnter>("QXQXW_WMO_pWmoEnter");
     if (!enter || !name) return nullptr;
     return enter(nullptr, name, window_record, project_record);
+}
+
+void FEN_vNoteTailleCode(const void* code, std::uint32_t size) {
+    if (code) code_sizes[code] = size;
+}
+
+std::uint32_t FEN_nTailleCode(const void* code) {
+    const auto it = code_sizes.find(code);
+    return it == code_sizes.end() ? 0 : it->second;
 }
 
 } // namespace qx

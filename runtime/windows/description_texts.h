@@ -20,4 +20,9 @@ const char* FEN_pszPremierTexte(std::uint32_t store, std::uint16_t number);
 // when none.
 void* FEN_pDescriptionObjet(const char* name, const void* window_record, const void* project_record);
 
+// The length of compiled code as the description library handed it out
+// (recorded with each hand-out of a process's code); 0 when unknown.
+void FEN_vNoteTailleCode(const void* code, std::uint32_t size);
+std::uint32_t FEN_nTailleCode(const void* code);
+
 } // namespace qx

@@ -3,6 +3,7 @@
 #include "fields/field_factory.h"
 #include "fields/field_object.h"
 #include "fields/numeric_masks.h"
+#include "fields/field_object.h"
 #include "fields/pending.h"
 #include "fields/predefined_formats.h"
 #include "foundation/text_utils.h"
@@ -13,6 +14,7 @@
 #include "windows/description_texts.h"
 #include "windows/field_kind_readers.h"
 #include "windows/field_readers.h"
+#include "windows/window_contents.h"
 #include "windows/window_loading.h"
 #include "windows/window_record.h"
 
@@ -35,18 +37,12 @@ const char* text_at(const std::uint8_t* o, std::size_t at) {
     return reinterpret_cast<const char*>(o + at);
 }
 
-// The record at list position i (1-based).
 std::uint8_t* record_at(int i) {
-    const std::uint8_t* list = FEN_pListeChamps();
-    if (!list || i < 1 || i > bytes::get_i16(list, 4)) return nullptr;
-    const std::uint8_t* numbers = FEN_pObjetDescription(FEN_dwStockChamps(), bytes::get_u16(list, 2));
-    if (!numbers) return nullptr;
-    return FEN_pObjetDescription(FEN_dwStockChamps(), bytes::get_u16(numbers, 2 * (i - 1)));
+    return FEN_pEnregistrementChamp(i);
 }
 
 int record_count() {
-    const std::uint8_t* list = FEN_pListeChamps();
-    return list ? bytes::get_i16(list, 4) : 0;
+    return FEN_nNbEnregistrementsChamps();
 }
 
 std::uint8_t* object(std::uint16_t number) {
@@ -221,6 +217,7 @@ void create_one(int i, std::uint8_t* rec, win::BOOL no_refinement) {
     rec = record_at(i);
     if (!rec) return;
     bytes::put_u32(rec, descchamp::Champ, field ? win::arena::slot_of(field) : 0);
+    if (field) FEN_vNoteChampCree();
     if (field) bytes::put_u32(rec, descchamp::Hwnd, static_cast<std::uint32_t>(CHAMP_hGetHwnd(field)));
     bytes::put_u16(rec, descchamp::X, static_cast<std::uint16_t>(x));
     bytes::put_u16(rec, descchamp::Y, static_cast<std::uint16_t>(y));

@@ -20,11 +20,13 @@ struct LECTURECHAMP {
     std::size_t size;
 };
 
-// Members of the edit block the readers and the creation pass share.
+// Members of the edit block the readers and the creation pass share. The
+// password character goes where the edit creator reads it, at 104 (after
+// the mask pointer at 99 and a byte left free).
 namespace bloc_saisie {
 constexpr std::size_t Taille = 110, Lignes1 = 72, Lignes2 = 74, Options = 80, Style = 82, Mot84 = 84,
                       TypeValeur = 90, Mot92 = 92, CodeMasque = 94, MasqueDefini = 96, OctetCode = 97,
-                      GenreMasque = 98, Masque = 99, Secret = 103, Etat = 105, Raccourci = 106;
+                      GenreMasque = 98, Masque = 99, Secret = 104, Etat = 105, Raccourci = 106;
 }
 
 // Frees what the readers keep for the last fields read (the tab's items).

@@ -1,4 +1,5 @@
 // The focus machine's step over the fields of a window.
+#include "windows/event_runner.h"
 #include "windows/focus_machine.h"
 
 #include "fields/field.h"

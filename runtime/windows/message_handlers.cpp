@@ -5,6 +5,8 @@
 #include "fields/field.h"
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
+#include "fields/edit_typing.h"
+#include "fields/key_filter.h"
 #include "fields/pending.h"
 #include "win/button.h"
 #include "win/combobox.h"
@@ -209,7 +211,7 @@ void RUN_vChangementIni(FENCONTEXTE* w, char* section) {
 
 void RUN_vSignaleModifie(CHAMPOBJET* f) {
     if (!CHAMP_bModifiable(f)) return;
-    CHAMP_vMarqueModifie(f, win::TRUE);
+    CHAMP_SetModifie(f, win::TRUE);
     EVT_bRetireEvenement(evt::Modifie, f);
     EVT_bPosteEvenement(evt::Modifie, f);
 }

@@ -1,4 +1,5 @@
 // The modal-loop step and the `Multitache` step.
+#include "windows/event_runner.h"
 #include "windows/modal_loop.h"
 
 #include "layer/bytes.h"

@@ -92,10 +92,6 @@ win::BOOL TIMER_bMarqueEchus() {
 std::int16_t TIMER_nAppelleProcedure(FENCONTEXTE*, APPELDIFFERE*) {
     return 0;
 }
-std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE*, EVENEMENT*, win::BOOL, win::BOOL, std::uint32_t,
-                                        APPELDIFFERE*) {
-    return 0;
-}
 } // namespace qx
 
 // ---- The slider fields' procedure --------------------------------------------
@@ -132,21 +128,12 @@ win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET*) {
 }
 } // namespace qx
 
+// ---- Owner-drawn menus ------------------------------------------------------------
+// Until menu items are drawn by the runtime no window has a drawing list.
+
 namespace qx {
-namespace {
-OBSERVATEURTRAITEMENT process_observer = nullptr;
-void* process_observer_data = nullptr;
-} // namespace
-
-std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t,
-                                      APPELDIFFERE* new_record) {
-    if (process_observer && field) return process_observer(field, kind, new_record, process_observer_data);
-    return 0;
-}
-
-void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {
-    process_observer = observer;
-    process_observer_data = data;
+win::BOOL MENU_bCreeDessin(FENCONTEXTE*, int, int) {
+    return win::FALSE;
 }
 } // namespace qx
 
@@ -174,7 +161,7 @@ int MENU_nTrouveMnemonique(FENCONTEXTE*, win::HMENU, char) {
 win::BOOL MENU_bCommandeEdition(FENCONTEXTE*, std::uint16_t) {
     return win::FALSE;
 }
-win::BOOL MENU_bTraiteCommande(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {
+win::BOOL MENU_bTraiteCommande(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM, std::uint16_t, win::BOOL) {
     return win::FALSE;
 }
 void MENU_vSetContexte(CHAMPOBJET*, int, int, int) {}

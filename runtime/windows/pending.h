@@ -81,11 +81,6 @@ void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
 win::BOOL TIMER_bExisteTick();
 win::BOOL TIMER_bMarqueEchus();
 std::int16_t TIMER_nAppelleProcedure(FENCONTEXTE* window, APPELDIFFERE* new_record);
-// The event runner: a taken event carried out for its window (0: nothing
-// left to run).
-std::int16_t FEN_nAppelleEvenementFocus(FENCONTEXTE* window, EVENEMENT* event, win::BOOL option_20,
-                                        win::BOOL option_40, std::uint32_t argument,
-                                        APPELDIFFERE* new_record);
 } // namespace qx
 
 namespace qx {
@@ -128,20 +123,12 @@ win::BOOL ONGLET_bCreeVolets(FENCONTEXTE* window, int mode);
 win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET* field);
 } // namespace qx
 
-// The field process runner of the pending events: a field's process of a
-// kind (197 "CLI", 198 "LEN", 199 "ENT", 214 "LSO", 215 "SOR"...) run as a
-// sub-call. Until a field's code can be looked up by its process number it
-// runs nothing and answers 0; each call is handed to the observer when one is
-// set, which does what the process's code would, at once (answering 0) or as
-// a sub-call it fills in the new record (answering 2); the runner's tests and
-// the focus machine's use it.
+
+// The owner-drawn menus, before they are built.
 namespace qx {
-struct APPELDIFFERE;
-using OBSERVATEURTRAITEMENT = std::int16_t (*)(CHAMPOBJET* field, std::uint16_t kind, APPELDIFFERE* new_record,
-                                               void* data);
-std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* field, std::uint16_t kind, std::uint32_t argument,
-                                      APPELDIFFERE* new_record);
-void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data);
+// The window's menu-drawing list for images of `width` x `height`; FALSE
+// when it cannot be created.
+win::BOOL MENU_bCreeDessin(FENCONTEXTE* window, int width, int height);
 } // namespace qx
 
 // What the window procedure and its handlers call of the menus, the MDI
@@ -169,7 +156,10 @@ void MENU_vMenuOuvert(FENCONTEXTE* window, win::BOOL open);
 const char* MENU_pszTexteAide(FENCONTEXTE* window, std::uint16_t command);
 int MENU_nTrouveMnemonique(FENCONTEXTE* window, win::HMENU menu, char key);
 win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
-win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
+// A command message, or a shortcut code (with `activate`) offered as a menu
+// option or accelerator.
+win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
+                               std::uint16_t code = 0, win::BOOL activate = win::TRUE);
 void MENU_vSetContexte(CHAMPOBJET* field, int flag, int x, int y);
 // The window's scroll bars; its scrolling; its graphic caption over the
 // non-client area.

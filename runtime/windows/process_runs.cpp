@@ -16,10 +16,12 @@
 #include "windows/window_close.h"
 #include "windows/pending_events.h"
 #include "windows/window.h"
+#include "windows/description_texts.h"
 #include "windows/window_table.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -64,17 +66,22 @@ void sweep_orphans() {
     std::erase_if(orphans, [](const Orphan& o) { return !VM_bContexteValide(o.context); });
 }
 
-// The bytes a compiled block spans: up to the end of its furthest area.
-std::size_t block_extent(const std::uint8_t* b) {
+// The bytes a compiled block spans: up to the end of its furthest area; 0
+// when an area lies beyond the `size` bytes the block has (a damaged block).
+std::size_t block_extent(const std::uint8_t* b, std::size_t size) {
+    if (size < header::MinSize) return 0;
     std::size_t end = header::MinSize;
-    for (std::size_t at : {header::Locals, header::Code, header::Names}) {
+    const auto area = [&](std::size_t at, std::size_t extra) {
         const std::size_t offset = bytes::get_u16(b, at);
-        if (offset) end = std::max(end, offset + 2 + bytes::get_u16(b, offset));
-    }
-    for (std::size_t at : {header::Lines, header::ClassList}) {
-        const std::size_t offset = bytes::get_u16(b, at);
-        if (offset) end = std::max(end, offset + bytes::get_u16(b, offset));
-    }
+        if (!offset) return true;
+        if (offset + 2 > size) return false;
+        end = std::max(end, offset + extra + bytes::get_u16(b, offset));
+        return end <= size;
+    };
+    for (std::size_t at : {header::Locals, header::Code, header::Names})
+        if (!area(at, 2)) return 0;
+    for (std::size_t at : {header::Lines, header::ClassList})
+        if (!area(at, 0)) return 0;
     return end;
 }
 
@@ -369,7 +376,12 @@ std::int16_t FEN_nExecuteTraitement(FENCONTEXTE* window, VMCONTEXTE* caller, voi
                                     APPELDIFFERE* new_record, CELLULEVM* result, std::uint32_t method_object) {
     if (!code) return 0;
     const auto* bytes = static_cast<const std::uint8_t*>(code);
-    std::unique_ptr<CodeBlock> block = VM_pChargeProcedure(bytes, block_extent(bytes), nullptr);
+    // Code whose length the library handed over is read within it; other
+    // code (found by name, built by the language) is trusted to its header.
+    const std::uint32_t known = FEN_nTailleCode(code);
+    const std::size_t extent = block_extent(bytes, known ? known : std::numeric_limits<std::size_t>::max());
+    if (!extent) return pas::Echec;
+    std::unique_ptr<CodeBlock> block = VM_pChargeProcedure(bytes, extent, nullptr);
     if (!block) return pas::Echec;
 
     APPELTRAITEMENT* a = new_call();

@@ -143,6 +143,8 @@ struct FENCONTEXTE {
     win::HWND child_control;
     void* code_context;
     win::HCURSOR cursor;
+    // The hidden field that holds the focus when no field can take it.
+    CHAMPOBJET* menu_object;
     win::HICON icon; // the window's icon (its own when state bit 0x40000000)
     EXECONTEXTE* instance_context;
     // The display-state word.
@@ -179,10 +181,9 @@ struct FENCONTEXTE {
     } ids;
     LISTEBARRES bars, message_bars;
     // Fields the procedures and the key filter keep: the default button; the
-    // armed button (the button that had the focus when pressed); the list,
-    // combo or option group last clicked; the field under in-place editing.
+    // list, combo or option group last clicked; the field under in-place
+    // editing. (The armed button is the focus machine's remembered button.)
     CHAMPOBJET* default_button;
-    CHAMPOBJET* armed_button;
     CHAMPOBJET* pending_list;
     CHAMPOBJET* editing_field;
     // Event hooks: the window's own, and those that apply to every field of

@@ -2,6 +2,8 @@
 #include "windows/window_creation.h"
 
 #include "drawing/colours.h"
+#include "drawing/images.h"
+#include "drawing/pending.h"
 #include "fields/field.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
@@ -9,6 +11,11 @@
 #include "foundation/system_utils.h"
 #include "functions/pending.h"
 #include "layer/arena.h"
+#include "layer/bytes.h"
+#include "links/pending.h"
+#include "lists/character_order.h"
+#include "fields/field_factory.h"
+#include "fields/pending.h"
 #include "win/gdi.h"
 #include "win/menu.h"
 #include "win/messages.h"
@@ -33,6 +40,14 @@ constexpr std::uint32_t kEtatTaille = 0x04;
 constexpr std::uint16_t kCreationIndexGarde = 0x04;
 constexpr std::uint16_t kOptionPremierPlan = 0x10, kOptionAttachee = 0x800, kOptionHorsMdi = 0x2000;
 constexpr std::uint32_t kEtatInitialisation = 0x2000;
+constexpr int kOleFenetre = 1;
+constexpr win::COLORREF kMagenta = 0xFF00FF, kSansTransparence = 0xFFFFFFFF;
+constexpr int kTailleDessinMenu = 13;
+// The menu object: a hidden field of description type 13 made from a zeroed
+// description, outside the tab order.
+constexpr std::int16_t kTypeObjetMenu = 13;
+constexpr std::size_t kTailleDescriptionMenu = 423;
+constexpr std::uint16_t kDrapeauObjetMenu = 0x20;
 
 BIBCONTEXTE* messages() {
     return EXE_pGetBibContexte();
@@ -135,6 +150,8 @@ FENCONTEXTE* FEN_hCreeFenetre(const std::int16_t position[4], const ASPECTFENETR
     w->aspect = *aspect;
     w->params = *parameters;
     w->aspect.background.b[5] = 1;
+    const bool magenta = bytes::get_u16(w->aspect.picture.b, imagedesc::Options) & imagedesc::OptionTransparente;
+    IMAGE_vSetCouleurTransparente(&w->aspect.picture, magenta ? kMagenta : kSansTransparence);
     w->instance = EXE_hGetInstance();
     w->creation_flags = aspect->creation_flags;
     w->description_number = parameters->description;
@@ -154,9 +171,10 @@ FENCONTEXTE* FEN_hCreeFenetre(const std::int16_t position[4], const ASPECTFENETR
     w->normal = {0, 0, width, height};
     const win::HWND owner = FEN_hGetProprietaire(options, &w->aspect);
     // A refused or failed creation leaves no object behind: the description
-    // stays with the caller.
+    // and the background picture stay with the caller.
     const auto fail = [&] {
         w->description_number = 0;
+        w->aspect.picture = IMAGEDESC{};
         FEN_vDetruit(table, w);
         return nullptr;
     };
@@ -197,8 +215,23 @@ FENCONTEXTE* FEN_hCreeFenetre(const std::int16_t position[4], const ASPECTFENETR
     }
     FEN_bSetTitre(w);
     if (options & kOptionPremierPlan) UTIL_bPremierPlan(hwnd, win::TRUE);
+    if (OLEX_bModuleCharge()) w->ole_handle = OLE_pRegisterWnd(kOleFenetre, hwnd, CHAMP_pGetProcDnD());
+    IMAGE_vNoteFenetreImage(&w->aspect.picture, hwnd);
     w->cursor = 0;
+    if (!FEN_bCreeMenuObjet(w)) MSG_bErreur(messages(), 44);
+    if (w->aspect.flags & aspect::BarreMenu) MENU_bCreeDessin(w, kTailleDessinMenu, kTailleDessinMenu);
+    TABLE_bConstruitOrdreCaracteres(hwnd);
     return w;
+}
+
+win::BOOL FEN_bCreeMenuObjet(FENCONTEXTE* w) {
+    std::uint8_t description[kTailleDescriptionMenu] = {};
+    CHAMPOBJET* f = CHAMP_pCree(w, -1, -1, 1, 1, kTypeObjetMenu, description, nullptr, nullptr);
+    if (!f) return win::FALSE;
+    f->state |= etat_champ::HorsOrdre;
+    f->flags |= kDrapeauObjetMenu;
+    w->menu_object = f;
+    return win::TRUE;
 }
 
 } // namespace qx

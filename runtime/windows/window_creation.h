@@ -25,6 +25,9 @@ FENCONTEXTE* FEN_hCreeFenetre(const std::int16_t position[4], const ASPECTFENETR
 // aspect flags are completed in the window's aspect block.
 win::DWORD FEN_nStyleFenetre(FENCONTEXTE* window, const std::int16_t position[4], int* x, int* y, int* width,
                              int* height);
+// Creates the window's menu object, the hidden field that holds the focus
+// when no field can take it; FALSE when the field engine makes none.
+win::BOOL FEN_bCreeMenuObjet(FENCONTEXTE* window);
 // The owner (or parent) of the window to create.
 win::HWND FEN_hGetProprietaire(std::uint16_t open_options, const ASPECTFENETRE* aspect);
 // WM_GETMINMAXINFO: fixed at (width, height) unless the window is resizable

@@ -2,6 +2,7 @@
 #include "windows/window_loading.h"
 
 #include "drawing/field_descriptions.h"
+#include "drawing/images.h"
 #include "fields/field_factory.h"
 #include "fields/pending.h"
 #include "foundation/text_utils.h"
@@ -17,9 +18,11 @@
 #include "windows/description_files.h"
 #include "windows/description_library.h"
 #include "windows/load_failures.h"
+#include "windows/menus.h"
 #include "windows/pending.h"
 #include "windows/project.h"
 #include "windows/window.h"
+#include "windows/field_creation.h"
 #include "windows/window_creation.h"
 #include "windows/window_record.h"
 #include "windows/window_table.h"
@@ -33,6 +36,7 @@ namespace {
 namespace e = qxw_entry;
 
 constexpr std::int16_t kTypeBarreMessage = 18;
+constexpr std::uint16_t kGenreVbx = 22;
 
 // The current description.
 struct Current {
@@ -135,6 +139,19 @@ std::uint8_t* FEN_pObjetDescription(std::uint32_t store, std::uint16_t number) {
     return object(store, number);
 }
 
+std::uint8_t* FEN_pEnregistrementChamp(int i) {
+    const std::uint8_t* list = FEN_pListeChamps();
+    if (!list || i < 1 || i > bytes::get_i16(list, 4)) return nullptr;
+    const std::uint8_t* numbers = object(cur.field_store, bytes::get_u16(list, 2));
+    if (!numbers) return nullptr;
+    return object(cur.field_store, bytes::get_u16(numbers, 2 * (i - 1)));
+}
+
+int FEN_nNbEnregistrementsChamps() {
+    const std::uint8_t* list = FEN_pListeChamps();
+    return list ? bytes::get_i16(list, 4) : 0;
+}
+
 std::uint16_t FEN_nPlansDifferes() {
     return cur.deferred_planes;
 }
@@ -161,10 +178,17 @@ win::BOOL FEN_bMenuFenetre(const std::uint8_t* r) {
 }
 
 win::BOOL FEN_bLibereDescription(std::uint32_t handle, std::uint16_t number, win::BOOL with_menu) {
-    (void)with_menu; // no menus are built for a window yet
     if (std::uint8_t* r = object(handle, number)) {
+        // The VBX controls of the current field list.
+        const int n = FEN_nNbEnregistrementsChamps();
+        for (int i = 1; i <= n; ++i) {
+            const std::uint8_t* rec = FEN_pEnregistrementChamp(i);
+            if (rec && bytes::get_u16(rec, descchamp::Genre) == kGenreVbx)
+                VBX_bDetruit(static_cast<win::HWND>(bytes::get_u32(rec, descchamp::Hwnd)), EXE_hGetInstance());
+        }
         if (r[descfen::Ole] && bytes::get_u32(r, descfen::ContexteOle))
             OLEX_vTermine(bytes::get_u32(r, descfen::ContexteOle));
+        if (with_menu) MENU_bDetruitMenusFenetre(static_cast<win::HWND>(bytes::get_u32(r, descfen::Hwnd)));
     }
     if (auto release = entry<e::Libere>("QXQXW_FEN_bLibereQXW")) release(mode(), handle, number);
     const std::uint16_t deferred = cur.deferred_planes;
@@ -345,9 +369,13 @@ std::uint16_t FEN_bChargeFenetre(const char* name, CHARGEFENETRE* q) {
     FENCONTEXTE* w = FEN_hCreeFenetre(position, &a, &p, q);
     r = object(handle, number);
     if (!w || !r) {
+        IMAGE_vLibere(&a.picture);
+        a.picture = IMAGEDESC{};
         FEN_bLibereDescription(handle, number, win::FALSE);
         return charge::EchecObjet;
     }
+    // The window object holds the picture now.
+    a.picture = IMAGEDESC{};
     bytes::put_u32(r, descfen::Fenetre, win::arena::slot_of(w));
 
     std::uint32_t status_bar = 0;

@@ -45,6 +45,10 @@ std::uint32_t FEN_dwStockChamps();
 // The current description's field list {u16 0, u16 array number, i16 count};
 // null when none is current.
 const std::uint8_t* FEN_pListeChamps();
+// The field record at position i (1-based) of the current field list, and
+// the number of records; null and 0 when none is current.
+std::uint8_t* FEN_pEnregistrementChamp(int i);
+int FEN_nNbEnregistrementsChamps();
 // An object of one of the description's stores; null when missing.
 std::uint8_t* FEN_pObjetDescription(std::uint32_t store, std::uint16_t number);
 // The deferred-plane switch of the window being loaded: fields on planes and

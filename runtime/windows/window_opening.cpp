@@ -18,9 +18,11 @@
 #include "windows/current_windows.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
+#include "windows/description_texts.h"
 #include "windows/focus_order.h"
 #include "windows/modal_loop.h"
 #include "windows/window_close.h"
+#include "windows/window_contents.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
 #include "windows/process_runs.h"
@@ -239,7 +241,11 @@ void empty_ring(FENCONTEXTE* w) {
 void* FEN_pCodeTraitement(FENCONTEXTE* window, std::uint16_t number) {
     if (!window || !number || !window->params.code) return nullptr;
     auto get = reinterpret_cast<qxw_entry::GetObj>(FEN_pEntreeDescription("QXQXW_pGetObj"));
-    return get ? get(window->params.code, number) : nullptr;
+    auto length = reinterpret_cast<qxw_entry::GetLng>(FEN_pEntreeDescription("QXQXW_dwDllDynGetLng"));
+    void* code = get ? get(window->params.code, number) : nullptr;
+    // The run checks the code against the length the library gives.
+    if (code) FEN_vNoteTailleCode(code, length ? length(window->params.code, number) : 0);
+    return code;
 }
 
 std::uint16_t FEN_nFlagsActivation(const FENCONTEXTE* w, win::BOOL focus, win::HWND parent) {

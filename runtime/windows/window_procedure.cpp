@@ -3,6 +3,8 @@
 
 #include "fields/field.h"
 #include "fields/field_object.h"
+#include "fields/edit_typing.h"
+#include "fields/key_filter.h"
 #include "fields/pending.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
@@ -28,6 +30,7 @@
 #include "windows/window.h"
 #include "windows/window_creation.h"
 #include "windows/window_icon.h"
+#include "windows/window_procedure_helpers.h"
 #include "windows/window_table.h"
 #include "windows/window_tree.h"
 

@@ -2,6 +2,7 @@
 #include "windows/window_record.h"
 
 #include "foundation/text_utils.h"
+#include "drawing/images.h"
 #include "functions/pending.h"
 #include "layer/bytes.h"
 #include "win/syscolors.h"
@@ -15,6 +16,8 @@
 namespace qx {
 
 namespace {
+
+constexpr win::COLORREF kMagenta = 0xFF00FF;
 
 template <class F> F entry(const char* name) {
     return reinterpret_cast<F>(FEN_pEntreeDescription(name));
@@ -77,8 +80,16 @@ win::BOOL FEN_bChargeRessourcesFenetre(ASPECTFENETRE* a) {
     a->reserved_long = 0;
     a->reserved_word = 0;
 
-    // The background picture waits on the image descriptors: it stays empty
-    // and the window opens without it.
+    // The background picture, loaded when the library finds it; a picture
+    // that does not load stays empty and the window opens without it.
+    char picture[descfen::TailleNom];
+    copy_text(picture, sizeof picture, r, descfen::ImageFond, descfen::TailleNom);
+    if (picture_found(picture, r)) {
+        IMAGE_vInit(&a->picture, picture, -1, -1);
+        bytes::put_u16(a->picture.b, imagedesc::Mode, bytes::get_u16(r, descfen::ModeImage));
+        if (r[descfen::ImageMagenta]) IMAGE_vSetCouleurTransparente(&a->picture, kMagenta);
+        IMAGE_bCharge(&a->picture, -1, win::FALSE, -1);
+    }
     char icon[descfen::TailleNom];
     copy_text(icon, sizeof icon, r, descfen::Icone, descfen::TailleNom);
     if (picture_found(icon, r)) copy_text(a->icon, sizeof a->icon, r, descfen::Icone, descfen::TailleNom);

@@ -3,6 +3,7 @@
 #include "windows/window_table.h"
 
 #include "drawing/image_info.h"
+#include "drawing/images.h"
 #include "fields/field.h"
 #include "fields/field_object.h"
 #include "fields/field_release.h"
@@ -89,6 +90,7 @@ void free_parts(FENCONTEXTE* w) {
         }
         MEM_Libere(hooks);
     }
+    IMAGE_vLibere(&w->aspect.picture);
     MEM_Libere(w->block_b);
     IMAGE_vLibereImagesFenetre(w);
     free_ring(w->groups);

@@ -276,3 +276,24 @@ TEST_F(ImageDraw, WithoutAnImageOnlyTheBackgroundIsPainted) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageDraw, TheExportDrawsIntoTheWindowsClientArea) {
+    load(bmp24(8, 4), 3);
+    const win::HWND w = win::CreateWindowExA(0, "STATIC", "", win::WS_POPUP | win::WS_VISIBLE, 10, 10, 16, 8, 0, 0,
+                                             0, nullptr);
+    ASSERT_NE(w, 0u);
+    Canvas c(20, 12, kPaper);
+    using Show = win::BOOL (*)(std::uint32_t, win::HWND, win::HDC, qx::IMAGEDESC*, const win::RECT*, std::int32_t,
+                               std::int32_t);
+    const win::RECT paint{0, 0, 20, 12};
+    ASSERT_TRUE(host.entry<Show>("bEXE_AfficheImage")(0, w, c.dc, &image, &paint, 0, 0));
+    EXPECT_EQ(c.at(0, 0), colour_at(0, 0));
+    EXPECT_EQ(c.at(15, 7), colour_at(7, 3)) << "stretched to the 16 x 8 client area";
+    EXPECT_EQ(c.at(16, 0), kPaper);
+    EXPECT_EQ(c.at(0, 8), kPaper);
+    win::DestroyWindow(w);
+}
+
+} // namespace

@@ -1,16 +1,23 @@
-// The first window of the example application, loaded headless with the
-// real field factory: its fields exist with their kinds, child windows of
-// the right classes, texts and rectangles.
+// Windows of the example application, loaded headless with the real field
+// factory: their fields exist with their kinds, child windows of the right
+// classes, texts and rectangles, painted at their places.
 #include "kit.h"
 #include "build.h"
 #include "fields/field_classes.h"
+#include "fields/field_messages.h"
 #include "fields/field_object.h"
+#include "layer/backend.h"
 #include "layer/drive_map.h"
 #include "win/lstr.h"
+#include "win/paint.h"
+#include "win/syscolors.h"
 #include "win/window.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
+#include "windows/description_texts.h"
 #include "windows/field_names.h"
+#include "windows/focus_machine.h"
+#include "windows/focus_order.h"
 #include "windows/window_contents.h"
 #include "windows/window_loading.h"
 #include "windows/window_table.h"
@@ -19,6 +26,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace qx::test {
@@ -43,12 +51,16 @@ protected:
             ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
         }
         reinterpret_cast<qxw_entry::SetLangage>(FEN_pEntreeDescription("QXQXW_MULTI_vSetLangage"))(0, 5);
+        open_example("list", "LIST");
+    }
+    // Builds a window of the example application and opens it with its fields.
+    void open_example(const std::string& source, const std::string& name) {
         std::string out, err;
-        const std::string list = std::string(QX_EXAMPLES_DIR) + "/contacts/list.toml";
-        ASSERT_EQ(qxpack::build({{list}, dir.string(), ""}, &out, &err), 0) << err;
+        const std::string file = std::string(QX_EXAMPLES_DIR) + "/contacts/" + source + ".toml";
+        ASSERT_EQ(qxpack::build({{file}, dir.string(), ""}, &out, &err), 0) << err;
         CHARGEFENETRE q{};
         q.x = q.y = -1;
-        ASSERT_EQ(FEN_bChargeFenetre("T:\\LIST", &q), 0);
+        ASSERT_EQ(FEN_bChargeFenetre(("T:\\" + name).c_str(), &q), 0);
         w = q.window;
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(FEN_bCreeContenu(w), win::TRUE);
@@ -112,10 +124,156 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
         EXPECT_EQ(class_of(f->main_window), "STATIC") << name;
         EXPECT_NE(f->main_window, f->handle) << name;
     }
-    // The tab order is the description's order.
+    // The tab order is the description's order (the window's menu object,
+    // skipped by the tab order, is on the ring too).
     std::string order;
-    for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next) order += std::string(f->name) + " ";
+    for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
+        if (f != w->menu_object) order += std::string(f->name) + " ";
     EXPECT_EQ(order, "SEARCH PEOPLE OPEN QUIT ");
+}
+
+// The number of a text of the window's description.
+std::uint16_t text_number(FENCONTEXTE* w, const char* text) {
+    for (std::uint16_t n = 1; n < 200; ++n)
+        if (std::string(FEN_pszPremierTexte(w->params.texts, n)) == text) return n;
+    ADD_FAILURE() << "no text " << text;
+    return 0;
+}
+
+TEST_F(ExampleWindow, F1ShowsTheFieldsMessageOrTheNextHelpButtons) {
+    CHAMPOBJET* search = named("SEARCH");
+    CHAMPOBJET* quit = named("QUIT");
+    ASSERT_TRUE(search && quit);
+    w->focus_fields[focus::Courant] = search;
+    // No message and no help button: no box.
+    CHAMP_AfficheMessageFocus(w);
+    EXPECT_TRUE(win::msgbox::journal().empty());
+    // A help button later in the tab order, with a message and a title.
+    static_cast<std::uint8_t*>(quit->descriptor)[genre_bouton::Octet] = genre_bouton::Aide;
+    quit->message_id = text_number(w, "&Quitter");
+    quit->title_id = text_number(w, "Contacts");
+    CHAMP_AfficheMessageFocus(w);
+    ASSERT_EQ(win::msgbox::journal().size(), 1u);
+    EXPECT_EQ(win::msgbox::journal().back().text, "&Quitter");
+    EXPECT_EQ(win::msgbox::journal().back().caption, "Contacts");
+    EXPECT_NE(win::msgbox::journal().back().flags & win::MB_ICONINFORMATION, 0u);
+    // The field's own message first.
+    search->message_id = text_number(w, "&Ouvrir");
+    CHAMP_AfficheMessageFocus(w);
+    ASSERT_EQ(win::msgbox::journal().size(), 2u);
+    EXPECT_EQ(win::msgbox::journal().back().text, "&Ouvrir");
+    EXPECT_EQ(win::msgbox::journal().back().caption, "");
+    std::uint32_t store = 0;
+    const char* text = nullptr;
+    std::uint16_t id = 0;
+    char title[8] = "x";
+    EXPECT_TRUE(CHAMP_bGetMessage(search, &store, &text, &id, title, sizeof title));
+    EXPECT_EQ(store, w->params.texts);
+    EXPECT_EQ(id, search->message_id);
+    EXPECT_STREQ(text, "&Ouvrir");
+    EXPECT_STREQ(title, "");
+}
+
+// The screen's 0xRRGGBB of a system colour.
+std::uint32_t screen_rgb(int index) {
+    const std::uint32_t c = win::GetSysColor(index);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+
+// The screen pixel at a point of the window's client area.
+std::uint32_t pixel(win::HWND window, int x, int y) {
+    win::POINT p{x, y};
+    win::ClientToScreen(window, &p);
+    return win::backend::screen_pixel(p.x, p.y);
+}
+
+// The pixels of a rectangle of the window's client area in the text colour.
+int text_pixels(win::HWND window, const win::RECT& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (pixel(window, x, y) == screen_rgb(win::COLOR_WINDOWTEXT)) ++n;
+    return n;
+}
+
+TEST_F(ExampleWindow, TheFieldsShowOnTheHeadlessScreen) {
+    const win::HWND h = w->handle;
+    CHAMPOBJET* search = named("SEARCH");
+    ASSERT_NE(search, nullptr);
+    win::SetWindowTextA(search->handle, "Dupont");
+    win::ShowWindow(h, win::SW_SHOW);
+    win::UpdateWindow(h);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(h, &origin);
+    // The buttons show their face and a raised edge.
+    for (const char* name : {"OPEN", "QUIT"}) {
+        CHAMPOBJET* b = named(name);
+        ASSERT_NE(b, nullptr);
+        const win::RECT r = placed(b->handle);
+        EXPECT_EQ(win::backend::screen_pixel(origin.x + r.left + 3, origin.y + r.top + 3), screen_rgb(win::COLOR_BTNFACE))
+            << name;
+        EXPECT_NE(win::backend::screen_pixel(origin.x + r.right - 1, origin.y + r.bottom - 1),
+                  screen_rgb(win::COLOR_BTNFACE))
+            << name;
+    }
+    // The edit field shows its text: some pixel of its first line has the
+    // text colour.
+    const win::RECT e = placed(search->handle);
+    EXPECT_GT(text_pixels(h, {e.left, e.top, e.left + 60, e.bottom}), 10);
+}
+
+TEST_F(ExampleWindow, TheCardOpensWithItsLabelEditsAndButtonAtTheirPlaces) {
+    open_example("card", "CARD");
+    win::ShowWindow(w->handle, win::SW_SHOW);
+    win::UpdateWindow(w->handle);
+    // The window's child list, in creation order: the label's STATIC, each
+    // edit's caption STATIC under its EDIT, the button.
+    struct Child {
+        std::string control_class, text;
+        win::RECT place;
+    };
+    const Child expected[] = {
+        {"STATIC", "", {10, 12, 80, 32}},   {"STATIC", "", {90, 10, 250, 30}}, {"EDIT", "", {90, 10, 250, 30}},
+        {"STATIC", "", {90, 40, 250, 60}},  {"EDIT", "", {90, 40, 250, 60}},   {"BUTTON", "OK", {170, 80, 250, 100}},
+    };
+    std::vector<Child> children;
+    for (win::HWND c = win::GetWindow(w->handle, win::GW_CHILD); c; c = win::GetWindow(c, win::GW_HWNDNEXT)) {
+        // The window's menu object, a 1 x 1 control outside the client area.
+        if (w->menu_object && (c == w->menu_object->handle || c == w->menu_object->main_window)) continue;
+        children.push_back({class_of(c), text_of(c), placed(c)});
+        EXPECT_TRUE(win::IsWindowVisible(c)) << class_of(c);
+    }
+    ASSERT_EQ(children.size(), std::size(expected));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(children[i].control_class, expected[i].control_class);
+        EXPECT_EQ(children[i].text, expected[i].text);
+        EXPECT_EQ(children[i].place.left, expected[i].place.left);
+        EXPECT_EQ(children[i].place.top, expected[i].place.top);
+        EXPECT_EQ(children[i].place.right, expected[i].place.right);
+        EXPECT_EQ(children[i].place.bottom, expected[i].place.bottom);
+    }
+    // Each field's control is its own and is registered for it.
+    for (const char* name : {"NAME_LABEL", "NAME", "PHONE", "OK"}) {
+        CHAMPOBJET* f = named(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_EQ(FEN_pTrouveIdent(f->handle, w), f) << name;
+    }
+    EXPECT_EQ(class_of(named("PHONE")->handle), "EDIT");
+
+    // On the screen: the label's STATIC paints its place, and only it.
+    const std::uint32_t background = pixel(w->handle, 40, 70);
+    EXPECT_NE(pixel(w->handle, 45, 22), background);
+    EXPECT_EQ(pixel(w->handle, 45, 36), background);
+    // The button shows its face.
+    EXPECT_EQ(pixel(w->handle, 173, 83), screen_rgb(win::COLOR_BTNFACE));
+    // A text given to an edit is drawn inside it.
+    const win::RECT name_area{90, 10, 250, 30}, phone_area{90, 40, 250, 60};
+    EXPECT_EQ(text_pixels(w->handle, name_area), 0);
+    win::SetWindowTextA(named("NAME")->handle, "Dupont");
+    win::UpdateWindow(w->handle);
+    EXPECT_GT(text_pixels(w->handle, name_area), 10);
+    EXPECT_EQ(text_pixels(w->handle, phone_area), 0);
 }
 
 } // namespace

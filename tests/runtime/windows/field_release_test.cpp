@@ -135,13 +135,13 @@ TEST_F(FieldRelease, NoPointerOfTheWindowNamesAReleasedField) {
     w->focus_fields[1] = a;
     w->focus_fields[2] = a;
     w->focus_fields[3] = b;
-    w->default_button = w->armed_button = w->focus_remembered = a;
+    w->default_button = w->focus_remembered = a;
     w->pending_list = w->editing_field = a;
     CHAMP_bLibere(a);
     EXPECT_EQ(w->focus_fields[1], w->fields) << "the focus falls back on the sentinel";
     EXPECT_EQ(w->focus_fields[2], w->fields);
     EXPECT_EQ(w->focus_fields[3], b);
-    for (CHAMPOBJET* p : {w->default_button, w->armed_button, w->focus_remembered, w->pending_list, w->editing_field})
+    for (CHAMPOBJET* p : {w->default_button, w->focus_remembered, w->pending_list, w->editing_field})
         EXPECT_EQ(p, nullptr);
 }
 

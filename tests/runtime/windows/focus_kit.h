@@ -6,6 +6,7 @@
 #include "kit.h"
 
 #include "win/window.h"
+#include "windows/event_runner.h"
 #include "windows/focus_machine.h"
 #include "windows/focus_order.h"
 #include "windows/pending.h"

@@ -103,7 +103,10 @@ TEST_F(Loop, AnIdleCallBackInjectsAndEachMessageIsDispatchedInTheSamePass) {
         },
     };
     SetonIDLECallBack(&idle);
-    EXPECT_EQ(run(boucle::Evenements), pas::Fini);
+    // The event is taken first: its step runs (the field has no code), then
+    // the loop goes on.
+    APPELDIFFERE r{};
+    EXPECT_TRUE(FEN_nAppelleSynchrone(w, FEN_nBoucleModale(w, boucle::Evenements, 0, &r), win::TRUE, &r));
     // A message present is taken without an idle call; what a call injects
     // is dispatched before the next call; the pass that finds nothing ends.
     EXPECT_EQ(trace(), "m0 i m1 i m2 m2 m3 i ");

@@ -1,17 +1,25 @@
-// Procedures and event processes by name: a window's procedures and event
-// processes found from the texts that name them, the message ids of what is
-// not found (none when silent), and fields found by their control window.
+// The code of a window opened from its description: its procedures and event
+// processes found from the texts that name them (the message ids of what is
+// not found, none when silent), fields found by their control window, and the
+// pending events that run a field's processes or close the window.
 #include "kit.h"
 
 #include "build.h"
 #include "fields/field_object.h"
+#include "language/registry/library_registry.h"
+#include "language/vm/procedure.h"
 #include "language/vm/procedures_by_name.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "layer/drive_map.h"
+#include "win/module.h"
 #include "win/window.h"
 #include "windows/description_library.h"
+#include "windows/description_texts.h"
+#include "windows/event_runner.h"
+#include "windows/pending_events.h"
 #include "windows/pending.h"
+#include "windows/process_runs.h"
 #include "windows/resumable_calls.h"
 #include "windows/window_opening.h"
 #include "windows/window_table.h"
@@ -28,6 +36,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string test_lib_dir() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string p(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+    return p.substr(0, p.rfind('/')) + "/testlibs";
+}
+
 class ProceduresByName : public WindowKit {
 protected:
     void SetUp() override {
@@ -38,9 +53,16 @@ protected:
         if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
             ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
         }
-        std::ofstream(dir / "ONE.toml") << "[window]\nname = \"ONE\"\nprocesses = { FEF = \"ONE_END\" }\n"
-                                           "[[procedure]]\nlisting = \".proc ONE_END\\n.notfunc\\nEND\\n.end\\n\"\n"
-                                           "[[procedure]]\nlisting = \".proc HELLO\\n.notfunc\\nEND\\n.end\\n\"\n";
+        std::ofstream(dir / "ONE.toml")
+            << "[window]\nname = \"ONE\"\nprocesses = { FEF = \"ONE_END\" }\n"
+               "[[procedure]]\nlisting = \".proc ONE_END\\n.notfunc\\nPUSHSTR \\\"FEF\\\"\\nCALLF 3329, 1\\nEND\\n.end\\n\"\n"
+               "[[procedure]]\nlisting = \".proc HELLO\\n.notfunc\\nPUSHSTR \\\"RUN\\\"\\nCALLF 3329, 1\\nEND\\n.end\\n\"\n";
+        win::modules::set_search_directories({test_lib_dir()});
+        int error = 0;
+        ASSERT_TRUE(QRINTERF_bChargeLibrairie("QxTrace.dll", &error)) << error;
+        trace = reinterpret_cast<const char* (*)()>(win::GetProcAddress(QRINTERF_pGetLibrairie(13)->module, "qxtrace_log"));
+        ASSERT_TRUE(trace);
+        reinterpret_cast<void (*)()>(win::GetProcAddress(QRINTERF_pGetLibrairie(13)->module, "qxtrace_clear"))();
         std::string out, err;
         ASSERT_EQ(qxpack::build({{(dir / "ONE.toml").string()}, dir.string(), ""}, &out, &err), 0) << err;
         std::uint8_t q[demande::Taille] = {};
@@ -56,9 +78,18 @@ protected:
         WindowKit::TearDown();
         win::unmap_drive('T');
         fs::remove_all(dir);
+        win::modules::set_search_directories({});
+    }
+    // Runs the event through its step on the window.
+    static bool carry_out(FENCONTEXTE* w, std::uint16_t code, void* object) {
+        EVENEMENT e{code, object};
+        APPELDIFFERE r{};
+        return FEN_nAppelleSynchrone(w, FEN_nAppelleEvenementFocus(w, &e, win::FALSE, win::FALSE, 0, &r), win::TRUE,
+                                     &r) != win::FALSE;
     }
     fs::path dir;
     FENCONTEXTE* one = nullptr;
+    const char* (*trace)() = nullptr;
 };
 
 TEST_F(ProceduresByName, TextsResolveToTheirBlockOrAMessageId) {
@@ -122,6 +153,71 @@ TEST_F(ProceduresByName, AFieldIsFoundByItsControlWindow) {
     EXPECT_EQ(FEN_pTrouveChampControle(make_window("other"), &w), nullptr);
     EXPECT_EQ(w, nullptr);
     EXPECT_EQ(FEN_pTrouveChampControle(0, nullptr), nullptr);
+}
+
+TEST_F(ProceduresByName, FieldEventsRunTheFieldsProcessOfTheirKind) {
+    CHAMPOBJET* f = field(one, "NAME");
+    void* hello = VM_pTrouveProcedureFenetre(one, "HELLO");
+    ASSERT_TRUE(hello);
+    ASSERT_EQ(FEN_pCodeTraitement(one, 2), hello) << "HELLO is the second block";
+    APPELDIFFERE r{};
+    EXPECT_EQ(CHAMP_nExecuteTraitement(f, genre_traitement::CLI, 0, &r), 0) << "a slot without code runs nothing";
+    EXPECT_EQ(CHAMP_nExecuteTraitement(f, 200, 0, &r), 0) << "a kind without a slot";
+    struct Case {
+        std::uint16_t code;
+        int slot;
+    } cases[] = {{38, 12}, {39, 13}, {40, 14}, {41, 9}, {42, 8}, {20, 3}};
+    for (const Case& c : cases) {
+        std::memset(f->processes, 0, sizeof f->processes);
+        f->processes[c.slot] = 2;
+        EXPECT_TRUE(carry_out(one, c.code, f)) << c.code;
+        EXPECT_STREQ(trace(), "RUN:ONE;") << "event " << c.code;
+        reinterpret_cast<void (*)()>(win::GetProcAddress(QRINTERF_pGetLibrairie(13)->module, "qxtrace_clear"))();
+    }
+    EXPECT_TRUE(carry_out(one, 19, f)) << "a code the runner does not know ends at once";
+    EXPECT_STREQ(trace(), "");
+}
+
+TEST_F(ProceduresByName, DamagedCodeIsRefusedWithinTheLengthTheLibraryGave) {
+    auto* code = static_cast<std::uint8_t*>(FEN_pCodeTraitement(one, 2));
+    ASSERT_TRUE(code);
+    const std::uint32_t size = FEN_nTailleCode(code);
+    ASSERT_GT(size, header::MinSize) << "the length came with the code";
+    const std::uint16_t names = bytes::get_u16(code, header::Names);
+    const std::uint16_t code_at = bytes::get_u16(code, header::Code);
+    ASSERT_TRUE(names && code_at);
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint16_t value;
+    } cases[] = {
+        {"an area that starts past the end", header::Names, static_cast<std::uint16_t>(size + 100)},
+        {"an area whose length word is the last byte", header::Names, static_cast<std::uint16_t>(size - 1)},
+        {"an area whose length runs past the end", static_cast<std::size_t>(code_at), 0xFFF0},
+    };
+    for (const Case& c : cases) {
+        const std::uint16_t before = bytes::get_u16(code, c.at);
+        bytes::put_u16(code, c.at, c.value);
+        APPELDIFFERE r{};
+        EXPECT_EQ(FEN_nExecuteTraitement(one, nullptr, FEN_pCodeTraitement(one, 2), 0, 0, nullptr, 0, &r), pas::Echec)
+            << c.what;
+        bytes::put_u16(code, c.at, before);
+    }
+    APPELDIFFERE r{};
+    const std::int16_t filled = FEN_nExecuteTraitement(one, nullptr, FEN_pCodeTraitement(one, 2), 0, 0, nullptr, 0, &r);
+    ASSERT_EQ(filled, pas::SousEtape) << "the mended block runs";
+    EXPECT_TRUE(FEN_nAppelleSynchrone(one, filled, win::TRUE, &r));
+    EXPECT_STREQ(trace(), "RUN:ONE;");
+}
+
+TEST_F(ProceduresByName, ACloseRequestWithoutCancelButtonClosesTheWindow) {
+    FENCONTEXTE* two = bound_window("TWO");
+    ASSERT_TRUE(two);
+    const win::HWND h = two->handle;
+    EXPECT_FALSE(carry_out(two, evt::Fenetre, two)) << "the run ends with its window gone";
+    EXPECT_FALSE(win::IsWindow(h));
+    EXPECT_EQ(FEN_pTrouveCle(table(), std::uint32_t(h)), nullptr);
+    EXPECT_TRUE(carry_out(one, evt::Fenetre, two)) << "a window that is gone asks nothing";
 }
 
 } // namespace

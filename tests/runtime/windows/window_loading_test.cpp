@@ -5,10 +5,13 @@
 #include "kit.h"
 
 #include "build.h"
+#include "drawing/images.h"
+#include "drawing/loaded_image.h"
 #include "functions/pending.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "layer/drive_map.h"
+#include "lists/character_order.h"
 #include "win/menu.h"
 #include "win/profile.h"
 #include "win/syscolors.h"
@@ -16,7 +19,10 @@
 #include "win/window.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
+#include "windows/field_creation.h"
 #include "windows/handle_registry.h"
+#include "windows/menus.h"
+#include "windows/window_contents.h"
 #include "windows/window_creation.h"
 #include "windows/window_loading.h"
 #include "windows/window_record.h"
@@ -26,6 +32,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace qx::test {
 namespace {
@@ -252,6 +260,69 @@ TEST_F(Loading, ThePendingTitleWinsOnceAndTheRecordGetsItsOutputs) {
     EXPECT_EQ(FEN_pGetObjetHwnd(second.window->handle), second.window) << "bound at creation";
 }
 
+TEST_F(Loading, TheNewWindowGetsItsMenuObjectOrMessage44AndTheCharacterOrder) {
+    build("O", "[window]\nname = \"O\"\n");
+    win::msgbox::clear_journal();
+    CHARGEFENETRE q;
+    ASSERT_EQ(load("T:\\O", &q), charge::Chargee);
+    bool shown = false;
+    for (const auto& box : win::msgbox::journal()) shown |= box.text.find("(PDI 00151)") != std::string::npos;
+    // The field engine makes the hidden focus holder outside the tab order;
+    // when it cannot, message 44 tells so and the window stays.
+    if (CHAMPOBJET* holder = q.window->menu_object) {
+        EXPECT_FALSE(shown);
+        EXPECT_TRUE(holder->state & etat_champ::HorsOrdre);
+    } else {
+        EXPECT_TRUE(shown) << "message 44";
+        EXPECT_TRUE(win::IsWindow(q.window->handle));
+    }
+    EXPECT_NE(TABLE_pGetOrdreCaracteres(), nullptr) << "built with the first window";
+}
+
+// A 2 x 2 24-bit picture, blue.
+void write_picture(const fs::path& path) {
+    std::uint8_t b[70] = {'B', 'M'};
+    bytes::put_u32(b, 2, sizeof b);
+    bytes::put_u32(b, 10, 54);
+    bytes::put_u32(b, 14, 40);
+    bytes::put_u32(b, 18, 2);
+    bytes::put_u32(b, 22, 2);
+    bytes::put_u16(b, 26, 1);
+    bytes::put_u16(b, 28, 24);
+    for (int row = 0; row < 2; ++row)
+        for (int x = 0; x < 2; ++x) b[54 + row * 8 + x * 3] = 0xFF;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b), sizeof b);
+}
+
+TEST_F(Loading, TheBackgroundPictureIsLoadedForTheWindowAndReleasedWithIt) {
+    write_picture(dir / "FOND.BMP");
+    build("P", "[window]\nname = \"P\"\nbackground_picture = \"T:\\\\FOND.BMP\"\npicture_mode = 3\n"
+               "background_transparent_magenta = 1\n");
+    build("Q", "[window]\nname = \"Q\"\nbackground_picture = \"T:\\\\NOWHERE.BMP\"\n");
+    build("R", "[window]\nname = \"R\"\nbackground_picture = \"T:\\\\FOND.BMP\"\n");
+    const int before = IMAGE_nImagesListe();
+    CHARGEFENETRE p, q, r;
+    ASSERT_EQ(load("T:\\P", &p), charge::Chargee);
+    const IMAGEDESC& picture = p.window->aspect.picture;
+    const std::uint8_t* loaded = IMAGE_pChargee(&picture);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(bytes::get_u16(picture.b, imagedesc::Mode), 3);
+    EXPECT_EQ(bytes::get_u32(picture.b, imagedesc::Transparente), 0xFF00FFu);
+    EXPECT_EQ(bytes::get_u32(picture.b, imagedesc::Largeur), 2u);
+    EXPECT_EQ(bytes::get_u32(loaded, imagechargee::Fenetre), p.window->handle) << "the window that shows it";
+
+    // A picture that is not found leaves the descriptor empty; the window opens.
+    ASSERT_EQ(load("T:\\Q", &q), charge::Chargee);
+    EXPECT_EQ(IMAGE_pChargee(&q.window->aspect.picture), nullptr);
+    EXPECT_TRUE(win::IsWindow(q.window->handle));
+    // Without the magenta byte the picture has no transparent colour.
+    ASSERT_EQ(load("T:\\R", &r), charge::Chargee);
+    EXPECT_EQ(bytes::get_u32(r.window->aspect.picture.b, imagedesc::Transparente), 0xFFFFFFFFu);
+
+    FEN_vFermeToutes(table());
+    EXPECT_EQ(IMAGE_nImagesListe(), before) << "released with the windows";
+}
+
 TEST_F(Loading, TheRequestPositionReplacesTheRecordsOnlyWhenBothAreGiven) {
     build("R", "[window]\nname = \"R\"\nx = 20\ny = 30\n");
     CHARGEFENETRE q{};
@@ -306,8 +377,11 @@ TEST_F(Loading, EachFailureAnswersItsCodeAndLeavesNothingLoaded) {
         EXPECT_EQ(live_windows(), 0) << c.name;
         EXPECT_EQ(FEN_pGetEnregistrementCourant(), nullptr) << c.name << ": no description stays current";
     }
-    // The window's creation refused: no window, no object, no description.
-    build("BIG", "[window]\nname = \"BIG\"\n");
+    // The window's creation refused: no window, no object, no description,
+    // no picture.
+    write_picture(dir / "FOND.BMP");
+    build("BIG", "[window]\nname = \"BIG\"\nbackground_picture = \"T:\\\\FOND.BMP\"\n");
+    const int pictures = IMAGE_nImagesListe();
     win::UnregisterClassA(FEN_pszClasseFenetre(), EXE_hGetInstance());
     win::WNDCLASSA wc{};
     wc.lpfnWndProc = [](win::HWND, win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
@@ -325,6 +399,7 @@ TEST_F(Loading, EachFailureAnswersItsCodeAndLeavesNothingLoaded) {
     bool shown = false;
     for (const auto& box : win::msgbox::journal()) shown |= box.text.find("(PDI 00024)") != std::string::npos;
     EXPECT_TRUE(shown) << "message 53";
+    EXPECT_EQ(IMAGE_nImagesListe(), pictures);
     win::UnregisterClassA(FEN_pszClasseFenetre(), EXE_hGetInstance());
 }
 
@@ -371,6 +446,197 @@ TEST_F(Loading, TheExampleCardOnTheHeadlessScreen) {
     const std::uint32_t caption_rgb = (caption & 0xFF) << 16 | (caption & 0xFF00) | (caption >> 16 & 0xFF);
     EXPECT_EQ(win::backend::screen_pixel(outer.right - 60, outer.top + metric(win::SM_CYDLGFRAME) + 3), caption_rgb);
     EXPECT_NE(win::backend::screen_pixel(outer.left, outer.top + 60), 0x3060C0u);
+}
+
+
+// The contents: menus, fields and euro links, with fields made by a
+// recording dispatcher.
+std::vector<std::string> created;
+std::vector<CHAMPOBJET*> fakes;
+win::HWND euro_window = 0;
+
+CHAMPOBJET* fake_field(FENCONTEXTE*, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+                       void*, const void*, const void* parameters) {
+    if (!parameters) return nullptr;
+    const char* name = static_cast<const PARAMCHAMP*>(parameters)->name;
+    created.emplace_back(name);
+    auto* f = static_cast<CHAMPOBJET*>(win::arena::alloc(sizeof(CHAMPOBJET)));
+    if (std::string(name) == "AMOUNT") f->euro_control = euro_window;
+    fakes.push_back(f);
+    return f;
+}
+
+// (code, value) pairs of the euro message a window received.
+std::vector<std::pair<int, int>> euro_messages;
+
+win::LRESULT euro_procedure(win::HWND h, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    if (msg == kMessageEuro) euro_messages.emplace_back(static_cast<int>(wparam), static_cast<int>(lparam));
+    return win::DefWindowProcA(h, msg, wparam, lparam);
+}
+
+class Contents : public Loading {
+protected:
+    void SetUp() override {
+        Loading::SetUp();
+        created.clear();
+        euro_messages.clear();
+        FEN_vSetCreateurChamp(fake_field);
+    }
+    void TearDown() override {
+        FEN_vSetCreateurChamp(nullptr);
+        Loading::TearDown();
+        for (CHAMPOBJET* f : fakes) win::arena::free(f);
+        fakes.clear();
+        if (euro_window) win::DestroyWindow(euro_window);
+        euro_window = 0;
+    }
+    const std::uint8_t* record(FENCONTEXTE* w) {
+        return static_cast<const std::uint8_t*>(reinterpret_cast<qxw_entry::GetObj>(
+            FEN_pEntreeDescription("QXQXW_pGetObj"))(w->description_number, w->description_part));
+    }
+};
+
+TEST_F(Contents, TheMenuNumberIsKeptOnlyForAMenuThatExistsOutsideADialogFrame) {
+    const std::string menu = "menu = \"MAIN\"\n[[menu]]\nname = \"MAIN\"\n[[menu.entry]]\ncaption = \"File\"\n";
+    build("M", "[window]\nname = \"M\"\n" + menu);
+    build("D", "[window]\nname = \"D\"\nframe = \"dialog\"\n" + menu);
+    build("N", "[window]\nname = \"N\"\n");
+    struct Case {
+        const char* name;
+        bool kept;
+    } cases[] = {{"T:\\M", true}, {"T:\\D", false}, {"T:\\N", false}};
+    for (const Case& c : cases) {
+        CHARGEFENETRE q;
+        ASSERT_EQ(load(c.name, &q), charge::Chargee) << c.name;
+        const std::uint16_t before = bytes::get_u16(record(q.window), descfen::Menu);
+        EXPECT_TRUE(FEN_bCreeContenu(q.window)) << c.name;
+        const std::uint16_t after = bytes::get_u16(record(q.window), descfen::Menu);
+        if (c.kept) {
+            EXPECT_NE(after, 0) << c.name;
+            EXPECT_EQ(after, before) << c.name;
+        } else {
+            EXPECT_EQ(after, 0) << c.name;
+        }
+    }
+    EXPECT_FALSE(FEN_bCreeContenu(static_cast<FENCONTEXTE*>(nullptr)));
+}
+
+TEST_F(Contents, FieldsAreMadeAgainFromClearedRecordsAndPlanesWaitUntilShown) {
+    build("F", "[window]\nname = \"F\"\n"
+               "[[field]]\nname = \"ONE\"\nkind = \"edit\"\n"
+               "[[field]]\nname = \"TWO\"\nkind = \"edit\"\nplane = 2\n");
+    CHARGEFENETRE q;
+    q = CHARGEFENETRE{};
+    q.x = q.y = -1;
+    q.deferred_planes = 1;
+    ASSERT_EQ(FEN_bChargeFenetre("T:\\F", &q), charge::Chargee);
+    ASSERT_TRUE(FEN_bCreeContenu(q.window));
+    EXPECT_EQ(created, (std::vector<std::string>{"ONE"})) << "plane 2 is not shown";
+
+    created.clear();
+    EXPECT_EQ(FEN_nCreeChampsDescription(q.window, 2), 1);
+    EXPECT_EQ(created, (std::vector<std::string>{"TWO"}));
+    EXPECT_EQ(bytes::get_u16(record(q.window), descfen::PlanCourant), 2);
+    EXPECT_EQ(FEN_nPlansDifferes(), 1) << "the switch stays set";
+    EXPECT_EQ(FEN_nCreeChampsDescription(q.window, 2), 0) << "nothing left to create";
+    EXPECT_EQ(FEN_nCreeChampsDescription(q.window, 1), 0);
+    EXPECT_EQ(FEN_nCreeChampsDescription(nullptr, 1), 0);
+
+    // The contents again: every record is cleared first, so the fields of
+    // the current plane (1, the last one asked for) are made once more.
+    created.clear();
+    ASSERT_TRUE(FEN_bCreeContenu(q.window));
+    EXPECT_EQ(created, (std::vector<std::string>{"ONE"}));
+}
+
+TEST_F(Contents, AEuroFieldsControlIsToldItsLink) {
+    win::WNDCLASSA wc{};
+    wc.lpfnWndProc = euro_procedure;
+    wc.lpszClassName = "EUROTEST";
+    wc.hInstance = EXE_hGetInstance();
+    win::RegisterClassA(&wc);
+    euro_window = win::CreateWindowExA(0, "EUROTEST", "", 0, 0, 0, 10, 10, 0, 0, EXE_hGetInstance(), nullptr);
+    ASSERT_NE(euro_window, 0u);
+    build("E", "[window]\nname = \"E\"\n"
+               "[[euro]]\nname = \"L\"\nmode = 3\ncurrency = 978\noption_1 = 4\noption_2 = 5\noption_3 = 6\n"
+               "companion = \"NOWHERE\"\ndigits = 0x25\n"
+               "[[field]]\nname = \"AMOUNT\"\nkind = \"currency\"\neuro = \"L\"\n"
+               "[[field]]\nname = \"PLAIN\"\nkind = \"currency\"\n");
+    CHARGEFENETRE q;
+    ASSERT_EQ(load("T:\\E", &q), charge::Chargee);
+    ASSERT_TRUE(FEN_bCreeContenu(q.window));
+    // No companion resolves: code 3 carries 0; code 10 is 6 minus the high
+    // four bits of the digits byte.
+    const std::vector<std::pair<int, int>> want{{1, 3}, {2, 978}, {3, 0}, {5, 5}, {6, 6}, {7, 4}, {8, 5}, {10, 4}};
+    EXPECT_EQ(euro_messages, want);
+    win::UnregisterClassA("EUROTEST", EXE_hGetInstance());
+}
+
+
+TEST_F(Contents, TheMenuBarIsBuiltFromItsRecordsAndGoesWithTheWindow) {
+    build("M", "[window]\nname = \"M\"\nmenu = \"MAIN\"\n[[menu]]\nname = \"MAIN\"\n"
+               "[[menu.entry]]\nnumber = 1\ncaption = \"File:Files of the card\"\nname = \"FILE\"\n"
+               "[[menu.entry]]\nnumber = 2\ncaption = \"Open\\\\tCtrl+O\"\nlevel = 1\n"
+               "[[menu.entry]]\nseparator = 1\nlevel = 1\n"
+               "[[menu.entry]]\nnumber = 3\ncaption = \"Quit\"\nlevel = 1\ndisplay = 2\n"
+               "[[menu.entry]]\nnumber = 4\ncaption = \"Edit\"\n"
+               "[[menu.entry]]\nnumber = 5\ncaption = \"Deep\"\nlevel = 2\n"
+               "[[menu.entry]]\nnumber = 6\ncaption = \"Hidden\"\ndisplay = 1\n"
+               "[[menu.entry]]\nnumber = 7\ncaption = \"Check\"\nchecked = 1\n");
+    CHARGEFENETRE q;
+    ASSERT_EQ(load("T:\\M", &q), charge::Chargee);
+    ASSERT_TRUE(FEN_bCreeContenu(q.window));
+    const win::HWND h = q.window->handle;
+    const win::HMENU bar = win::GetMenu(h);
+    ASSERT_NE(bar, 0u);
+    const auto text = [](win::HMENU m, int position) {
+        char t[64] = {};
+        win::GetMenuStringA(m, static_cast<win::UINT>(position), t, sizeof t, win::MF_BYPOSITION);
+        return std::string(t);
+    };
+    // The invisible option keeps no item; the checked one is checked.
+    ASSERT_EQ(win::GetMenuItemCount(bar), 3);
+    EXPECT_EQ(text(bar, 0), "File");
+    EXPECT_EQ(text(bar, 1), "Edit");
+    EXPECT_EQ(text(bar, 2), "Check");
+    EXPECT_TRUE(win::GetMenuState(bar, 7, win::MF_BYCOMMAND) & win::MF_CHECKED);
+    // The File menu: a tab escape, a separator, a greyed option; the level-2
+    // option after a level-0 one hangs under the option last made at level 1.
+    const win::HMENU file = win::GetSubMenu(bar, 0);
+    ASSERT_NE(file, 0u);
+    EXPECT_EQ(MENU_hGetSousMenu("file", h), file);
+    ASSERT_EQ(win::GetMenuItemCount(file), 3);
+    EXPECT_EQ(text(file, 0), "Open\tCtrl+O");
+    EXPECT_TRUE(win::GetMenuState(file, 1, win::MF_BYPOSITION) & win::MF_SEPARATOR);
+    EXPECT_TRUE(win::GetMenuState(file, 2, win::MF_BYPOSITION) & win::MF_GRAYED);
+    const win::HMENU quit = win::GetSubMenu(file, 2);
+    ASSERT_NE(quit, 0u);
+    EXPECT_EQ(text(quit, 0), "Deep");
+    EXPECT_EQ(win::GetSubMenu(bar, 1), 0u);
+
+    // The option records: the help text after the colon, the command ids
+    // written back into the description.
+    MENUFEN* mf = MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), h);
+    ASSERT_NE(mf, nullptr);
+    const MENUOPTION* first = MENU_pGetOptionId(mf->first, 1, win::TRUE);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->help, "Files of the card");
+    EXPECT_EQ(MENU_pChercheOption(mf->first->first, "file", 0), first);
+    EXPECT_EQ(MENU_pChercheOption(mf->first->first, nullptr, 5)->parent->number, 3);
+    const std::uint8_t* r = record(q.window);
+    const std::uint32_t store = bytes::get_u32(r, descfen::StockMenus);
+    const auto* entries = static_cast<const std::uint8_t*>(
+        reinterpret_cast<qxw_entry::GetObj>(FEN_pEntreeDescription("QXQXW_pGetObj"))(store, bytes::get_u16(r, descfen::Menu)));
+    ASSERT_NE(entries, nullptr);
+    EXPECT_EQ(bytes::get_u16(entries, 2), 1);
+    EXPECT_EQ(bytes::get_u16(entries + 5 * 61, 2), 5);
+    EXPECT_EQ(bytes::get_u16(entries + 2 * 61, 2), 0) << "a separator keeps no command id";
+
+    // Closing the window destroys its menus.
+    FEN_vFermeToutes(table());
+    EXPECT_EQ(MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), h), nullptr);
+    EXPECT_FALSE(win::IsMenu(bar));
+    EXPECT_FALSE(win::IsMenu(file));
 }
 
 } // namespace

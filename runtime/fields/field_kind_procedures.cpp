@@ -1,0 +1,267 @@
+// The window procedures of the fields' controls: the language's hooks before
+// and after, the field's own handling of focus, cursor, keys, mouse and
+// destruction, then the control's standard procedure.
+#include "fields/field_procedures.h"
+
+#include "fields/edit_state.h"
+#include "fields/field_classes.h"
+#include "fields/field_object.h"
+#include "fields/field_release.h"
+#include "fields/field_events.h"
+#include "fields/field_properties.h"
+#include "fields/key_filter.h"
+#include "fields/pending.h"
+#include "layer/arena.h"
+#include "layer/bytes.h"
+#include "win/caret.h"
+#include "win/input.h"
+#include "win/messages.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "windows/current_windows.h"
+#include "windows/event_hooks.h"
+#include "windows/focus_machine.h"
+#include "windows/focus_order.h"
+#include "windows/handle_registry.h"
+#include "windows/pending_events.h"
+#include "windows/window.h"
+#include "windows/window_table.h"
+
+#include <optional>
+
+namespace qx {
+
+namespace {
+
+constexpr std::uint8_t kBloquant = 0x47; // invisible, greyed, inactive, reserved
+constexpr win::UINT kMsgEnfonce = win::WM_USER + 3, kMsgActive = win::WM_USER + 101;
+constexpr std::uint16_t kEvtActivation = 22, kEvtFocusSuivant = 6;
+constexpr std::size_t kEtatBouton = 85;          // u16 of a button's descriptor
+constexpr std::uint16_t kEtatBoutonGarde = 0x30; // bits 4 and 5 survive a press
+
+using Handler = std::optional<win::LRESULT> (*)(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd, win::UINT msg,
+                                                win::WPARAM wparam, win::LPARAM lparam);
+
+bool is_key(win::UINT msg) {
+    return msg == win::WM_KEYDOWN || msg == win::WM_KEYUP || msg == win::WM_CHAR || msg == win::WM_SYSKEYDOWN ||
+           msg == win::WM_SYSKEYUP || msg == win::WM_SYSCHAR;
+}
+
+bool is_right_click(win::UINT msg, bool non_client) {
+    return msg == win::WM_RBUTTONDOWN || msg == win::WM_RBUTTONDBLCLK || (non_client && msg == win::WM_NCRBUTTONDOWN);
+}
+
+bool run_hook(CHAMPOBJET* f, win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam, bool after,
+              win::LRESULT* result) {
+    if (!EVT_bTesteEvenement(f, win::FALSE, msg, after ? win::TRUE : win::FALSE)) return false;
+    char name[64];
+    if (!EVT_bExecuteEvenement(CHAMP_pszGetNomObjet(f, name), hwnd, wparam, lparam)) return false;
+    *result = EVT_lGetResultat();
+    return true;
+}
+
+// The skeleton every field procedure follows. The field's own handling
+// answers when it consumed the message.
+win::LRESULT run(std::int16_t row, Handler own, bool non_client_right, win::HWND hwnd, win::UINT msg,
+                 win::WPARAM wparam, win::LPARAM lparam) {
+    auto* f = static_cast<CHAMPOBJET*>(FEN_pGetObjetHwnd(hwnd));
+    // A control whose field is gone is a plain control again.
+    if (!f || f == kObjetSansObjet || !f->window) return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);
+    FENCONTEXTE* w = f->window;
+    if (msg == win::WM_NCDESTROY) {
+        CHAMP_bLibere(f);
+        return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);
+    }
+    win::LRESULT result = 0;
+    if (run_hook(f, hwnd, msg, wparam, lparam, false, &result)) return result;
+    if (own) {
+        if (std::optional<win::LRESULT> r = own(w, f, hwnd, msg, wparam, lparam)) return *r;
+    }
+    switch (msg) {
+    case win::WM_SETCURSOR:
+        if (f->cursor) {
+            win::SetCursor(f->cursor);
+            return row == classe_champ::Edit ? 0 : 1;
+        }
+        break;
+    case win::WM_SETFOCUS:
+        // A combo keeps the focus field when the focus comes from its own
+        // edit zone.
+        if (f->type != genre_champ::Combo || FEN_pGetObjetHwnd(static_cast<win::HWND>(wparam)) != f)
+            FOCUS_bSetChamp(w, f);
+        break;
+    default:
+        if (is_key(msg) && CHAMP_bTraiteClavier(w, f, hwnd, msg, wparam)) return 0;
+        if (is_right_click(msg, non_client_right)) CHAMP_NotifieClicDroit(w, f);
+        break;
+    }
+    if (run_hook(f, hwnd, msg, wparam, lparam, true, &result)) return result;
+    return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);
+}
+
+bool inside(const CHAMPOBJET* f, win::LPARAM lparam) {
+    const auto x = static_cast<std::int16_t>(win::LOWORD(static_cast<std::uintptr_t>(lparam)));
+    const auto y = static_cast<std::int16_t>(win::LOWORD(static_cast<std::uintptr_t>(lparam) >> 16));
+    return x >= 0 && x < f->width && y >= 0 && y < f->height;
+}
+
+// ---- Edit fields -----------------------------------------------------------------
+
+bool locked_edit_message(win::UINT msg) {
+    switch (msg) {
+    case win::WM_SETCURSOR:
+    case win::WM_MOUSEMOVE:
+    case win::WM_LBUTTONDOWN:
+    case win::WM_LBUTTONUP:
+    case win::WM_LBUTTONDBLCLK:
+    case win::WM_RBUTTONUP:
+    case win::WM_RBUTTONDBLCLK:
+    case win::WM_MBUTTONDOWN:
+    case win::WM_MBUTTONUP:
+    case win::WM_MBUTTONDBLCLK:
+        return true;
+    default:
+        return is_key(msg);
+    }
+}
+
+std::optional<win::LRESULT> edit(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd, win::UINT msg, win::WPARAM,
+                                 win::LPARAM) {
+    const bool locked = (f->type != genre_champ::Combo && (f->state & kBloquant)) || FEN_bModeEditeur(w);
+    if (locked && locked_edit_message(msg)) {
+        if (msg == win::WM_SETCURSOR && w->handle)
+            win::SetCursor(static_cast<win::HCURSOR>(win::GetClassLongA(w->handle, win::GCL_HCURSOR)));
+        return 0;
+    }
+    if (msg == win::WM_HSCROLL) {
+        ETATEDITION* s = SAISIE_pEtatEdition();
+        win::POINT caret{};
+        if (win::GetCaretPos(&caret)) {
+            if (caret.x < 0 && !s->caret_hidden) {
+                win::HideCaret(hwnd);
+                s->caret_hidden = 1;
+            } else if (caret.x >= 0 && s->caret_hidden) {
+                win::ShowCaret(hwnd);
+                s->caret_hidden = 0;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- Buttons -----------------------------------------------------------------------
+
+void button_down(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd, win::LPARAM lparam) {
+    if (f->type == genre_champ::Bouton && f->descriptor && win::arena::size_of(f->descriptor) >= kEtatBouton + 2) {
+        auto* d = static_cast<std::uint8_t*>(f->descriptor);
+        bytes::put_u16(d, kEtatBouton, static_cast<std::uint16_t>(bytes::get_u16(d, kEtatBouton) & kEtatBoutonGarde));
+    }
+    FEN_vSetParam(w, static_cast<std::uint32_t>(lparam));
+    SAISIE_pEtatEdition()->pressed_field = f;
+    if (win::GetFocus() == hwnd) w->focus_remembered = f;
+}
+
+void button_up(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd, win::LPARAM lparam) {
+    ETATEDITION* s = SAISIE_pEtatEdition();
+    if (s->pressed) {
+        if (s->pressed_field && s->pressed_field->main_window)
+            win::SendMessageA(s->pressed_field->main_window, kMsgEnfonce, 0, 0);
+        s->pressed = 0;
+    }
+    if (win::GetFocus() == hwnd) {
+        if (inside(f, lparam) && s->pressed_field == f) {
+            if (w->focus_remembered == f) {
+                w->focus_remembered = nullptr;
+                CHAMP_NotifieActif(f, win::TRUE);
+            } else {
+                w->focus_remembered = f;
+            }
+        } else {
+            w->focus_remembered = nullptr;
+            const std::uint16_t kind = CHAMP_nGenreBouton(f);
+            if (kind == genre_bouton::Aide || kind == genre_bouton::Annulation || kind == genre_bouton::Quatrieme ||
+                (f->state & etat_champ::HorsOrdre)) {
+                if (kind > genre_bouton::Validation)
+                    FOCUS_vRestaure(w, hwnd, win::FALSE);
+                else
+                    EVT_bPosteEvenement(kEvtFocusSuivant, f);
+            }
+        }
+    } else {
+        w->focus_remembered = nullptr;
+    }
+    s->pressed_field = nullptr;
+}
+
+std::optional<win::LRESULT> button(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd, win::UINT msg, win::WPARAM,
+                                   win::LPARAM lparam) {
+    switch (msg) {
+    case win::WM_ERASEBKGND:
+        return 0;
+    case kMsgActive:
+        EVT_bPosteEvenement(kEvtActivation, f);
+        return 0;
+    case win::WM_LBUTTONDOWN:
+        button_down(w, f, hwnd, lparam);
+        break;
+    case win::WM_LBUTTONUP:
+        button_up(w, f, hwnd, lparam);
+        break;
+    case win::WM_LBUTTONDBLCLK: {
+        ETATEDITION* s = SAISIE_pEtatEdition();
+        s->pressed_field = f;
+        w->focus_remembered = win::GetFocus() == hwnd ? f : nullptr;
+        if (f->main_window) win::SendMessageA(f->main_window, kMsgEnfonce, 1, 0);
+        win::SetFocus(hwnd);
+        s->pressed = 1;
+        break;
+    }
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// ---- Lists, combos -------------------------------------------------------------------
+
+std::optional<win::LRESULT> list(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND, win::UINT msg, win::WPARAM,
+                                 win::LPARAM) {
+    if (msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK) w->pending_list = f;
+    return std::nullopt;
+}
+
+std::optional<win::LRESULT> combo(FENCONTEXTE* w, CHAMPOBJET*, win::HWND, win::UINT msg, win::WPARAM,
+                                  win::LPARAM lparam) {
+    if (msg == win::WM_LBUTTONDOWN) FEN_vSetParam(w, static_cast<std::uint32_t>(lparam));
+    return std::nullopt;
+}
+
+} // namespace
+
+win::LRESULT lRUN_TraiteEdit(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    if (msg == win::WM_NCCREATE) return CHAMP_lAppelleStandard(classe_champ::Edit, hwnd, msg, wparam, lparam);
+    return run(classe_champ::Edit, &edit, true, hwnd, msg, wparam, lparam);
+}
+
+win::LRESULT lRUN_TraiteBouton(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    return run(classe_champ::Bouton, &button, false, hwnd, msg, wparam, lparam);
+}
+
+win::LRESULT lRUN_TraiteAscenseur(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    return run(classe_champ::Ascenseur, nullptr, false, hwnd, msg, wparam, lparam);
+}
+
+win::LRESULT lRUN_TraiteListe(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    return run(classe_champ::Liste, &list, true, hwnd, msg, wparam, lparam);
+}
+
+win::LRESULT lRUN_TraiteCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    return run(classe_champ::Combo, &combo, true, hwnd, msg, wparam, lparam);
+}
+
+win::LRESULT lRUN_TraiteSelecteur(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    if (msg == win::WM_ERASEBKGND && FEN_pGetObjetHwnd(hwnd)) return 0;
+    return run(classe_champ::Selecteur, nullptr, false, hwnd, msg, wparam, lparam);
+}
+
+} // namespace qx

@@ -1,0 +1,247 @@
+// The key filter through the fields' own controls: Tab and Shift+Tab, Enter
+// on the default button or as Tab, Escape on the cancel button, shortcuts
+// reached in turn and through parent windows, Alt mnemonics, and characters
+// typed into a masked edit field.
+#include "control_kit.h"
+
+#include "fields/edit_descriptor.h"
+#include "fields/field_classes.h"
+#include "fields/field_object.h"
+#include "fields/input_masks.h"
+#include "fields/intl_settings.h"
+#include "fields/key_filter.h"
+#include "fields/shortcut_keys.h"
+#include "fields/window_field_tables.h"
+#include "layer/arena.h"
+#include "layer/backend.h"
+#include "layer/bytes.h"
+#include "support/log_window.h"
+#include "win/edit.h"
+#include "win/input.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "windows/focus_order.h"
+#include "windows/pending_events.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace qx::test {
+namespace {
+
+namespace backend = win::backend;
+
+class KeyFilter : public ControlKit {
+protected:
+    CHAMPOBJET* edit(const char* name, std::uint16_t style = 0, const char* mask = nullptr, FENCONTEXTE* in = nullptr) {
+        CHAMPOBJET* f = control_field(genre_champ::Saisie, name, desc_saisie::Taille, classe_champ::Edit, in);
+        auto* d = static_cast<std::uint8_t*>(f->descriptor);
+        bytes::put_u16(d, desc_saisie::Style, style);
+        if (mask) {
+            constexpr std::size_t kCopie = 120;
+            std::strcpy(reinterpret_cast<char*>(d + kCopie), mask);
+            bytes::put_u32(d, desc_saisie::TexteMasque, win::arena::slot_of(d + kCopie));
+            d[desc_saisie::MasqueActif] = 1;
+            d[desc_saisie::GenreMasque] = 1;
+            d[desc_saisie::CodeMasque] = 255;
+            bytes::put_u16(d, desc_saisie::LongueurMax, static_cast<std::uint16_t>(std::strlen(mask)));
+        }
+        return f;
+    }
+    CHAMPOBJET* button(const char* name, std::uint8_t kind = 0, FENCONTEXTE* in = nullptr) {
+        CHAMPOBJET* f = control_field(genre_champ::Bouton, name, 421, classe_champ::Bouton, in);
+        static_cast<std::uint8_t*>(f->descriptor)[genre_bouton::Octet] = kind;
+        return f;
+    }
+    // Keys with modifiers held, then everything dispatched.
+    void press(int vk, std::vector<int> held = {}) {
+        for (int h : held) backend::key(h, true);
+        backend::key_press(vk);
+        for (auto it = held.rbegin(); it != held.rend(); ++it) backend::key(*it, false);
+        ::test::pump();
+    }
+    void type(const std::string& text) {
+        backend::type_text(text);
+        ::test::pump();
+    }
+};
+
+TEST_F(KeyFilter, TabAndShiftTabPostTheMovesWithoutTheControlSeeingThem) {
+    CHAMPOBJET* a = edit("A");
+    edit("B");
+    focus(a);
+    press(win::VK_TAB);
+    press(win::VK_TAB, {win::VK_SHIFT});
+    EXPECT_EQ(events(), "4:A 5:A");
+    EXPECT_EQ(text(a), "");
+    // Up and Down in an edit field move as Shift+Tab and Tab; an edit that
+    // keeps its arrows does not.
+    press(win::VK_UP);
+    press(win::VK_DOWN);
+    EXPECT_EQ(events(), "5:A 4:A");
+    CHAMPOBJET* arrows = edit("ARROWS", style_saisie::GardeFleches);
+    focus(arrows);
+    press(win::VK_DOWN);
+    EXPECT_EQ(events(), "");
+}
+
+TEST_F(KeyFilter, EnterClicksTheDefaultButtonOrActsAsTab) {
+    CHAMPOBJET* a = edit("A");
+    CHAMPOBJET* multi = edit("MULTI", style_saisie::MultiLigne);
+    focus(a);
+    press(win::VK_RETURN);
+    EXPECT_EQ(events(), "4:A") << "no default button: Enter moves on";
+    CHAMPOBJET* ok = button("OK", genre_bouton::Validation);
+    w->default_button = ok;
+    focus(a);
+    press(win::VK_RETURN);
+    EXPECT_EQ(events(), "22:OK");
+    EXPECT_EQ(win::GetFocus(), ok->handle) << "a click gives the button the focus";
+    focus(multi);
+    press(win::VK_RETURN);
+    EXPECT_EQ(events(), "") << "a multi-line edit keeps Enter";
+    // Enter on a button clicks it, with Ctrl it does not.
+    CHAMPOBJET* other = button("OTHER");
+    focus(other);
+    press(win::VK_RETURN);
+    EXPECT_EQ(events(), "22:OTHER");
+    focus(other);
+    press(win::VK_RETURN, {win::VK_CONTROL});
+    EXPECT_EQ(events(), "");
+}
+
+TEST_F(KeyFilter, EscapeClicksTheFirstUsableCancelButton) {
+    CHAMPOBJET* a = edit("A");
+    focus(a);
+    press(win::VK_ESCAPE);
+    EXPECT_EQ(events(), "") << "without a cancel button the key reaches the control";
+    CHAMPOBJET* greyed = button("GREYED", genre_bouton::Annulation);
+    greyed->state |= etat_champ::Grise;
+    button("CANCEL", genre_bouton::Annulation);
+    focus(a);
+    press(win::VK_ESCAPE);
+    EXPECT_EQ(events(), "22:CANCEL");
+}
+
+TEST_F(KeyFilter, ShortcutsReachTheFieldsThatShareThemInTurn) {
+    CHAMPOBJET* a = edit("A");
+    CHAMPOBJET* b = edit("B");
+    CHAMPOBJET* c = edit("C");
+    CHAMPOBJET* d = edit("D");
+    for (CHAMPOBJET* f : {a, b, c}) ASSERT_TRUE(FEN_bAjouteIdChamp(f, 79, 0)); // Ctrl+A
+    ASSERT_TRUE(FEN_bAjouteIdChamp(d, 80, 0));                                  // Ctrl+B
+    focus(d);
+    for (int i = 0; i < 4; ++i) press('A', {win::VK_CONTROL});
+    EXPECT_EQ(events(), "22:A 22:B 22:C 22:A");
+    EXPECT_EQ(text(d), "") << "the control never saw the letters";
+    // A field that cannot take the focus is passed over.
+    b->state |= etat_champ::Inactif;
+    press('A', {win::VK_CONTROL});
+    press('A', {win::VK_CONTROL});
+    EXPECT_EQ(events(), "22:C 22:A");
+}
+
+TEST_F(KeyFilter, AltLettersAndFunctionKeysByTheirCodes) {
+    CHAMPOBJET* a = edit("A");
+    CHAMPOBJET* save = button("SAVE");
+    CHAMPOBJET* quit = edit("QUIT");
+    ASSERT_TRUE(FEN_bAjouteIdChamp(save, kCodeDirect + 'S', 0));
+    ASSERT_TRUE(FEN_bAjouteIdChamp(quit, 62, 0)); // Alt+F4
+    focus(a);
+    press('S', {win::VK_MENU});
+    EXPECT_EQ(events(), "22:SAVE");
+    focus(a);
+    press(win::VK_F4, {win::VK_MENU});
+    EXPECT_EQ(events(), "22:QUIT");
+    // Typed on a button, a letter is its mnemonic.
+    focus(save);
+    type("s");
+    EXPECT_EQ(events(), "22:SAVE");
+}
+
+TEST_F(KeyFilter, TheCodesOfTheTranslationTable) {
+    struct Case {
+        std::uint16_t key, modifiers, code;
+    } cases[] = {
+        {'A', modif::Ctrl, 79},         {'Z', modif::Ctrl, 104},       {'0', modif::Ctrl, 107},
+        {'9', modif::Ctrl, 116},        {'A', 0, 0},                   {win::VK_F1, 0, 37},
+        {win::VK_F11, 0, 47},           {win::VK_F4, modif::Alt, 62},  {win::VK_F5, modif::Alt, 52},
+        {win::VK_F12, 0, 0},            {win::VK_HOME, modif::Ctrl, 69}, {win::VK_DOWN, 0, 66},
+        {win::VK_ADD, 0, 105},          {win::VK_TAB, modif::Ctrl, 0}, {'n', modif::Direct, 0x2000 + 'n'},
+        {win::VK_BACK, 0, 119},         {win::VK_DELETE, modif::Alt, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FEN_nCodeRaccourci(c.key, c.modifiers), c.code) << c.key << "/" << c.modifiers;
+    EXPECT_TRUE(FEN_bToucheMarquee(win::VK_F1));
+    EXPECT_TRUE(FEN_bToucheMarquee(win::VK_CANCEL));
+    EXPECT_FALSE(FEN_bToucheMarquee('A'));
+    EXPECT_FALSE(FEN_bToucheMarquee(win::VK_ESCAPE));
+}
+
+TEST_F(KeyFilter, AShortcutMissingInAChildGoesToItsParentUnlessStopped) {
+    FENCONTEXTE* child = bound_window("CHILD", w);
+    ASSERT_NE(child, nullptr);
+    child->owner = w;
+    CHAMPOBJET* target = edit("TARGET");
+    ASSERT_TRUE(FEN_bAjouteIdChamp(target, 79, 0));
+    ASSERT_TRUE(FEN_bAjouteIdChamp(target, 63, 0)); // Home
+    EXPECT_TRUE(FEN_bTraiteRaccourci(nullptr, child, 'A', modif::Ctrl, win::TRUE));
+    EXPECT_EQ(events(), "22:TARGET");
+    EXPECT_FALSE(FEN_bTraiteRaccourci(nullptr, child, win::VK_HOME, modif::Etendu, win::TRUE))
+        << "navigation keys stay in their window";
+    child->open_options |= ouverture::Modale;
+    EXPECT_FALSE(FEN_bTraiteRaccourci(nullptr, child, 'A', modif::Ctrl, win::TRUE));
+    EXPECT_EQ(events(), "");
+    // The code a shortcut took is remembered for WM_MENUCHAR.
+    EXECONTEXTE* context = EXE_pGetContexte();
+    context->system_key = 0;
+    EXPECT_TRUE(FEN_bTraiteRaccourci(context, w, 'A', modif::Ctrl, win::FALSE));
+    EXPECT_EQ(context->system_key, 79u);
+    EXPECT_TRUE(CHAMP_bTraiteClavier(w, nullptr, 0, win::WM_MENUCHAR, 'a'));
+}
+
+TEST_F(KeyFilter, ADateMaskRefusesAndAcceptsTypedCharacters) {
+    MASQUE_vInitIntl();
+    CHAMPOBJET* date = edit("DATE", 0, "JJ/MM/AAAA");
+    focus(date);
+    const int beeps = win::message_beep_count();
+    type("3");
+    EXPECT_EQ(text(date), "3");
+    type("2");
+    EXPECT_EQ(text(date), "3") << "no 32nd day";
+    EXPECT_EQ(win::message_beep_count(), beeps + 1) << "a refusal beeps once";
+    type("x1");
+    EXPECT_EQ(win::message_beep_count(), beeps + 2);
+    type("122");
+    EXPECT_EQ(text(date), "31/12/2");
+    win::DWORD start = 0, end = 0;
+    win::SendMessageA(date->handle, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start),
+                      reinterpret_cast<win::LPARAM>(&end));
+    EXPECT_EQ(start, 7u) << "the caret follows the mask";
+    EXPECT_NE(date->state & etat_champ::Modifie, 0) << "typing marks the field modified";
+    EXPECT_EQ(events(), "") << "no change event unless the field asks for one";
+    press(win::VK_BACK);
+    EXPECT_EQ(text(date), "31/12/ ") << "Backspace blanks the position through the mask";
+}
+
+TEST_F(KeyFilter, AMaskCompletedSkipsToTheNextFieldAndChangesArePostedWhenAsked) {
+    MASQUE_vInitIntl();
+    CHAMPOBJET* time = edit("TIME", style_saisie::SautAutomatique | style_saisie::PosteModif, "HH:MM");
+    static_cast<std::uint8_t*>(time->descriptor)[desc_saisie::GenreMasque] = 2;
+    focus(time);
+    type("1230");
+    EXPECT_EQ(text(time), "12:30");
+    EXPECT_EQ(events(), "20:TIME 20:TIME 20:TIME 20:TIME 4:TIME");
+}
+
+TEST_F(KeyFilter, AFieldWithoutMaskLeavesCharactersToItsControl) {
+    CHAMPOBJET* plain = edit("PLAIN");
+    focus(plain);
+    type("abc");
+    EXPECT_EQ(text(plain), "abc");
+}
+
+} // namespace
+} // namespace qx::test

@@ -146,15 +146,11 @@ win::BOOL MENU_bCreeDessin(FENCONTEXTE*, int, int) {
 #include "win/owner_draw.h"
 
 namespace qx {
-void MENU_vFiltreFenetre(FENCONTEXTE*, const char*) {}
 win::BOOL MENU_bDessineOption(FENCONTEXTE*, win::DRAWITEMSTRUCT*) {
     return win::FALSE;
 }
 void MENU_MesureOption(FENCONTEXTE*, win::MEASUREITEMSTRUCT*) {}
 void MENU_vMenuOuvert(FENCONTEXTE*, win::BOOL) {}
-const char* MENU_pszTexteAide(FENCONTEXTE*, std::uint16_t) {
-    return nullptr;
-}
 int MENU_nTrouveMnemonique(FENCONTEXTE*, win::HMENU, char) {
     return -1;
 }

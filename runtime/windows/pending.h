@@ -145,15 +145,12 @@ struct DELETEITEMSTRUCT;
 struct COMPAREITEMSTRUCT;
 } // namespace win
 namespace qx {
-// Menus: the frame's menus filtered for a window's name; owner-drawn menu
-// items; a menu opened (TRUE) or closed; the help text of a command (null
-// when none); the item of a mnemonic (-1 none); a command of the pop-up edit
-// menu and a menu command (TRUE when performed); the pop-up context.
-void MENU_vFiltreFenetre(FENCONTEXTE* window, const char* name);
+// Menus: owner-drawn menu items; a menu opened (TRUE) or closed; the item of
+// a mnemonic (-1 none); a command of the pop-up edit menu and a menu command
+// (TRUE when performed); the pop-up context.
 win::BOOL MENU_bDessineOption(FENCONTEXTE* window, win::DRAWITEMSTRUCT* item);
 void MENU_MesureOption(FENCONTEXTE* window, win::MEASUREITEMSTRUCT* item);
 void MENU_vMenuOuvert(FENCONTEXTE* window, win::BOOL open);
-const char* MENU_pszTexteAide(FENCONTEXTE* window, std::uint16_t command);
 int MENU_nTrouveMnemonique(FENCONTEXTE* window, win::HMENU menu, char key);
 win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
 // A command message, or a shortcut code (with `activate`) offered as a menu

@@ -107,7 +107,9 @@ std::uint16_t pop_index(VMCONTEXTE* c) {
     return static_cast<std::uint16_t>(n.i16());
 }
 
-void subscript(VMCONTEXTE* c, bool by_value) {
+} // namespace
+
+void ops::subscript(VMCONTEXTE* c, bool by_value) {
     if (c->sp - c->floor() >= 2 && plain_subscript(c->sp[-2], c->sp[-1], by_value)) {
         --c->sp;
         return;
@@ -164,6 +166,8 @@ void subscript(VMCONTEXTE* c, bool by_value) {
     else
         VAL_vEmpileReference(c, base + offset, rest);
 }
+
+namespace {
 
 void op_idx_val(VMCONTEXTE* c) { subscript(c, true); }
 void op_idx_ref(VMCONTEXTE* c) { subscript(c, false); }

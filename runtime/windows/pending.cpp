@@ -40,15 +40,6 @@ win::BOOL ALIAS_bAnalyseOuverte() {
 
 } // namespace qx
 
-// ---- Opening from the host ---------------------------------------------------
-// Until the window engine opens projects and windows: nothing can be opened.
-
-namespace qx {
-win::BOOL EXE_nOuvreFenetre(char*, void*, std::uint32_t, win::HWND, win::BOOL, const char*) {
-    return win::FALSE;
-}
-} // namespace qx
-
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------
 // No language timer, process code or loaded description exists yet; no

@@ -45,8 +45,6 @@ void FEN_vFinProjetRacine(FENCONTEXTE* root);
 // answers TRUE unless the run it started failed.
 namespace qx {
 win::BOOL EXE_nLanceProjet(char* reply, void* focus_callback, std::uint32_t value, const char* project);
-win::BOOL EXE_nOuvreFenetre(char* reply, void* focus_callback, std::uint32_t value, win::HWND parent,
-                            win::BOOL no_stop_mark, const char* window);
 } // namespace qx
 
 

@@ -70,6 +70,29 @@ private:
     FLUXIMAGE* s_;
 };
 
+// Reads a stream byte by byte through a 4096-byte buffer refilled as it is
+// used up (the run-length decoders).
+class LecteurOctets {
+public:
+    explicit LecteurOctets(FLUXIMAGE* stream) : s_(stream) {}
+    // FALSE at the end of the data.
+    bool next(std::uint8_t& out) {
+        if (at_ == filled_) {
+            filled_ = FLUX_nLit(s_, buffer_, sizeof buffer_);
+            at_ = 0;
+            if (filled_ == 0)
+                return false;
+        }
+        out = buffer_[at_++];
+        return true;
+    }
+
+private:
+    FLUXIMAGE* s_;
+    std::uint8_t buffer_[4096];
+    std::uint16_t filled_ = 0, at_ = 0;
+};
+
 // The operation whose code a stream's slot holds, for the image library,
 // which finds this entry by name: 1 read (buffer, count), 2 read exactly
 // (TRUE when count bytes were read), 3 size, 4 close, 5 seek (offset,

@@ -271,8 +271,11 @@ HICON LoadIconA(HINSTANCE module, LPCSTR name) {
 }
 
 BOOL DestroyCursor(HCURSOR cursor) {
+    // Cursors of resources are shared and stay; those GDI made are freed there.
     const CursorInfo* c = cursor_info(cursor);
-    return c && !c->icon ? TRUE : FALSE;
+    if (c)
+        return !c->icon ? TRUE : FALSE;
+    return destroy_created_icon(cursor);
 }
 
 BOOL DestroyIcon(HICON icon) {

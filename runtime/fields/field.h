@@ -119,6 +119,9 @@ struct CHAMPOBJET {
     std::int16_t bar_margins[4];
     std::int16_t row_height;
     void* drop_target;
+    // The field's message (shown in the message bar and by F1) and the
+    // title of its help box: numbers of texts of the window's description.
+    std::uint16_t message_id, title_id;
 };
 
 } // namespace qx

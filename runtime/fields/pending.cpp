@@ -229,7 +229,3 @@ int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::ui
 namespace qx {
 void ONGLET_InitDescripteur(std::uint8_t*) {}
 } // namespace qx
-
-namespace qx {
-void CHAMP_AfficheMessageFocus(FENCONTEXTE*) {}
-} // namespace qx

@@ -132,9 +132,3 @@ namespace qx {
 // Gives a cleared 176-byte tab descriptor its defaults.
 void ONGLET_InitDescripteur(std::uint8_t* description);
 } // namespace qx
-
-// Field messages: the help text of the window's focused field shown in its
-// status bar (F1); nothing is shown until field messages are built.
-namespace qx {
-void CHAMP_AfficheMessageFocus(FENCONTEXTE* window);
-} // namespace qx

@@ -3,6 +3,7 @@
 #include "fields/field.h"
 #include "fields/field_object.h"
 #include "fields/field_events.h"
+#include "fields/field_messages.h"
 #include "fields/field_properties.h"
 #include "fields/key_filter.h"
 #include "fields/pending.h"

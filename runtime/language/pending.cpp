@@ -1,7 +1,7 @@
 // What other code needs of the language engine before it is built: the
 // command-error reporter reports the message straight through the message
 // layer; no field or window name is found by the argument conversion until
-// the window engine is there, and no object is live until the class layer.
+// the window engine is there.
 
 #include "language/pending.h"
 
@@ -27,11 +27,6 @@ win::BOOL QRINTERF_bParametreVersHandle(CADREAPPEL*, int, int) {
 // No external command is answered with an error's text yet: the run failed.
 std::int16_t ERR_nRepondMessage(VMCONTEXTE*) {
     return 4;
-}
-
-// No object is live until the class layer keeps them.
-bool class_object_live(std::uint32_t) {
-    return false;
 }
 
 } // namespace qx

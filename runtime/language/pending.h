@@ -28,8 +28,4 @@ win::BOOL QRINTERF_bParametreVersHandle(CADREAPPEL* frame, int n, int target);
 // the step's answer (4: the run failed).
 std::int16_t ERR_nRepondMessage(VMCONTEXTE* ctx);
 
-// Whether a non-null object address designates a live object of the class
-// layer (its class block readable and signed).
-bool class_object_live(std::uint32_t object);
-
 } // namespace qx

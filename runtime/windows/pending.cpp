@@ -128,22 +128,10 @@ win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET*) {
 }
 } // namespace qx
 
-// ---- Menus of run-time windows ---------------------------------------------------
-// Until menus are built from descriptions: no menu exists.
+// ---- Owner-drawn menus ------------------------------------------------------------
+// Until menu items are drawn by the runtime no window has a drawing list.
 
 namespace qx {
-win::BOOL MENU_bConstruitMenu(std::uint32_t, std::uint16_t, win::HWND, int) {
-    return win::FALSE;
-}
-std::int16_t MENU_nAfficheBarre(win::HWND) {
-    return 0;
-}
-win::HMENU MENU_hGetSousMenu(const char*, win::HWND) {
-    return 0;
-}
-win::BOOL MENU_bDetruitMenusFenetre(win::HWND) {
-    return win::TRUE;
-}
 win::BOOL MENU_bCreeDessin(FENCONTEXTE*, int, int) {
     return win::FALSE;
 }

@@ -124,19 +124,8 @@ win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET* field);
 } // namespace qx
 
 
-// The menus of run-time windows, before they are built: no menu is built or
-// found, and a window has no menu to destroy.
+// The owner-drawn menus, before they are built.
 namespace qx {
-// Builds the window's menu bar (popup 0) or context menu (popup 1) from menu
-// object `menu` of the menu store; FALSE when none was built.
-win::BOOL MENU_bConstruitMenu(std::uint32_t menu_store, std::uint16_t menu, win::HWND window, int popup);
-// Enables and draws the window's menu bar.
-std::int16_t MENU_nAfficheBarre(win::HWND window);
-// The sub-menu of the window's first top-level option with this caption; 0
-// when none.
-win::HMENU MENU_hGetSousMenu(const char* caption, win::HWND window);
-// Destroys every menu of the window; TRUE.
-win::BOOL MENU_bDetruitMenusFenetre(win::HWND window);
 // The window's menu-drawing list for images of `width` x `height`; FALSE
 // when it cannot be created.
 win::BOOL MENU_bCreeDessin(FENCONTEXTE* window, int width, int height);

@@ -13,6 +13,7 @@
 #include "windows/description_library.h"
 #include "windows/field_creation.h"
 #include "windows/object_names.h"
+#include "windows/menus.h"
 #include "windows/pending.h"
 #include "windows/window.h"
 #include "windows/window_loading.h"

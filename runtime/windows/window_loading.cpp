@@ -18,6 +18,7 @@
 #include "windows/description_files.h"
 #include "windows/description_library.h"
 #include "windows/load_failures.h"
+#include "windows/menus.h"
 #include "windows/pending.h"
 #include "windows/project.h"
 #include "windows/window.h"

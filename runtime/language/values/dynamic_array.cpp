@@ -5,6 +5,7 @@
 #include "language/values/dynamic_array.h"
 
 #include "foundation/memory.h"
+#include "language/classes/class_layer.h"
 #include "language/values/conversions.h"
 #include "language/values/dynstring.h"
 #include "language/values/value.h"
@@ -26,7 +27,6 @@ constexpr std::uint32_t kArraysFirstChunk = 20;
 constexpr std::uint16_t kArraysGrowth = 5;
 constexpr std::uint32_t kArrayBlockSize = sizeof(CTableauDynamique) + alignof(CTableauDynamique);
 constexpr std::uint32_t kMsgNonLiberes = 4233;
-constexpr std::uint32_t kMsgNomLangage = 2580;
 
 struct ArrayState {
     CMaillon* ring = nullptr;
@@ -62,18 +62,47 @@ std::uint8_t* allocate_block(std::uint64_t bytes) {
     return static_cast<std::uint8_t*>(MEM_pAlloue(static_cast<std::uint32_t>(bytes), gmem::MoveableZero));
 }
 
-// Gives back the strings of n elements.
-void release_strings(const CTableauDynamique* a, std::uint8_t* first, std::uint64_t n) {
-    if ((a->element_type & type::BaseMask) != type::DynString)
+bool holds_objects(const CTableauDynamique* a) {
+    return (a->element_type & 0xFFFF) == type::Object;
+}
+
+// Releases n elements: strings go back to the string heap, objects are
+// destroyed.
+void release_elements(const CTableauDynamique* a, VMCONTEXTE* ctx, std::uint8_t* first, std::uint64_t n) {
+    if (holds_objects(a)) {
+        for (std::uint64_t i = 0; i < n; ++i)
+            VM_vDetruitObjet(ctx, first + i * a->element_size);
+        return;
+    }
+    if ((a->element_type & 0xFFFF) != type::DynString)
         return;
     for (std::uint64_t i = 0; i < n; ++i)
         VAL_vChaineLibere(VAL_pChaineDeSlot(first + i * a->element_size));
 }
 
+// Constructs the object elements of a block whose index in some dimension
+// is not below `old_sizes` (all of them when it is null).
+void construct_new_elements(const CTableauDynamique* a, VMCONTEXTE* ctx, std::uint8_t* block,
+                            const std::uint32_t* sizes, const std::uint32_t* strides, const std::uint32_t* old_sizes) {
+    if (!holds_objects(a) || !block)
+        return;
+    CLASSE* cls = CLASSE_pClasseVivante(a->class_or_length);
+    if (!cls)
+        return;
+    const std::uint64_t n = std::uint64_t(sizes[0]) * strides[0];
+    for (std::uint64_t i = 0; i < n; ++i) {
+        bool is_new = old_sizes == nullptr;
+        for (std::uint32_t d = 0; d < a->dim_count && !is_new; ++d)
+            is_new = (i / strides[d]) % sizes[d] >= old_sizes[d];
+        if (is_new)
+            VM_vConstruitObjet(ctx, block + i * a->element_size, cls, cls);
+    }
+}
+
 // Copies the kept slices of dimension d from the old block to the new one and
 // releases the old elements that do not survive.
-void copy_dimension(const CTableauDynamique* a, std::uint32_t d, std::uint8_t* from, std::uint8_t* to,
-                    const std::uint32_t* new_sizes, const std::uint32_t* new_strides) {
+void copy_dimension(const CTableauDynamique* a, VMCONTEXTE* ctx, std::uint32_t d, std::uint8_t* from,
+                    std::uint8_t* to, const std::uint32_t* new_sizes, const std::uint32_t* new_strides) {
     const std::uint32_t kept = std::min(a->sizes[d], new_sizes[d]);
     const std::uint32_t size = a->element_size;
     if (d + 1 == a->dim_count) {
@@ -81,11 +110,11 @@ void copy_dimension(const CTableauDynamique* a, std::uint32_t d, std::uint8_t* f
             std::memcpy(to, from, std::size_t(kept) * size);
     } else {
         for (std::uint32_t i = 0; i < kept; ++i)
-            copy_dimension(a, d + 1, from + std::size_t(i) * a->strides[d] * size,
+            copy_dimension(a, ctx, d + 1, from + std::size_t(i) * a->strides[d] * size,
                            to + std::size_t(i) * new_strides[d] * size, new_sizes, new_strides);
     }
     if (a->sizes[d] > new_sizes[d])
-        release_strings(a, from + std::size_t(kept) * a->strides[d] * size,
+        release_elements(a, ctx, from + std::size_t(kept) * a->strides[d] * size,
                         std::uint64_t(a->sizes[d] - new_sizes[d]) * a->strides[d]);
 }
 
@@ -118,17 +147,8 @@ bool VAL_bInitTableaux() {
 void VAL_vFinTableaux(bool abandon) {
     if (!arrays.pool)
         return;
-    if (!abandon) {
-        const unsigned long count = MEM_nTotalPool(arrays.pool);
-        if (count && VAL_bModeTest()) {
-            char text[100];
-            // The message's own format takes the count as an unsigned long.
-            const std::string format = ERR_sTexteMessage(kMsgNonLiberes);
-            std::snprintf(text, sizeof text, format.c_str(), count);
-            const std::string caption = ERR_sTexteMessage(kMsgNomLangage);
-            win::MessageBoxA(win::GetActiveWindow(), text, caption.c_str(), win::MB_OK);
-        }
-    }
+    if (!abandon)
+        ERR_vSignaleNonLiberes(kMsgNonLiberes, nullptr, MEM_nTotalPool(arrays.pool));
     // Arrays never freed go with the pool; their element blocks are freed.
     while (arrays.ring->next() != arrays.ring)
         VAL_vDetruitTableau(static_cast<CTableauDynamique*>(arrays.ring->next()));
@@ -149,10 +169,13 @@ CTableauDynamique* VAL_pCreeTableau(std::uint32_t element_type, std::uint32_t cl
     d.type = static_cast<std::uint8_t>(element_type);
     d.ext = static_cast<std::uint8_t>(element_type >> 8);
     d.length = static_cast<std::uint16_t>(class_or_length);
-    // Object elements need the class layer's instance size and constructors.
-    if (d.base() == type::Object || d.by_ref() || d.dim_count() != 0)
+    if (d.by_ref() || d.dim_count() != 0)
         return nullptr;
-    const std::uint32_t element_size = VAL_nTaille(d, true, nullptr);
+    // Objects are laid out by their class, which the array names.
+    const CLASSE* cls = element_type == type::Object ? CLASSE_pClasseVivante(class_or_length) : nullptr;
+    if (element_type == type::Object && !cls)
+        return nullptr;
+    const std::uint32_t element_size = cls ? cls->instance_size : VAL_nTaille(d, true, nullptr);
     if (element_size == 0)
         return nullptr;
     void* block = MEM_pAllouePool(arrays.pool);
@@ -171,7 +194,7 @@ CTableauDynamique* VAL_pCreeTableau(std::uint32_t element_type, std::uint32_t cl
     return a;
 }
 
-DimTableau VAL_bAlloueElements(CTableauDynamique* a, VMCONTEXTE*, const std::int32_t* sizes) {
+DimTableau VAL_bAlloueElements(CTableauDynamique* a, VMCONTEXTE* ctx, const std::int32_t* sizes) {
     std::uint32_t strides[kMaxDimensionsTableau];
     std::uint64_t bytes = 0;
     if (has_negative(sizes, a->dim_count) || !layout(sizes, a->dim_count, a->element_size, strides, &bytes))
@@ -185,6 +208,7 @@ DimTableau VAL_bAlloueElements(CTableauDynamique* a, VMCONTEXTE*, const std::int
         a->sizes[d] = static_cast<std::uint32_t>(sizes[d]);
         a->strides[d] = strides[d];
     }
+    construct_new_elements(a, ctx, a->elements, a->sizes, a->strides, nullptr);
     return DimTableau::Ok;
 }
 
@@ -203,7 +227,7 @@ int VAL_nAdresseElement(const CTableauDynamique* a, const std::uint32_t* indexes
     return 0;
 }
 
-DimTableau VAL_bRedimensionneTableau(CTableauDynamique* a, VMCONTEXTE*, const std::int32_t* sizes) {
+DimTableau VAL_bRedimensionneTableau(CTableauDynamique* a, VMCONTEXTE* ctx, const std::int32_t* sizes) {
     std::uint32_t new_strides[kMaxDimensionsTableau];
     std::uint32_t new_sizes[kMaxDimensionsTableau] = {};
     std::uint64_t bytes = 0;
@@ -215,9 +239,10 @@ DimTableau VAL_bRedimensionneTableau(CTableauDynamique* a, VMCONTEXTE*, const st
     for (std::uint32_t d = 0; d < a->dim_count; ++d)
         new_sizes[d] = static_cast<std::uint32_t>(sizes[d]);
     if (a->elements && block)
-        copy_dimension(a, 0, a->elements, block, new_sizes, new_strides);
+        copy_dimension(a, ctx, 0, a->elements, block, new_sizes, new_strides);
     else if (a->elements)
-        release_strings(a, a->elements, VAL_nNbElements(a));
+        release_elements(a, ctx, a->elements, VAL_nNbElements(a));
+    construct_new_elements(a, ctx, block, new_sizes, new_strides, a->elements ? a->sizes : nullptr);
     MEM_Libere(a->elements);
     a->elements = block;
     std::copy(new_sizes, new_sizes + a->dim_count, a->sizes);
@@ -225,11 +250,11 @@ DimTableau VAL_bRedimensionneTableau(CTableauDynamique* a, VMCONTEXTE*, const st
     return DimTableau::Ok;
 }
 
-void VAL_vLibereElements(CTableauDynamique* a, VMCONTEXTE*) {
+void VAL_vLibereElements(CTableauDynamique* a, VMCONTEXTE* ctx) {
     if (!a->elements)
         return;
     a->marker = kTableauLibere;
-    release_strings(a, a->elements, VAL_nNbElements(a));
+    release_elements(a, ctx, a->elements, VAL_nNbElements(a));
     MEM_Libere(a->elements);
     a->elements = nullptr;
 }

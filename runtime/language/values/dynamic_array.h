@@ -51,11 +51,11 @@ std::uint32_t VAL_nNbTableauxVivants();
 
 // A new array with no elements yet, or nullptr: no pool, a dimension count
 // outside 1..10, an element without a storage size, or object elements
-// (not handled until the class layer keeps classes).
+// (type 19) whose class_or_length is not the slot of a live class.
 CTableauDynamique* VAL_pCreeTableau(std::uint32_t element_type, std::uint32_t class_or_length,
                                     std::uint32_t dim_count, bool dynamic);
 // Stores the sizes (one per dimension), computes the strides and allocates
-// the zero-filled element block. Negative sizes and totals above
+// the zero-filled element block; object elements are constructed. Negative sizes and totals above
 // kMaxOctetsTableau are refused and leave the array as it was.
 DimTableau VAL_bAlloueElements(CTableauDynamique* a, VMCONTEXTE* ctx, const std::int32_t* sizes);
 // Element address from 0-based indexes: 0 with the address; 1 when an index
@@ -63,11 +63,12 @@ DimTableau VAL_bAlloueElements(CTableauDynamique* a, VMCONTEXTE* ctx, const std:
 // dimensions; 3 for fewer.
 int VAL_nAdresseElement(const CTableauDynamique* a, const std::uint32_t* indexes, std::uint32_t count,
                         void** out);
-// New sizes (one per dimension), keeping the elements that remain in place;
-// refused sizes or no memory leave the array as it was.
+// New sizes (one per dimension), keeping the elements that remain in place
+// (objects dropped are destroyed, new ones constructed); refused sizes or no
+// memory leave the array as it was.
 DimTableau VAL_bRedimensionneTableau(CTableauDynamique* a, VMCONTEXTE* ctx, const std::int32_t* sizes);
-// Releases the elements (dynamic strings given back to the string heap) and
-// marks the array released.
+// Releases the elements (dynamic strings given back to the string heap,
+// objects destroyed) and marks the array released.
 void VAL_vLibereElements(CTableauDynamique* a, VMCONTEXTE* ctx);
 // Total number of elements.
 std::uint32_t VAL_nNbElements(const CTableauDynamique* a);

@@ -1,5 +1,6 @@
 #include "language/values/value.h"
 
+#include "language/classes/class_layer.h"
 #include "language/values/dynstring.h"
 #include "language/values/number_text.h"
 #include "language/values/real6.h"
@@ -219,7 +220,9 @@ void VAL_vEmpileValeur(VMCONTEXTE* ctx, const void* value, const TypeDescriptor&
         not_available(ctx, "m\351mo binaire");
         return;
     default:
-        if (d.ext)
+        if (d.ext && !d.dim_count())
+            VAL_vEmpileObjet(ctx, bytes::get_u32(v, 0), d.word());
+        else if (d.ext)
             not_available(ctx, "objet dynamique");
         else if (d.dim_count())
             VAL_vEmpileReference(ctx, const_cast<void*>(value), d);
@@ -297,10 +300,11 @@ void VAL_vEmpileObjet(VMCONTEXTE* ctx, std::uint32_t object, std::uint16_t type_
         ctx->push()->set_i32(0);
         return;
     }
-    // Objects are live only in the class layer's pools; until it exists no
-    // value designates one.
-    if (type_word == type::DynObject)
+    // A dynamic object is live only in its class's pool.
+    if (type_word == type::DynObject && !class_object_live(object)) {
         ERR_nSignale(ctx, msg::ObjetDynamiqueNonAlloue, nullptr, nullptr);
+        return;
+    }
     CELLULEVM* c = ctx->push();
     c->clear();
     bytes::put_u32(c->b, 0, object);

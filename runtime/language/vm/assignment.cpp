@@ -1,5 +1,6 @@
 #include "language/vm/assignment.h"
 
+#include "language/classes/class_layer.h"
 #include "language/pending.h"
 #include "language/values/conversions.h"
 #include "language/values/number_text.h"

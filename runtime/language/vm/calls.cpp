@@ -2,6 +2,7 @@
 // parameters, the return sequence.
 
 #include "foundation/memory.h"
+#include "language/classes/class_layer.h"
 #include "language/values/dynstring.h"
 #include "language/vm/vm.h"
 #include "links/debugger.h"
@@ -278,9 +279,9 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
         if (v.flags & varflag::Resolve) {
             const std::uint8_t t = v.desc.base();
             if (t == type::ClassRef) {
-                // Class references resolve through the class layer, which
-                // knows no class yet.
-                if (!block->not_function())
+                // A class reference names a class of the class layer.
+                v.value = CLASSE_pTrouve(v.name);
+                if (!v.value && !block->not_function())
                     VM_vErreurAppel(ctx, msg::ClasseNonDefinie, v.name, nullptr);
             } else if (t != type::NoStorage && t != type::TempAuto) {
                 v.value = nullptr;

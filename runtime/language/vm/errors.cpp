@@ -2,6 +2,7 @@
 
 #include "foundation/messages.h"
 #include "language/registry/library_registry.h"
+#include "language/values/conversions.h"
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
 #include "links/debugger.h"
@@ -312,6 +313,20 @@ void ERR_vAfficheErreur(VMCONTEXTE* ctx) {
         return;
     }
     win::MessageBoxA(win::GetActiveWindow(), text.c_str(), caption.c_str(), win::MB_OK | win::MB_ICONSTOP);
+}
+
+void ERR_vSignaleNonLiberes(std::uint32_t id, const char* name, unsigned long count) {
+    if (!count || !VAL_bModeTest())
+        return;
+    char text[100];
+    // The catalogue's own format for these messages; nothing else goes in.
+    const std::string format = ERR_sTexteMessage(id);
+    if (name)
+        std::snprintf(text, sizeof text, format.c_str(), name, count);
+    else
+        std::snprintf(text, sizeof text, format.c_str(), count);
+    const std::string caption = ERR_sTexteMessage(msg::NomLangage);
+    win::MessageBoxA(win::GetActiveWindow(), text, caption.c_str(), win::MB_OK);
 }
 
 } // namespace qx

@@ -40,6 +40,21 @@ constexpr std::uint32_t CodeInvalide = 2790;     // a compiled block refused at 
 constexpr std::uint32_t NonDisponible = 2791;    // an operation this engine does not have yet
 constexpr std::uint32_t LigneTirets = 4009;
 constexpr std::uint32_t ClasseNonDefinie = 4207;
+constexpr std::uint32_t MethodeInconnue = 4208;
+constexpr std::uint32_t HorsMethode = 4216;
+constexpr std::uint32_t MembreSurNonObjet = 4219;
+constexpr std::uint32_t MethodeSurNonObjet = 4220;
+constexpr std::uint32_t LibererAttendObjet = 4226;
+constexpr std::uint32_t PasDeConstructeur = 4230;
+constexpr std::uint32_t CycleClasses = 4231;
+constexpr std::uint32_t ObjetsNonLiberes = 4232;
+constexpr std::uint32_t DonneesAlterees = 4553;
+constexpr std::uint32_t ObjetNonInitialise = 6721;
+constexpr std::uint32_t DimensionAttendTableau = 6725;
+constexpr std::uint32_t TropDIndices = 2704;
+constexpr std::uint32_t PasAssezDIndices = 2705;
+constexpr std::uint32_t ErreurSyntaxe = 2603;
+constexpr std::uint32_t NomLangage = 2580;
 constexpr std::uint32_t VoirSource = 4010;
 constexpr std::uint32_t TailleVariable = 4228;
 constexpr std::uint32_t ChaineTropLongue = 4486;
@@ -157,5 +172,9 @@ void ERR_vAfficheErreur(VMCONTEXTE* ctx);
 // none), as a language error shows it: without the type digit that texts of
 // the message file start with.
 std::string ERR_sTexteMessage(std::uint32_t id);
+// In test mode, shows a count of things left at shut-down (message `id`,
+// whose own format takes a text then an unsigned long, or the count alone
+// when `name` is null) in a box with OK captioned with the language's name.
+void ERR_vSignaleNonLiberes(std::uint32_t id, const char* name, unsigned long count);
 
 } // namespace qx

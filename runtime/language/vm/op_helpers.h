@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+namespace qx {
+struct CLASSE;
+}
+
 namespace qx::ops {
 
 inline std::uint16_t u16_operand(VMCONTEXTE* c) {
@@ -83,6 +87,14 @@ public:
 private:
     CELLULEVM& cell_;
 };
+
+// The class a class-reference local names (resolved by name when unbound);
+// 4207 when no class has that name.
+CLASSE* class_local(VMCONTEXTE* c, std::int16_t index);
+
+// One subscript (the index on top) of the field or static array below it:
+// the element's value, or a reference to it.
+void subscript(VMCONTEXTE* c, bool by_value);
 
 // The storage a reference cell designates: 2713 when the cell is not a
 // reference or designates nothing.

@@ -10,21 +10,14 @@
 namespace qx {
 
 // The opcodes of the set that have no handler yet, in the order of their
-// numbers: the SQL binding and the object, automation, dynamic array and
-// window-call opcodes, which wait for the layers they work on. Every other
+// numbers: the SQL binding, Automation and window-call opcodes, which wait
+// for the layers they work on. Every other
 // opcode of the table is installed by one of the families below.
 constexpr Op kOpcodesNotBuilt[] = {
     Op::SQLBIND,
-    Op::THIS, Op::NEW, Op::DELETE, Op::MEMBER, Op::MEMBER_ANC, Op::METHOD, Op::METHOD_ANC,
-    Op::CALLM_M1, Op::CTOR_PREP_L, Op::CTOR_L, Op::DTOR_L, Op::CTOR_MEMBERS, Op::DTOR_MEMBERS,
-    Op::CTOR_ARRAY, Op::DTOR_ARRAY, Op::CTOR_PREP_MEMBER,
     Op::AUTO_NEW_L, Op::AUTO_REL_L, Op::AUTO_PROP, Op::AUTO_METHOD, Op::AUTO_INVOKE, Op::AUTO_PUT,
     Op::AUTO_NEW, Op::AUTO_REL,
-    Op::METHOD_CLASS, Op::METHOD_THISCLASS, Op::CALLM, Op::CMEMBER, Op::CMEMBER_THIS, Op::METHCTX,
-    Op::CTOR_MEMBER,
-    Op::DYN_NEW_L, Op::DYN_FREE_L, Op::DYN_IDX, Op::DYN_RESIZE,
     Op::CALLW, Op::CALLW_END,
-    Op::DYN_NEW,
 };
 
 // Gives an opcode its handler in the interpreter's table.
@@ -47,5 +40,9 @@ void install_value_opcodes();
 void install_operator_opcodes();
 // Loops and the calls and results of built-in functions.
 void install_control_opcodes();
+// Objects, members, methods, constructors and destructors.
+void install_object_opcodes();
+// Dynamic arrays: creation, subscripts, resizing and freeing.
+void install_array_opcodes();
 
 } // namespace qx

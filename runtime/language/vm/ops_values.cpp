@@ -107,7 +107,9 @@ std::uint16_t pop_index(VMCONTEXTE* c) {
     return static_cast<std::uint16_t>(n.i16());
 }
 
-void subscript(VMCONTEXTE* c, bool by_value) {
+} // namespace
+
+void ops::subscript(VMCONTEXTE* c, bool by_value) {
     const std::uint16_t n = pop_index(c);
     CELLULEVM* t = c->top();
     if (t->base() == type::Field && !(t->type_byte() & type::ByRef)) {
@@ -160,6 +162,8 @@ void subscript(VMCONTEXTE* c, bool by_value) {
     else
         VAL_vEmpileReference(c, base + offset, rest);
 }
+
+namespace {
 
 void op_idx_val(VMCONTEXTE* c) { subscript(c, true); }
 void op_idx_ref(VMCONTEXTE* c) { subscript(c, false); }

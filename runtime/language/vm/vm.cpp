@@ -2,6 +2,7 @@
 
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "language/classes/class_layer.h"
 #include "language/pending.h"
 #include "language/registry/call_frame.h"
 #include "language/values/conversions.h"
@@ -246,8 +247,10 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     install_value_opcodes();
     install_operator_opcodes();
     install_control_opcodes();
+    install_object_opcodes();
+    install_array_opcodes();
     VM_vLitTaillePile();
-    if (!VAL_bCreeTasChaines() || !VAL_bInitTableaux())
+    if (!VAL_bCreeTasChaines() || !VAL_bInitTableaux() || !CLASSE_bInit())
         return win::FALSE;
     DBG_bRazEtat();
     if (!vm.ring)
@@ -265,6 +268,7 @@ void VM_vTermine() {
     }
     DBG_Termine();
     VAL_vFinTableaux(vm.abandon);
+    CLASSE_vFin(vm.abandon);
     VAL_vDetruitTasChaines(vm.abandon);
     vm.shutting_down = false;
 }

@@ -95,7 +95,7 @@ struct LocalsDesc {
 
 // Entries of the call stack; each push carries its kind so that a pop of the
 // wrong kind is refused instead of misreading the stack.
-enum class CallEntry : std::uint8_t { ResultTarget = 1, Frame = 2, LocalIndex = 3 };
+enum class CallEntry : std::uint8_t { ResultTarget = 1, Frame = 2, LocalIndex = 3, Method = 4 };
 
 struct Frame {
     std::int16_t argument_count;
@@ -276,6 +276,10 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
                std::uint32_t object);
 void VM_vRetour(VMCONTEXTE* ctx, bool check_result);
 bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy);
+// Native code calls a procedure on a context and waits for its end: no
+// argument, frame mode -1, `object` as the current object, the result
+// target kept aside for the run.
+void VM_vAppelMethode(VMCONTEXTE* ctx, CodeBlock* block, std::uint32_t object);
 void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals);
 // Frees the strings that an activation's locals own: their own dynamic
 // strings and the copies their parameters took; strings of the variables

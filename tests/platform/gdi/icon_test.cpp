@@ -97,6 +97,15 @@ TEST(Icons, MonochromeIconInvertsWhereTheXorMaskIsSet) {
     EXPECT_EQ(CreateIcon(0, 4, 4, 1, 8, andb, xorb), 0u);
 }
 
+TEST(Icons, ACursorMadeFromBitsIsFreedByDestroyCursor) {
+    const BYTE andb[8] = {}, xorb[8] = {};
+    HCURSOR cursor = CreateIcon(0, 4, 4, 1, 1, andb, xorb);
+    ASSERT_NE(cursor, 0u);
+    EXPECT_TRUE(DestroyCursor(cursor));
+    EXPECT_FALSE(DestroyCursor(cursor)) << "freed the first time";
+    EXPECT_FALSE(destroy_created_icon(cursor));
+}
+
 TEST(Icons, SystemIconsDrawTheirBuiltInPicture) {
     HICON app = LoadIconA(0, IDI_APPLICATION);
     ASSERT_NE(app, 0u);

@@ -14,17 +14,8 @@
 namespace qx::test {
 namespace {
 
-class DynArray : public VmTest {
+class DynArray : public ContextTest {
 protected:
-    void SetUp() override {
-        VmTest::SetUp();
-        ctx = VM_pNouveauContexte(nullptr, nullptr, nullptr);
-        ASSERT_TRUE(ctx);
-    }
-    void TearDown() override {
-        VM_bRelacheContexte(ctx);
-        VmTest::TearDown();
-    }
     CTableauDynamique* make_i32(std::vector<std::int32_t> sizes) {
         CTableauDynamique* a = VAL_pCreeTableau(type::I32, 0, static_cast<std::uint32_t>(sizes.size()), true);
         EXPECT_TRUE(a);
@@ -42,7 +33,6 @@ protected:
         VAL_vLibereElements(a, ctx);
         VAL_vDetruitTableau(a);
     }
-    VMCONTEXTE* ctx = nullptr;
 };
 
 TEST_F(DynArray, AddressesOfA3x4Array) {

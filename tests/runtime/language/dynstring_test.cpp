@@ -9,23 +9,13 @@
 namespace qx::test {
 namespace {
 
-class DynString : public VmTest {
+class DynString : public ContextTest {
 protected:
-    void SetUp() override {
-        VmTest::SetUp();
-        ctx = VM_pNouveauContexte(nullptr, nullptr, nullptr);
-        ASSERT_TRUE(ctx);
-    }
-    void TearDown() override {
-        VM_bRelacheContexte(ctx);
-        VmTest::TearDown();
-    }
     char* make(const char* s, bool temporary = false) {
         return VAL_pChaineAlloue(ctx, s, static_cast<std::uint32_t>(std::strlen(s)), temporary);
     }
     static std::string str(const char* s) { return s ? std::string(s, VAL_nChaineLongueur(s)) : std::string(); }
 
-    VMCONTEXTE* ctx = nullptr;
 };
 
 TEST_F(DynString, LengthZeroIsTheNullString) {

@@ -68,6 +68,22 @@ void VmTest::TearDown() {
     std::filesystem::remove_all(data_dir, ec);
 }
 
+std::uint32_t raised_by(VMCONTEXTE* ctx, const std::function<void()>& f) {
+    RecoveryPoint point;
+    point.previous = ctx->recovery;
+    ctx->recovery = &point;
+    std::uint32_t id = 0;
+    try {
+        f();
+    } catch (const VmAbandon& a) {
+        EXPECT_EQ(a.ctx, ctx);
+        id = ctx->error ? ctx->error->message_id : 0xFFFFFFFFu;
+    }
+    ctx->recovery = point.previous;
+    VM_bSetTerminaison(win::FALSE);
+    return id;
+}
+
 void VmTest::write_windows_file(const std::string& name, const std::string& text) {
     const std::string dir = data_dir + "/c/WINDOWS";
     std::filesystem::create_directories(dir);

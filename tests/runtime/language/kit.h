@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +74,26 @@ protected:
     std::size_t strings_at_start = 0;
     std::string data_dir; // this test's data directory (drive C: and the Windows directory)
 };
+
+// A started interpreter with one context for native calls.
+class ContextTest : public VmTest {
+protected:
+    void SetUp() override {
+        VmTest::SetUp();
+        ctx = VM_pNouveauContexte(nullptr, nullptr, nullptr);
+        ASSERT_TRUE(ctx);
+    }
+    void TearDown() override {
+        VM_bRelacheContexte(ctx);
+        VmTest::TearDown();
+    }
+    VMCONTEXTE* ctx = nullptr;
+};
+
+// Calls native code of the engine under a recovery point of the context, as
+// a run entry would: the id of the error it raised, 0 when none. The
+// abandon flag that an error without handler sets is put back.
+std::uint32_t raised_by(VMCONTEXTE* ctx, const std::function<void()>& f);
 
 // The bytes of a listing with exactly one procedure, unvalidated.
 std::vector<std::uint8_t> assemble_one(const std::string& listing, bool validate = true);

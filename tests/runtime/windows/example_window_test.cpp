@@ -4,6 +4,7 @@
 #include "kit.h"
 #include "build.h"
 #include "fields/field_classes.h"
+#include "fields/field_messages.h"
 #include "fields/field_object.h"
 #include "layer/backend.h"
 #include "layer/drive_map.h"
@@ -13,7 +14,10 @@
 #include "win/window.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
+#include "windows/description_texts.h"
 #include "windows/field_names.h"
+#include "windows/focus_machine.h"
+#include "windows/focus_order.h"
 #include "windows/window_contents.h"
 #include "windows/window_loading.h"
 #include "windows/window_table.h"
@@ -126,6 +130,48 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
     for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
         if (f != w->menu_object) order += std::string(f->name) + " ";
     EXPECT_EQ(order, "SEARCH PEOPLE OPEN QUIT ");
+}
+
+// The number of a text of the window's description.
+std::uint16_t text_number(FENCONTEXTE* w, const char* text) {
+    for (std::uint16_t n = 1; n < 200; ++n)
+        if (std::string(FEN_pszPremierTexte(w->params.texts, n)) == text) return n;
+    ADD_FAILURE() << "no text " << text;
+    return 0;
+}
+
+TEST_F(ExampleWindow, F1ShowsTheFieldsMessageOrTheNextHelpButtons) {
+    CHAMPOBJET* search = named("SEARCH");
+    CHAMPOBJET* quit = named("QUIT");
+    ASSERT_TRUE(search && quit);
+    w->focus_fields[focus::Courant] = search;
+    // No message and no help button: no box.
+    CHAMP_AfficheMessageFocus(w);
+    EXPECT_TRUE(win::msgbox::journal().empty());
+    // A help button later in the tab order, with a message and a title.
+    static_cast<std::uint8_t*>(quit->descriptor)[genre_bouton::Octet] = genre_bouton::Aide;
+    quit->message_id = text_number(w, "&Quitter");
+    quit->title_id = text_number(w, "Contacts");
+    CHAMP_AfficheMessageFocus(w);
+    ASSERT_EQ(win::msgbox::journal().size(), 1u);
+    EXPECT_EQ(win::msgbox::journal().back().text, "&Quitter");
+    EXPECT_EQ(win::msgbox::journal().back().caption, "Contacts");
+    EXPECT_NE(win::msgbox::journal().back().flags & win::MB_ICONINFORMATION, 0u);
+    // The field's own message first.
+    search->message_id = text_number(w, "&Ouvrir");
+    CHAMP_AfficheMessageFocus(w);
+    ASSERT_EQ(win::msgbox::journal().size(), 2u);
+    EXPECT_EQ(win::msgbox::journal().back().text, "&Ouvrir");
+    EXPECT_EQ(win::msgbox::journal().back().caption, "");
+    std::uint32_t store = 0;
+    const char* text = nullptr;
+    std::uint16_t id = 0;
+    char title[8] = "x";
+    EXPECT_TRUE(CHAMP_bGetMessage(search, &store, &text, &id, title, sizeof title));
+    EXPECT_EQ(store, w->params.texts);
+    EXPECT_EQ(id, search->message_id);
+    EXPECT_STREQ(text, "&Ouvrir");
+    EXPECT_STREQ(title, "");
 }
 
 // The screen's 0xRRGGBB of a system colour.

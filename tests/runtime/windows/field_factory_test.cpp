@@ -8,6 +8,7 @@
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
 #include "fields/field_factory.h"
+#include "fields/field_messages.h"
 #include "fields/field_parameters.h"
 #include "fields/window_field_tables.h"
 #include "fields/image_lists.h"
@@ -18,9 +19,11 @@
 #include "win/button.h"
 #include "win/combobox.h"
 #include "win/edit.h"
+#include "win/gdi_icon.h"
 #include "win/listbox.h"
 #include "win/lstr.h"
 #include "win/messages.h"
+#include "win/resource.h"
 #include "win/scrollbar.h"
 #include "win/static.h"
 #include "win/user.h"
@@ -439,6 +442,27 @@ TEST_F(Factory, ShortcutsGoToTheIdTable) {
     const auto* rows = static_cast<const IDCHAMP*>(w->ids.rows);
     EXPECT_EQ(rows[0].code, 0x204F);
     EXPECT_EQ(rows[0].field, b);
+}
+
+TEST_F(Factory, ASharedCursorIsNeverDestroyed) {
+    auto d = block(2);
+    CHAMPOBJET* f = make(2, d);
+    ASSERT_NE(f, nullptr);
+    const win::BYTE and_bits[32 * 4] = {}, xor_bits[32 * 4] = {};
+    auto cursor = [&] { return win::CreateIcon(0, 32, 32, 1, 1, and_bits, xor_bits); };
+    const win::HCURSOR own = cursor(), shared = cursor(), last = cursor();
+    CHAMP_vSetCurseurSouris(f, own, win::FALSE);
+    EXPECT_EQ(f->flags & drapeau_champ::CurseurPartage, 0);
+    CHAMP_vSetCurseurSouris(f, shared, win::TRUE);
+    EXPECT_NE(f->flags & drapeau_champ::CurseurPartage, 0);
+    EXPECT_FALSE(win::DestroyCursor(own)) << "the field's own cursor was destroyed";
+    CHAMP_vSetCurseurSouris(f, last, win::FALSE);
+    EXPECT_EQ(f->cursor, last);
+    EXPECT_EQ(f->flags & drapeau_champ::CurseurPartage, 0);
+    EXPECT_TRUE(win::DestroyCursor(shared)) << "the shared cursor is still alive";
+    CHAMP_vSetCurseurSouris(f, 0, win::FALSE);
+    EXPECT_EQ(f->cursor, 0u);
+    EXPECT_FALSE(win::DestroyCursor(last));
 }
 
 TEST(EuroMask, TheDefaultMaskTakesTheDecimalSeparator) {

@@ -21,6 +21,7 @@
 #include "windows/description_library.h"
 #include "windows/field_creation.h"
 #include "windows/handle_registry.h"
+#include "windows/menus.h"
 #include "windows/window_contents.h"
 #include "windows/window_creation.h"
 #include "windows/window_loading.h"
@@ -569,6 +570,73 @@ TEST_F(Contents, AEuroFieldsControlIsToldItsLink) {
     const std::vector<std::pair<int, int>> want{{1, 3}, {2, 978}, {3, 0}, {5, 5}, {6, 6}, {7, 4}, {8, 5}, {10, 4}};
     EXPECT_EQ(euro_messages, want);
     win::UnregisterClassA("EUROTEST", EXE_hGetInstance());
+}
+
+
+TEST_F(Contents, TheMenuBarIsBuiltFromItsRecordsAndGoesWithTheWindow) {
+    build("M", "[window]\nname = \"M\"\nmenu = \"MAIN\"\n[[menu]]\nname = \"MAIN\"\n"
+               "[[menu.entry]]\nnumber = 1\ncaption = \"File:Files of the card\"\nname = \"FILE\"\n"
+               "[[menu.entry]]\nnumber = 2\ncaption = \"Open\\\\tCtrl+O\"\nlevel = 1\n"
+               "[[menu.entry]]\nseparator = 1\nlevel = 1\n"
+               "[[menu.entry]]\nnumber = 3\ncaption = \"Quit\"\nlevel = 1\ndisplay = 2\n"
+               "[[menu.entry]]\nnumber = 4\ncaption = \"Edit\"\n"
+               "[[menu.entry]]\nnumber = 5\ncaption = \"Deep\"\nlevel = 2\n"
+               "[[menu.entry]]\nnumber = 6\ncaption = \"Hidden\"\ndisplay = 1\n"
+               "[[menu.entry]]\nnumber = 7\ncaption = \"Check\"\nchecked = 1\n");
+    CHARGEFENETRE q;
+    ASSERT_EQ(load("T:\\M", &q), charge::Chargee);
+    ASSERT_TRUE(FEN_bCreeContenu(q.window));
+    const win::HWND h = q.window->handle;
+    const win::HMENU bar = win::GetMenu(h);
+    ASSERT_NE(bar, 0u);
+    const auto text = [](win::HMENU m, int position) {
+        char t[64] = {};
+        win::GetMenuStringA(m, static_cast<win::UINT>(position), t, sizeof t, win::MF_BYPOSITION);
+        return std::string(t);
+    };
+    // The invisible option keeps no item; the checked one is checked.
+    ASSERT_EQ(win::GetMenuItemCount(bar), 3);
+    EXPECT_EQ(text(bar, 0), "File");
+    EXPECT_EQ(text(bar, 1), "Edit");
+    EXPECT_EQ(text(bar, 2), "Check");
+    EXPECT_TRUE(win::GetMenuState(bar, 7, win::MF_BYCOMMAND) & win::MF_CHECKED);
+    // The File menu: a tab escape, a separator, a greyed option; the level-2
+    // option after a level-0 one hangs under the option last made at level 1.
+    const win::HMENU file = win::GetSubMenu(bar, 0);
+    ASSERT_NE(file, 0u);
+    EXPECT_EQ(MENU_hGetSousMenu("file", h), file);
+    ASSERT_EQ(win::GetMenuItemCount(file), 3);
+    EXPECT_EQ(text(file, 0), "Open\tCtrl+O");
+    EXPECT_TRUE(win::GetMenuState(file, 1, win::MF_BYPOSITION) & win::MF_SEPARATOR);
+    EXPECT_TRUE(win::GetMenuState(file, 2, win::MF_BYPOSITION) & win::MF_GRAYED);
+    const win::HMENU quit = win::GetSubMenu(file, 2);
+    ASSERT_NE(quit, 0u);
+    EXPECT_EQ(text(quit, 0), "Deep");
+    EXPECT_EQ(win::GetSubMenu(bar, 1), 0u);
+
+    // The option records: the help text after the colon, the command ids
+    // written back into the description.
+    MENUFEN* mf = MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), h);
+    ASSERT_NE(mf, nullptr);
+    const MENUOPTION* first = MENU_pGetOptionId(mf->first, 1, win::TRUE);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->help, "Files of the card");
+    EXPECT_EQ(MENU_pChercheOption(mf->first->first, "file", 0), first);
+    EXPECT_EQ(MENU_pChercheOption(mf->first->first, nullptr, 5)->parent->number, 3);
+    const std::uint8_t* r = record(q.window);
+    const std::uint32_t store = bytes::get_u32(r, descfen::StockMenus);
+    const auto* entries = static_cast<const std::uint8_t*>(
+        reinterpret_cast<qxw_entry::GetObj>(FEN_pEntreeDescription("QXQXW_pGetObj"))(store, bytes::get_u16(r, descfen::Menu)));
+    ASSERT_NE(entries, nullptr);
+    EXPECT_EQ(bytes::get_u16(entries, 2), 1);
+    EXPECT_EQ(bytes::get_u16(entries + 5 * 61, 2), 5);
+    EXPECT_EQ(bytes::get_u16(entries + 2 * 61, 2), 0) << "a separator keeps no command id";
+
+    // Closing the window destroys its menus.
+    FEN_vFermeToutes(table());
+    EXPECT_EQ(MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), h), nullptr);
+    EXPECT_FALSE(win::IsMenu(bar));
+    EXPECT_FALSE(win::IsMenu(file));
 }
 
 } // namespace

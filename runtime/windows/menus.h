@@ -1,0 +1,99 @@
+// Menus of run-time windows: the menu bar and context menus built from a
+// window's menu description, one option record per item, the look-ups by
+// command id and caption, showing the bar, and their destruction with the
+// window.
+#pragma once
+
+#include "win/types.h"
+
+#include <cstdint>
+
+namespace qx {
+
+struct MENUOBJET;
+
+// Bits of an option's state word (the item flags given to the menu).
+namespace etat_option {
+constexpr std::uint16_t Grise = 0x0001, Coche = 0x0008, SousMenu = 0x0010, Dessine = 0x0100,
+                        Separateur = 0x0800, Invisible = 0x1000;
+}
+
+struct MENUOPTION {
+    std::uint16_t command_id; // 0 for a separator
+    char* caption;
+    char* help;
+    char* image;
+    std::uint8_t modifier, key;
+    char name[21];
+    std::uint16_t state;
+    win::HMENU submenu;
+    win::HMENU container;
+    MENUOPTION *first_child, *last_child;
+    std::uint32_t first; // 1 for the first option of a menu object
+    void* previous;      // the previous sibling, or the menu object for its first option
+    MENUOPTION* next;
+    std::uint16_t number;
+    MENUOPTION* parent;
+    std::uint16_t code;
+    char* window_list;
+    std::uint32_t window_list_menu;
+    std::uint32_t shown_here;
+    std::int32_t image_index;
+    std::int32_t rect[4];
+};
+
+struct MENUOBJET {
+    std::uint16_t id; // 0: the menu bar
+    win::HMENU menu;
+    std::int16_t x, y;
+    std::uint32_t greyed;
+    std::uint16_t owner_drawn;
+    MENUOPTION *first, *last;
+    MENUOBJET *previous, *next;
+    MENUOPTION* hot;
+};
+
+struct MENUFEN {
+    win::HWND window;
+    MENUOBJET *first, *last;
+    MENUFEN* next;
+};
+
+struct MENUTABLE {
+    MENUFEN *first, *last;
+    std::uint32_t context;
+    std::uint32_t image_flag;
+};
+
+// Builds the window's menu bar (popup 0) or context menu (popup 1) from
+// menu object `menu` of the menu store, one item per description record;
+// FALSE without a store or when the menu object cannot be made.
+win::BOOL MENU_bConstruitMenu(std::uint32_t menu_store, std::uint16_t menu, win::HWND window, int popup);
+// Enables and draws the window's menu bar.
+std::int16_t MENU_nAfficheBarre(win::HWND window);
+// The sub-menu of the window's first top-level option with this caption
+// (without case); 0 when none.
+win::HMENU MENU_hGetSousMenu(const char* caption, win::HWND window);
+// Destroys every menu of the window; TRUE.
+win::BOOL MENU_bDetruitMenusFenetre(win::HWND window);
+
+MENUTABLE* MENU_pGetMenuCourant();
+MENUFEN* MENU_pGetMenuFenetre(MENUTABLE* table, win::HWND window);
+// A menu object of the window: the bar (bar TRUE) or a pop-up; its id, -1
+// on failure.
+int MENU_nCreeMenu(MENUTABLE* table, win::HWND window, win::BOOL bar);
+
+// The option of a command id (by_id) or number, depth first over the
+// window's menu objects; null when none.
+MENUOPTION* MENU_pGetOptionId(MENUOBJET* objects, std::uint16_t value, win::BOOL by_id);
+// An option by number (not 0), else by name without case, from `first` on.
+MENUOPTION* MENU_pChercheOption(MENUOPTION* first, const char* name, std::uint16_t number);
+// An option's position among the visible items of its menu.
+int MENU_nPositionOption(const MENUOPTION* option);
+// With id 0: greys (flags bit 0) or enables the window's bar; otherwise
+// shows the pop-up of that id at (x, y) of the client area, or only records
+// the position with flags bit 0. 1; 0 after message 29.
+std::int16_t MENU_nAffichePopup(MENUTABLE* table, win::HWND window, std::uint16_t id, std::uint16_t flags, int x,
+                                int y);
+
+} // namespace qx

@@ -280,7 +280,7 @@ TEST_F(PcxReader, MalformedAndHostileHeadersAreRefused) {
         {"not run-length encoded", with(plain, [](Bytes& b) { b[2] = 0; }), invalid},
         {"2 bits", pcx(two_bits), unsupported},
         {"16 bits", pcx(sixteen), unsupported},
-        {"24 planes of 1 bit", pcx(flat24), unsupported},
+        {"24 planes of 1 bit", header(flat24), unsupported},
         {"3 bits per plane", with(plain, [](Bytes& b) { b[3] = 3, b[65] = 8; }), unsupported},
         {"no planes", with(plain, [](Bytes& b) { b[65] = 0; }), unsupported},
         {"a box turned round", with(plain, [](Bytes& b) { bytes::put_u16(b.data(), 8, 0xFFFF); }), invalid},

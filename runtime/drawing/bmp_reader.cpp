@@ -18,23 +18,9 @@ namespace {
 constexpr std::uint32_t kNonTrouvee = 40, kNonReconnue = 93, kIcwIncorrect = 103, kIcwTropGrande = 107,
                         kDecompression = 550;
 constexpr std::uint16_t kMagicBM = 0x4D42, kMagicBA = 0x4142;
-constexpr std::uint16_t kMorceau = 4096;
 
 void signale(std::uint32_t id, const FLUXIMAGE* s) {
     MSG_bErreur(EXE_pGetBibContexte(), id, FLUX_pszNom(s));
-}
-
-// Reads up to `count` bytes in 16-bit pieces; answers the bytes read.
-std::uint64_t lit_long(FLUXIMAGE* s, std::uint8_t* to, std::uint64_t count) {
-    std::uint64_t done = 0;
-    while (done < count) {
-        auto piece = static_cast<std::uint16_t>(std::min<std::uint64_t>(kMorceau, count - done));
-        std::uint16_t got = FLUX_nLit(s, to + done, piece);
-        done += got;
-        if (got < piece)
-            break;
-    }
-    return done;
 }
 
 bool depth_ok(unsigned bits, std::uint32_t compression) {
@@ -253,7 +239,7 @@ std::uint8_t* BMP_nLitDib(FLUXIMAGE* s, bool masque, std::uint16_t flags) {
     std::uint64_t read = 0;
     if (image <= 0x7FFFFFFF && FLUX_bVa(s, std::uint32_t(image))) {
         if (compression == 0)
-            read = lit_long(s, block, size);
+            read = FLUX_nLitTout(s, block, size);
         else
             BMP_bDecompresseRle(s, block, int(compression), std::uint32_t(row), std::uint32_t(width),
                                 std::uint32_t(height));
@@ -262,7 +248,7 @@ std::uint8_t* BMP_nLitDib(FLUXIMAGE* s, bool masque, std::uint16_t flags) {
         std::memset(block + read, 0, std::size_t(total - read));
     if (masque) {
         if (premiers <= 0x7FFFFFFF && FLUX_bVa(s, std::uint32_t(premiers)))
-            lit_long(s, block + size, size);
+            FLUX_nLitTout(s, block + size, size);
         bytes::put_u32(rec.p, imagechargee::Masque, win::arena::slot_of(block + size));
     }
     return rec.release();

@@ -58,6 +58,8 @@ void FLUX_vFerme(FLUXIMAGE* stream);
 std::int32_t FLUX_lPositionne(FLUXIMAGE* stream, std::int32_t offset, int origin);
 // TRUE when the new position equals the offset.
 win::BOOL FLUX_bVa(FLUXIMAGE* stream, std::uint32_t offset);
+// Reads up to `count` bytes in pieces of 4096; the bytes read.
+std::uint64_t FLUX_nLitTout(FLUXIMAGE* stream, std::uint8_t* to, std::uint64_t count);
 // Closes a stream when the scope ends, whatever the way out.
 class FluxFermeture {
 public:

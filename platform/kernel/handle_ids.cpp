@@ -14,4 +14,16 @@ HANDLE next_handle_id() {
     return first + (n % span) * 4;
 }
 
+namespace {
+std::atomic<std::ptrdiff_t> live{0};
+}
+
+std::size_t live_handle_count() {
+    return static_cast<std::size_t>(live.load(std::memory_order_relaxed));
+}
+
+void note_live_handles(std::ptrdiff_t delta) {
+    live.fetch_add(delta, std::memory_order_relaxed);
+}
+
 } // namespace win

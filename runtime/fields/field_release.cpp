@@ -9,7 +9,9 @@
 #include "foundation/instance.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "drawing/colours.h"
 #include "layer/arena.h"
+#include "links/pending.h"
 #include "layer/bytes.h"
 #include "win/resource.h"
 #include "win/window.h"
@@ -29,6 +31,7 @@ namespace {
 constexpr std::uint32_t kMsgHandleInconnu = 56;
 // The older tab strip, released as kind 23 is.
 constexpr std::int16_t kOngletAncien = 22;
+constexpr int kOleCible = 1; // the drag-and-drop target registration of fields
 
 // Offsets of the blocks a descriptor owns, as the creators lay them out.
 namespace desc {
@@ -192,6 +195,10 @@ win::BOOL CHAMP_vLibereRessources(FENCONTEXTE* w, CHAMPOBJET* f) {
     EVT_vSupprimeHooksProprietaire(nullptr, f);
     SAISIE_vOublieChamp(f);
     free_descriptor_blocks(f);
+    if (void* registration = f->drop_target) {
+        f->drop_target = nullptr;
+        OLE_RevokeWnd(kOleCible, registration);
+    }
     EVT_vOublieObjet(f);
     if (f->type == genre_champ::Onglet || f->type == kOngletAncien) free_pane_ring(f);
     unlink(f, &CHAMPOBJET::creation_next, &CHAMPOBJET::creation_previous);
@@ -205,6 +212,7 @@ win::BOOL CHAMP_vLibereRessources(FENCONTEXTE* w, CHAMPOBJET* f) {
     }
     FEN_bRetireNomChamp(f);
     CHAMP_LibereOccurrences(f);
+    GDI_vLibereCouleur(&f->colours, 3);
     if (w) forget_in_window(w, f);
     if (f->cursor && !(f->flags & drapeau_champ::CurseurPartage)) win::DestroyCursor(f->cursor);
     f->cursor = 0;

@@ -5,6 +5,7 @@
 #include "language/registry/library_registry.h"
 #include "links/pending.h"
 #include "windows/pending.h"
+#include "windows/window_opening.h"
 
 #include <cstdint>
 #include <cstring>

@@ -90,3 +90,11 @@ void FOCUS_RepriseSaisie(FENCONTEXTE* window, CHAMPOBJET* field) {
     if (window && field) window->focus_fields[focus::Cible] = field;
 }
 } // namespace qx
+
+// ---- Open-request analyser --------------------------------------------------------
+// Until it is built a window name carries no option characters: the name is
+// left as it is.
+
+namespace qx {
+void FEN_AnalyseDemandeOuverture(std::uint8_t*) {}
+} // namespace qx

@@ -45,3 +45,8 @@ struct CHAMPOBJET;
 struct FENCONTEXTE;
 void FOCUS_RepriseSaisie(FENCONTEXTE* window, CHAMPOBJET* field);
 } // namespace qx
+
+// The open-request analyser: cuts the option characters of a window name.
+namespace qx {
+void FEN_AnalyseDemandeOuverture(std::uint8_t* request);
+} // namespace qx

@@ -111,6 +111,7 @@ namespace qx {
 void* OLE_pRegisterWnd(int, win::HWND, void*, const char*, const char*) {
     return nullptr;
 }
+void OLE_RevokeWnd(int, void*) {}
 } // namespace qx
 
 // No external command is run yet: nothing receives a reply.

@@ -60,6 +60,8 @@ namespace qx {
 // registers nothing.
 void* OLE_pRegisterWnd(int kind, win::HWND control, void* callback, const char* window_name,
                        const char* field_name);
+// Revokes a drag-and-drop registration made by OLE_pRegisterWnd.
+void OLE_RevokeWnd(int kind, void* registration);
 } // namespace qx
 
 // Replies of the external command being run, for values read by property

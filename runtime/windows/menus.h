@@ -96,4 +96,19 @@ int MENU_nPositionOption(const MENUOPTION* option);
 std::int16_t MENU_nAffichePopup(MENUTABLE* table, win::HWND window, std::uint16_t id, std::uint16_t flags, int x,
                                 int y);
 
+
+// Shows (inserting it at its place among the visible items) or removes an
+// option's item.
+void MENU_vAfficheOption(MENUOPTION* option, win::BOOL show, std::uint16_t state);
+// Applies a state word: the item shown, removed or changed in place; the
+// pop-up bit is kept.
+void MENU_SetEtatOption(MENUOPTION* option, std::uint16_t state);
+struct FENCONTEXTE;
+// Shows in the frame's menus exactly the options whose window list is empty
+// or names the window, then draws the bar again.
+void MENU_vFiltreFenetre(FENCONTEXTE* frame, const char* name);
+// The help text of the option of a command id; null when none (or for a
+// pop-up's id).
+const char* MENU_pszTexteAide(FENCONTEXTE* window, std::uint16_t command);
+
 } // namespace qx

@@ -20,6 +20,7 @@
 #include "language/vm/procedures_by_name.h"
 #include "windows/current_windows.h"
 #include "windows/event_hooks.h"
+#include "windows/menus.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
 #include "windows/window.h"

@@ -40,15 +40,6 @@ win::BOOL ALIAS_bAnalyseOuverte() {
 
 } // namespace qx
 
-// ---- Opening from the host ---------------------------------------------------
-// Until the window engine opens projects and windows: nothing can be opened.
-
-namespace qx {
-win::BOOL EXE_nOuvreFenetre(char*, void*, std::uint32_t, win::HWND, win::BOOL, const char*) {
-    return win::FALSE;
-}
-} // namespace qx
-
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------
 // No language timer, process code or loaded description exists yet; no
@@ -146,15 +137,11 @@ win::BOOL MENU_bCreeDessin(FENCONTEXTE*, int, int) {
 #include "win/owner_draw.h"
 
 namespace qx {
-void MENU_vFiltreFenetre(FENCONTEXTE*, const char*) {}
 win::BOOL MENU_bDessineOption(FENCONTEXTE*, win::DRAWITEMSTRUCT*) {
     return win::FALSE;
 }
 void MENU_MesureOption(FENCONTEXTE*, win::MEASUREITEMSTRUCT*) {}
 void MENU_vMenuOuvert(FENCONTEXTE*, win::BOOL) {}
-const char* MENU_pszTexteAide(FENCONTEXTE*, std::uint16_t) {
-    return nullptr;
-}
 int MENU_nTrouveMnemonique(FENCONTEXTE*, win::HMENU, char) {
     return -1;
 }

@@ -45,8 +45,6 @@ void FEN_vFinProjetRacine(FENCONTEXTE* root);
 // answers TRUE unless the run it started failed.
 namespace qx {
 win::BOOL EXE_nLanceProjet(char* reply, void* focus_callback, std::uint32_t value, const char* project);
-win::BOOL EXE_nOuvreFenetre(char* reply, void* focus_callback, std::uint32_t value, win::HWND parent,
-                            win::BOOL no_stop_mark, const char* window);
 } // namespace qx
 
 
@@ -145,15 +143,12 @@ struct DELETEITEMSTRUCT;
 struct COMPAREITEMSTRUCT;
 } // namespace win
 namespace qx {
-// Menus: the frame's menus filtered for a window's name; owner-drawn menu
-// items; a menu opened (TRUE) or closed; the help text of a command (null
-// when none); the item of a mnemonic (-1 none); a command of the pop-up edit
-// menu and a menu command (TRUE when performed); the pop-up context.
-void MENU_vFiltreFenetre(FENCONTEXTE* window, const char* name);
+// Menus: owner-drawn menu items; a menu opened (TRUE) or closed; the item of
+// a mnemonic (-1 none); a command of the pop-up edit menu and a menu command
+// (TRUE when performed); the pop-up context.
 win::BOOL MENU_bDessineOption(FENCONTEXTE* window, win::DRAWITEMSTRUCT* item);
 void MENU_MesureOption(FENCONTEXTE* window, win::MEASUREITEMSTRUCT* item);
 void MENU_vMenuOuvert(FENCONTEXTE* window, win::BOOL open);
-const char* MENU_pszTexteAide(FENCONTEXTE* window, std::uint16_t command);
 int MENU_nTrouveMnemonique(FENCONTEXTE* window, win::HMENU menu, char key);
 win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
 // A command message, or a shortcut code (with `activate`) offered as a menu

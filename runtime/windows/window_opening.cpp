@@ -6,6 +6,7 @@
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
 #include "foundation/messages.h"
+#include "functions/pending.h"
 #include "language/pending.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
@@ -22,10 +23,10 @@
 #include "windows/focus_order.h"
 #include "windows/modal_loop.h"
 #include "windows/window_close.h"
-#include "windows/window_contents.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
 #include "windows/process_runs.h"
+#include "windows/project_start.h"
 #include "windows/resumable_calls.h"
 #include "windows/window.h"
 #include "windows/window_creation.h"
@@ -162,8 +163,7 @@ std::int16_t open_description(std::uint8_t* q, CMDCONTEXTE* command, FENCONTEXTE
     ALIAS_bLieChampsFichier(w);
     ONGLET_bCreeVolets(w, 1);
     if ((options & o::SansParent) && (options & o::Soeur)) {
-        UTIL_vSablierDepile();
-        return static_cast<std::int16_t>(ERR_nErreurMessage(nullptr, 1, 235, name));
+        return FEN_nRapporteErreurOuverture(nullptr, 235, name);
     }
     if (!(options & (o::SansParent | o::NonModale))) w->state |= etat::ActiverOuverture;
     *out = w;
@@ -463,6 +463,33 @@ void FEN_vDetruitSplash() {
         win::TranslateMessage(&m);
         win::DispatchMessageA(&m);
     }
+}
+
+std::int16_t FEN_nRapporteErreurOuverture(APPELDIFFERE*, std::uint32_t message, const char* name) {
+    UTIL_vSablierDepile();
+    return static_cast<std::int16_t>(ERR_nErreurMessage(nullptr, 1, message, name));
+}
+
+win::BOOL EXE_nOuvreFenetre(char* reply, void* focus_callback, std::uint32_t value, win::HWND parent,
+                            win::BOOL no_stop_mark, const char* window) {
+    CMD_SetBufferRetour(reply);
+    std::uint8_t q[demande::Taille] = {};
+    bytes::put_u16(q, demande::Options, parent && win::IsWindow(parent) ? o::TesteParent : o::SansParent | o::TesteParent);
+    char* name = reinterpret_cast<char*>(q + demande::Nom);
+    std::snprintf(name, demande::NomArbre - demande::Nom, "%s", window ? window : "");
+    FEN_AnalyseDemandeOuverture(q);
+    bytes::put_u32(q, demande::Rappel, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(focus_callback)));
+    bytes::put_u32(q, demande::Valeur, value);
+    if (!FEN_bPremiereFenetre()) return win::FALSE;
+    ARBOR_ChoisitNomFenetre(name, reinterpret_cast<char*>(q + demande::NomArbre));
+    APPELDIFFERE record{};
+    if (FEN_nOuvre(nullptr, q, nullptr, &record, 0) != pas::SousEtape) return win::FALSE;
+    FENCONTEXTE* current = FEN_pGetCouranteValide(FEN_pTable());
+    if (!current) return win::FALSE;
+    if (!no_stop_mark && !FEN_bEmpileMarque(current)) return win::FALSE;
+    record.kind = appel::Etape;
+    if (!FEN_bEmpileAppel(current, &record)) return win::FALSE;
+    return FEN_nDerouleAppels(current, win::FALSE) == pas::Echec ? win::FALSE : win::TRUE;
 }
 
 } // namespace qx

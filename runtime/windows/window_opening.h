@@ -38,6 +38,16 @@ constexpr std::uint32_t ReinitChamp = 3, BaseFenetre = 52;
 // The code object of process `number` in the window's description; null
 // for 0 or when there is none.
 void* FEN_pCodeTraitement(FENCONTEXTE* window, std::uint16_t number);
+// The host's opening of a window by name: options 2 with a parent window
+// handle, else 3; the project root made when there is none; the opening run
+// on the current window under a stop mark unless `no_stop_mark`. TRUE unless
+// the opening or its run failed.
+win::BOOL EXE_nOuvreFenetre(char* reply, void* focus_callback, std::uint32_t value, win::HWND parent,
+                            win::BOOL no_stop_mark, const char* window);
+// Ends one hourglass level and reports message `message` naming the window
+// as a language error of mode 1; answers the error's code.
+std::int16_t FEN_nRapporteErreurOuverture(APPELDIFFERE* new_record, std::uint32_t message, const char* name);
+
 // Opens one window (see the header comment): 2 with its initialisation step
 // in the new record, 3 opened with nothing to run, 4 failed.
 std::int16_t FEN_nOuvre(FENCONTEXTE* parent, std::uint8_t* request, CMDCONTEXTE* command, APPELDIFFERE* new_record,

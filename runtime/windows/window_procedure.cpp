@@ -25,6 +25,7 @@
 #include "windows/field_names.h"
 #include "windows/handle_registry.h"
 #include "windows/message_handlers.h"
+#include "windows/menus.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
 #include "windows/window.h"

@@ -8,6 +8,7 @@
 
 #include "win/types.h"
 
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +18,11 @@ namespace win {
 // Next handle value from the layer-wide counter; never 0 nor INVALID_HANDLE_VALUE.
 HANDLE next_handle_id();
 
+// Handles live in all the layer's tables together (what a run leaves behind
+// shows here), and the tables' count keeping.
+std::size_t live_handle_count();
+void note_live_handles(std::ptrdiff_t delta);
+
 template <class T> class HandleTable {
 public:
     // Takes ownership of obj and answers its new handle.
@@ -25,6 +31,7 @@ public:
         while (items_.count(h))
             h = next_handle_id();
         items_.emplace(h, std::move(obj));
+        note_live_handles(1);
         return h;
     }
     template <class... A> std::pair<HANDLE, T*> emplace(A&&... args) {
@@ -45,11 +52,23 @@ public:
             return nullptr;
         auto p = std::move(it->second);
         items_.erase(it);
+        note_live_handles(-1);
         return p;
     }
-    bool erase(HANDLE h) { return items_.erase(h) != 0; }
+    bool erase(HANDLE h) {
+        if (items_.erase(h) == 0) return false;
+        note_live_handles(-1);
+        return true;
+    }
     std::size_t size() const { return items_.size(); }
-    void clear() { items_.clear(); }
+    void clear() {
+        note_live_handles(-static_cast<std::ptrdiff_t>(items_.size()));
+        items_.clear();
+    }
+    ~HandleTable() { note_live_handles(-static_cast<std::ptrdiff_t>(items_.size())); }
+    HandleTable() = default;
+    HandleTable(const HandleTable&) = delete;
+    HandleTable& operator=(const HandleTable&) = delete;
     template <class F> void for_each(F&& f) const {
         for (auto& [h, p] : items_)
             f(h, *p);

@@ -143,6 +143,28 @@ void VMCONTEXTE::release_frames() {
     procedure = nullptr;
 }
 
+std::vector<const CodeBlock*> VM_vProceduresPile(const VMCONTEXTE* ctx) {
+    std::vector<const CodeBlock*> out;
+    if (ctx->procedure)
+        out.push_back(ctx->procedure);
+    // Each frame entry keeps the procedure of its caller.
+    std::size_t used = ctx->cs_used;
+    while (ctx->cs_base && used >= 2 * kEntryHeader) {
+        const std::uint8_t* tail = ctx->cs_base + used - kEntryHeader;
+        const std::size_t need = entry_bytes(bytes::get_u32(tail, 4));
+        if (need > used)
+            break;
+        used -= need;
+        if (tail[0] == static_cast<std::uint8_t>(CallEntry::Frame) && bytes::get_u32(tail, 4) == sizeof(Frame)) {
+            Frame f;
+            std::memcpy(&f, ctx->cs_base + used + kEntryHeader, sizeof f);
+            if (f.procedure)
+                out.push_back(f.procedure);
+        }
+    }
+    return out;
+}
+
 bool VMCONTEXTE::allocate_stacks(std::uint16_t value_cells, std::uint16_t call_units) {
     const std::size_t cells = std::size_t(value_cells) + 30;
     vs_base = static_cast<CELLULEVM*>(win::arena::alloc(cells * sizeof(CELLULEVM)));

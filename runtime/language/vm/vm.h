@@ -276,10 +276,30 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
                std::uint32_t object);
 void VM_vRetour(VMCONTEXTE* ctx, bool check_result);
 bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy);
-// Native code calls a procedure on a context and waits for its end: no
+// Native entries. A procedure called on a context, waited for: no
 // argument, frame mode -1, `object` as the current object, the result
 // target kept aside for the run.
 void VM_vAppelMethode(VMCONTEXTE* ctx, CodeBlock* block, std::uint32_t object);
+// Sets the argument count; answers the previous one.
+std::int16_t VM_nSetNbParametres(VMCONTEXTE* ctx, std::int16_t count);
+// Pushes one native value of a type code as an argument and counts it (a
+// zero-terminated text is given by its address with type 15); an error is
+// caught here.
+void VM_vEmpileParametre(VMCONTEXTE* ctx, const void* value, std::uint16_t type_code);
+// The running procedure's name, "<NULL>" when none.
+const char* VM_pszGetNomProcedure(const VMCONTEXTE* ctx);
+// The current code offset.
+std::uint16_t VM_nGetPosition(const VMCONTEXTE* ctx);
+// The procedures of the context's call stack, innermost first.
+std::vector<const CodeBlock*> VM_vProceduresPile(const VMCONTEXTE* ctx);
+// Their names, each followed by CR LF, as many as fit in `size` bytes; the
+// last CR LF becomes the end of the text.
+void VM_vGetPileAppels(const VMCONTEXTE* ctx, char* buffer, std::size_t size);
+// For a running method: the origin name and number of the object's class;
+// false when no object is current.
+bool VM_bGetInfoProcedure(const VMCONTEXTE* ctx, std::string* origin, std::uint16_t* number);
+// Size of a variable record of compiled code.
+std::uint16_t VM_nTailleVariable();
 void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals);
 // Frees the strings that an activation's locals own: their own dynamic
 // strings and the copies their parameters took; strings of the variables

@@ -490,6 +490,17 @@ protected:
         if (euro_window) win::DestroyWindow(euro_window);
         euro_window = 0;
     }
+    // Loads a window and builds its contents; its window object.
+    FENCONTEXTE* open_with_contents(const char* name) {
+        CHARGEFENETRE q;
+        if (load(name, &q) != charge::Chargee || !FEN_bCreeContenu(q.window)) return nullptr;
+        return q.window;
+    }
+    static std::string item_text(win::HMENU m, int position) {
+        char t[64] = {};
+        win::GetMenuStringA(m, static_cast<win::UINT>(position), t, sizeof t, win::MF_BYPOSITION);
+        return t;
+    }
     const std::uint8_t* record(FENCONTEXTE* w) {
         return static_cast<const std::uint8_t*>(reinterpret_cast<qxw_entry::GetObj>(
             FEN_pEntreeDescription("QXQXW_pGetObj"))(w->description_number, w->description_part));
@@ -583,17 +594,12 @@ TEST_F(Contents, TheMenuBarIsBuiltFromItsRecordsAndGoesWithTheWindow) {
                "[[menu.entry]]\nnumber = 5\ncaption = \"Deep\"\nlevel = 2\n"
                "[[menu.entry]]\nnumber = 6\ncaption = \"Hidden\"\ndisplay = 1\n"
                "[[menu.entry]]\nnumber = 7\ncaption = \"Check\"\nchecked = 1\n");
-    CHARGEFENETRE q;
-    ASSERT_EQ(load("T:\\M", &q), charge::Chargee);
-    ASSERT_TRUE(FEN_bCreeContenu(q.window));
-    const win::HWND h = q.window->handle;
+    FENCONTEXTE* w = open_with_contents("T:\\M");
+    ASSERT_NE(w, nullptr);
+    const win::HWND h = w->handle;
     const win::HMENU bar = win::GetMenu(h);
     ASSERT_NE(bar, 0u);
-    const auto text = [](win::HMENU m, int position) {
-        char t[64] = {};
-        win::GetMenuStringA(m, static_cast<win::UINT>(position), t, sizeof t, win::MF_BYPOSITION);
-        return std::string(t);
-    };
+    const auto text = item_text;
     // The invisible option keeps no item; the checked one is checked.
     ASSERT_EQ(win::GetMenuItemCount(bar), 3);
     EXPECT_EQ(text(bar, 0), "File");
@@ -623,7 +629,7 @@ TEST_F(Contents, TheMenuBarIsBuiltFromItsRecordsAndGoesWithTheWindow) {
     EXPECT_STREQ(first->help, "Files of the card");
     EXPECT_EQ(MENU_pChercheOption(mf->first->first, "file", 0), first);
     EXPECT_EQ(MENU_pChercheOption(mf->first->first, nullptr, 5)->parent->number, 3);
-    const std::uint8_t* r = record(q.window);
+    const std::uint8_t* r = record(w);
     const std::uint32_t store = bytes::get_u32(r, descfen::StockMenus);
     const auto* entries = static_cast<const std::uint8_t*>(
         reinterpret_cast<qxw_entry::GetObj>(FEN_pEntreeDescription("QXQXW_pGetObj"))(store, bytes::get_u16(r, descfen::Menu)));
@@ -637,6 +643,47 @@ TEST_F(Contents, TheMenuBarIsBuiltFromItsRecordsAndGoesWithTheWindow) {
     EXPECT_EQ(MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), h), nullptr);
     EXPECT_FALSE(win::IsMenu(bar));
     EXPECT_FALSE(win::IsMenu(file));
+}
+
+
+TEST_F(Contents, OptionsShownAgainLandBetweenTheirNeighboursAndWindowListsFilterThem) {
+    build("S", "[window]\nname = \"S\"\nmenu = \"MAIN\"\n[[menu]]\nname = \"MAIN\"\n"
+               "[[menu.entry]]\nnumber = 1\ncaption = \"A:Help of A\"\n"
+               "[[menu.entry]]\nnumber = 2\ncaption = \"B\"\ndisplay = 1\n"
+               "[[menu.entry]]\nnumber = 3\ncaption = \"C\"\n"
+               "[[menu.entry]]\nnumber = 4\ncaption = \"D\"\nwindow_list = \"CHILD1,CHILD2\"\n");
+    FENCONTEXTE* w = open_with_contents("T:\\S");
+    ASSERT_NE(w, nullptr);
+    const win::HWND h = w->handle;
+    const win::HMENU bar = win::GetMenu(h);
+    const auto items = [&] {
+        std::string out;
+        for (int i = 0; i < win::GetMenuItemCount(bar); ++i) out += item_text(bar, i);
+        return out;
+    };
+    EXPECT_EQ(items(), "AC") << "B is invisible, D lists other windows";
+    MENUFEN* mf = MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), h);
+    ASSERT_NE(mf, nullptr);
+    MENUOPTION* b = MENU_pGetOptionId(mf->first, 2, win::TRUE);
+    ASSERT_NE(b, nullptr);
+    MENU_SetEtatOption(b, 0);
+    EXPECT_EQ(items(), "ABC");
+    MENU_SetEtatOption(b, etat_option::Grise);
+    EXPECT_EQ(items(), "ABC");
+    EXPECT_TRUE(win::GetMenuState(bar, 1, win::MF_BYPOSITION) & win::MF_GRAYED) << "changed in place";
+    MENU_SetEtatOption(b, etat_option::Invisible);
+    EXPECT_EQ(items(), "AC");
+
+    struct Case {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"CHILD2", "ACD"}, {"CHILD", "AC"}, {"CHILD1", "ACD"}, {"", "AC"}};
+    for (const Case& c : cases) {
+        MENU_vFiltreFenetre(w, c.name);
+        EXPECT_EQ(items(), c.shown) << c.name;
+    }
+    EXPECT_STREQ(MENU_pszTexteAide(w, 1), "Help of A");
+    EXPECT_EQ(MENU_pszTexteAide(w, 99), nullptr);
 }
 
 } // namespace

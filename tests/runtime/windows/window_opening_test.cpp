@@ -171,3 +171,21 @@ TEST_F(Requests, AChildOfAClosingOwnerIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Requests, TheHostOpensAWindowByNameWithoutParent) {
+    // The window's loop hands back on an idle pass, the window left open.
+    host.entry<void (*)(void (*)())>("SetonIDLECallBack")(+[] {});
+    char reply[64] = {};
+    ASSERT_TRUE(EXE_nOuvreFenetre(reply, nullptr, 7, 0, win::FALSE, "T:\\ONE.QXW"));
+    FENCONTEXTE* w = ARBOR_pGetPremiereFenetre();
+    ASSERT_NE(w, nullptr);
+    EXPECT_STREQ(w->registered_name, "ONE");
+    // Without a parent window the request has options 3.
+    EXPECT_EQ(w->open_options & (o::SansParent | o::TesteParent), o::SansParent | o::TesteParent);
+    // A window that does not exist is not opened.
+    EXPECT_FALSE(EXE_nOuvreFenetre(reply, nullptr, 0, 0, win::FALSE, "T:\\NOWHERE.QXW"));
+}
+
+} // namespace

@@ -217,6 +217,20 @@ TEST_F(WindowProcedure, MessagesTheRuntimeAnswersItself) {
     EXPECT_TRUE(win::IsWindowVisible(h));
 }
 
+TEST_F(WindowProcedure, ClicksAndTheSessionEndBecomeWhatTheWindowKeeps) {
+    FENCONTEXTE* w = runtime_window("MAIN");
+    ASSERT_TRUE(w);
+    const win::HWND h = w->handle;
+    EVT_vVideFile();
+    win::SendMessageA(h, win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::MAKELONG(30, 40));
+    EXPECT_EQ(w->parameter[0], 30) << "the click point is the window's parameter";
+    EXPECT_EQ(w->parameter[1], 40);
+    win::SendMessageA(h, win::WM_RBUTTONDOWN, 0, win::MAKELONG(5, 5));
+    EXPECT_EQ(pending(evt::ClicDroit, w->fields), 1) << "a right click outside any table goes to the window";
+    EXPECT_NE(win::SendMessageA(h, win::WM_QUERYENDSESSION, 0, 0), 0)
+        << "without a session-end procedure the session may end";
+}
+
 TEST_F(WindowProcedure, TheTestMessageIsNotTakenBeforeItIsRegistered) {
     FENCONTEXTE* w = runtime_window("MAIN");
     ASSERT_TRUE(w);

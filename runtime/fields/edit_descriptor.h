@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fields/field.h"
+#include "fields/field_creators.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 
@@ -11,17 +12,6 @@
 #include <cstdint>
 
 namespace qx {
-
-namespace desc_saisie {
-constexpr std::size_t Style = 80, LongueurMax = 86, MasqueActif = 96, GenreMasque = 97, CodeMasque = 98,
-                      TexteMasque = 99, Taille = 171;
-}
-
-// Bits of the style word.
-namespace style_saisie {
-constexpr std::uint16_t GardeFleches = 0x0008, SautAutomatique = 0x0040, PosteModif = 0x0400,
-                        MultiLigne = 0x2000;
-}
 
 struct MASQUESAISIE {
     bool active;
@@ -31,21 +21,21 @@ struct MASQUESAISIE {
 
 inline std::uint16_t SAISIE_nStyle(const CHAMPOBJET* f) {
     const auto* d = static_cast<const std::uint8_t*>(f ? f->descriptor : nullptr);
-    if (!d || win::arena::size_of(d) < desc_saisie::Taille) return 0;
-    return bytes::get_u16(d, desc_saisie::Style);
+    if (!d || win::arena::size_of(d) < descsaisie::Taille) return 0;
+    return bytes::get_u16(d, descsaisie::Style);
 }
 
 inline MASQUESAISIE SAISIE_Masque(const CHAMPOBJET* f) {
     MASQUESAISIE m{};
     const auto* d = static_cast<const std::uint8_t*>(f ? f->descriptor : nullptr);
-    if (!d || win::arena::size_of(d) < desc_saisie::Taille) return m;
-    const std::uint32_t slot = bytes::get_u32(d, desc_saisie::TexteMasque);
+    if (!d || win::arena::size_of(d) < descsaisie::Taille) return m;
+    const std::uint32_t slot = bytes::get_u32(d, descsaisie::Masque);
     m.text = slot ? win::arena::ptr_as<const char>(slot) : nullptr;
     if (m.text && !*m.text) m.text = nullptr;
-    m.kind = d[desc_saisie::GenreMasque];
-    m.code = d[desc_saisie::CodeMasque];
-    m.max_length = bytes::get_u16(d, desc_saisie::LongueurMax);
-    m.active = d[desc_saisie::MasqueActif] && (m.text || m.kind);
+    m.kind = d[descsaisie::GenreMasque];
+    m.code = d[descsaisie::CodeMasque];
+    m.max_length = bytes::get_u16(d, descsaisie::LongueurMax);
+    m.active = d[descsaisie::MasqueActif] && (m.text || m.kind);
     return m;
 }
 

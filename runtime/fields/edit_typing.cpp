@@ -65,7 +65,7 @@ Resultat filter(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND control, unsigned char 
     } else {
         win::SendMessageA(control, win::EM_SETSEL, caret, caret);
     }
-    if (!pasted && full && (SAISIE_nStyle(f) & style_saisie::SautAutomatique)) CHAMP_bTabulation(w, f, 0);
+    if (!pasted && full && (SAISIE_nStyle(f) & descsaisie::style::SautAutomatique)) CHAMP_bTabulation(w, f, 0);
     return Resultat::Accepte;
 }
 
@@ -102,7 +102,7 @@ win::BOOL SAISIE_bSupprime(CHAMPOBJET* f, win::HWND control, std::uint16_t modif
 }
 
 win::BOOL SAISIE_bPosteModification(CHAMPOBJET* f) {
-    if (!is_edit(f) || !(SAISIE_nStyle(f) & style_saisie::PosteModif)) return win::FALSE;
+    if (!is_edit(f) || !(SAISIE_nStyle(f) & descsaisie::style::PosteModif)) return win::FALSE;
     return EVT_bPosteEvenement(kEvtModifie, f);
 }
 

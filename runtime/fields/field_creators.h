@@ -32,11 +32,16 @@ constexpr std::size_t PoliceSaisie = 57, CouleurTexte = 61, Fond = 66, Interieur
                       Alignement = 82, LongueurMax = 86, Lignes = 88, Masque = 99, CarMotPasse = 104, Etat = 105,
                       Raccourci = 106, Poignees = 108, Hwnd = 110, LongueurLibelle = 114, LargeurSaisie = 116,
                       HauteurSaisie = 118, CopieMasque = 120, Copie = 110, Taille = 171;
+// The input mask typing goes through: its flag, kind and case code.
+constexpr std::size_t MasqueActif = 96, GenreMasque = 97, CodeMasque = 98;
 constexpr std::size_t LongueurMasque = 50;
 namespace style {
+// An edit that scrolls vertically by itself keeps the arrow keys; one that
+// skips automatically moves on when its mask is complete; one that posts its
+// changes is told of each (event 20).
 constexpr std::uint16_t DefilementV = 0x0001, DefilementH = 0x0002, AutoH = 0x0004, AutoV = 0x0008,
-                        MotPasse = 0x0020, Majuscules = 0x0100, Minuscules = 0x0200, MultiLigne = 0x2000,
-                        Euro = 0x4000;
+                        MotPasse = 0x0020, SautAutomatique = 0x0040, Majuscules = 0x0100, Minuscules = 0x0200,
+                        PosteModif = 0x0400, MultiLigne = 0x2000, Euro = 0x4000;
 }
 } // namespace descsaisie
 

@@ -134,7 +134,7 @@ win::BOOL CHAMP_bTabulation(FENCONTEXTE*, CHAMPOBJET* f, std::uint16_t mods) {
 }
 
 win::BOOL FEN_bEntree(FENCONTEXTE* w, CHAMPOBJET* f, std::uint16_t mods) {
-    if (f && f->type == genre_champ::Saisie && (SAISIE_nStyle(f) & style_saisie::MultiLigne)) return win::FALSE;
+    if (f && f->type == genre_champ::Saisie && (SAISIE_nStyle(f) & descsaisie::style::MultiLigne)) return win::FALSE;
     if (f && f->type == genre_champ::Bouton) {
         if (mods & modif::Ctrl) return win::FALSE;
         CHAMP_vCliqueBouton(f);
@@ -166,7 +166,7 @@ win::BOOL CHAMP_bEspace(FENCONTEXTE*, CHAMPOBJET* f) {
 
 win::BOOL CHAMP_bTouchesDeplacement(CHAMPOBJET* f, std::uint16_t key, std::uint16_t mods) {
     if (!f || f->column) return win::FALSE;
-    if (f->type == genre_champ::Saisie && (SAISIE_nStyle(f) & style_saisie::GardeFleches)) return win::FALSE;
+    if (f->type == genre_champ::Saisie && (SAISIE_nStyle(f) & descsaisie::style::AutoV)) return win::FALSE;
     if (f->type == genre_champ::Saisie || f->type == genre_champ::Bouton) {
         if (mods & (modif::Alt | modif::Ctrl)) return win::FALSE;
         if (key == win::VK_UP) return CHAMP_bTabulation(f->window, f, modif::Shift);

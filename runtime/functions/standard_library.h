@@ -50,6 +50,12 @@ int QRSTD_nBoiteInformation(std::uint32_t id, std::uintptr_t a, std::uintptr_t b
 // asking to recompile the window, then failure.
 win::BOOL QRSTD___sOuvre(CADREAPPEL* frame);
 
+// AppelDll, AppelDllLong and AppelDll32: FALSE for a syntax other than 0,
+// else the call (only the 32-bit form calls) and TRUE.
+win::BOOL QRSTD_bAppelDll(CADREAPPEL* frame);
+win::BOOL QRSTD_bAppelDllLong(CADREAPPEL* frame);
+win::BOOL QRSTD_bAppelDll32(CADREAPPEL* frame);
+
 // The name tables (standard_names.cpp). The variable records are bound by
 // command 11.
 extern const ENTREENOMS kQrstdFonctions[];

@@ -43,6 +43,7 @@ public:
     std::string result_text() const { return frame_.result_text(); }
     std::uint8_t result_kind() const { return frame_.result_kind(); }
     std::uint16_t result_integer() const { return frame_.result_u16(); }
+    std::int32_t result_long() const { return frame_.result_long(); }
     double result_real() const { return frame_.result_real(); }
     // The text of argument n as the handler left it.
     std::string arg_text(int n) const;

@@ -35,7 +35,7 @@ namespace backend = win::backend;
 using FieldProcedures = ControlKit;
 
 TEST_F(FieldProcedures, AHookThatStopsAMessageKeepsItFromTheFieldAndTheControl) {
-    CHAMPOBJET* e = control_field(genre_champ::Saisie, "E", desc_saisie::Taille, classe_champ::Edit);
+    CHAMPOBJET* e = control_field(genre_champ::Saisie, "E", descsaisie::Taille, classe_champ::Edit);
     std::vector<AssembledProcedure> procs;
     AsmError error;
     // A procedure that fails answers the message with 0.
@@ -63,7 +63,7 @@ TEST_F(FieldProcedures, AHookThatStopsAMessageKeepsItFromTheFieldAndTheControl) 
 }
 
 TEST_F(FieldProcedures, AGreyedOrEditorEditTakesNoInputAndShowsTheWindowCursor) {
-    CHAMPOBJET* e = control_field(genre_champ::Saisie, "E", desc_saisie::Taille, classe_champ::Edit);
+    CHAMPOBJET* e = control_field(genre_champ::Saisie, "E", descsaisie::Taille, classe_champ::Edit);
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 0) e->state |= etat_champ::Grise;
         else w->creation_flags |= creation::Editeur;
@@ -80,7 +80,7 @@ TEST_F(FieldProcedures, AGreyedOrEditorEditTakesNoInputAndShowsTheWindowCursor) 
 }
 
 TEST_F(FieldProcedures, AClickOnAButtonActivatesItAndAReleaseAwayDoesNot) {
-    control_field(genre_champ::Saisie, "E", desc_saisie::Taille, classe_champ::Edit);
+    control_field(genre_champ::Saisie, "E", descsaisie::Taille, classe_champ::Edit);
     CHAMPOBJET* b = control_field(genre_champ::Bouton, "B", 421, classe_champ::Bouton);
     backend::click_window(b->handle, 10, 10);
     ::test::pump();
@@ -104,7 +104,7 @@ TEST_F(FieldProcedures, AClickOnAButtonActivatesItAndAReleaseAwayDoesNot) {
 
 TEST_F(FieldProcedures, DestroyingAControlReleasesItsField) {
     const std::size_t before = win::arena::stats().live_blocks;
-    CHAMPOBJET* e = control_field(genre_champ::Saisie, "E", desc_saisie::Taille, classe_champ::Edit);
+    CHAMPOBJET* e = control_field(genre_champ::Saisie, "E", descsaisie::Taille, classe_champ::Edit);
     CHAMPOBJET* b = control_field(genre_champ::Bouton, "B", 421, classe_champ::Bouton);
     const win::HWND eh = e->handle;
     win::DestroyWindow(e->handle);

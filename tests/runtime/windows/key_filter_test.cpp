@@ -37,17 +37,16 @@ namespace backend = win::backend;
 class KeyFilter : public ControlKit {
 protected:
     CHAMPOBJET* edit(const char* name, std::uint16_t style = 0, const char* mask = nullptr, FENCONTEXTE* in = nullptr) {
-        CHAMPOBJET* f = control_field(genre_champ::Saisie, name, desc_saisie::Taille, classe_champ::Edit, in);
+        CHAMPOBJET* f = control_field(genre_champ::Saisie, name, descsaisie::Taille, classe_champ::Edit, in);
         auto* d = static_cast<std::uint8_t*>(f->descriptor);
-        bytes::put_u16(d, desc_saisie::Style, style);
+        bytes::put_u16(d, descsaisie::Style, style);
         if (mask) {
-            constexpr std::size_t kCopie = 120;
-            std::strcpy(reinterpret_cast<char*>(d + kCopie), mask);
-            bytes::put_u32(d, desc_saisie::TexteMasque, win::arena::slot_of(d + kCopie));
-            d[desc_saisie::MasqueActif] = 1;
-            d[desc_saisie::GenreMasque] = 1;
-            d[desc_saisie::CodeMasque] = 255;
-            bytes::put_u16(d, desc_saisie::LongueurMax, static_cast<std::uint16_t>(std::strlen(mask)));
+                        std::strcpy(reinterpret_cast<char*>(d + descsaisie::CopieMasque), mask);
+            bytes::put_u32(d, descsaisie::Masque, win::arena::slot_of(d + descsaisie::CopieMasque));
+            d[descsaisie::MasqueActif] = 1;
+            d[descsaisie::GenreMasque] = 1;
+            d[descsaisie::CodeMasque] = 255;
+            bytes::put_u16(d, descsaisie::LongueurMax, static_cast<std::uint16_t>(std::strlen(mask)));
         }
         return f;
     }
@@ -82,7 +81,7 @@ TEST_F(KeyFilter, TabAndShiftTabPostTheMovesWithoutTheControlSeeingThem) {
     press(win::VK_UP);
     press(win::VK_DOWN);
     EXPECT_EQ(events(), "5:A 4:A");
-    CHAMPOBJET* arrows = edit("ARROWS", style_saisie::GardeFleches);
+    CHAMPOBJET* arrows = edit("ARROWS", descsaisie::style::AutoV);
     focus(arrows);
     press(win::VK_DOWN);
     EXPECT_EQ(events(), "");
@@ -90,7 +89,7 @@ TEST_F(KeyFilter, TabAndShiftTabPostTheMovesWithoutTheControlSeeingThem) {
 
 TEST_F(KeyFilter, EnterClicksTheDefaultButtonOrActsAsTab) {
     CHAMPOBJET* a = edit("A");
-    CHAMPOBJET* multi = edit("MULTI", style_saisie::MultiLigne);
+    CHAMPOBJET* multi = edit("MULTI", descsaisie::style::MultiLigne);
     focus(a);
     press(win::VK_RETURN);
     EXPECT_EQ(events(), "4:A") << "no default button: Enter moves on";
@@ -228,8 +227,8 @@ TEST_F(KeyFilter, ADateMaskRefusesAndAcceptsTypedCharacters) {
 
 TEST_F(KeyFilter, AMaskCompletedSkipsToTheNextFieldAndChangesArePostedWhenAsked) {
     MASQUE_vInitIntl();
-    CHAMPOBJET* time = edit("TIME", style_saisie::SautAutomatique | style_saisie::PosteModif, "HH:MM");
-    static_cast<std::uint8_t*>(time->descriptor)[desc_saisie::GenreMasque] = 2;
+    CHAMPOBJET* time = edit("TIME", descsaisie::style::SautAutomatique | descsaisie::style::PosteModif, "HH:MM");
+    static_cast<std::uint8_t*>(time->descriptor)[descsaisie::GenreMasque] = 2;
     focus(time);
     type("1230");
     EXPECT_EQ(text(time), "12:30");

@@ -1,8 +1,11 @@
 // Fuzz target over the runtime's image readers: the bytes as a bitmap file,
-// an OS/2 array, an ICW image and an icon, each read from a memory stream.
+// an OS/2 array, an ICW image, an icon, a PCX image and a metafile, each
+// read from a memory stream.
 #include "drawing/bmp_reader.h"
 #include "drawing/icon_reader.h"
 #include "drawing/loaded_image.h"
+#include "drawing/pcx_reader.h"
+#include "drawing/wmf_reader.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 
@@ -28,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qx::IMAGE_vLibereChargee(qx::BMP_nChargeTableauOS2(block, -1, flags, n));
         qx::IMAGE_vLibereChargee(qx::BMP_nChargeIcw(block, -1, flags, n));
         qx::IMAGE_vLibereChargee(qx::ICO_hLitImages(block, -1, flags, n));
+        qx::IMAGE_vLibereChargee(qx::PCX_bLitImage(block, -1, flags, n));
+        qx::IMAGE_vLibereChargee(qx::WMF_pLitImage(block, -1, flags, n, nullptr));
     }
     qx::MEM_Libere(block);
     return 0;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace qx {
 
@@ -19,30 +18,9 @@ namespace {
 constexpr std::uint32_t kNonTrouvee = 40, kNonReconnue = 93, kIcwIncorrect = 103, kIcwTropGrande = 107,
                         kDecompression = 550;
 constexpr std::uint16_t kMagicBM = 0x4D42, kMagicBA = 0x4142;
-constexpr std::uint16_t kMorceau = 4096;
 
 void signale(std::uint32_t id, const FLUXIMAGE* s) {
     MSG_bErreur(EXE_pGetBibContexte(), id, FLUX_pszNom(s));
-}
-
-// A record under construction, freed unless released.
-struct Enregistrement {
-    std::uint8_t* p = nullptr;
-    ~Enregistrement() { IMAGE_vLibereChargee(p); }
-    std::uint8_t* release() { return std::exchange(p, nullptr); }
-};
-
-// Reads up to `count` bytes in 16-bit pieces; answers the bytes read.
-std::uint64_t lit_long(FLUXIMAGE* s, std::uint8_t* to, std::uint64_t count) {
-    std::uint64_t done = 0;
-    while (done < count) {
-        auto piece = static_cast<std::uint16_t>(std::min<std::uint64_t>(kMorceau, count - done));
-        std::uint16_t got = FLUX_nLit(s, to + done, piece);
-        done += got;
-        if (got < piece)
-            break;
-    }
-    return done;
 }
 
 bool depth_ok(unsigned bits, std::uint32_t compression) {
@@ -54,36 +32,21 @@ bool depth_ok(unsigned bits, std::uint32_t compression) {
     }
 }
 
-// The byte reader of the run-length decoder: a 4096-byte buffer refilled
-// from the stream.
-class LecteurRle {
-public:
-    explicit LecteurRle(FLUXIMAGE* s) : s_(s) {}
-    bool next(std::uint8_t& out) {
-        if (at_ == filled_) {
-            filled_ = FLUX_nLit(s_, buffer_, sizeof buffer_);
-            at_ = 0;
-            if (filled_ == 0)
-                return false;
-        }
-        out = buffer_[at_++];
-        return true;
-    }
-
-private:
-    FLUXIMAGE* s_;
-    std::uint8_t buffer_[kMorceau];
-    std::uint16_t filled_ = 0, at_ = 0;
-};
-
 } // namespace
+
+std::uint64_t BMP_nTailleBits(std::int32_t width, std::int32_t height, unsigned bits) {
+    if (width <= 0 || height <= 0 || width > kCoteMaxImage || height > kCoteMaxImage)
+        return 0;
+    const std::uint64_t size = BMP_nTailleLigne(std::uint32_t(width), bits, 1) * std::uint64_t(height);
+    return size > kTailleMaxBits ? 0 : size;
+}
 
 win::BOOL BMP_bDecompresseRle(FLUXIMAGE* s, std::uint8_t* bits, int compression, std::uint32_t row,
                               std::uint32_t width, std::uint32_t height) {
     if (!s || !bits || (compression != 1 && compression != 2))
         return win::FALSE;
     const bool four = compression == 2;
-    LecteurRle in(s);
+    LecteurOctets in(s);
     std::uint32_t x = 0, y = 0; // pixel and row of the output, row 0 first in the block
     auto put = [&](std::uint8_t value) {
         if (x < width && y < height) {
@@ -200,19 +163,14 @@ std::uint8_t* BMP_nLitDib(FLUXIMAGE* s, bool masque, std::uint16_t flags) {
     const std::uint32_t compression = bytes::get_u32(head, bih::Compression);
     // Only what the rest of the runtime can hold: one plane, the four depths,
     // bottom-up rows of a bounded size.
-    if (width <= 0 || height <= 0 || width > kCoteMaxImage || height > kCoteMaxImage ||
-        bytes::get_u16(head, bih::Plans) != 1 || !depth_ok(bits, compression)) {
+    const std::uint64_t size = BMP_nTailleBits(width, height, bits);
+    if (size == 0 || bytes::get_u16(head, bih::Plans) != 1 || !depth_ok(bits, compression)) {
         signale(kNonReconnue, s);
         return nullptr;
     }
-    const std::uint64_t row = BMP_nTailleLigne(std::uint32_t(width), bits, 1);
-    const std::uint64_t size = row * std::uint64_t(height);
-    if (size > kTailleMaxBits) {
-        signale(kNonReconnue, s);
-        return nullptr;
-    }
+    const std::uint64_t row = size / std::uint64_t(height);
 
-    Enregistrement rec;
+    ChargeeEnConstruction rec;
     rec.p = IMAGE_pAlloueChargee(bits);
     if (!rec.p)
         return nullptr;
@@ -281,7 +239,7 @@ std::uint8_t* BMP_nLitDib(FLUXIMAGE* s, bool masque, std::uint16_t flags) {
     std::uint64_t read = 0;
     if (image <= 0x7FFFFFFF && FLUX_bVa(s, std::uint32_t(image))) {
         if (compression == 0)
-            read = lit_long(s, block, size);
+            read = FLUX_nLitTout(s, block, size);
         else
             BMP_bDecompresseRle(s, block, int(compression), std::uint32_t(row), std::uint32_t(width),
                                 std::uint32_t(height));
@@ -290,7 +248,7 @@ std::uint8_t* BMP_nLitDib(FLUXIMAGE* s, bool masque, std::uint16_t flags) {
         std::memset(block + read, 0, std::size_t(total - read));
     if (masque) {
         if (premiers <= 0x7FFFFFFF && FLUX_bVa(s, std::uint32_t(premiers)))
-            lit_long(s, block + size, size);
+            FLUX_nLitTout(s, block + size, size);
         bytes::put_u32(rec.p, imagechargee::Masque, win::arena::slot_of(block + size));
     }
     return rec.release();

@@ -142,6 +142,18 @@ const char* FLUX_pszNom(const FLUXIMAGE* s) {
     return s ? reinterpret_cast<const char*>(s->b + Nom) : "";
 }
 
+std::uint64_t FLUX_nLitTout(FLUXIMAGE* s, std::uint8_t* to, std::uint64_t count) {
+    std::uint64_t done = 0;
+    while (done < count) {
+        auto piece = static_cast<std::uint16_t>(std::min<std::uint64_t>(4096, count - done));
+        std::uint16_t got = FLUX_nLit(s, to + done, piece);
+        done += got;
+        if (got < piece)
+            break;
+    }
+    return done;
+}
+
 } // namespace qx
 
 extern "C" std::int32_t FLUX_lOperation(qx::FLUXIMAGE* s, std::uint32_t code, void* buffer, std::int32_t value,

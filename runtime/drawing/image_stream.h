@@ -58,6 +58,8 @@ void FLUX_vFerme(FLUXIMAGE* stream);
 std::int32_t FLUX_lPositionne(FLUXIMAGE* stream, std::int32_t offset, int origin);
 // TRUE when the new position equals the offset.
 win::BOOL FLUX_bVa(FLUXIMAGE* stream, std::uint32_t offset);
+// Reads up to `count` bytes in pieces of 4096; the bytes read.
+std::uint64_t FLUX_nLitTout(FLUXIMAGE* stream, std::uint8_t* to, std::uint64_t count);
 // Closes a stream when the scope ends, whatever the way out.
 class FluxFermeture {
 public:
@@ -68,6 +70,29 @@ public:
 
 private:
     FLUXIMAGE* s_;
+};
+
+// Reads a stream byte by byte through a 4096-byte buffer refilled as it is
+// used up (the run-length decoders).
+class LecteurOctets {
+public:
+    explicit LecteurOctets(FLUXIMAGE* stream) : s_(stream) {}
+    // FALSE at the end of the data.
+    bool next(std::uint8_t& out) {
+        if (at_ == filled_) {
+            filled_ = FLUX_nLit(s_, buffer_, sizeof buffer_);
+            at_ = 0;
+            if (filled_ == 0)
+                return false;
+        }
+        out = buffer_[at_++];
+        return true;
+    }
+
+private:
+    FLUXIMAGE* s_;
+    std::uint8_t buffer_[4096];
+    std::uint16_t filled_ = 0, at_ = 0;
 };
 
 // The operation whose code a stream's slot holds, for the image library,

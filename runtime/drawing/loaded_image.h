@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace qx {
 
@@ -48,6 +49,13 @@ std::uint8_t* IMAGE_pBits(const std::uint8_t* record);
 std::uint8_t* IMAGE_pMasque(const std::uint8_t* record);
 // Frees a record of the runtime's own readers and its bits block.
 void IMAGE_vLibereChargee(std::uint8_t* record);
+
+// A record under construction, freed unless released.
+struct ChargeeEnConstruction {
+    std::uint8_t* p = nullptr;
+    ~ChargeeEnConstruction() { IMAGE_vLibereChargee(p); }
+    std::uint8_t* release() { return std::exchange(p, nullptr); }
+};
 
 // The record's header and colour table, aligned for the GDI calls (the
 // record keeps them at odd offsets). The table holds the entries of the

@@ -9,16 +9,14 @@
 #include "drawing/image_draw.h"
 #include "drawing/image_info.h"
 #include "drawing/images.h"
+#include "drawing/pcx_reader.h"
+#include "drawing/wmf_reader.h"
 #include "win/types.h"
 
 #include <cstdint>
 
 namespace qx {
 
-// Readers of the PCX and metafile formats: a loaded image or nullptr.
-std::uint8_t* PCX_bLitImage(const void* name_or_block, int mode, std::uint16_t flags, std::int32_t size);
-std::uint8_t* WMF_pLitImage(const void* name_or_block, int mode, std::uint16_t flags, std::int32_t size,
-                            std::int32_t origin[2]);
 // The reduction of an 8- or 24-bit image for a 16-colour screen: the record
 // to keep (it may move).
 std::uint8_t* IMAGE_pReduit16Couleurs(std::uint8_t* record);

@@ -257,9 +257,17 @@ MONETAIRE10* VAL_pMonetaireMultiplie(MONETAIRE10* target, const MONETAIRE10& ope
     // A product beyond 128 bits is far beyond the range once scaled.
     if (__builtin_mul_overflow(a.abs, b.abs, &product))
         return nullptr;
-    UInt128 q = product / kOne;
-    if (product % kOne >= kOne / 2)
-        ++q;
+    // Within 64 bits (every everyday amount) the division by the constant
+    // is a multiplication; a 128-bit one is a call.
+    UInt128 q;
+    if (product >> 64 == 0) {
+        const std::uint64_t p = std::uint64_t(product);
+        q = p / kOne + (p % kOne >= kOne / 2 ? 1 : 0);
+    } else {
+        q = product / kOne;
+        if (product % kOne >= kOne / 2)
+            ++q;
+    }
     if (q > kMaxMagnitude)
         return nullptr;
     store_signed(target, q, a.negative != b.negative);

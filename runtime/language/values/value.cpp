@@ -146,30 +146,13 @@ void push_new_string(VMCONTEXTE* ctx, const void* text, std::size_t length) {
 
 void VAL_vEmpileValeur(VMCONTEXTE* ctx, const void* value, const TypeDescriptor& d) {
     const auto* v = static_cast<const std::uint8_t*>(value);
+    if (d.ext == 0 && is_number_value_type(d.type)) {
+        set_number_value(*ctx->push(), v, d.type);
+        return;
+    }
     switch (d.word()) {
     case type::Char:
         push_new_string(ctx, v, 1);
-        return;
-    case type::U8:
-        ctx->push()->set_i16(static_cast<std::int16_t>(v[0]));
-        return;
-    case type::I16:
-        ctx->push()->set_i16(bytes::get_i16(v));
-        return;
-    case type::U16:
-        ctx->push()->set_i32(static_cast<std::int32_t>(bytes::get_u16(v)));
-        return;
-    case type::I32:
-    case type::U32:
-    case type::R4: {
-        CELLULEVM* c = ctx->push();
-        c->clear();
-        std::memcpy(c->value(), v, 4);
-        c->b[10] = d.type;
-        return;
-    }
-    case type::R8:
-        ctx->push()->set_f64(bytes::get_f64(v));
         return;
     case type::DynString: {
         CELLULEVM* c = ctx->push();
@@ -244,20 +227,14 @@ void VAL_vEmpileBrut(VMCONTEXTE* ctx, const void* value, const TypeDescriptor& d
     std::size_t n = kTypeSize[d.base()];
     if (value && n)
         std::memcpy(c->value(), value, n);
-    TypeDescriptor first4 = d;
-    first4.dims[0] = first4.dims[1] = first4.dims[2] = 0;
-    c->set_desc(first4);
+    // The descriptor's first four bytes; the dimensions stay cleared.
+    c->b[10] = d.type;
+    c->b[11] = d.ext;
+    bytes::put_u16(c->b, 12, d.length);
 }
 
 void VAL_vEmpileReference(VMCONTEXTE* ctx, void* address, const TypeDescriptor& d) {
-    CELLULEVM* c = ctx->push();
-    c->clear();
-    bytes::put_u32(c->b, 0, win::arena::slot_of(address));
-    TypeDescriptor r = d;
-    r.type |= type::ByRef;
-    if (!d.dim_count())
-        r.dims[0] = r.dims[1] = r.dims[2] = 0;
-    c->set_desc(r);
+    ctx->push()->set_reference(win::arena::slot_of(address), d);
 }
 
 void VM_vSetResultat(VMCONTEXTE* ctx, std::uint8_t t, std::uint16_t length, const void* value) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace qx {
 
@@ -101,8 +102,45 @@ struct CELLULEVM {
     void set_f32(float v) { clear(); bytes::put_f32(b, 0, v); b[10] = type::R4; }
     void set_string(char* text) { clear(); bytes::put_u32(b, 0, win::arena::slot_of(text)); b[10] = type::DynString; }
     char* string() const { return static_cast<char*>(ptr()); }
+    // A reference to the value at `slot` of type `d` (the dimensions kept
+    // only for an array).
+    void set_reference(std::uint32_t slot, TypeDescriptor d) {
+        clear();
+        bytes::put_u32(b, 0, slot);
+        d.type |= type::ByRef;
+        if (!d.dim_count())
+            d.dims[0] = d.dims[1] = d.dims[2] = 0;
+        set_desc(d);
+    }
 };
 static_assert(sizeof(CELLULEVM) == kCellSize);
+
+// The number types whose value cell is the stored number itself (a byte
+// widened to 16 bits, an unsigned word to 32): U8, I16, U16, I32, U32, R4, R8.
+inline bool is_number_value_type(std::uint8_t t) {
+    return (t >= type::U8 && t <= type::R4) || t == type::R8;
+}
+// The value cell of such a number stored at `v`.
+inline void set_number_value(CELLULEVM& c, const std::uint8_t* v, std::uint8_t t) {
+    switch (t) {
+    case type::U8:
+        c.set_i16(static_cast<std::int16_t>(v[0]));
+        return;
+    case type::I16:
+        c.set_i16(bytes::get_i16(v));
+        return;
+    case type::U16:
+        c.set_i32(static_cast<std::int32_t>(bytes::get_u16(v)));
+        return;
+    case type::R8:
+        c.set_f64(bytes::get_f64(v));
+        return;
+    default: // I32, U32, R4: the four bytes as they are
+        c.clear();
+        std::memcpy(c.b, v, 4);
+        c.b[10] = t;
+    }
+}
 
 namespace varflag {
 constexpr std::uint8_t Resolve = 1, Publish = 2, Param = 4, OwnsString = 8, Optional = 16, Outside = 32;

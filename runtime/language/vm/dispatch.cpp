@@ -1,5 +1,6 @@
 // The fetch-dispatch loop. The hottest opcodes (locals of plain types, the
-// integer and 8-byte real operators, jumps and typed loops) run inline, with
+// integer and 8-byte real operators, jumps and typed loops, and the common
+// cases of subscripts, assignment and the general operators) run inline, with
 // the instruction pointer, the stack pointer, the code base and the locals
 // held in variables of the loop. An inline case runs only when none of the
 // checks of the opcode's handler could fail; otherwise, and for every other
@@ -12,6 +13,7 @@
 // through a table of label addresses; other compilers get a switch.
 #include "language/vm/dispatch.h"
 
+#include "language/vm/assignment.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/opcodes.h"
 #include "language/vm/vm.h"
@@ -39,7 +41,8 @@ namespace {
     X(ST_4) X(ST_4B) X(ST_8) X(ADD_I16) X(ADD_I32) X(ADD_R8) X(SUB_I16) X(SUB_I32) X(SUB_R8) \
     X(MUL_R8) X(NE_I16) X(NE_I32) X(LT_I16) X(LT_I32) X(LE_I16) X(LE_I32) X(EQ_I16) X(EQ_I32) \
     X(GE_I16) X(GE_I32) X(GT_I16) X(GT_I32) X(INCL_I16) X(INCL_I32) X(DECL_I16) X(DECL_I32) \
-    X(JMP) X(JZ) X(JZ_I16) X(FOR_TEST_I16) X(FOR_TEST_I32) X(FOR_STEP_I16) X(FOR_STEP_I32)
+    X(JMP) X(JZ) X(JZ_I16) X(FOR_TEST_I16) X(FOR_TEST_I32) X(FOR_STEP_I16) X(FOR_STEP_I32) \
+    X(REF) X(VAL) X(IDX_VAL) X(IDX_VAL2) X(IDX_REF) X(IDX_REF2) X(ASSIGN) X(ADD) X(SUB) X(MUL)
 // clang-format on
 
 #if QX_THREADED_DISPATCH
@@ -74,7 +77,7 @@ std::int16_t wrap16(std::int32_t v) {
     const std::uint8_t* code = ctx->code_base;
     VARIABLEVM* locals = ctx->locals.records;
     CELLULEVM* base = ctx->floor();
-    CELLULEVM* const end = ctx->vs_end();
+    CELLULEVM* end = ctx->vs_end();
     std::uint8_t op;
 
 // Operands at the instruction pointer (just past the opcode byte).
@@ -273,6 +276,78 @@ std::int16_t wrap16(std::int32_t v) {
     FOR_STEP(FOR_STEP_I32, I32, get_u32, put_u32,
              static_cast<std::uint32_t>(std::int32_t(bytes::get_i16(ip + 2))))
 
+    // The cases below call out of line: the loop's variables go to the
+    // context before and are read back after, as on the slow path, so that
+    // none of them has to live across a call (which would cost the other
+    // cases their registers).
+#define OUT_OF_LINE(result, call)                                                                  \
+    ctx->ip = ip;                                                                                  \
+    ctx->sp = sp;                                                                                  \
+    const bool result = call;                                                                      \
+    ip = ctx->ip;                                                                                  \
+    sp = ctx->sp;                                                                                  \
+    code = ctx->code_base;                                                                         \
+    locals = ctx->locals.records;                                                                  \
+    base = ctx->floor();                                                                           \
+    end = ctx->vs_end()
+    // REF of a bound local; VAL of a bound local holding a number whose value
+    // cell is the number itself.
+    CASE(REF) {
+        const VARIABLEVM& v = LOCAL_AT(0);
+        if (!v.value || sp >= end) goto slow;
+        OUT_OF_LINE(done, (sp->set_reference(win::arena::slot_of(v.value), v.desc), true));
+        (void)done;
+        ++sp;
+        ip += 2;
+        NEXT();
+    }
+    CASE(VAL) {
+        const VARIABLEVM& v = LOCAL_AT(0);
+        if (!v.value || sp >= end || v.desc.ext != 0 || !is_number_value_type(v.desc.type))
+            goto slow;
+        set_number_value(*sp, static_cast<const std::uint8_t*>(v.value), v.desc.type);
+        ++sp;
+        ip += 2;
+        NEXT();
+    }
+    // IDX.VAL, IDX.REF: the common subscript of a one-dimension array.
+    CASE(IDX_VAL)
+    CASE(IDX_VAL2) {
+        if (DEPTH < 2) goto slow;
+        OUT_OF_LINE(done, ops::plain_subscript(sp[-2], sp[-1], true));
+        if (!done) goto slow;
+        --sp;
+        NEXT();
+    }
+    CASE(IDX_REF)
+    CASE(IDX_REF2) {
+        if (DEPTH < 2) goto slow;
+        OUT_OF_LINE(done, ops::plain_subscript(sp[-2], sp[-1], false));
+        if (!done) goto slow;
+        --sp;
+        NEXT();
+    }
+    // ASSIGN of a number to a variable of its type.
+    CASE(ASSIGN) {
+        if (DEPTH < 2) goto slow;
+        OUT_OF_LINE(done, plain_assignment(sp[-2], sp[-1]));
+        if (!done) goto slow;
+        sp -= 2;
+        NEXT();
+    }
+    // ADD, SUB, MUL of the common operand types.
+#define ARITHMETIC(name, op)                                                                       \
+    CASE(name) {                                                                                   \
+        if (DEPTH < 2) goto slow;                                                                  \
+        OUT_OF_LINE(done, ops::plain_arithmetic(sp[-2], sp[-1], ops::Arith::op));                 \
+        if (!done) goto slow;                                                                      \
+        --sp;                                                                                      \
+        NEXT();                                                                                    \
+    }
+    ARITHMETIC(ADD, Add)
+    ARITHMETIC(SUB, Sub)
+    ARITHMETIC(MUL, Mul)
+
 #if !QX_THREADED_DISPATCH
 default:
 #endif
@@ -308,6 +383,8 @@ slow:
 #undef STEP_LOCAL
 #undef FOR_TEST
 #undef FOR_STEP
+#undef ARITHMETIC
+#undef OUT_OF_LINE
 }
 
 #undef QX_INLINE_OPCODES

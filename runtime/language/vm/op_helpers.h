@@ -55,6 +55,51 @@ inline std::uint8_t* plain_number_storage(const VARIABLEVM& v, std::size_t size)
     return is_plain_number(v.desc) ? plain_storage(v, size) : nullptr;
 }
 
+// The common subscript, done in place on the two top cells: a 16-bit index
+// (or a 32-bit one within 16 bits) of a one-dimension array of numbers held
+// by reference, within its bounds and its 65535 bytes. The array's cell
+// becomes the element's value (`by_value`, for the types of
+// set_number_value) or a reference to it; the caller drops the index's cell.
+// False, with nothing changed, in every other case: the general subscript
+// takes it (and raises what it raises).
+inline bool plain_subscript(CELLULEVM& array, const CELLULEVM& index, bool by_value) {
+    std::int32_t n;
+    const std::uint16_t w = index.type_word();
+    if (w == type::I16 && index.length() == 0)
+        n = index.i16();
+    else if (w == type::I32)
+        n = index.i32();
+    else
+        return false;
+    const std::uint8_t t = array.type_byte();
+    const std::uint8_t base = t & type::BaseMask;
+    const std::uint16_t count = bytes::get_u16(array.b, 14); // the first dimension
+    if (t != (base | type::ByRef | (1 << type::DimShift)) || array.b[11] != 0 || base < type::U8 ||
+        base > type::Currency || n < 1 || n > count || n > 32767 || array.u32() == 0)
+        return false;
+    const std::uint32_t size = kTypeSize[base];
+    if (size * count > 65535 || (by_value && !is_number_value_type(base)))
+        return false;
+    auto* element = static_cast<std::uint8_t*>(array.ptr()) + size * std::uint32_t(n - 1);
+    if (by_value) {
+        set_number_value(array, element, base);
+        return true;
+    }
+    TypeDescriptor d;
+    d.type = base;
+    d.length = array.length();
+    array.set_reference(win::arena::slot_of(element), d);
+    return true;
+}
+
+enum class Arith { Add, Sub, Mul, Div };
+// The four operations but the division on the common operands, without the
+// general promotion: two 16-bit integers, two 32-bit ones or one of each,
+// two 8-byte reals, two currency amounts or an amount and an integer. The
+// result in a is the general operator's; false, with nothing changed, when
+// that must run (other operands, a currency result out of range).
+bool plain_arithmetic(CELLULEVM& a, const CELLULEVM& b, Arith op);
+
 // Raises an error of the running code (does not return in a run).
 [[noreturn]] void raise(VMCONTEXTE* c, std::uint32_t id, std::uint32_t detail = 0);
 // 2707 for an array where one value is expected.

@@ -21,8 +21,6 @@ using namespace ops;
 
 namespace {
 
-enum class Arith { Add, Sub, Mul, Div };
-
 std::uint32_t detail_of(Arith op) {
     switch (op) {
     case Arith::Add:
@@ -262,7 +260,66 @@ void arithmetic(VMCONTEXTE* c, Operands& o, Arith op) {
     }
 }
 
+} // namespace
+
+bool ops::plain_arithmetic(CELLULEVM& a, const CELLULEVM& b, Arith op) {
+    if (op == Arith::Div)
+        return false;
+    const std::uint16_t wa = a.type_word(), wb = b.type_word();
+    const bool ia = wa == type::I16 || wa == type::I32, ib = wb == type::I16 || wb == type::I32;
+    if (wa == type::I16 && wb == type::I16) {
+        const std::int32_t x = a.i16(), y = b.i16();
+        if (op == Arith::Mul) {
+            const std::int32_t p = x * y;
+            if (p >= -32768 && p <= 32767)
+                a.set_i16(static_cast<std::int16_t>(p));
+            else
+                a.set_i32(p);
+        } else {
+            a.set_i16(wrap16(op == Arith::Add ? x + y : x - y));
+        }
+        return true;
+    }
+    if (ia && ib) { // a 16-bit operand is widened to 32 bits
+        const std::uint32_t x = wa == type::I16 ? std::uint32_t(std::int32_t(a.i16())) : a.u32();
+        const std::uint32_t y = wb == type::I16 ? std::uint32_t(std::int32_t(b.i16())) : b.u32();
+        a.set_i32(s(op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y));
+        return true;
+    }
+    if (wa == type::R8 && wb == type::R8) {
+        const double x = a.f64(), y = b.f64();
+        a.set_f64(op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y);
+        return true;
+    }
+    if ((wa == type::Currency || ia) && (wb == type::Currency || ib) && (wa == type::Currency || wb == type::Currency)) {
+        // An integer operand is brought to currency as the promotion does.
+        MONETAIRE10 m, n;
+        if (ia)
+            VAL_pMonetaireDepuisEntier(&m, wa == type::I16 ? a.i16() : a.i32());
+        else
+            m = currency_of(a);
+        if (ib)
+            VAL_pMonetaireDepuisEntier(&n, wb == type::I16 ? b.i16() : b.i32());
+        else
+            n = currency_of(b);
+        const MONETAIRE10* r = op == Arith::Add   ? VAL_pMonetaireAjoute(&m, n)
+                               : op == Arith::Sub ? VAL_pMonetaireSoustrait(&m, n)
+                                                  : VAL_pMonetaireMultiplie(&m, n);
+        if (!r)
+            return false;
+        set_currency(a, m);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
 void general(VMCONTEXTE* c, Arith op) {
+    if (c->sp - c->floor() >= 2 && plain_arithmetic(c->sp[-2], c->sp[-1], op)) {
+        --c->sp;
+        return;
+    }
     Operands o(c);
     if (!promote(c, o, detail_of(op)) || is_dynamic(o.a->type_word()))
         refuse(c, o, detail_of(op));

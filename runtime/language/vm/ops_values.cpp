@@ -110,6 +110,10 @@ std::uint16_t pop_index(VMCONTEXTE* c) {
 } // namespace
 
 void ops::subscript(VMCONTEXTE* c, bool by_value) {
+    if (c->sp - c->floor() >= 2 && plain_subscript(c->sp[-2], c->sp[-1], by_value)) {
+        --c->sp;
+        return;
+    }
     const std::uint16_t n = pop_index(c);
     CELLULEVM* t = c->top();
     if (t->base() == type::Field && !(t->type_byte() & type::ByRef)) {
@@ -227,6 +231,10 @@ void op_prop(VMCONTEXTE* c) { c->property_flag = u8_operand(c); }
 // ---- Assignment ----------------------------------------------------------------
 
 void op_assign(VMCONTEXTE* c) {
+    if (c->sp - c->floor() >= 2 && plain_assignment(c->sp[-2], c->sp[-1])) {
+        c->sp -= 2;
+        return;
+    }
     CELLULEVM v = *c->pop();
     FreedOnExit v_freed(v);
     CELLULEVM target = *c->pop();

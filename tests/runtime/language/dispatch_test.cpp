@@ -203,6 +203,64 @@ TEST_F(DispatchTest, AfterCallsAndHandlers) {
           ".proc TWICE\n .param N i32\n LD.I32 N\n LD.I32 N\n ADD.I32\n RETVAL\n END\n.end\n");
 }
 
+TEST_F(DispatchTest, SubscriptsAssignmentAndOperators) {
+    const std::string cur_p = ".local P cur\n REF P\n PUSHSTR \"1.25\"\n ASSIGN\n";
+    const std::string big = ".local P cur\n REF P\n PUSHSTR \"600000000000000000\"\n ASSIGN\n";
+    const std::string l1 = cur_p + " VAL P\n PUSHI16 3\n MUL", l2 = cur_p + " PUSHI16 3\n VAL P\n SUB",
+                      l3 = cur_p + " VAL P\n VAL P\n ADD", l4 = big + " VAL P\n VAL P\n ADD",
+                      l5 = cur_p + " VAL P\n PUSHR8 0.5\n MUL";
+    const Case cases[] = {
+        // Subscripts: the element by reference and by value, 16 or 32-bit index.
+        {".local A i32[3]\n REF A\n PUSHI16 2\n IDX.REF\n PUSHI32 7\n ASSIGN\n REF A\n PUSHI32 2\n IDX.VAL",
+         "i32 7"},
+        {".local A r8[2]\n REF A\n PUSHI16 1\n IDX.REF2\n PUSHR8 2.5\n ASSIGN\n REF A\n PUSHI16 1\n IDX.VAL2",
+         "r8 2.5"},
+        // A byte element: the value converted on the way in, widened on the way out.
+        {".local A u8[3]\n REF A\n PUSHI16 3\n IDX.REF\n PUSHI16 300\n ASSIGN\n REF A\n PUSHI16 3\n IDX.VAL",
+         "i16 44"},
+        // A currency element read by value, a text index: the handler's.
+        {".local A cur[2]\n REF A\n PUSHI16 2\n IDX.REF\n PUSHI16 3\n ASSIGN\n REF A\n PUSHI16 2\n IDX.VAL",
+         "cur 3"},
+        {".local A i16[2]\n REF A\n PUSHI16 2\n IDX.REF\n PUSHI16 9\n ASSIGN\n REF A\n PUSHSTR \"2\"\n IDX.VAL",
+         "i16 9"},
+        // Out of bounds, either side, with either index type.
+        {".local A i32[3]\n REF A\n PUSHI32 4\n IDX.VAL", "error 2709"},
+        {".local A i32[3]\n REF A\n PUSHI16 0\n IDX.REF", "error 2709"},
+        {".local A i32[3]\n REF A\n PUSHI32 -1\n IDX.VAL", "error 2709"},
+        {".local X i32\n REF X\n PUSHI16 1\n IDX.VAL", "error 2708"},
+        {"PUSHI32 0x10001000\n PUSHI16 1\n IDX.REF", "error 2708"},
+        {"PUSHI16 1\n IDX.VAL", "error 2790"},
+        // Locals by value: bytes and unsigned words widened, texts by the handler.
+        {".local X u8\n REF X\n PUSHI16 200\n ASSIGN\n VAL X", "i16 200"},
+        {".local X u16\n REF X\n PUSHI32 65535\n ASSIGN\n VAL X", "i32 65535"},
+        {".local X r4\n REF X\n PUSHR8 0.5\n ASSIGN\n VAL X", "r4 0.5"},
+        {".local X str\n REF X\n PUSHSTR \"ab\"\n ASSIGN\n VAL X", "str \"ab\""},
+        // Assignment: the same type at once, another converted, no reference refused.
+        {".local X i32\n REF X\n PUSHI16 5\n ASSIGN\n LD.I32 X", "i32 5"},
+        {".local X cur\n REF X\n PUSHI32 5\n ASSIGN\n VAL X", "cur 5"},
+        {".local X r8\n REF X\n PUSHR8 -0.5\n ASSIGN\n LD.R8 X", "r8 -0.5"},
+        {"PUSHI32 5\n PUSHI32 6\n ASSIGN\n PUSHI16 0", "error 2713"},
+        // Operators: 16-bit results wrap or widen, mixed widths give 32 bits.
+        {"PUSHI16 30000\n PUSHI16 10000\n ADD", "i16 -25536"},
+        {"PUSHI16 -300\n PUSHI16 300\n MUL", "i32 -90000"},
+        {"PUSHI16 -300\n PUSHI16 100\n MUL", "i16 -30000"},
+        {"PUSHI16 -2\n PUSHI32 70000\n ADD", "i32 69998"},
+        {"PUSHI32 70000\n PUSHI16 3\n SUB", "i32 69997"},
+        {"PUSHI32 0x7FFFFFFF\n PUSHI32 1\n ADD", "i32 -2147483648"},
+        {"PUSHI32 65536\n PUSHI32 65536\n MUL", "i32 0"},
+        {"PUSHR8 1.5\n PUSHR8 2\n MUL", "r8 3"},
+        {"PUSHR8 1.5\n PUSHI16 2\n SUB", "r8 -0.5"},
+        {"PUSHI16 1\n PUSHI16 0\n DIV", "error 2706"},
+        // Currency, with an integer on either side, a real, and beyond range.
+        {l1.c_str(), "cur 3.75"},
+        {l2.c_str(), "cur 1.75"},
+        {l3.c_str(), "cur 2.5"},
+        {l5.c_str(), "cur 0.625"},
+        {l4.c_str(), "error 2722"},
+    };
+    check(cases);
+}
+
 TEST_F(DispatchTest, ErrorHandler) {
     const std::string listing =
         ".proc P\n.byname Z i32\n.local A i32\n ONERROR S\n PUSHI32 9\n ST.I32 A\n"

@@ -91,6 +91,10 @@ TEST_F(ValuesTest, TableOfCases) {
          " PUSHI16 5\n ASSIGN\n REF A\n PUSHI16 2\n IDX.VAL2\n PUSHI16 2\n IDX.VAL2\n PUSHI16 2\n IDX.VAL",
          "i16 5", nullptr},
         {".local X i32\n REF X\n PUSHI16 1\n IDX.VAL", "error 2708", nullptr},
+        // A 32-bit index beyond 16 bits: refused in test mode, cut to 16 bits
+        // (65538 to 2) otherwise.
+        {".local A i32[3]\n REF A\n PUSHI16 2\n IDX.REF\n PUSHI32 8\n ASSIGN\n REF A\n PUSHI32 65538\n IDX.VAL",
+         "error 4221", "i32 8"},
         {".local A str[2]\n REF A\n PUSHI16 2\n IDX.REF\n PUSHSTR \"b\"\n ASSIGN\n REF A\n PUSHSTR \"2\"\n IDX.VAL", "str \"b\"", nullptr},
         {".local A i32[3]\n REF A\n PUSHI16 1\n ADD", "error 2707", nullptr},
         {".local A i32[3]\n REF A\n SIZEOF", "i32 3", nullptr},

@@ -55,3 +55,13 @@ int FIC_nIndexFiltre(const char* filter, const char* extension) {
 }
 
 } // namespace qx
+
+#include "win/user.h"
+
+namespace qx {
+
+win::BOOL UTIL_bAide(win::HWND window, const char* help_file, unsigned command, std::uintptr_t data) {
+    return win::WinHelpA(window, help_file, command, data);
+}
+
+} // namespace qx

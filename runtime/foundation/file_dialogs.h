@@ -3,6 +3,8 @@
 // patterns are separated by ';' (such as "*.txt;*.doc").
 #pragma once
 
+#include <cstdint>
+
 namespace qx {
 
 // The 1-based index of the first pair whose pattern line holds a pattern
@@ -12,5 +14,14 @@ namespace qx {
 int FIC_nIndexFiltre(const char* filter, const char* extension);
 // A lower-case ASCII letter in upper case; any other character as it is.
 char FIC_cMajuscule(char c);
+
+} // namespace qx
+
+#include "win/types.h"
+
+namespace qx {
+
+// Hands the request to the system's help and answers its answer.
+win::BOOL UTIL_bAide(win::HWND window, const char* help_file, unsigned command, std::uintptr_t data);
 
 } // namespace qx

@@ -181,6 +181,11 @@ struct NONCLIENTMETRICSA {
 };
 BOOL SystemParametersInfoA(UINT action, UINT uparam, LPVOID pvparam, UINT winini);
 
+// Help: there is no help viewer, so every request fails with
+// ERROR_FILE_NOT_FOUND and shows nothing.
+constexpr UINT HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_INDEX = 0x0003, HELP_KEY = 0x0101;
+BOOL WinHelpA(HWND window, LPCSTR help_file, UINT command, ULONG_PTR data);
+
 // Message boxes.
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_OKCANCEL = 0x00000001;

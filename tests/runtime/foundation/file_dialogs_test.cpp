@@ -42,3 +42,18 @@ TEST(FileDialogs, UpperCaseTouchesOnlyAsciiLetters) {
 }
 
 } // namespace
+
+#include "win/last_error.h"
+#include "win/user.h"
+
+namespace {
+
+TEST(Help, WithoutAHelpViewerEveryRequestFails) {
+    for (unsigned command : {win::HELP_CONTEXT, win::HELP_INDEX, win::HELP_KEY, win::HELP_QUIT}) {
+        win::SetLastError(0);
+        EXPECT_FALSE(qx::UTIL_bAide(0, "C:\\APP\\APP.HLP", command, 12)) << command;
+        EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND) << command;
+    }
+}
+
+} // namespace

@@ -1,6 +1,6 @@
-// Shared steps of the creators: the description's own frame and font
-// blocks, the light-grey background, the plain Windows border, and what a
-// creator asks of the window.
+// Helpers every field creator uses: copying a description's frame and font
+// blocks and giving them back, the light-grey background, the test for a
+// plain one-pixel border, and two questions about the window being built.
 #include "drawing/colours.h"
 #include "drawing/field_descriptions.h"
 #include "drawing/frames.h"
@@ -27,11 +27,13 @@ void CHAMP_vDupliqueAspect(std::uint8_t* d) {
     CHAMP_vDupliquePolice(d, descaspect::Police);
 }
 
+void CHAMP_vRendBloc(std::uint8_t* d, std::size_t at) {
+    MEM_Libere(CHAMP_pBloc(d, at));
+    bytes::put_u32(d, at, 0);
+}
+
 void CHAMP_vRendAspect(std::uint8_t* d) {
-    for (std::size_t at : {descaspect::Cadre, descaspect::Police}) {
-        MEM_Libere(CHAMP_pBloc(d, at));
-        bytes::put_u32(d, at, 0);
-    }
+    for (std::size_t at : {descaspect::Cadre, descaspect::Police}) CHAMP_vRendBloc(d, at);
 }
 
 void CHAMP_vSetFondGris(std::uint8_t* record) {

@@ -22,11 +22,6 @@ namespace {
 constexpr std::uint16_t kMsgGroupeIcones = 252, kMsgBarreIcones = 253, kMsgBarreMessage = 254;
 constexpr std::uint8_t kNombreMin = 1, kNombreMax = 254;
 
-void free_slot(std::uint8_t* d, std::size_t at) {
-    MEM_Libere(CHAMP_pBloc(d, at));
-    bytes::put_u32(d, at, 0);
-}
-
 void duplicate_frame(std::uint8_t* d, std::size_t at) {
     bytes::put_u32(d, at, win::arena::slot_of(GDI_pDupliqueCadre(CHAMP_pBloc(d, at), nullptr)));
 }
@@ -40,7 +35,7 @@ CHAMPOBJET* CHAMP_pCreeGroupeIcones(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* 
     duplicate_frame(d, G::Cadre);
     CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::Bouton, w, *at, d, G::Taille, 0, -1, G::Taille, g);
     if (!f) {
-        free_slot(d, G::Cadre);
+        CHAMP_vRendBloc(d, G::Cadre);
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
@@ -65,7 +60,7 @@ CHAMPOBJET* CHAMP_pCreeBarreMessage(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* 
     bytes::put_u32(d, M::Police, win::arena::slot_of(GDI_pDupliqueLogFont(&font)));
     CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::BarreMessage, w, *at, d, M::Taille, 0, -1, M::Taille, g);
     if (!f) {
-        free_slot(d, M::Police);
+        CHAMP_vRendBloc(d, M::Police);
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
@@ -105,7 +100,7 @@ CHAMPOBJET* CHAMP_pCreeBarreIcones(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d
     duplicate_frame(d, B::Cadre);
     CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::BarreIcones, w, *at, d, B::Taille, 0, -1, B::Taille, g);
     if (!f) {
-        free_slot(d, B::Cadre);
+        CHAMP_vRendBloc(d, B::Cadre);
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);

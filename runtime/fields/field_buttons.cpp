@@ -65,8 +65,7 @@ CHAMPOBJET* CHAMP_pCreeBouton(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, con
     CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::Bouton, w, *at, d, descbouton::Copie, 0, descbouton::Texte,
                                   descbouton::Taille, g);
     if (!f) {
-        MEM_Libere(CHAMP_pBloc(d, descbouton::Police));
-        bytes::put_u32(d, descbouton::Police, 0);
+        CHAMP_vRendBloc(d, descbouton::Police);
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);

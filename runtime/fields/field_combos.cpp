@@ -76,8 +76,7 @@ CHAMPOBJET* CHAMP_pCreeCombo(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, cons
     CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::Combo, w, *at, d, C::Copie, 0, descaspect::Texte, C::Taille, g);
     if (!f) {
         CHAMP_vRendAspect(d);
-        MEM_Libere(CHAMP_pBloc(d, C::Police));
-        bytes::put_u32(d, C::Police, 0);
+        CHAMP_vRendBloc(d, C::Police);
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);

@@ -13,7 +13,7 @@
 
 namespace qx {
 
-// Every description with a caption starts with the same aspect part: the
+// Every description with a caption starts with the same aspect block: the
 // frame block (32-bit slot) at 8, the caption text at 12, the alignment word
 // at 16, the caption font block at 18 and the caption's text colour (5
 // bytes) at 22.
@@ -156,12 +156,14 @@ win::BOOL LISTE_bInitImagesStockage(CHAMPOBJET* field, std::uint8_t* descriptor,
 // drop-down rows.
 void LISTE_vAjusteHauteurCombo(CHAMPOBJET* field);
 
-// Shared steps of the creators.
+// Helpers every creator uses.
 // The description's own copies of its frame (at 8) and caption font (at 18)
 // blocks, its slots pointing at them (freed with the field); when the
 // field cannot be made, CHAMP_vRendAspect frees them again.
 void CHAMP_vDupliqueAspect(std::uint8_t* description);
 void CHAMP_vRendAspect(std::uint8_t* description);
+// Frees the block a description's slot at `at` points at and empties the slot.
+void CHAMP_vRendBloc(std::uint8_t* description, std::size_t at);
 // The description's own copy of the font block at `at` (the default font
 // when the slot is empty).
 void CHAMP_vDupliquePolice(std::uint8_t* description, std::size_t at);

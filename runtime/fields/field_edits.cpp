@@ -74,8 +74,7 @@ CHAMPOBJET* CHAMP_pCreeSaisie(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, con
     CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::Saisie, w, *at, d, descsaisie::Copie, 0, descaspect::Texte,
                                   descsaisie::Taille, g);
     if (!f) {
-        MEM_Libere(CHAMP_pBloc(d, descsaisie::PoliceSaisie));
-        bytes::put_u32(d, descsaisie::PoliceSaisie, 0);
+        CHAMP_vRendBloc(d, descsaisie::PoliceSaisie);
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);

@@ -49,8 +49,7 @@ CHAMPOBJET* CHAMP_pCreeListe(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, cons
     CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::Liste, w, *at, d, L::Copie, 0, descaspect::Texte, L::Taille, g);
     if (!f) {
         CHAMP_vRendAspect(d);
-        MEM_Libere(CHAMP_pBloc(d, L::Police));
-        bytes::put_u32(d, L::Police, 0);
+        CHAMP_vRendBloc(d, L::Police);
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);

@@ -1,5 +1,5 @@
 // What other subsystems need of the window engine before it is built. Each
-// entry answers as the engine's empty case would: no timer, no hook, no
+// entry answers as the engine's empty case would: no hook, no
 // process running, no MDI frame, no analysis open.
 
 #include "windows/pending.h"
@@ -17,10 +17,6 @@ namespace qx {
 
 void FEN_vPurgeAppels() {}
 void MDI_vRazEtat() {}
-win::BOOL TIMER_bInit(win::HINSTANCE) {
-    return win::TRUE;
-}
-void TIMER_Termine() {}
 win::BOOL MENU_bCreeMenuEdition() {
     return win::FALSE;
 }
@@ -28,10 +24,6 @@ void MENU_vDetruitMenuEdition() {}
 void MENU_vInitTable(BIBCONTEXTE*) {}
 void FEN_vSetCourante(FENCONTEXTE*) {}
 
-win::BOOL TIMER_bDebutFermetureAuto(win::BOOL) {
-    return win::FALSE;
-}
-void TIMER_FinFermetureAuto() {}
 
 void ALIAS_vFermeAnalyse(CMDCONTEXTE*) {}
 win::BOOL ALIAS_bAnalyseOuverte() {
@@ -42,12 +34,11 @@ win::BOOL ALIAS_bAnalyseOuverte() {
 
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------
-// No language timer, process code or loaded description exists yet; no
+// No process code or loaded description exists yet; no
 // handler paints or sizes; no MDI frame; the event runner has no process to
 // run for an event, and a window has nothing to initialise.
 
 namespace qx {
-void TIMER_FinTimersFenetre(FENCONTEXTE*) {}
 win::BOOL RUN_bPeint(FENCONTEXTE*) {
     return win::FALSE;
 }
@@ -72,15 +63,6 @@ win::BOOL FEN_bSetTitre(FENCONTEXTE* window) {
     return window && window->handle ? win::SetWindowTextA(window->handle, window->aspect.title) : win::FALSE;
 }
 win::DWORD FEN_lStyleDefilement(FENCONTEXTE*) {
-    return 0;
-}
-win::BOOL TIMER_bExisteTick() {
-    return win::FALSE;
-}
-win::BOOL TIMER_bMarqueEchus() {
-    return win::FALSE;
-}
-std::int16_t TIMER_nAppelleProcedure(FENCONTEXTE*, APPELDIFFERE*) {
     return 0;
 }
 } // namespace qx

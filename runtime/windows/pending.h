@@ -19,20 +19,12 @@ struct TABLEFENETRES;
 // Start-up member of the resumable calls: no project call is pending yet.
 void FEN_vPurgeAppels();
 void MDI_vRazEtat();
-// Timers and the hidden timer window.
-win::BOOL TIMER_bInit(win::HINSTANCE instance);
-void TIMER_Termine();
 // Menus.
 win::BOOL MENU_bCreeMenuEdition();
 void MENU_vDetruitMenuEdition();
 void MENU_vInitTable(BIBCONTEXTE* library_context);
 // Opening and the current windows.
 void FEN_vSetCourante(FENCONTEXTE* window);
-// Automatic closing of message boxes: started before a box (`keep` for boxes
-// with only an OK button, the only ones that close by themselves), stopped
-// after it; TRUE when a closing timer runs.
-win::BOOL TIMER_bDebutFermetureAuto(win::BOOL keep);
-void TIMER_FinFermetureAuto();
 // Closes the database engine's open analysis, when one is open.
 void ALIAS_vFermeAnalyse(CMDCONTEXTE* command_context);
 win::BOOL ALIAS_bAnalyseOuverte();
@@ -55,8 +47,6 @@ struct APPELDIFFERE;
 struct APPELTRAITEMENT;
 struct CHAMPOBJET;
 struct EVENEMENT;
-// Closing: the window's language timers.
-void TIMER_FinTimersFenetre(FENCONTEXTE* window);
 // Message handlers of run-time windows: painting (TRUE when painted) and size.
 win::BOOL RUN_bPeint(FENCONTEXTE* window);
 void RUN_vTaille(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam);
@@ -74,11 +64,6 @@ win::HWND MDI_hCreeFille(FENCONTEXTE* window, const char* class_name, win::DWORD
 win::BOOL FEN_bSetTitre(FENCONTEXTE* window);
 win::DWORD FEN_lStyleDefilement(FENCONTEXTE* window);
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
-// Tick timers of the language: any exists, some are due, the due one's
-// procedure filled as a sub-call.
-win::BOOL TIMER_bExisteTick();
-win::BOOL TIMER_bMarqueEchus();
-std::int16_t TIMER_nAppelleProcedure(FENCONTEXTE* window, APPELDIFFERE* new_record);
 } // namespace qx
 
 namespace qx {

@@ -73,6 +73,7 @@ void grey(win::HWND hwnd, win::UINT command) {
 } // namespace
 
 const char* FEN_pszClasseFenetre() {
+    register_class();
     return kPrefixeClasse;
 }
 

@@ -19,7 +19,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <unistd.h>
 
 namespace qx::test {
 
@@ -145,13 +144,6 @@ std::uint32_t WindowKit::hook(FENCONTEXTE* w, std::uint32_t message, const void*
 } // namespace qx::test
 
 namespace qx::test {
-
-std::string test_libraries() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string p(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-    return p.substr(0, p.rfind('/')) + "/testlibs";
-}
 
 FENCONTEXTE* open_described(const std::string& dir, const std::string& name, const std::string& toml) {
     const std::string source = dir + "/" + name + ".toml";

@@ -65,8 +65,6 @@ protected:
     qxtest::Host host;
 };
 
-// The directory of the test libraries (QxTrace.dll), beside the test program.
-std::string test_libraries();
 // Writes NAME.toml into `dir` (mapped as drive T), builds its description
 // file and opens its window without parent nor initialisation process; the
 // window object, null when it could not be built or opened.

@@ -2,6 +2,7 @@
 // processes found from the texts that name them (the message ids of what is
 // not found, none when silent), fields found by their control window, and the
 // pending events that run a field's processes or close the window.
+#include "support/test_libs.h"
 #include "kit.h"
 
 #include "build.h"
@@ -46,7 +47,7 @@ protected:
         if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
             ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
         }
-        win::modules::set_search_directories({test_libraries()});
+        win::modules::set_search_directories({::test::test_lib_dir()});
         int error = 0;
         ASSERT_TRUE(QRINTERF_bChargeLibrairie("QxTrace.dll", &error)) << error;
         trace = reinterpret_cast<const char* (*)()>(win::GetProcAddress(QRINTERF_pGetLibrairie(13)->module, "qxtrace_log"));

@@ -5,6 +5,8 @@
 // the automatic closing of message boxes.
 #include "kit.h"
 
+#include "support/test_libs.h"
+
 #include "foundation/message_pump.h"
 #include "language/registry/library_registry.h"
 #include "language/vm/procedures_by_name.h"
@@ -72,7 +74,7 @@ protected:
                 "13:1, 1\\n"
                 "PUSHSTR \\\"NOWHERE\\\"\\nPUSHI32 100\\nCALLF 3:115, 2\\nRESULT\\nCALLF 13:1, 1\\n"
                 "CALLF 3:115, 0\\nRESULT\\nCALLF 13:1, 1\\n");
-        win::modules::set_search_directories({test_libraries()});
+        win::modules::set_search_directories({::test::test_lib_dir()});
         int error = 0;
         ASSERT_TRUE(QRINTERF_bChargeLibrairie("QxTrace.dll", &error)) << error;
         const win::HMODULE lib = QRINTERF_pGetLibrairie(13)->module;

@@ -58,12 +58,9 @@ win::HWND MDI_hCreeFille(FENCONTEXTE*, const char*, win::DWORD, int, int, int, i
     return 0;
 }
 // Until the window properties are built the title is the aspect block's text
-// as it is; no window has scroll bars.
+// as it is.
 win::BOOL FEN_bSetTitre(FENCONTEXTE* window) {
     return window && window->handle ? win::SetWindowTextA(window->handle, window->aspect.title) : win::FALSE;
-}
-win::DWORD FEN_lStyleDefilement(FENCONTEXTE*) {
-    return 0;
 }
 } // namespace qx
 
@@ -134,9 +131,6 @@ win::BOOL MENU_bTraiteCommande(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM
     return win::FALSE;
 }
 void MENU_vSetContexte(CHAMPOBJET*, int, int, int) {}
-void FEN_vRetailleAvecBarres(FENCONTEXTE*) {}
-void FEN_vAfficheBarres(FENCONTEXTE*) {}
-void FEN_vDefile(FENCONTEXTE*, win::UINT, win::WPARAM) {}
 win::BOOL FEN_bDessineTitre(FENCONTEXTE*, win::HDC) {
     return win::FALSE;
 }

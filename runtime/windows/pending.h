@@ -59,10 +59,8 @@ win::HWND MDI_hGetClient(FENCONTEXTE* window);
 win::BOOL MDI_bVerifieOuverture(win::HWND owner, FENCONTEXTE* window, const void* open_data);
 win::HWND MDI_hCreeFille(FENCONTEXTE* window, const char* class_name, win::DWORD style, int x, int y, int width,
                          int height);
-// The window's title from its aspect block, and the scroll-bar styles of a
-// window.
+// The window's title from its aspect block.
 win::BOOL FEN_bSetTitre(FENCONTEXTE* window);
-win::DWORD FEN_lStyleDefilement(FENCONTEXTE* window);
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
 } // namespace qx
 
@@ -141,11 +139,7 @@ win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
 win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
                                std::uint16_t code = 0, win::BOOL activate = win::TRUE);
 void MENU_vSetContexte(CHAMPOBJET* field, int flag, int x, int y);
-// The window's scroll bars; its scrolling; its graphic caption over the
-// non-client area.
-void FEN_vRetailleAvecBarres(FENCONTEXTE* window);
-void FEN_vAfficheBarres(FENCONTEXTE* window);
-void FEN_vDefile(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam);
+// The window's graphic caption over the non-client area.
 win::BOOL FEN_bDessineTitre(FENCONTEXTE* window, win::HDC dc);
 // MDI: a frame's client created and resized.
 win::BOOL MDI_bCreeClient(FENCONTEXTE* window);

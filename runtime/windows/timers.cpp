@@ -13,7 +13,6 @@
 #include "windows/pending_events.h"
 #include "windows/process_runs.h"
 #include "windows/resumable_calls.h"
-#include "windows/window_creation.h"
 #include "windows/window_table.h"
 
 #include <cstring>
@@ -195,9 +194,10 @@ win::BOOL TIMER_bInit(win::HINSTANCE instance) {
     timers = TimerState{};
     timers.head = new TIMERLANGAGE{};
     timers.head->next = timers.head->previous = timers.head;
-    timers.window =
-        win::CreateWindowExA(0, FEN_pszClasseFenetre(), kTitreFenetreTimer, win::WS_POPUP, -1000,
-                             -1000, 1, 1, 0, 0, instance, nullptr);
+    // A static window whose procedure becomes the default one: it only owns
+    // the Windows timers of system timers.
+    timers.window = win::CreateWindowExA(0, "STATIC", kTitreFenetreTimer, win::WS_POPUP, -1000, -1000, 1, 1, 0, 0,
+                                         instance, nullptr);
     if (!timers.window) return win::FALSE;
     win::SetWindowLongPtrA(timers.window, win::GWLP_WNDPROC,
                            reinterpret_cast<win::LONG_PTR>(&win::DefWindowProcA));

@@ -57,11 +57,6 @@ win::BOOL MDI_bVerifieOuverture(win::HWND, FENCONTEXTE*, const void*) {
 win::HWND MDI_hCreeFille(FENCONTEXTE*, const char*, win::DWORD, int, int, int, int) {
     return 0;
 }
-// Until the window properties are built the title is the aspect block's text
-// as it is.
-win::BOOL FEN_bSetTitre(FENCONTEXTE* window) {
-    return window && window->handle ? win::SetWindowTextA(window->handle, window->aspect.title) : win::FALSE;
-}
 } // namespace qx
 
 // ---- The slider fields' procedure --------------------------------------------
@@ -131,9 +126,6 @@ win::BOOL MENU_bTraiteCommande(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM
     return win::FALSE;
 }
 void MENU_vSetContexte(CHAMPOBJET*, int, int, int) {}
-win::BOOL FEN_bDessineTitre(FENCONTEXTE*, win::HDC) {
-    return win::FALSE;
-}
 win::BOOL MDI_bCreeClient(FENCONTEXTE*) {
     return win::FALSE;
 }

@@ -59,8 +59,6 @@ win::HWND MDI_hGetClient(FENCONTEXTE* window);
 win::BOOL MDI_bVerifieOuverture(win::HWND owner, FENCONTEXTE* window, const void* open_data);
 win::HWND MDI_hCreeFille(FENCONTEXTE* window, const char* class_name, win::DWORD style, int x, int y, int width,
                          int height);
-// The window's title from its aspect block.
-win::BOOL FEN_bSetTitre(FENCONTEXTE* window);
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
 } // namespace qx
 
@@ -139,8 +137,6 @@ win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
 win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
                                std::uint16_t code = 0, win::BOOL activate = win::TRUE);
 void MENU_vSetContexte(CHAMPOBJET* field, int flag, int x, int y);
-// The window's graphic caption over the non-client area.
-win::BOOL FEN_bDessineTitre(FENCONTEXTE* window, win::HDC dc);
 // MDI: a frame's client created and resized.
 win::BOOL MDI_bCreeClient(FENCONTEXTE* window);
 void MDI_vTailleClient(FENCONTEXTE* window);

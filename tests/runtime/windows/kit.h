@@ -50,6 +50,10 @@ protected:
                               bool visible = true);
     // A window object without a handle.
     FENCONTEXTE* object();
+    // A shown window of the runtime's class with its own window procedure
+    // (resizable frame), its design client area width x height, its
+    // opening over.
+    FENCONTEXTE* runtime_window(std::uint16_t aspect_flags, int width, int height);
     // A field of the window, last on its ring, entered under its name.
     CHAMPOBJET* field(FENCONTEXTE* window, const char* name, std::int16_t type = 3);
 
@@ -65,6 +69,8 @@ protected:
     qxtest::Host host;
 };
 
+// A 24-bit bitmap file of width x height grey pixels.
+void write_bmp(const std::string& path, int width, int height);
 // Writes NAME.toml into `dir` (mapped as drive T), builds its description
 // file and opens its window without parent nor initialisation process; the
 // window object, null when it could not be built or opened.

@@ -20,9 +20,6 @@ struct TABLEFENETRES;
 void FEN_vPurgeAppels();
 void MDI_vRazEtat();
 // Menus.
-win::BOOL MENU_bCreeMenuEdition();
-void MENU_vDetruitMenuEdition();
-void MENU_vInitTable(BIBCONTEXTE* library_context);
 // Opening and the current windows.
 void FEN_vSetCourante(FENCONTEXTE* window);
 // Closes the database engine's open analysis, when one is open.
@@ -124,19 +121,10 @@ struct DELETEITEMSTRUCT;
 struct COMPAREITEMSTRUCT;
 } // namespace win
 namespace qx {
-// Menus: owner-drawn menu items; a menu opened (TRUE) or closed; the item of
-// a mnemonic (-1 none); a command of the pop-up edit menu and a menu command
-// (TRUE when performed); the pop-up context.
+// Menus: owner-drawn menu items; a menu opened (TRUE) or closed.
 win::BOOL MENU_bDessineOption(FENCONTEXTE* window, win::DRAWITEMSTRUCT* item);
 void MENU_MesureOption(FENCONTEXTE* window, win::MEASUREITEMSTRUCT* item);
 void MENU_vMenuOuvert(FENCONTEXTE* window, win::BOOL open);
-int MENU_nTrouveMnemonique(FENCONTEXTE* window, win::HMENU menu, char key);
-win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
-// A command message, or a shortcut code (with `activate`) offered as a menu
-// option or accelerator.
-win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
-                               std::uint16_t code = 0, win::BOOL activate = win::TRUE);
-void MENU_vSetContexte(CHAMPOBJET* field, int flag, int x, int y);
 // MDI: a frame's client created and resized.
 win::BOOL MDI_bCreeClient(FENCONTEXTE* window);
 void MDI_vTailleClient(FENCONTEXTE* window);

@@ -3,6 +3,8 @@
 #include "layer/codepage.h"
 
 #include "build.h"
+#include "layer/drive_map.h"
+#include "windows/description_library.h"
 #include "language/asm/assembler.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
@@ -20,6 +22,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <unistd.h>
 
 namespace qx::test {
 
@@ -158,6 +161,25 @@ std::uint32_t WindowKit::hook(FENCONTEXTE* w, std::uint32_t message, const void*
 } // namespace qx::test
 
 namespace qx::test {
+
+void DriveKit::SetUp() {
+    WindowKit::SetUp();
+    dir = std::filesystem::temp_directory_path() /
+          ("qx-drive-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(win::map_drive('T', dir.string()));
+    if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
+        ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
+    }
+}
+
+void DriveKit::TearDown() {
+    FEN_vFermeToutes(table());
+    WindowKit::TearDown();
+    win::unmap_drive('T');
+    std::filesystem::remove_all(dir);
+}
 
 void write_bmp(const std::string& path, int width, int height) {
     const int row = (width * 3 + 3) / 4 * 4;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -67,6 +68,15 @@ protected:
     std::deque<std::vector<std::uint8_t>> blocks;
 
     qxtest::Host host;
+};
+
+// A window kit with a temporary directory mapped as drive T and the
+// description library started; every window is closed at the end.
+class DriveKit : public WindowKit {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::filesystem::path dir;
 };
 
 // A 24-bit bitmap file of width x height grey pixels.

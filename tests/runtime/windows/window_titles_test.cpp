@@ -23,32 +23,21 @@
 namespace qx::test {
 namespace {
 
-namespace fs = std::filesystem;
 
-class Titles : public WindowKit {
+class Titles : public DriveKit {
 protected:
     void SetUp() override {
-        WindowKit::SetUp();
-        dir = fs::temp_directory_path() / ("qx-titles-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        ASSERT_TRUE(win::map_drive('T', dir.string()));
+        DriveKit::SetUp();
         write_bmp((dir / "FOND.BMP").string(), 4, 4);
         w = runtime_window(aspect::BarreTitre | aspect::MenuSysteme | aspect::BoiteAgrandir | aspect::BoiteReduire,
                            200, 100);
         ASSERT_TRUE(w);
-    }
-    void TearDown() override {
-        FEN_vFermeToutes(table());
-        WindowKit::TearDown();
-        win::unmap_drive('T');
-        fs::remove_all(dir);
     }
     std::string text() const {
         char t[256] = {};
         win::GetWindowTextA(w->handle, t, sizeof t);
         return t;
     }
-    fs::path dir;
     FENCONTEXTE* w = nullptr;
 };
 

@@ -202,12 +202,14 @@ win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE*, int, const char*) {
 
 namespace qx {
 std::int16_t PROP_nTexteControleOuGenerique(CHAMPOBJET* field, REQPROPRIETE* r, win::BOOL no_frame) {
-    if (r->code != requete::LitTexte && r->code != requete::LitAffiche)
+    if (r->code != requete::Lit && r->code != requete::LitTexte && r->code != requete::LitAffiche)
         return PROP_nTraiteGenerique(field, r, no_frame);
     if (!r->buffer || !r->buffer_capacity) return reponse_prop::Servi;
     r->buffer[0] = 0;
     if (field && field->handle)
         win::GetWindowTextA(field->handle, r->buffer, static_cast<int>(r->buffer_capacity));
+    // The value read for the language is the text.
+    if (r->code == requete::Lit) PROP_RetourneValeur(r, r->buffer);
     return reponse_prop::Servi;
 }
 

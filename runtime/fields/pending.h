@@ -118,9 +118,10 @@ win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE* window, int cell, const char* t
 // What the focus machine and the entry checks ask of the numeric display
 // masks and of the edit and combo property handlers.
 namespace qx {
-// Until the edit and combo handlers are built: requests 3 and 4 read the
-// control's text into the request's buffer, as for a value without mask;
-// every other request goes to the generic handler.
+// Until the edit and combo handlers are built: requests 2, 3 and 4 read the
+// control's text into the request's buffer, as for a value without mask
+// (request 2 also answers it as the call's result); every other request goes
+// to the generic handler.
 std::int16_t PROP_nTexteControleOuGenerique(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 // A number text shown through a numeric display mask, into `out` (`size`
 // bytes); 0 when it did not fit.

@@ -52,6 +52,9 @@ constexpr std::size_t Aspect = 4, Textes = 146, Mode = 150, Style = 151, Etat = 
                       LongueurTextes = 182, Options = 184, LargeurIndicateur = 190, MargeGauche = 191,
                       MargeDroite = 193, LargeurMin = 195, Largeur = 197, TailleX = 199, TailleY = 201,
                       StyleBouton = 206, Copie = 178, Taille = 214;
+// The current option, the option asked for and the state it is to take
+// (CHAMP_nSelectOption moves the current option to the requested one).
+constexpr std::size_t Courante = 188, Demandee = 203, EtatDemande = 205;
 constexpr std::size_t TailleOption = 31;
 // The two sizes whose sum is the indicator width.
 constexpr std::size_t Indicateur1 = 53, Indicateur2 = 57;

@@ -126,15 +126,6 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
 }
 } // namespace qx
 
-// ---- Euro fields ----------------------------------------------------------------
-// Until euro fields exist no window is a euro edit control.
-
-namespace qx {
-win::BOOL EURO_bEstChampEuro(win::HWND) {
-    return win::FALSE;
-}
-} // namespace qx
-
 // ---- Field kinds with their own controls, euro fields, field classes ---------
 // Until spins, sliders and soft shadows are built their creators make no
 // field; until euro fields are built an edit stays a plain edit. Until the
@@ -220,12 +211,4 @@ int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::ui
     out[kept] = 0;
     return kept == n ? 1 : 0;
 }
-} // namespace qx
-
-// ---- Tab descriptors -------------------------------------------------------
-// Until tab fields are built, a tab descriptor has no defaults beyond the
-// cleared block.
-
-namespace qx {
-void ONGLET_InitDescripteur(std::uint8_t*) {}
 } // namespace qx

@@ -41,6 +41,11 @@ void UTIL_vInvalideDansParent(win::HWND window) {
     win::InvalidateRect(parent, &r, win::TRUE);
 }
 
+win::BOOL UTIL_bInvalideSiVisible(win::HWND window, const win::RECT* rect, win::BOOL erase) {
+    if (!win::IsWindowVisible(window)) return win::FALSE;
+    return win::InvalidateRect(window, rect, erase);
+}
+
 namespace {
 
 bool version_info(win::OSVERSIONINFOA* info) {

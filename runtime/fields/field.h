@@ -120,6 +120,9 @@ struct CHAMPOBJET {
     std::int16_t bar_margins[4];
     std::int16_t row_height;
     void* drop_target;
+    // The colours the field was made with (text, background), which the
+    // language's colour value -3 gives back.
+    COULEURCHAMP default_text, default_background;
     // The field's message (shown in the message bar and by F1) and the
     // title of its help box: numbers of texts of the window's description.
     std::uint16_t message_id, title_id;

@@ -101,6 +101,8 @@ constexpr std::uint16_t Liste = 0x0001, Simple = 0x0002, Genre = 0x0003, Tri = 0
 } // namespace desccombo
 
 namespace descimage {
+// The background records of the frame's two borders that begin the block.
+constexpr std::size_t Fond1 = 33;
 constexpr std::size_t Fond = 79, Texte = 93, Etat = 99, Poignees = 100, Image = 101,
                       Octet447 = 447, Copie = 423, TailleImage = 449, TailleBouton = 459;
 }
@@ -170,6 +172,10 @@ void CHAMP_vRendBloc(std::uint8_t* description, std::size_t at);
 // The description's own copy of the font block at `at` (the default font
 // when the slot is empty).
 void CHAMP_vDupliquePolice(std::uint8_t* description, std::size_t at);
+// Docks a static-text bar at its left and top margins, as wide as the
+// window's client area less its side margins, `height` less its top margin
+// high; its rectangle is read back.
+void CHAMP_vAncreBas(CHAMPOBJET* field, int height);
 // Light grey 0xC0C0C0 into a colour record, its system index and defined
 // byte cleared.
 void CHAMP_vSetFondGris(std::uint8_t* record);

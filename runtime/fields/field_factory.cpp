@@ -1,5 +1,7 @@
 #include "fields/field_factory.h"
 
+#include "fields/field_geometry.h"
+
 #include "fields/field_creators.h"
 #include "fields/field_parameters.h"
 #include "fields/window_field_tables.h"
@@ -169,6 +171,7 @@ CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* w, std::int16_t x, std::int16_t y, std::int
 
     CHAMPOBJET* f = run_creator(type, w, &at, d, g);
     if (!f) return nullptr;
+    CHAMP_vNoteCouleursDefaut(f);
 
     if (type != kTypeBarreMessage) FEN_vSelectionEnDessous(w);
 

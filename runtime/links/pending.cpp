@@ -121,3 +121,18 @@ void CMD_RenvoieDonneeLongue(CMDREPONSE*, const char*, int) {}
 void CMD_RenvoieValeur(CMDREPONSE*, const char*, int) {}
 void CMD_RenvoieEntier(CMDREPONSE*, std::int16_t) {}
 } // namespace qx
+
+// ---- Resizing a field --------------------------------------------------------------
+// Until the window editor's handles exist, a field takes the size its mask
+// lets it take, with no minimum size and its parts not spread again.
+
+#include "fields/field.h"
+#include "fields/field_geometry.h"
+
+namespace qx {
+win::BOOL EDI_bAppliqueDeplacement(CHAMPOBJET* f, int width, int height, std::uint8_t mask) {
+    if (!f || !(mask & (0x04 | 0x10))) return win::TRUE;
+    CHAMP_bDeplaceAvecLibelle(f, f->x, f->y, (mask & 0x04) ? width : f->width, (mask & 0x10) ? height : f->height);
+    return win::TRUE;
+}
+} // namespace qx

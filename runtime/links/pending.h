@@ -54,6 +54,14 @@ void CMD_SetStatut(const char* status);
 void DBG_EnvoieEtatRepos();
 } // namespace qx
 
+// The window editor's resize of a field through its handles.
+namespace qx {
+struct CHAMPOBJET;
+// Resizes a field to a width (with handle bit 0x04 in the mask) and a height
+// (with bit 0x10); FALSE when memory runs out.
+win::BOOL EDI_bAppliqueDeplacement(CHAMPOBJET* field, int width, int height, std::uint8_t mask);
+} // namespace qx
+
 // The OLE layer's drop targets.
 namespace qx {
 // Registers a control window as a drop target; null when the OLE layer

@@ -20,6 +20,9 @@ void TABLE_vFinGlisse() {}
 win::BOOL TABLE_bLigneExiste(const CHAMPOBJET*, int) {
     return win::FALSE;
 }
+win::BOOL TABLE_bSetLargeurColonnes(CHAMPOBJET*, int, int) {
+    return win::FALSE;
+}
 
 } // namespace qx
 

@@ -114,7 +114,11 @@ constexpr std::size_t Mot318 = 318, Mot320 = 320, Cadre = 322, Nombre = 328, Mot
 
 namespace descbarremessage {
 constexpr std::size_t Police = 93, Hauteur = 124, Etat = 744, Taille = 804;
-}
+// The cells: their count, then 612 bytes each from 132, a cell's text at its
+// byte 11 (a blank and at most 599 characters, then a zero).
+constexpr std::size_t NbCellules = 130, Cellules = 132, TailleCellule = 612, TexteCellule = 11;
+constexpr std::size_t LongueurTexte = 599;
+} // namespace descbarremessage
 
 namespace descbarreicones {
 constexpr std::size_t Cadre = 0, Etat = 328, Taille = 329;

@@ -167,15 +167,11 @@ void FEN_vLibereClasses(win::HINSTANCE instance) {
 } // namespace qx
 
 // ---- What the window procedure asks of fields -----------------------------------------
-// Until spin fields, editor overlays and status bars are built: nothing is
-// handled.
+// Until spin fields and editor overlays are built: nothing is handled.
 
 namespace qx {
 void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
-    return win::FALSE;
-}
-win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE*, int, const char*) {
     return win::FALSE;
 }
 } // namespace qx

@@ -106,8 +106,6 @@ namespace qx {
 void SPIN_TraiteNotification(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
 // The F5/F6/F7 help overlay of the window's fields removed.
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE* window);
-// A cell of the window's status bar (text null: emptied).
-win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE* window, int cell, const char* text);
 } // namespace qx
 
 // What the focus machine and the entry checks ask of the numeric display

@@ -46,6 +46,12 @@ win::BOOL UTIL_bInvalideSiVisible(win::HWND window, const win::RECT* rect, win::
     return win::InvalidateRect(window, rect, erase);
 }
 
+void UTIL_vRafraichitSiVisible(win::HWND window, const win::RECT* rect, win::BOOL erase) {
+    if (!win::IsWindowVisible(window)) return;
+    win::InvalidateRect(window, rect, erase);
+    win::UpdateWindow(window);
+}
+
 namespace {
 
 bool version_info(win::OSVERSIONINFOA* info) {

@@ -117,7 +117,7 @@ CHAMPOBJET* adopt_parameters(FENCONTEXTE* w, CHAMPOBJET* f, const PARAMCHAMP* p)
     f->name[kLongueurNomChamp] = 0;
     if (!FEN_bAjouteNomChamp(f)) return nullptr;
     if (f->type != genre_champ::Tableau && OLEX_bModuleCharge() && !f->drop_target && !FEN_bEstCree(w))
-        f->drop_target = OLE_pRegisterWnd(1, CHAMP_hGetHwnd(f), reinterpret_cast<void*>(&CHAMP_vSetProcDnD),
+        f->drop_target = OLE_pRegisterWnd(f->type, CHAMP_hGetHwnd(f), reinterpret_cast<void*>(&CHAMP_vSetProcDnD),
                                          w->registered_name, f->name);
     if ((w->state & etat::PlacementParNom) && !f->column) {
         CHAMPOBJET* after = field_before(w, p->previous_field);

@@ -64,11 +64,15 @@ std::uint32_t OLEX_pInit(win::HWND, win::HINSTANCE, const char*, const char*) {
     return 0;
 }
 void OLEX_vTermine(std::uint32_t) {}
-std::uint32_t OLE_pRegisterWnd(int, win::HWND, void*) {
-    return 0;
+win::BOOL OLEX_bChargeObjet(win::HWND, std::uint32_t, const char*, int) {
+    return win::FALSE;
 }
 void* CHAMP_pGetProcDnD() {
     return nullptr;
+}
+// No VBX host runs: no control is made, none is destroyed.
+int VBX_nCree(win::HWND, const char*, const char*, const void*, int, int, int, int, const char*, win::HINSTANCE) {
+    return 0;
 }
 win::BOOL VBX_bDetruit(win::HWND, win::HMODULE) {
     return win::FALSE;
@@ -104,14 +108,16 @@ void CMD_SetStatut(const char*) {}
 void DBG_EnvoieEtatRepos() {}
 } // namespace qx
 
-// ---- Drop targets --------------------------------------------------------------
+// ---- Drag and drop --------------------------------------------------------------
 // Until the OLE layer is built nothing is registered.
 
 namespace qx {
-void* OLE_pRegisterWnd(int, win::HWND, void*, const char*, const char*) {
-    return nullptr;
+std::uint32_t OLE_pRegisterWnd(int, win::HWND, void*, const char*, const char*) {
+    return 0;
 }
-void OLE_RevokeWnd(int, void*) {}
+void OLE_RevokeWnd(int, std::uint32_t) {}
+void OLE_bSetCibleType(std::uint32_t, int) {}
+void OLE_bSetSourceType(std::uint32_t, int) {}
 } // namespace qx
 
 // No external command is run yet: nothing receives a reply.

@@ -23,6 +23,9 @@ win::BOOL TABLE_bLigneExiste(const CHAMPOBJET*, int) {
 win::BOOL TABLE_bSetLargeurColonnes(CHAMPOBJET*, int, int) {
     return win::FALSE;
 }
+win::BOOL CHAMP_bSetLibelleTable(CHAMPOBJET*, const char*) {
+    return win::FALSE;
+}
 
 } // namespace qx
 

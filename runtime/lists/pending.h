@@ -23,6 +23,8 @@ namespace qx {
 struct CHAMPOBJET;
 // TRUE when the row exists in the table and its row source is idle.
 win::BOOL TABLE_bLigneExiste(const CHAMPOBJET* table, int row);
+// Gives a table its caption.
+win::BOOL CHAMP_bSetLibelleTable(CHAMPOBJET* table, const char* text);
 // Sets the width in pixels of one column of a table.
 win::BOOL TABLE_bSetLargeurColonnes(CHAMPOBJET* table, int column, int width);
 } // namespace qx

@@ -73,15 +73,6 @@ struct Lecture {
     const char* text() const { return caption.c_str(); }
 };
 
-// The library's picture search: TRUE when the name is a picture it finds.
-bool picture_found(const char* name) {
-    auto search = aspect<RechercheImg>("QXQXW_FEN_vRechercheImg");
-    if (!search || !name || !*name) return false;
-    BOOL found = 0;
-    search(0, name, &found, FEN_pGetEnregistrementCourant(), FEN_HandlesDescription().library);
-    return found != 0;
-}
-
 void lit_libelle(Lecture& r) {
     std::uint16_t flags = r.has_kind ? w(r.kind, 0) : 8;
     if (r.kind[2]) flags |= 0x100;
@@ -125,7 +116,7 @@ constexpr std::size_t kNomImage = 141;
 void lit_bouton_image(Lecture& r, std::int16_t n) {
     char name[261];
     UTIL_vCopieTexteBorne(name, sizeof name, reinterpret_cast<const char*>(r.kind + 20), 260);
-    const bool found = picture_found(name);
+    const bool found = FEN_bImageTrouvee(name);
     IMAGEDESC image{};
     IMAGE_vInit(&image, found ? name : nullptr, -1, -1);
     const auto states = static_cast<std::uint16_t>(n < 0 ? -n : n);
@@ -322,7 +313,7 @@ void lit_spin(Lecture& r) {
 
 // A picture name copied when the library finds the picture.
 void put_picture(std::uint8_t* at, const char* name) {
-    if (picture_found(name)) UTIL_vCopieTexteBorne(reinterpret_cast<char*>(at), 260, name, 259);
+    if (FEN_bImageTrouvee(name)) UTIL_vCopieTexteBorne(reinterpret_cast<char*>(at), 260, name, 259);
 }
 
 void lit_potar(Lecture& r) {
@@ -372,7 +363,7 @@ void lit_image(Lecture& r) {
     if (!w(r.kind, 10)) put(r.kind, 10, 1);
     char name[261];
     UTIL_vCopieTexteBorne(name, sizeof name, reinterpret_cast<const char*>(r.kind + kNomImage), 260);
-    const bool found = picture_found(name);
+    const bool found = FEN_bImageTrouvee(name);
     int kind = -1;
     if (found) {
         char probe[261];
@@ -456,6 +447,14 @@ void FEN_vSetOptionColonnes(bool on) {
 }
 bool FEN_bOptionColonnes() {
     return column_option;
+}
+
+bool FEN_bImageTrouvee(const char* name) {
+    auto search = aspect<RechercheImg>("QXQXW_FEN_vRechercheImg");
+    if (!search || !name || !*name) return false;
+    BOOL found = 0;
+    search(0, name, &found, FEN_pGetEnregistrementCourant(), FEN_HandlesDescription().library);
+    return found != 0;
 }
 
 void* FEN_pStyleChamp(std::uint32_t store, std::uint16_t number, std::int32_t table, int slot) {

@@ -347,82 +347,17 @@ win::BOOL WMF_bAffiche(win::HDC dc, IMAGEDESC* image, const win::RECT* destinati
     return played;
 }
 
-win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND window, IMAGEDESC* image, const win::RECT* destination,
-                         const win::RECT* paint, const COULEURCHAMP* background, int dx, int dy) {
-    win::RECT dest{};
-    if (destination)
-        dest = *destination;
-    else if (!window || !win::GetClientRect(window, &dest))
+win::BOOL IMAGE_bAfficheSource(win::HDC dc, const SOURCEIMAGE& source, int mode, const win::RECT& dest,
+                               const win::RECT& pr, win::HBRUSH fill, int dx, int dy) {
+    if (source.w < 1 || source.h < 1)
         return win::FALSE;
-    const win::RECT pr = paint ? *paint : dest;
-    std::uint8_t* r = IMAGE_pChargee(image);
-    if (!r) {
-        IMAGE_vPeintFond(dc, background, &pr, &dest);
-        return win::TRUE;
-    }
-    const int kind = IMAGE_nGenre(image);
-    const std::uint16_t options = bytes::get_u16(image->b, d::Options);
-    const bool disabled = options & d::OptionGrisee;
-    if (kind == d::GenreMetafichier || kind == d::GenreIcw || kind == d::GenreIcone || IMAGE_bFondVisible(image) ||
-        disabled)
-        IMAGE_vPeintFond(dc, background, &pr, &dest);
-    if (kind == d::GenreMetafichier)
-        return WMF_bAffiche(dc, image, &dest);
-
-    int mode = bytes::get_u16(image->b, d::Mode);
-    if (mode > affichage::ProportionnelCentre)
-        mode = affichage::Normal;
-    const int width = bytes::get_i32(r, c::Entete + bih::Largeur), height = bytes::get_i32(r, c::Entete + bih::Hauteur);
-    const unsigned depth = bytes::get_u16(r, c::Entete + bih::Bits);
-    const std::uint32_t bm = bytes::get_u32(r, c::Bitmap);
-    if (bm == kAucun) {
-        IMAGE_vPeintFond(dc, background, &pr, &dest);
-        return win::TRUE;
-    }
-    // A bitmap that could not be made is drawn from the bits.
-    const bool memory_dc = bm != 0 && (mode == affichage::Normal || mode == affichage::Mosaique ||
-                                       mode == affichage::Centre || mode == affichage::Normal4 ||
-                                       (depth == 1 && width < 100 && height < 100));
-    const win::HPALETTE previous = IMAGE_hSelectPalette(dc, 0, bytes::get_u32(r, c::Palette));
-    if (options & d::OptionTransparente)
-        IMAGE_bConstruitMasque(dc, image, bytes::get_u32(image->b, d::Transparente));
-
-    std::optional<MemDc> mem;
-    if (memory_dc) {
-        mem.emplace(dc);
-        if (!mem->get()) {
-            IMAGE_vRestaurePalette(dc, 0, previous);
-            return MSG_bErreur(EXE_pGetBibContexte(), 51);
-        }
-        mem->select(bm, false);
-    }
-    const win::HDC source_dc = mem ? mem->get() : 0;
-
-    const int columns = std::max<int>(1, bytes::get_u16(image->b, d::Colonnes));
-    const int rows = std::max<int>(1, bytes::get_u16(image->b, d::Lignes));
-    int cw = width / columns, ch = height / rows;
-    const int index = std::max<int>(0, bytes::get_i16(image->b, d::Indice));
-    int sx = (index % columns) * cw, sy = (index / columns) * ch;
-    if (image->b[d::Encart] & 1)
-        sx += 1, sy += 1, cw -= 2, ch -= 2;
-    if (cw < 1 || ch < 1) {
-        IMAGE_vRestaurePalette(dc, 0, previous);
-        return win::FALSE;
-    }
-
-    win::HBITMAP mask_bm = 0;
-    std::optional<MemDc> mask_dc;
-    if (IMAGE_bAMasque(image) && (mask_bm = IMAGE_hCreeMasque(dc, kind, image)) != 0) {
-        mask_dc.emplace(dc);
-        if (!mask_dc->select(mask_bm, false))
-            mask_dc.reset();
-    }
-    const win::HDC mask = mask_dc ? mask_dc->get() : 0;
-    const win::HBRUSH fill = defined(background) && !mask ? GDI_hGetBrosseUnie(GDI_dwGetCouleur(background)) : 0;
-
     const int stretch_mode = win::SetStretchBltMode(dc, win::COLORONCOLOR);
     const int map_mode = win::SetMapMode(dc, win::MM_TEXT);
     const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+    const std::uint8_t* r = source.record;
+    const win::HDC source_dc = source.dc, mask = source.mask;
+    const int sx = source.x, sy = source.y, cw = source.w, ch = source.h;
+    const win::BOOL disabled = source.disabled;
     const win::RECT area = intersection(pr, dest);
 
     switch (mode) {
@@ -511,6 +446,83 @@ win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND window, IMAGEDESC* image, const 
 
     win::SetMapMode(dc, map_mode);
     win::SetStretchBltMode(dc, stretch_mode);
+    return win::TRUE;
+}
+
+win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND window, IMAGEDESC* image, const win::RECT* destination,
+                         const win::RECT* paint, const COULEURCHAMP* background, int dx, int dy) {
+    win::RECT dest{};
+    if (destination)
+        dest = *destination;
+    else if (!window || !win::GetClientRect(window, &dest))
+        return win::FALSE;
+    const win::RECT pr = paint ? *paint : dest;
+    std::uint8_t* r = IMAGE_pChargee(image);
+    if (!r) {
+        IMAGE_vPeintFond(dc, background, &pr, &dest);
+        return win::TRUE;
+    }
+    const int kind = IMAGE_nGenre(image);
+    const std::uint16_t options = bytes::get_u16(image->b, d::Options);
+    const bool disabled = options & d::OptionGrisee;
+    if (kind == d::GenreMetafichier || kind == d::GenreIcw || kind == d::GenreIcone || IMAGE_bFondVisible(image) ||
+        disabled)
+        IMAGE_vPeintFond(dc, background, &pr, &dest);
+    if (kind == d::GenreMetafichier)
+        return WMF_bAffiche(dc, image, &dest);
+
+    int mode = bytes::get_u16(image->b, d::Mode);
+    if (mode > affichage::ProportionnelCentre)
+        mode = affichage::Normal;
+    const int width = bytes::get_i32(r, c::Entete + bih::Largeur), height = bytes::get_i32(r, c::Entete + bih::Hauteur);
+    const unsigned depth = bytes::get_u16(r, c::Entete + bih::Bits);
+    const std::uint32_t bm = bytes::get_u32(r, c::Bitmap);
+    if (bm == kAucun) {
+        IMAGE_vPeintFond(dc, background, &pr, &dest);
+        return win::TRUE;
+    }
+    // A bitmap that could not be made is drawn from the bits.
+    const bool memory_dc = bm != 0 && (mode == affichage::Normal || mode == affichage::Mosaique ||
+                                       mode == affichage::Centre || mode == affichage::Normal4 ||
+                                       (depth == 1 && width < 100 && height < 100));
+    const win::HPALETTE previous = IMAGE_hSelectPalette(dc, 0, bytes::get_u32(r, c::Palette));
+    if (options & d::OptionTransparente)
+        IMAGE_bConstruitMasque(dc, image, bytes::get_u32(image->b, d::Transparente));
+
+    std::optional<MemDc> mem;
+    if (memory_dc) {
+        mem.emplace(dc);
+        if (!mem->get()) {
+            IMAGE_vRestaurePalette(dc, 0, previous);
+            return MSG_bErreur(EXE_pGetBibContexte(), 51);
+        }
+        mem->select(bm, false);
+    }
+    const win::HDC source_dc = mem ? mem->get() : 0;
+
+    const int columns = std::max<int>(1, bytes::get_u16(image->b, d::Colonnes));
+    const int rows = std::max<int>(1, bytes::get_u16(image->b, d::Lignes));
+    int cw = width / columns, ch = height / rows;
+    const int index = std::max<int>(0, bytes::get_i16(image->b, d::Indice));
+    int sx = (index % columns) * cw, sy = (index / columns) * ch;
+    if (image->b[d::Encart] & 1)
+        sx += 1, sy += 1, cw -= 2, ch -= 2;
+    if (cw < 1 || ch < 1) {
+        IMAGE_vRestaurePalette(dc, 0, previous);
+        return win::FALSE;
+    }
+
+    win::HBITMAP mask_bm = 0;
+    std::optional<MemDc> mask_dc;
+    if (IMAGE_bAMasque(image) && (mask_bm = IMAGE_hCreeMasque(dc, kind, image)) != 0) {
+        mask_dc.emplace(dc);
+        if (!mask_dc->select(mask_bm, false))
+            mask_dc.reset();
+    }
+    const win::HDC mask = mask_dc ? mask_dc->get() : 0;
+    const win::HBRUSH fill = defined(background) && !mask ? GDI_hGetBrosseUnie(GDI_dwGetCouleur(background)) : 0;
+
+    IMAGE_bAfficheSource(dc, SOURCEIMAGE{r, source_dc, sx, sy, cw, ch, mask, disabled}, mode, dest, pr, fill, dx, dy);
     mask_dc.reset();
     if (mask_bm && mask_bm != bytes::get_u32(image->b, d::Masque))
         win::DeleteObject(mask_bm);

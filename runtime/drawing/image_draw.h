@@ -50,6 +50,22 @@ struct REQUETEBLIT {
     int x, y, w, h;
 };
 
+// What a display mode draws from: a loaded image (its bits, or `dc` holding
+// its bitmap), the source rectangle counted from its top row, the mask DC
+// (0 none) and the disabled look.
+struct SOURCEIMAGE {
+    const std::uint8_t* record;
+    win::HDC dc;
+    int x, y, w, h;
+    win::HDC mask;
+    win::BOOL disabled;
+};
+// Draws the source into `destination` in a display mode, repainting only
+// `paint`; `fill` (0 none) paints what the image leaves uncovered there; dx
+// and dy shift the source. FALSE for an empty source.
+win::BOOL IMAGE_bAfficheSource(win::HDC dc, const SOURCEIMAGE& source, int mode, const win::RECT& destination,
+                               const win::RECT& paint, win::HBRUSH fill, int dx, int dy);
+
 win::BOOL IMAGE_bCopieTransparente(const std::uint8_t* record, const REQUETEBLIT& destination,
                                    const REQUETEBLIT& source, win::HDC mask, win::BOOL stretch,
                                    win::BOOL disabled);

@@ -30,44 +30,6 @@ constexpr std::uint32_t kAucun = 0xFFFFFFFFu;
 constexpr win::DWORD kPSDPxax = 0x00B8074A;
 constexpr win::COLORREF kNoir = 0x000000, kBlanc = 0xFFFFFF;
 
-// A memory DC compatible with another, with the bitmap it holds and, when it
-// owns it, deletes.
-class MemDc {
-public:
-    explicit MemDc(win::HDC like) : dc_(win::CreateCompatibleDC(like)) {}
-    ~MemDc() {
-        if (dc_ && old_)
-            win::SelectObject(dc_, old_);
-        if (owned_)
-            win::DeleteObject(owned_);
-        if (dc_)
-            win::DeleteDC(dc_);
-    }
-    MemDc(const MemDc&) = delete;
-    MemDc& operator=(const MemDc&) = delete;
-    win::HDC get() const { return dc_; }
-    bool select(win::HBITMAP bm, bool own) {
-        if (!dc_ || !bm)
-            return false;
-        win::HGDIOBJ previous = win::SelectObject(dc_, bm);
-        if (!previous) {
-            if (own)
-                win::DeleteObject(bm);
-            return false;
-        }
-        if (!old_)
-            old_ = previous;
-        if (own)
-            owned_ = bm;
-        return true;
-    }
-
-private:
-    win::HDC dc_;
-    win::HGDIOBJ old_ = 0;
-    win::HBITMAP owned_ = 0;
-};
-
 // Text black and background white on a DC for the time of a scope, so that
 // monochrome sources turn into black (0) and white (1).
 class NoirSurBlanc {
@@ -305,6 +267,32 @@ win::HMETAFILE WMF_hDepuisBloc(const void* bits) {
     return win::SetMetaFileBitsEx(win::UINT(win::GlobalSize(block)), static_cast<const win::BYTE*>(bits));
 }
 
+win::BOOL WMF_bPlace(win::HDC dc, win::HMETAFILE handle, int w, int h, int origin_x, int origin_y,
+                     const win::RECT& rect, int mode, bool centre) {
+    if (!handle || handle == kAucun || w <= 0 || h <= 0)
+        return win::FALSE;
+    const int W = rect.right - rect.left, H = rect.bottom - rect.top;
+    int ox = 0, oy = 0;
+    const int saved = win::SaveDC(dc);
+    if (mode == affichage::Proportionnel || mode == affichage::ProportionnelCentre) {
+        win::SetMapMode(dc, win::MM_ISOTROPIC);
+        if (centre && std::int64_t(H) * w <= std::int64_t(W) * h)
+            ox = int((W - std::int64_t(H) * w / h) / 2);
+        else if (centre)
+            oy = int((H - std::int64_t(W) * h / w) / 2);
+    } else {
+        win::SetMapMode(dc, win::MM_ANISOTROPIC);
+    }
+    win::SetWindowExtEx(dc, w, h, nullptr);
+    win::SetWindowOrgEx(dc, origin_x, origin_y, nullptr);
+    win::SetViewportExtEx(dc, W, H, nullptr);
+    win::SetViewportOrgEx(dc, rect.left + ox, rect.top + oy, nullptr);
+    win::SetMapperFlags(dc, 1);
+    const win::BOOL played = win::PlayMetaFile(dc, handle);
+    win::RestoreDC(dc, saved);
+    return played;
+}
+
 win::BOOL WMF_bAffiche(win::HDC dc, IMAGEDESC* image, const win::RECT* destination) {
     std::uint8_t* r = IMAGE_pChargee(image);
     if (!r || !destination)
@@ -322,26 +310,10 @@ win::BOOL WMF_bAffiche(win::HDC dc, IMAGEDESC* image, const win::RECT* destinati
     // An empty picture has no scale.
     if (handle == kAucun || w <= 0 || h <= 0)
         return win::FALSE;
-    const int W = destination->right - destination->left, H = destination->bottom - destination->top;
     const int mode = bytes::get_u16(image->b, d::Mode);
-    int ox = 0, oy = 0;
-    const int saved = win::SaveDC(dc);
-    if (mode == affichage::Proportionnel || mode == affichage::ProportionnelCentre) {
-        win::SetMapMode(dc, win::MM_ISOTROPIC);
-        if (std::int64_t(H) * w <= std::int64_t(W) * h)
-            ox = int((W - std::int64_t(H) * w / h) / 2);
-        else
-            oy = int((H - std::int64_t(W) * h / w) / 2);
-    } else {
-        win::SetMapMode(dc, win::MM_ANISOTROPIC);
-    }
-    win::SetWindowExtEx(dc, w, h, nullptr);
-    win::SetWindowOrgEx(dc, bytes::get_i16(image->b, d::OrigineX), bytes::get_i16(image->b, d::OrigineY), nullptr);
-    win::SetViewportExtEx(dc, W, H, nullptr);
-    win::SetViewportOrgEx(dc, destination->left + ox, destination->top + oy, nullptr);
-    win::SetMapperFlags(dc, 1);
-    const win::BOOL played = win::PlayMetaFile(dc, handle);
-    win::RestoreDC(dc, saved);
+    const win::BOOL played = WMF_bPlace(dc, handle, w, h, bytes::get_i16(image->b, d::OrigineX),
+                                        bytes::get_i16(image->b, d::OrigineY), *destination, mode,
+                                        mode == affichage::Proportionnel || mode == affichage::ProportionnelCentre);
     if (!played)
         MSG_bErreur(EXE_pGetBibContexte(), 274, reinterpret_cast<const char*>(r + c::Nom));
     return played;

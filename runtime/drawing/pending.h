@@ -8,6 +8,7 @@
 // Loading and drawing images, which callers used to find here.
 #include "drawing/image_draw.h"
 #include "drawing/image_info.h"
+#include "drawing/image_reduction.h"
 #include "drawing/images.h"
 #include "drawing/pcx_reader.h"
 #include "drawing/wmf_reader.h"
@@ -17,9 +18,6 @@
 
 namespace qx {
 
-// The reduction of an 8- or 24-bit image for a 16-colour screen: the record
-// to keep (it may move).
-std::uint8_t* IMAGE_pReduit16Couleurs(std::uint8_t* record);
 
 // ---- Helpers of the graphic strings (image_strings.cpp) ------------------------
 

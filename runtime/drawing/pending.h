@@ -7,6 +7,7 @@
 #include "drawing/image_desc.h"
 // Loading and drawing images, which callers used to find here.
 #include "drawing/image_draw.h"
+#include "drawing/image_fields.h"
 #include "drawing/image_info.h"
 #include "drawing/image_reduction.h"
 #include "drawing/images.h"

@@ -83,7 +83,7 @@ QX_GENERIC_PROPERTIES(OLEX_nProprieteOCX)
 } // namespace qx
 
 // ---- Field-kind window procedures ---------------------------------------------
-// Until the procedures of static texts, table cell editors, combo columns,
+// Until the procedures of table cell editors, combo columns,
 // spins and soft shadows are built, their messages go to the class's standard
 // procedure: those controls behave as plain controls.
 
@@ -95,7 +95,6 @@ namespace qx {
     win::LRESULT name(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {               \
         return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);                                      \
     }
-QX_STANDARD_PROCEDURE(lRUN_TraiteStatic, classe_champ::Static)
 QX_STANDARD_PROCEDURE(lRUN_TraiteEditTableau, classe_champ::EditTableau)
 QX_STANDARD_PROCEDURE(LISTE_lTraiteListeDeroulante, classe_champ::ListeDeroulante)
 QX_STANDARD_PROCEDURE(LISTE_lTraiteBoutonDeroulant, classe_champ::BoutonDeroulant)
@@ -120,9 +119,6 @@ IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET*) {
 void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}
 win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
     return win::TRUE;
-}
-win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
-    return win::FALSE;
 }
 } // namespace qx
 

@@ -76,8 +76,6 @@ void wRUN_TimerImage(win::HWND window, win::UINT message, win::UINT_PTR id, win:
 IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET* field);
 // 1 unless an image field's animation cannot start on its new control.
 win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
-// The kind's caption layout template; FALSE for a kind without layout.
-win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
 } // namespace qx
 
 namespace qx {

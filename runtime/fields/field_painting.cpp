@@ -6,9 +6,10 @@
 #include "drawing/frames.h"
 #include "drawing/gdi_cache.h"
 #include "fields/field.h"
+#include "drawing/image_fields.h"
 #include "fields/field_creators.h"
+#include "fields/field_images.h"
 #include "fields/field_object.h"
-#include "fields/pending.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "lists/graphic_string.h"
@@ -207,10 +208,16 @@ void CHAMP_vDessineStatique(win::HDC dc, CHAMPOBJET* f, const win::RECT* rect, w
         break;
     case genre_champ::BoutonImage:
     case genre_champ::Image: {
+        // A field the language draws on shows its drawing surface inside
+        // its frame.
+        const std::uint8_t* record = CHAMP_pGetDescImage(f);
+        const bool surface = record && bytes::get_u32(record, surface_image::Bitmap);
         IMAGEDESC* image = CHAMP_pGetZoneImage(f);
         const bool see_through = image && bytes::get_u16(image->b, imagedesc::Mode) == kModeCadreImage;
         const MARGES none{};
-        paint_frame(dc, f, reinterpret_cast<const CADRE*>(d), image, &none, see_through, nullptr);
+        paint_frame(dc, f, reinterpret_cast<const CADRE*>(d), surface ? nullptr : image, &none,
+                    surface || see_through, nullptr);
+        if (surface) DESSIN_bCopieSurface(dc, f);
         break;
     }
     case genre_champ::GroupeOptions:

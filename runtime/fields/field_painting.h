@@ -49,9 +49,9 @@ win::HRGN CHAMP_vClipRecouvrement(FENCONTEXTE* window, win::HWND hwnd, win::HDC 
 void CHAMP_vDessineStatique(win::HDC dc, CHAMPOBJET* field, const win::RECT* rect, win::BOOL clip);
 
 // Paints the window's own background into `clip` (null: the client area):
-// its background picture over the client area in its display mode, and what
-// the picture leaves uncovered in the window's background colour. FALSE
-// without a window handle.
-win::BOOL CHAMP_bRedessineImage(win::HDC dc, FENCONTEXTE* window, const win::RECT* clip);
+// its background picture over the client area in its display mode and,
+// with `background`, what the picture leaves uncovered in the window's
+// background colour. FALSE without a window handle.
+win::BOOL CHAMP_bRedessineImage(win::HDC dc, FENCONTEXTE* window, const win::RECT* clip, win::BOOL background);
 
 } // namespace qx

@@ -9,12 +9,13 @@
 
 namespace qx {
 
-win::BOOL CHAMP_bRedessineImage(win::HDC dc, FENCONTEXTE* w, const win::RECT* clip) {
+win::BOOL CHAMP_bRedessineImage(win::HDC dc, FENCONTEXTE* w, const win::RECT* clip, win::BOOL background) {
     if (!w || !w->handle) return win::FALSE;
     win::RECT client{};
     win::GetClientRect(w->handle, &client);
-    return IMAGE_bAffiche(dc, w->handle, &w->aspect.picture, &client, clip ? clip : &client, &w->aspect.background, 0,
-                          0);
+    COULEURCHAMP colour = w->aspect.background;
+    if (!background) colour.b[5] = 0;
+    return IMAGE_bAffiche(dc, w->handle, &w->aspect.picture, &client, clip ? clip : &client, &colour, 0, 0);
 }
 
 } // namespace qx

@@ -186,7 +186,7 @@ win::LRESULT RUN_bPeintFenetre(win::HWND hwnd, win::HDC given, FENCONTEXTE* w) {
             win::DrawIcon(dc, 0, 0, w->icon);
         }
     } else if (w->mdi_kind != mdi::Cadre) {
-        CHAMP_bRedessineImage(dc, w, &area);
+        CHAMP_bRedessineImage(dc, w, &area, win::TRUE);
     }
     if (editor_hosted(w)) {
         GRILLE grid{};

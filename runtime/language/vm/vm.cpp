@@ -271,6 +271,7 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     install_control_opcodes();
     install_object_opcodes();
     install_array_opcodes();
+    install_automation_opcodes();
     VM_vLitTaillePile();
     if (!VAL_bCreeTasChaines() || !VAL_bInitTableaux() || !CLASSE_bInit())
         return win::FALSE;

@@ -95,7 +95,7 @@ struct LocalsDesc {
 
 // Entries of the call stack; each push carries its kind so that a pop of the
 // wrong kind is refused instead of misreading the stack.
-enum class CallEntry : std::uint8_t { ResultTarget = 1, Frame = 2, LocalIndex = 3, Method = 4 };
+enum class CallEntry : std::uint8_t { ResultTarget = 1, Frame = 2, LocalIndex = 3, Method = 4, AutomationName = 5 };
 
 struct Frame {
     std::int16_t argument_count;

@@ -1,7 +1,13 @@
 #include "language/identity_texts.h"
 
 #include "foundation/archive_members.h"
+#include "fields/field.h"
+#include "fields/field_parameters.h"
 #include "functions/binary_header.h"
+#include "layer/bytes.h"
+#include "windows/description_texts.h"
+#include "windows/window.h"
+#include "windows/window_loading.h"
 #include "win/memory.h"
 
 #include <cstdio>
@@ -50,6 +56,21 @@ win::BOOL BIB_bInfoMembre(BIBCONTEXTE* context, const char* name, char* out, std
     write_line(out, size, name, static_cast<long>(length), (date >> 9) + 1980u, (date >> 5) & 15u, date & 31u,
                time >> 11, (time >> 5) & 63u, (time & 31u) * 2);
     return win::TRUE;
+}
+
+const char* CHAMP_pszGetTexteAssocie(const CHAMPOBJET* field) {
+    if (!field || !field->parameters || !field->window || !field->window->description_number)
+        return "";
+    // The creation parameters keep the caption text number of the common
+    // object (its offset 0) between the words at 48 and 50.
+    const std::uint16_t number = static_cast<const PARAMCHAMP*>(field->parameters)->words_48_0_50[1];
+    if (!number)
+        return "";
+    const FENCONTEXTE* w = field->window;
+    const std::uint8_t* record = FEN_pObjetDescription(w->description_number, w->description_part);
+    if (!record)
+        return "";
+    return FEN_pszTexteLangueCourante(bytes::get_u32(record, descfen::StockTextes), number);
 }
 
 } // namespace qx

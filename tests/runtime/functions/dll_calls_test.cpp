@@ -1,5 +1,6 @@
 // Calls into an outside shared library (bin/testlibs/DllCible.so) through
 // the three language functions.
+#include "support/test_libs.h"
 #include "handler_kit.h"
 
 #include "functions/standard_library.h"
@@ -15,13 +16,6 @@ namespace {
 using namespace qx;
 using qx::test::Arg;
 using qx::test::Call;
-
-std::string test_lib_dir() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string p(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-    return p.substr(0, p.rfind('/')) + "/testlibs";
-}
 
 Arg u16(std::uint16_t v) {
     std::string b(2, '\0');
@@ -44,7 +38,7 @@ class DllCalls : public qx::test::HandlerTest {
 protected:
     void SetUp() override {
         HandlerTest::SetUp();
-        win::modules::set_search_directories({test_lib_dir()});
+        win::modules::set_search_directories({::test::test_lib_dir()});
     }
     void TearDown() override {
         win::modules::set_search_directories({});

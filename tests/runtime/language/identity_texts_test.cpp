@@ -59,6 +59,57 @@ TEST(BinaryHeader, ALongNameKeepsTheDataOffsetPastIt) {
     EXPECT_EQ(std::string(BIN_pszGetNom(h, back, 4)), "xxxx");
 }
 
+TEST(BinaryHeader, CommentKeepsAtMost32CharactersAndItsEnd) {
+    struct Case {
+        const char* given;
+        std::string kept;
+    } cases[] = {{"Photo du client", "Photo du client"},
+                 {"", ""},
+                 {nullptr, ""},
+                 {"0123456789012345678901234567890123456789", "01234567890123456789012345678901"}};
+    for (const auto& c : cases) {
+        std::uint8_t h[bin_entete::TailleMax];
+        BIN_vInitEntete(h);
+        std::memset(h + bin_entete::Commentaire, 'z', 33); // what a previous comment left
+        BIN_vSetCommentaire(h, c.given);
+        char back[bin_entete::CommentaireMax + 1];
+        EXPECT_EQ(BIN_pszGetCommentaire(h, back, bin_entete::CommentaireMax), c.kept) << c.kept;
+        EXPECT_EQ(h[41], 0) << "byte 41 always ends the comment";
+        EXPECT_EQ(std::string(BIN_pszGetCommentaire(h, back, 5)), c.kept.substr(0, 5));
+    }
+}
+
+TEST(BinaryHeader, DeferredReferenceFlagsKindAndTotalSize) {
+    std::uint8_t h[bin_entete::TailleMax];
+    BIN_vInitEntete(h);
+    EXPECT_FALSE(BIN_bIndicateur1(h));
+    EXPECT_FALSE(BIN_bIndicateur2(h));
+    BIN_vSetIndicateur1(h, 1);
+    BIN_vSetIndicateur2(h, 1);
+    BIN_vSetGenre(h, 3);
+    BIN_pSetNom(h, "SON.WAV"); // header size 81
+    BIN_vSetTailleDonnees(h, 1000);
+    BIN_vSetReference(h, 0x11223344, 0x5566, 0x7788, 0x99AABBCC, 1081);
+    EXPECT_TRUE(BIN_bIndicateur1(h));
+    EXPECT_TRUE(BIN_bIndicateur2(h));
+    EXPECT_EQ(BIN_nGenre(h), 3);
+    EXPECT_EQ(BIN_lTailleTotale(h), 81u + 1000u);
+    const std::uint8_t expected[16] = {0x44, 0x33, 0x22, 0x11, 0x66, 0x55, 0x88, 0x77,
+                                       0xCC, 0xBB, 0xAA, 0x99, 0x39, 0x04, 0x00, 0x00};
+    std::uint8_t block[16] = {};
+    BIN_vGetBloc16(h, block);
+    EXPECT_EQ(std::memcmp(block, expected, 16), 0);
+    EXPECT_EQ(std::memcmp(h + 57, expected, 16), 0) << "little-endian at offsets 57 to 72";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h + bin_entete::Nom)), "SON.WAV") << "the name untouched";
+    // A flag byte other than 0 or 1 is not read as set.
+    h[bin_entete::Indicateur2] = 2;
+    EXPECT_FALSE(BIN_bIndicateur2(h));
+    std::memset(h, 0, 3);
+    BIN_vSetMagique(h);
+    EXPECT_EQ(std::memcmp(h, "BI5", 3), 0);
+    EXPECT_TRUE(BIN_bEnteteValide(h));
+}
+
 TEST(BinaryHeader, ValidityChecksMagicSizeKindAndFlag) {
     struct Case {
         const char* what;

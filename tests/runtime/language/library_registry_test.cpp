@@ -1,6 +1,7 @@
 // The runtime-library registry: registering fake libraries and their names,
 // collisions, slot growth, loading and unloading library DLLs (in-process
 // modules and real shared objects), broadcast, start-up and look-ups.
+#include "support/test_libs.h"
 #include "fake_library.h"
 #include "kit.h"
 
@@ -427,15 +428,8 @@ TEST_F(LibraryRegistry, TheRuntimeAnswersMessageTexts) {
 
 // ---- Real shared objects ---------------------------------------------------------
 
-std::string test_lib_dir() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string p(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-    return p.substr(0, p.rfind('/')) + "/testlibs";
-}
-
 TEST_F(LibraryRegistry, ALibraryDllLoadsOnceAndUnloads) {
-    win::modules::set_search_directories({test_lib_dir()});
+    win::modules::set_search_directories({::test::test_lib_dir()});
     int error = -1;
     ASSERT_TRUE(QRINTERF_bChargeLibrairie("QxLib5.dll", &error)) << win::modules::last_load_error();
     const LIBRAIRIE* s = QRINTERF_pGetLibrairie(12);

@@ -6,6 +6,7 @@
 #include "fields/field_classes.h"
 #include "fields/field_messages.h"
 #include "fields/field_object.h"
+#include "language/identity_texts.h"
 #include "layer/backend.h"
 #include "layer/drive_map.h"
 #include "win/lstr.h"
@@ -138,6 +139,23 @@ std::uint16_t text_number(FENCONTEXTE* w, const char* text) {
         if (std::string(FEN_pszPremierTexte(w->params.texts, n)) == text) return n;
     ADD_FAILURE() << "no text " << text;
     return 0;
+}
+
+TEST_F(ExampleWindow, AFieldsAssociatedTextIsItsCaptionInTheCurrentLanguage) {
+    CHAMPOBJET* search = named("SEARCH");
+    ASSERT_NE(search, nullptr);
+    EXPECT_STREQ(CHAMP_pszGetTexteAssocie(search), "&Chercher");
+    EXPECT_STREQ(CHAMP_pszGetTexteAssocie(named("PEOPLE")), "") << "no caption: the empty text";
+    EXPECT_STREQ(CHAMP_pszGetTexteAssocie(nullptr), "");
+    // A window whose description is gone.
+    const std::uint32_t description = w->description_number;
+    w->description_number = 0;
+    EXPECT_STREQ(CHAMP_pszGetTexteAssocie(search), "");
+    w->description_number = description;
+    void* parameters = search->parameters;
+    search->parameters = nullptr;
+    EXPECT_STREQ(CHAMP_pszGetTexteAssocie(search), "");
+    search->parameters = parameters;
 }
 
 TEST_F(ExampleWindow, F1ShowsTheFieldsMessageOrTheNextHelpButtons) {

@@ -2,6 +2,7 @@
 // processes found from the texts that name them (the message ids of what is
 // not found, none when silent), fields found by their control window, and the
 // pending events that run a field's processes or close the window.
+#include "support/test_libs.h"
 #include "kit.h"
 
 #include "build.h"
@@ -36,13 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string test_lib_dir() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string p(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-    return p.substr(0, p.rfind('/')) + "/testlibs";
-}
-
 class ProceduresByName : public WindowKit {
 protected:
     void SetUp() override {
@@ -57,7 +51,7 @@ protected:
             << "[window]\nname = \"ONE\"\nprocesses = { FEF = \"ONE_END\" }\n"
                "[[procedure]]\nlisting = \".proc ONE_END\\n.notfunc\\nPUSHSTR \\\"FEF\\\"\\nCALLF 3329, 1\\nEND\\n.end\\n\"\n"
                "[[procedure]]\nlisting = \".proc HELLO\\n.notfunc\\nPUSHSTR \\\"RUN\\\"\\nCALLF 3329, 1\\nEND\\n.end\\n\"\n";
-        win::modules::set_search_directories({test_lib_dir()});
+        win::modules::set_search_directories({::test::test_lib_dir()});
         int error = 0;
         ASSERT_TRUE(QRINTERF_bChargeLibrairie("QxTrace.dll", &error)) << error;
         trace = reinterpret_cast<const char* (*)()>(win::GetProcAddress(QRINTERF_pGetLibrairie(13)->module, "qxtrace_log"));

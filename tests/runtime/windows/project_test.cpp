@@ -3,6 +3,7 @@
 // noted by a library function that the project's and the window's procedures
 // call, the project's end, the version check, the errors of a start and a
 // good start after a failed one.
+#include "support/test_libs.h"
 #include "build.h"
 #include "support/host.h"
 
@@ -27,13 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string test_lib_dir() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string p(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-    return p.substr(0, p.rfind('/')) + "/testlibs";
-}
 
 // A project whose start and end procedures note their runs through library
 // 13's function (code 13 x 256 + 1).
@@ -66,7 +60,7 @@ protected:
         win::msgbox::clear_journal();
         ASSERT_EQ(host.init4(nullptr), 1u);
         ASSERT_TRUE(win::map_drive('T', dir));
-        win::modules::set_search_directories({test_lib_dir()});
+        win::modules::set_search_directories({::test::test_lib_dir()});
         int error = 0;
         ASSERT_TRUE(qx::QRINTERF_bChargeLibrairie("QxTrace.dll", &error)) << win::modules::last_load_error();
         const win::HMODULE lib = qx::QRINTERF_pGetLibrairie(13)->module;

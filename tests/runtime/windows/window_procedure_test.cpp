@@ -2,6 +2,7 @@
 // letting a message go on, the close event, a hooked procedure destroying its
 // own window, the size event kept single, the windows that go with a
 // minimised window, and the messages answered without default processing.
+#include "support/test_libs.h"
 #include "kit.h"
 
 #include "language/asm/assembler.h"
@@ -29,18 +30,11 @@
 namespace qx::test {
 namespace {
 
-std::string test_lib_dir() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string p(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-    return p.substr(0, p.rfind('/')) + "/testlibs";
-}
-
 class WindowProcedure : public WindowKit {
 protected:
     void SetUp() override {
         WindowKit::SetUp();
-        win::modules::set_search_directories({test_lib_dir()});
+        win::modules::set_search_directories({::test::test_lib_dir()});
         int error = 0;
         ASSERT_TRUE(QRINTERF_bChargeLibrairie("QxTrace.dll", &error)) << error << " " << win::modules::last_load_error();
         const win::HMODULE lib = QRINTERF_pGetLibrairie(13)->module;

@@ -450,6 +450,7 @@ VMCONTEXTE* VM_pExecuteContexte(VMCONTEXTE* ctx, std::uint32_t object) {
                 vm.first_run = false;
                 vm.first_procedure = ctx->procedure;
                 DBG_nDebutExecution();
+                CLASSE_vChargeProjet(ctx);
             }
             // The caller's result target lies under every frame; a native
             // entry gives the context's own.
@@ -508,6 +509,9 @@ VMCONTEXTE* VM_pTermineContexte(VMCONTEXTE* ctx) {
             VM_vDepileAppels(ctx);
             if (ctx->procedure)
                 VM_vRetour(ctx, false);
+            // What the first run prepared of the classes ends with it.
+            if (first)
+                CLASSE_vTermineProjet(ctx);
         } catch (const VmAbandon& a) {
             if (a.ctx != ctx)
                 throw;

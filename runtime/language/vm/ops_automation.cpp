@@ -63,14 +63,22 @@ struct Variants {
     Variants& operator=(const Variants&) = delete;
 };
 
-// A value cell as a VARIANT (2713 when it has no Automation form).
+// A cell as a VARIANT (2713 when it has no Automation form). The cell keeps
+// what it holds; a value read through a reference or a field is freed here.
 void to_variant(VMCONTEXTE* c, const CELLULEVM& cell, win::VARIANT* out) {
+    const auto convert = [&](const CELLULEVM& value) {
+        check_scalar(c, value);
+        if (!OLEX_bValeurVersVariant(c, value, out))
+            raise(c, msg::TypeIncorrect);
+    };
+    if (!cell.by_ref() && cell.base() != type::Field) {
+        convert(cell);
+        return;
+    }
     CELLULEVM value = cell;
     FreedOnExit freed(value);
     normalise(c, value);
-    check_scalar(c, value);
-    if (!OLEX_bValeurVersVariant(c, value, out))
-        raise(c, msg::TypeIncorrect);
+    convert(value);
 }
 
 // The local's slot of an Automation object.

@@ -39,6 +39,9 @@ TEST_F(AutomationOps, PropertiesMethodsAndErrors) {
         {kNew + " RES.RESERVE\n VAL A\n AUTO.METHOD \"AJOUTE\"\n PUSHI32 5\n AUTO.INVOKE 2\n"
                 " RES.RESERVE\n VAL A\n AUTO.METHOD \"AJOUTE\"\n PUSHI16 3\n AUTO.INVOKE 2\n ADD\n AUTO.REL.L A",
          "i32 13", nullptr},
+        // A text argument, converted by the server.
+        {kNew + " RES.RESERVE\n VAL A\n AUTO.METHOD \"AJOUTE\"\n PUSHSTR \"4\"\n AUTO.INVOKE 2\n AUTO.REL.L A",
+         "i32 4", nullptr},
         // By-reference arguments written back.
         {kNew + " REF N\n PUSHI32 21\n ASSIGN\n RES.NONE\n VAL A\n AUTO.METHOD \"DOUBLE\"\n REF N\n AUTO.INVOKE 2\n"
                 " AUTO.REL.L A\n VAL N",

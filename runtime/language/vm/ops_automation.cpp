@@ -174,11 +174,9 @@ void op_auto_invoke(VMCONTEXTE* c) {
     const bool wanted = c->result_target != nullptr;
     if (!OLE_bInvoke(object.u32(), name, arguments.v.data(), n, wanted ? &result.v[0] : nullptr))
         OLEX_pVariantDepuisTexte(c, name, msg::ErreurAutomation, object.u32(), temporary(object));
-    for (std::size_t i = 0; i < n; ++i) {
-        arguments.v[i].vt = win::vt::EMPTY; // the holder keeps what it designates
+    for (std::size_t i = 0; i < n; ++i)
         if (cells[1 + i].by_ref())
             OLEX_vVariantVersTableau(c, cells[1 + i], holders.v[i]);
-    }
     release_if_temporary(object);
     c->drop_to(cells);
     if (wanted) {

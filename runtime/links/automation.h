@@ -68,8 +68,9 @@ bool OLEX_bValeurVersVariant(VMCONTEXTE* ctx, const CELLULEVM& value, win::VARIA
 bool OLEX_bVariantVersValeur(VMCONTEXTE* ctx, const win::VARIANT& v, CELLULEVM* out);
 // Writes a VARIANT back into the variable a reference cell designates.
 void OLEX_vVariantVersTableau(VMCONTEXTE* ctx, const CELLULEVM& reference, const win::VARIANT& v);
-// The arguments of a client's call pushed as argument cells of the context;
-// false when one has no value in the language.
+// The arguments of a client's call pushed as cells of the context (the
+// caller sets the argument count); false when one has no value in the
+// language.
 bool OLEX_bVariantVersEntier(VMCONTEXTE* ctx, const APPELAUTOMATION& call);
 // The context's result cell as the result of the client's call (empty when
 // the cell holds nothing or no VARIANT can hold it).

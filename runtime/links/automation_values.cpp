@@ -148,7 +148,6 @@ bool OLEX_bVariantVersEntier(VMCONTEXTE* ctx, const APPELAUTOMATION& call) {
         if (!OLEX_bVariantVersValeur(ctx, call.arguments[i], &cell))
             return false;
         *ctx->push() = cell;
-        ++ctx->argument_count;
     }
     return true;
 }

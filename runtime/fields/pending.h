@@ -2,6 +2,9 @@
 // engine is built (entries in pending.cpp).
 #pragma once
 
+// The images fields show, which callers used to find here.
+#include "fields/field_images.h"
+#include "win/gdi_types.h"
 #include "win/types.h"
 
 #include <cstdint>
@@ -52,17 +55,18 @@ win::BOOL CHAMP_bDessineElement(void* draw_item);
     }
 namespace qx {
 struct REQPROPRIETE;
-std::int16_t PROP_nTraiteLibelle(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t PROP_nTraiteSaisie(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t PROP_nTraiteBouton(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t PROP_nTraiteAscenseur(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t PROP_nTraiteImage(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t PROP_nTraiteSelecteur(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t PROP_nTraiteInterrupteur(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t OLEX_nProprieteOCX(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t SPIN_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t POTAR_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+} // namespace qx
+
+// The caption setters of static texts (the text) and buttons (the caption),
+// TRUE when the caption was stored; a field's associated text (never null).
+namespace qx {
+win::BOOL CHAMP_bSetLibelleSaisie(CHAMPOBJET* field, const char* text);
+win::BOOL CHAMP_bSetLibelleListe(CHAMPOBJET* field, const char* text);
+const char* CHAMP_pszGetTexteAssocie(CHAMPOBJET* field);
 } // namespace qx
 
 namespace qx {
@@ -71,9 +75,13 @@ struct GABARITCHAMP;
 struct CHOIXGABARIT;
 // The timer callback of animated images: shows their next frame.
 void wRUN_TimerImage(win::HWND window, win::UINT message, win::UINT_PTR id, win::DWORD time);
-// The image descriptor of a field that shows an image (buttons, image
-// buttons, images); null for other kinds.
-IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET* field);
+// Paints what the field draws on its window itself into `rect`; with
+// `clip`, clipped against the fields lying over it.
+void CHAMP_vDessineStatique(win::HDC dc, CHAMPOBJET* field, const win::RECT* rect, win::BOOL clip);
+// Paints the window's own background (its picture and colour) into `clip`.
+win::BOOL CHAMP_bRedessineImage(win::HDC dc, FENCONTEXTE* window, const win::RECT* clip, win::BOOL background);
+// Sets the caption of an image field to a graphic string.
+win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET* field, const char* text);
 // 1 unless an image field's animation cannot start on its new control.
 win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 // The kind's caption layout template; FALSE for a kind without layout.
@@ -116,12 +124,8 @@ win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE* window, int cell, const char* t
 } // namespace qx
 
 // What the focus machine and the entry checks ask of the numeric display
-// masks and of the edit and combo property handlers.
+// masks.
 namespace qx {
-// Until the edit and combo handlers are built: requests 3 and 4 read the
-// control's text into the request's buffer, as for a value without mask;
-// every other request goes to the generic handler.
-std::int16_t PROP_nTexteControleOuGenerique(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 // A number text shown through a numeric display mask, into `out` (`size`
 // bytes); 0 when it did not fit.
 int MASQUE_nFormateNumerique(const char* mask, const char* number, char* out, std::uint32_t size,

@@ -3,6 +3,7 @@
 
 #include "language/classes/class_layer.h"
 #include "language/values/dynstring.h"
+#include "language/vm/assignment.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/vm.h"
 #include "layer/arena.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace qx {
 
@@ -33,6 +35,57 @@ template <class F> bool recovered(VMCONTEXTE* ctx, F&& f) {
     }
     ctx->recovery = point.previous;
     return true;
+}
+
+// For the debugger's runs on a context: the error record and the abandon
+// flag are kept aside and put back; a copy of the record, marked as the
+// debugger's, stands in meanwhile.
+class DebuggerRun {
+public:
+    explicit DebuggerRun(VMCONTEXTE* ctx)
+        : ctx_(ctx), error_(ctx->error), abandon_(VM_bSetTerminaison(win::FALSE)),
+          copy_(new CErreurInfo(error_ ? *error_ : CErreurInfo{})) {
+        copy_->flags |= errflag::DebugCopy;
+        ctx->error = copy_;
+    }
+    ~DebuggerRun() {
+        ctx_->error = error_;
+        VM_bSetTerminaison(abandon_);
+        delete copy_;
+    }
+    DebuggerRun(const DebuggerRun&) = delete;
+    DebuggerRun& operator=(const DebuggerRun&) = delete;
+    // The record of the run's error, the caller's from now on.
+    CErreurInfo* take() { return std::exchange(copy_, nullptr); }
+
+private:
+    VMCONTEXTE* ctx_;
+    CErreurInfo* error_;
+    win::BOOL abandon_;
+    CErreurInfo* copy_;
+};
+
+// Runs code on the current object in a nested loop, its result into `into`
+// (nullptr: none); false when it raised, the context then back where it stood.
+bool evaluate(VMCONTEXTE* ctx, CodeBlock* code, CELLULEVM* into) {
+    CELLULEVM* const level = ctx->sp;
+    const std::size_t frames = ctx->frame_link;
+    CodeBlock* const procedure = ctx->procedure;
+    if (recovered(ctx, [&] {
+            ctx->push_result_target(ctx->result_target);
+            ctx->result_target = into;
+            VM_vAppel(ctx, code, nullptr, -1, 0, ctx->current_object);
+            VM_vBoucle(ctx, true);
+        }))
+        return true;
+    // The evaluation's frames go.
+    recovered(ctx, [&] {
+        while (ctx->procedure && (ctx->procedure != procedure || ctx->frame_link > frames))
+            VM_vRetour(ctx, false);
+    });
+    if (ctx->sp > level)
+        ctx->drop_to(level);
+    return false;
 }
 
 } // namespace
@@ -117,43 +170,19 @@ CErreurInfo* VM_bExecuteDebug(VMCONTEXTE* ctx, CodeBlock* code, std::uint8_t* va
     const int debugger = DBG_nSetActif(0);
     const std::uint8_t property_flag = ctx->property_flag;
     CELLULEVM* const target = ctx->result_target;
-    CErreurInfo* const error = ctx->error;
     const std::int16_t arguments = ctx->argument_count;
-    const win::BOOL abandon = VM_bSetTerminaison(win::FALSE);
-    // A copy of the error record stands in for the run.
-    auto* copy = new CErreurInfo(error ? *error : CErreurInfo{});
-    copy->flags |= errflag::DebugCopy;
-    ctx->error = copy;
-    bool failed = false;
+    CErreurInfo* failure = nullptr;
     if (code && ctx->first_guard == 0xAA && ctx->last_guard == 0xBB) {
-        CELLULEVM* const level = ctx->sp;
-        const std::size_t frames = ctx->frame_link;
-        CodeBlock* const procedure = ctx->procedure;
-        failed = !recovered(ctx, [&] {
-            ctx->push_result_target(ctx->result_target);
-            ctx->result_target = value || descriptor ? &local : nullptr;
-            VM_vAppel(ctx, code, nullptr, -1, 0, ctx->current_object);
-            VM_vBoucle(ctx, true);
-        });
-        if (failed) {
-            // The evaluation's frames go; the context goes on where it stood.
-            recovered(ctx, [&] {
-                while (ctx->procedure && (ctx->procedure != procedure || ctx->frame_link > frames))
-                    VM_vRetour(ctx, false);
-            });
-            if (ctx->sp > level)
-                ctx->drop_to(level);
-        }
+        DebuggerRun aside(ctx);
+        if (!evaluate(ctx, code, value || descriptor ? &local : nullptr))
+            failure = aside.take();
     }
     ctx->argument_count = arguments;
     ctx->result_target = target;
     ctx->property_flag = property_flag;
-    ctx->error = error;
-    VM_bSetTerminaison(abandon);
     DBG_nSetActif(debugger);
-    if (failed)
-        return copy;
-    delete copy;
+    if (failure)
+        return failure;
     const TypeDescriptor d = local.desc();
     if (value)
         std::memcpy(value, local.b, 10);
@@ -167,6 +196,28 @@ CErreurInfo* VM_bExecuteDebug(VMCONTEXTE* ctx, CodeBlock* code, std::uint8_t* va
     }
     // The copied value is the caller's: a temporary text stays allocated.
     return nullptr;
+}
+
+win::BOOL VM_bAffecteElementTexte(VMCONTEXTE* ctx, const VARIABLEVM& record, const std::uint16_t* subscripts,
+                                  const char* text) {
+    const std::uint8_t base = record.desc.base();
+    if (base >= type::NoStorage || base == type::Struct)
+        return win::FALSE;
+    auto* at = static_cast<std::uint8_t*>(VM_pGetAdresseElement(record, subscripts));
+    if (!at || !win::arena::contains(at))
+        return win::FALSE;
+    TypeDescriptor d = record.desc;
+    d.type = base;
+    d.dims[0] = d.dims[1] = d.dims[2] = 0;
+    DebuggerRun aside(ctx);
+    return recovered(ctx, [&] {
+        CELLULEVM target, value;
+        target.set_reference(win::arena::slot_of(at), d);
+        const std::size_t n = text ? std::strlen(text) : 0;
+        value.set_string(n ? VAL_pChaineAlloue(ctx, text, static_cast<std::uint32_t>(std::min<std::size_t>(n, kMaxStringLength)), true)
+                           : nullptr);
+        VM_vAffecte(ctx, target, value);
+    }) ? win::TRUE : win::FALSE;
 }
 
 void VM_vAppelMethode(VMCONTEXTE* ctx, CodeBlock* block, std::uint32_t object) {

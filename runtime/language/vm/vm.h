@@ -312,6 +312,13 @@ void VM_vPrepareAppelChamp(VMCONTEXTE* ctx, APPELAUTOMATION* call);
 // (either may be null) and null is answered. Damaged guards run nothing and
 // give a value of type 0.
 CErreurInfo* VM_bExecuteDebug(VMCONTEXTE* ctx, CodeBlock* code, std::uint8_t* value, TypeDescriptor* descriptor);
+// The debugger's assignment of a text to a variable or one of its elements
+// (subscripts as VM_pGetAdresseElement takes them), converted as the
+// language's assignment converts it; FALSE for a structure, a type without
+// storage of its own, a refused address or a failed conversion (the error is
+// kept aside as VM_bExecuteDebug keeps it).
+win::BOOL VM_bAffecteElementTexte(VMCONTEXTE* ctx, const VARIABLEVM& record, const std::uint16_t* subscripts,
+                                  const char* text);
 // While a built-in function runs (once per call) and the run is neither
 // abandoned nor ending: every local bound to outside memory (flag 32) of
 // every live context that is not in error is unbound, so that it is looked up

@@ -224,5 +224,48 @@ TEST_F(NativeCalls, OutsideBindingsAreForgottenOncePerBuiltInCall) {
     leave_all();
 }
 
+TEST_F(NativeCalls, TheDebuggersAssignmentOfATextToAVariable) {
+    auto* storage = static_cast<std::uint8_t*>(win::arena::alloc(16));
+    ASSERT_TRUE(storage);
+    std::memset(storage, 0, 16);
+    const auto record = [&](std::uint8_t t, std::uint16_t dim) {
+        VARIABLEVM v;
+        v.desc.type = static_cast<std::uint8_t>(t | (dim ? 1 << type::DimShift : 0));
+        v.desc.dims[0] = dim;
+        v.desc.length = t == type::Struct ? 8 : 0;
+        v.value = storage;
+        return v;
+    };
+    const std::uint16_t second[] = {2, 65535}, fourth[] = {4, 65535};
+    struct Case {
+        VARIABLEVM v;
+        const std::uint16_t* subscripts;
+        const char* text;
+        win::BOOL ok;
+        std::int32_t stored; // the first four bytes, or the 16-bit element
+    };
+    const Case cases[] = {
+        {record(type::I32, 0), nullptr, "42", win::TRUE, 42},
+        {record(type::I16, 3), second, "7", win::TRUE, 7},
+        {record(type::I16, 3), fourth, "7", win::FALSE, 0},
+        {record(type::Struct, 0), nullptr, "x", win::FALSE, 0},
+        {record(type::NoStorage, 0), nullptr, "1", win::FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::memset(storage, 0, 16);
+        EXPECT_EQ(VM_bAffecteElementTexte(ctx, c.v, c.subscripts, c.text), c.ok);
+        EXPECT_EQ(c.subscripts == second ? bytes::get_i16(storage, 2) : bytes::get_i32(storage, 0), c.stored);
+        EXPECT_EQ(ctx->error, nullptr);
+        EXPECT_FALSE(VM_bAbandon());
+    }
+    std::memset(storage, 0, 16);
+    ASSERT_EQ(VM_bAffecteElementTexte(ctx, record(type::DynString, 0), nullptr, "salut"), win::TRUE);
+    char* text = VAL_pChaineDeSlot(storage);
+    EXPECT_EQ(std::string(text, VAL_nChaineLongueur(text)), "salut");
+    VAL_vChaineLibere(text);
+    win::arena::free(storage);
+}
+
 } // namespace
 } // namespace qx::test

@@ -1,6 +1,7 @@
 #include "fields/field_geometry.h"
 
 #include "drawing/gdi_utils.h"
+#include "drawing/image_fields.h"
 #include "fields/field_creators.h"
 #include "fields/field_object.h"
 #include "fields/option_layout.h"
@@ -181,8 +182,10 @@ win::BOOL CHAMP_bSetTaille(CHAMPOBJET* f, std::int32_t value, win::BOOL height) 
     }
     (height ? tall : width) = value;
     EDI_bAppliqueDeplacement(f, width, tall, f->handle_masks[0] & (height ? kPoigneeBas : kPoigneeDroite));
-    if ((f->type == genre_champ::Image || f->type == genre_champ::BoutonImage) && f->main_window)
+    if ((f->type == genre_champ::Image || f->type == genre_champ::BoutonImage) && f->main_window) {
+        IMAGE_bRedimensionneSurface(f, f->width, f->height);
         UTIL_vInvalideDansParent(f->main_window);
+    }
     if (f->window) FEN_bCalculeRecouvrements(f->window);
     return win::TRUE;
 }

@@ -43,6 +43,7 @@
 #include "windows/event_hooks.h"
 #include "windows/handle_registry.h"
 #include "windows/message_handlers.h"
+#include "windows/mdi.h"
 #include "windows/pending.h"
 #include "windows/edit_menu.h"
 #include "windows/menus.h"

@@ -12,6 +12,7 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/focus_order.h"
+#include "windows/mdi.h"
 #include "windows/pending.h"
 #include "windows/window_opening.h"
 #include "windows/pending_events.h"

@@ -5,6 +5,7 @@
 #include "foundation/memory.h"
 #include "win/rect.h"
 #include "win/window.h"
+#include "windows/mdi.h"
 #include "windows/pending.h"
 #include "windows/window.h"
 

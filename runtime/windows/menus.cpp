@@ -86,6 +86,8 @@ struct DEMANDEOPTION {
     std::uint16_t window_list_menu;
 };
 
+void draw_all(MENUOPTION* o);
+
 std::uint16_t create_option(MENUTABLE* t, const DEMANDEOPTION& q) {
     const auto fail = [&] {
         MSG_bErreur(messages(), kMsgAjout, q.caption ? q.caption : "", unsigned(q.parent), unsigned(q.window));
@@ -121,7 +123,9 @@ std::uint16_t create_option(MENUTABLE* t, const DEMANDEOPTION& q) {
             if (visible(parent) &&
                 !win::ModifyMenuA(parent->container, parent->command_id,
                                   win::MF_BYCOMMAND | (parent->state & ~etat_option::Invisible),
-                                  static_cast<win::UINT_PTR>(parent->submenu), parent->caption)) {
+                                  static_cast<win::UINT_PTR>(parent->submenu),
+                                  (parent->state & etat_option::Dessine) ? reinterpret_cast<const char*>(parent)
+                                                                         : parent->caption)) {
                 MEM_Libere(o);
                 return fail();
             }
@@ -167,7 +171,27 @@ std::uint16_t create_option(MENUTABLE* t, const DEMANDEOPTION& q) {
         holder->last = o;
     }
     if (o->command_id) EVT_nAjouteId(ids(), o->command_id, 0, 0);
+    // The first option with an image makes its whole menu drawn by the
+    // runtime, and every option made after it in this build.
+    if (o->image && !t->image_flag) {
+        t->image_flag = 1;
+        const MENUOPTION* top = o;
+        while (top->parent) top = top->parent;
+        for (MENUOBJET* m = mf->first; m; m = m->next)
+            if (m->menu == top->container) {
+                m->owner_drawn = 1;
+                draw_all(m->first);
+            }
+    }
     return o->command_id;
+}
+
+// Every option from this one on, children included, drawn by the runtime.
+void draw_all(MENUOPTION* o) {
+    for (; o; o = o->next) {
+        MENU_SetEtatOption(o, static_cast<std::uint16_t>(o->state | etat_option::Dessine));
+        draw_all(o->first_child);
+    }
 }
 
 void free_options(MENUOPTION* o) {
@@ -376,6 +400,14 @@ int MENU_nPositionOption(const MENUOPTION* o) {
         ++position;
     }
     return position;
+}
+
+int MENU_nPositionMenuFenetres(MENUTABLE* t, win::HWND window) {
+    MENUFEN* mf = MENU_pGetMenuFenetre(t, window);
+    for (MENUOBJET* m = mf ? mf->first : nullptr; m; m = m->next)
+        for (MENUOPTION* o = m->first; o; o = o->next)
+            if (o->window_list_menu) return visible(o) ? MENU_nPositionOption(o) : -1;
+    return -1;
 }
 
 win::BOOL MENU_bContientOption(const MENUFEN* mf, const MENUOPTION* o) {

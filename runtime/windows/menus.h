@@ -86,6 +86,10 @@ MENUFEN* MENU_pGetMenuFenetre(MENUTABLE* table, win::HWND window);
 // on failure.
 int MENU_nCreeMenu(MENUTABLE* table, win::HWND window, win::BOOL bar);
 
+// The position, among the top-level items of the first menu object that
+// holds one, of the option marked as the list of an MDI frame's children;
+// -1 when none.
+int MENU_nPositionMenuFenetres(MENUTABLE* table, win::HWND window);
 // The option of a command id (by_id) or number, depth first over the
 // window's menu objects; null when none.
 MENUOPTION* MENU_pGetOptionId(MENUOBJET* objects, std::uint16_t value, win::BOOL by_id);

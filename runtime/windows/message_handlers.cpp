@@ -27,6 +27,7 @@
 #include "windows/event_hooks.h"
 #include "windows/edit_menu.h"
 #include "windows/menus.h"
+#include "windows/mdi.h"
 #include "windows/pending.h"
 #include "windows/scrolling_windows.h"
 #include "windows/pending_events.h"

@@ -10,6 +10,7 @@
 #include "win/messages.h"
 #include "win/time.h"
 #include "win/window.h"
+#include "windows/mdi.h"
 #include "windows/pending.h"
 #include "windows/timers.h"
 #include "windows/pending_events.h"

@@ -16,7 +16,6 @@
 namespace qx {
 
 void FEN_vPurgeAppels() {}
-void MDI_vRazEtat() {}
 void FEN_vSetCourante(FENCONTEXTE*) {}
 
 
@@ -41,17 +40,7 @@ void RUN_vTaille(FENCONTEXTE*, win::WPARAM, win::LPARAM) {}
 std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field) {
     return field ? field->current_element : kIndiceAbsent;
 }
-win::HWND MDI_hGetClient(FENCONTEXTE*) {
-    return 0;
-}
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE*) {}
-// No MDI layer: every opening is allowed and no MDI child can be made.
-win::BOOL MDI_bVerifieOuverture(win::HWND, FENCONTEXTE*, const void*) {
-    return win::TRUE;
-}
-win::HWND MDI_hCreeFille(FENCONTEXTE*, const char*, win::DWORD, int, int, int, int) {
-    return 0;
-}
 } // namespace qx
 
 // ---- The slider fields' procedure --------------------------------------------
@@ -88,33 +77,15 @@ win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET*) {
 }
 } // namespace qx
 
-// ---- Owner-drawn menus ------------------------------------------------------------
-// Until menu items are drawn by the runtime no window has a drawing list.
-
-namespace qx {
-win::BOOL MENU_bCreeDessin(FENCONTEXTE*, int, int) {
-    return win::FALSE;
-}
-} // namespace qx
 
 // ---- The window procedure's neighbours -----------------------------------------------
-// No owner-drawn menu item or MDI frame exists yet: each does nothing and
-// answers "not handled". Field objects carry no
+// Field objects carry no
 // colour block, type descriptor or item store yet and no table or tab field
 // can be hit: the handlers that read them leave the message to Windows.
 
 #include "win/owner_draw.h"
 
 namespace qx {
-win::BOOL MENU_bDessineOption(FENCONTEXTE*, win::DRAWITEMSTRUCT*) {
-    return win::FALSE;
-}
-void MENU_MesureOption(FENCONTEXTE*, win::MEASUREITEMSTRUCT*) {}
-void MENU_vMenuOuvert(FENCONTEXTE*, win::BOOL) {}
-win::BOOL MDI_bCreeClient(FENCONTEXTE*) {
-    return win::FALSE;
-}
-void MDI_vTailleClient(FENCONTEXTE*) {}
 void RUN_vRafraichitCouleurs(FENCONTEXTE*) {}
 void RUN_vDefilement(EXECONTEXTE*, CHAMPOBJET*, win::WPARAM, win::HWND) {}
 void RUN_vNotifPotar(FENCONTEXTE*, win::UINT, win::HWND, std::int32_t) {}

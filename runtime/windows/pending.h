@@ -18,7 +18,6 @@ struct TABLEFENETRES;
 
 // Start-up member of the resumable calls: no project call is pending yet.
 void FEN_vPurgeAppels();
-void MDI_vRazEtat();
 // Menus.
 // Opening and the current windows.
 void FEN_vSetCourante(FENCONTEXTE* window);
@@ -50,12 +49,7 @@ void RUN_vTaille(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam);
 // The display state of a window after its enabling changed.
 // The current element of a list, combo or tree field, read from its control.
 std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field);
-// MDI: the client window of a frame, and its active child made current.
-win::HWND MDI_hGetClient(FENCONTEXTE* window);
-// The MDI layer's check of an opening and its creation of an MDI child.
-win::BOOL MDI_bVerifieOuverture(win::HWND owner, FENCONTEXTE* window, const void* open_data);
-win::HWND MDI_hCreeFille(FENCONTEXTE* window, const char* class_name, win::DWORD style, int x, int y, int width,
-                         int height);
+// MDI: a frame's active child made current.
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
 } // namespace qx
 
@@ -100,13 +94,6 @@ win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET* field);
 } // namespace qx
 
 
-// The owner-drawn menus, before they are built.
-namespace qx {
-// The window's menu-drawing list for images of `width` x `height`; FALSE
-// when it cannot be created.
-win::BOOL MENU_bCreeDessin(FENCONTEXTE* window, int width, int height);
-} // namespace qx
-
 // What the window procedure and its handlers call of the menus, the MDI
 // layer, window titles and scrolling before they are built; and the
 // handlers that need what field objects do not carry yet (colour blocks,
@@ -121,13 +108,6 @@ struct DELETEITEMSTRUCT;
 struct COMPAREITEMSTRUCT;
 } // namespace win
 namespace qx {
-// Menus: owner-drawn menu items; a menu opened (TRUE) or closed.
-win::BOOL MENU_bDessineOption(FENCONTEXTE* window, win::DRAWITEMSTRUCT* item);
-void MENU_MesureOption(FENCONTEXTE* window, win::MEASUREITEMSTRUCT* item);
-void MENU_vMenuOuvert(FENCONTEXTE* window, win::BOOL open);
-// MDI: a frame's client created and resized.
-win::BOOL MDI_bCreeClient(FENCONTEXTE* window);
-void MDI_vTailleClient(FENCONTEXTE* window);
 // Handlers that read field colour blocks, descriptors and item stores.
 void RUN_vRafraichitCouleurs(FENCONTEXTE* window);
 void RUN_vDefilement(EXECONTEXTE* context, CHAMPOBJET* field, win::WPARAM wparam, win::HWND control);

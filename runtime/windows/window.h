@@ -206,6 +206,10 @@ struct FENCONTEXTE {
         GSTCONTEXTE drawing;
     } caption;
     std::uint16_t notices;
+    // An MDI frame's client window; the list of the images drawn in the
+    // window's owner-drawn menus (windows/menu_drawing.h).
+    win::HWND mdi_client;
+    void* menu_drawing;
 };
 
 struct ENTREEFENETRE {

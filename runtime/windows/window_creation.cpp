@@ -23,6 +23,8 @@
 #include "win/resource.h"
 #include "win/user.h"
 #include "windows/handle_registry.h"
+#include "windows/mdi.h"
+#include "windows/menu_drawing.h"
 #include "windows/pending.h"
 #include "windows/scrolling_windows.h"
 #include "windows/window_titles.h"

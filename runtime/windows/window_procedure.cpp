@@ -15,6 +15,7 @@
 #include "win/gdi.h"
 #include "win/input.h"
 #include "win/mdi.h"
+#include "win/lstr.h"
 #include "win/messages.h"
 #include "win/owner_draw.h"
 #include "win/process.h"
@@ -27,6 +28,9 @@
 #include "windows/handle_registry.h"
 #include "windows/message_handlers.h"
 #include "windows/menus.h"
+#include "foundation/system_utils.h"
+#include "windows/mdi.h"
+#include "windows/menu_drawing.h"
 #include "windows/pending.h"
 #include "windows/scrolling_windows.h"
 #include "windows/window_titles.h"
@@ -191,6 +195,19 @@ bool private_message(FENCONTEXTE* w, win::HWND hwnd, win::UINT msg, win::WPARAM 
     }
 }
 
+// The hot item of an owner-drawn bar, on the family with flat menu bars.
+void hot_item(FENCONTEXTE* w, win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    if (!MENU_bBarreDessinee(hwnd) || UTIL_nVersionWindows() != 2) return;
+    if (msg == win::WM_NCMOUSEMOVE && wparam != win::HTMENU) {
+        MENU_vEffaceSurvol(w);
+        return;
+    }
+    win::RECT r{};
+    win::GetWindowRect(hwnd, &r);
+    MENU_DessineBarreMenu(w, static_cast<std::int16_t>(win::LOWORD(lparam)) - r.left,
+                          static_cast<std::int16_t>(win::HIWORD(lparam)) - r.top);
+}
+
 // The table of messages; TRUE with *answer for a handler that answers.
 bool route(FENCONTEXTE* w, win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
            win::LRESULT* answer) {
@@ -279,7 +296,9 @@ bool route(FENCONTEXTE* w, win::HWND hwnd, win::UINT msg, win::WPARAM wparam, wi
         FEN_nFerme(w);
         return true;
     case win::WM_NCHITTEST:
-    case win::WM_NCMOUSEMOVE: return RUN_bSourisNonClient(w, msg, wparam, lparam) != win::FALSE;
+    case win::WM_NCMOUSEMOVE:
+        hot_item(w, hwnd, msg, wparam, lparam);
+        return RUN_bSourisNonClient(w, msg, wparam, lparam) != win::FALSE;
     case win::WM_NCLBUTTONDOWN:
     case win::WM_NCLBUTTONUP:
     case win::WM_NCLBUTTONDBLCLK:
@@ -446,7 +465,7 @@ win::BOOL RUN_bParentMdiClient(win::HWND hwnd) {
     if (!parent) return win::FALSE;
     char name[50] = "";
     win::GetClassNameA(parent, name, sizeof name);
-    return std::strcmp(name, "MDICLIENT") == 0 ? win::TRUE : win::FALSE;
+    return win::lstrcmpiA(name, "MDICLIENT") == 0 ? win::TRUE : win::FALSE; // class names go without case
 }
 
 win::BOOL RUN_bEstListeObjet(FENCONTEXTE* w, win::HWND control) {

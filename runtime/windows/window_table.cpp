@@ -23,6 +23,7 @@
 #include "windows/event_hooks.h"
 #include "windows/handle_registry.h"
 #include "windows/current_windows.h"
+#include "windows/menu_drawing.h"
 #include "windows/pending.h"
 #include "windows/timers.h"
 #include "windows/process_runs.h"
@@ -93,6 +94,7 @@ void free_parts(FENCONTEXTE* w) {
     }
     IMAGE_vLibere(&w->aspect.picture);
     GST_vLibereCache(&w->caption.drawing);
+    MENU_LibereDessin(w);
     MEM_Libere(w->block_b);
     IMAGE_vLibereImagesFenetre(w);
     free_ring(w->groups);

@@ -95,11 +95,16 @@ FENCONTEXTE* WindowKit::bound_window(const char* name, FENCONTEXTE* parent, bool
     return w;
 }
 
-FENCONTEXTE* WindowKit::runtime_window(std::uint16_t aspect_flags, int width, int height) {
+FENCONTEXTE* WindowKit::runtime_window(std::uint16_t aspect_flags, int width, int height, std::uint16_t mdi_kind,
+                                       FENCONTEXTE* parent, const char* name, std::uint16_t options) {
     ASPECTFENETRE a{};
     a.flags = aspect_flags;
     a.frame_kind = cadre::Redimensionnable;
+    a.mdi_kind = mdi_kind;
+    a.parent = parent;
     PARAMFENETRE p{};
+    std::strncpy(p.window_name, name, sizeof p.window_name - 1);
+    p.open_options = options;
     const std::int16_t position[4] = {10, 10, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height)};
     FENCONTEXTE* w = FEN_hCreeFenetre(position, &a, &p, nullptr);
     if (!w) return nullptr;

@@ -53,8 +53,10 @@ protected:
     FENCONTEXTE* object();
     // A shown window of the runtime's class with its own window procedure
     // (resizable frame), its design client area width x height, its
-    // opening over.
-    FENCONTEXTE* runtime_window(std::uint16_t aspect_flags, int width, int height);
+    // opening over; of an MDI kind under a parent, with a name and open
+    // options when given.
+    FENCONTEXTE* runtime_window(std::uint16_t aspect_flags, int width, int height, std::uint16_t mdi_kind = 0,
+                                FENCONTEXTE* parent = nullptr, const char* name = "", std::uint16_t options = 0);
     // A field of the window, last on its ring, entered under its name.
     CHAMPOBJET* field(FENCONTEXTE* window, const char* name, std::int16_t type = 3);
 

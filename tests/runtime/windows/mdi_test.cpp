@@ -1,0 +1,180 @@
+// MDI frames and children: the client made at the frame's creation and
+// sized to its client area, children made through it, the role tests, the
+// opening checks, and the window-menu actions by their first three letters.
+#include "kit.h"
+
+#include "win/mdi.h"
+#include "win/messages.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "windows/mdi.h"
+#include "windows/pending_events.h"
+#include "windows/window_creation.h"
+#include "windows/window_record.h"
+#include "windows/window_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace qx::test {
+namespace {
+
+class Mdi : public WindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        frame = make(mdi::Cadre, nullptr, "FRAME", 600, 400);
+        ASSERT_TRUE(frame);
+    }
+    void TearDown() override {
+        FEN_vFermeToutes(table());
+        WindowKit::TearDown();
+    }
+    // A window of the runtime's class of an MDI kind, under a parent.
+    FENCONTEXTE* make(std::uint16_t kind, FENCONTEXTE* parent, const char* name, int width = 120, int height = 80,
+                      std::uint16_t options = 0) {
+        return runtime_window(aspect::BarreTitre | aspect::MenuSysteme | aspect::BoiteAgrandir | aspect::BoiteReduire,
+                              width, height, kind, parent, name, options);
+    }
+    std::vector<FENCONTEXTE*> children(int n) {
+        std::vector<FENCONTEXTE*> out;
+        for (int i = 0; i < n; ++i) out.push_back(make(mdi::Fille, frame, ("CHILD" + std::to_string(i)).c_str()));
+        return out;
+    }
+    static void pump() {
+        win::MSG m{};
+        while (win::PeekMessageA(&m, 0, 0, 0, win::PM_REMOVE)) win::DispatchMessageA(&m);
+    }
+    static win::RECT where(const FENCONTEXTE* w) { return placed(w->handle); }
+    FENCONTEXTE* frame = nullptr;
+};
+
+TEST_F(Mdi, TheFramesClientFillsItsClientAreaAndHoldsItsChildren) {
+    const win::HWND client = MDI_hGetClient(frame);
+    ASSERT_NE(client, 0u);
+    EXPECT_EQ(class_of(client), "MDICLIENT");
+    EXPECT_EQ(win::GetParent(client), frame->handle);
+    win::RECT inner{};
+    win::GetClientRect(frame->handle, &inner);
+    const win::RECT r = placed(client);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0) << "no top bar";
+    EXPECT_EQ(r.right, inner.right);
+    EXPECT_EQ(r.bottom, inner.bottom + 1) << "no status bar";
+    EXPECT_EQ(MDI_hGetMenuFenetres(frame->handle), 0u) << "a frame without a window-list menu";
+
+    const std::vector<FENCONTEXTE*> kids = children(3);
+    for (FENCONTEXTE* k : kids) {
+        ASSERT_TRUE(k);
+        EXPECT_EQ(win::GetParent(k->handle), client);
+        EXPECT_TRUE(MDI_bEstFille(k));
+        EXPECT_EQ(MDI_hGetMere(k), frame->handle);
+    }
+    EXPECT_EQ(MDI_nCompteFilles(frame), 3);
+    EXPECT_TRUE(MDI_bEstMere(frame));
+    EXPECT_FALSE(MDI_bEstFille(frame));
+    EXPECT_EQ(MDI_hGetClient(kids[0]), 0u) << "a child has no client";
+
+    kids[1]->open_options |= 0x0001;
+    EXPECT_FALSE(MDI_bEstFille(kids[1])) << "opened with the plain opening function";
+}
+
+TEST_F(Mdi, OpeningChecksRefuseWindowsOpenedTheWrongWay) {
+    FENCONTEXTE* plain = make(mdi::Aucun, nullptr, "PLAIN");
+    ASSERT_TRUE(plain);
+    const struct {
+        std::uint16_t kind;
+        FENCONTEXTE* parent;
+        std::uint16_t options;
+        const char* message; // a part of the box's text; null: opened
+    } cases[] = {
+        {mdi::Fille, frame, 0, nullptr},
+        {mdi::Cadre, plain, 0, "ne peut \xeatre fille d'une autre m\xe8re MDI"},
+        {mdi::Cadre, plain, 0x2000, nullptr},
+        {mdi::Fille, frame, 0x0001, "doit \xeatre ouverte avec OuvreFille"},
+        {mdi::Fille, nullptr, 0, "doit \xeatre ouverte par une m\xe8re MDI"},
+        {mdi::Fille, plain, 0, "doit \xeatre m\xe8re MDI"},
+        {mdi::Aucun, plain, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        win::msgbox::clear_journal();
+        FENCONTEXTE* w = make(c.kind, c.parent, "NEW", 100, 60, c.options);
+        EXPECT_EQ(w != nullptr, c.message == nullptr) << c.kind << " " << c.options;
+        if (c.message) {
+            ASSERT_FALSE(win::msgbox::journal().empty());
+            EXPECT_NE(win::msgbox::journal()[0].text.find(c.message), std::string::npos)
+                << win::msgbox::journal()[0].text;
+            EXPECT_NE(win::msgbox::journal()[0].text.find("NEW"), std::string::npos) << "the window's name";
+        }
+    }
+}
+
+TEST_F(Mdi, WindowMenuActionsGoByTheirFirstThreeLetters) {
+    const std::vector<FENCONTEXTE*> kids = children(3);
+    const auto moved = [&](auto before) {
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+            const win::RECT a = where(kids[i]), b = before[i];
+            if (a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom) return true;
+        }
+        return false;
+    };
+    const auto places = [&] {
+        std::vector<win::RECT> out;
+        for (FENCONTEXTE* k : kids) out.push_back(where(k));
+        return out;
+    };
+    for (const char* nothing : {"xyz", "CA", ""}) {
+        const auto before = places();
+        MDI_ExecuteOption(frame, nothing);
+        pump();
+        EXPECT_FALSE(moved(before)) << nothing;
+    }
+    MDI_ExecuteOption(frame, "mosa\xefque");
+    pump();
+    win::RECT client{};
+    win::GetClientRect(MDI_hGetClient(frame), &client);
+    int area = 0;
+    for (FENCONTEXTE* k : kids) {
+        const win::RECT r = where(k);
+        area += (r.right - r.left) * (r.bottom - r.top);
+    }
+    EXPECT_EQ(area, client.right * client.bottom) << "tiled over the whole client";
+    MDI_ExecuteOption(frame, "Cascade");
+    pump();
+    EXPECT_GT(where(kids[1]).left, where(kids[0]).left == where(kids[1]).left ? -1 : 0);
+    EXPECT_NE(where(kids[0]).top, where(kids[1]).top) << "cascaded";
+    EVT_vVideFile();
+    MDI_ExecuteOption(frame, "FERMER");
+    EVENEMENT events[16];
+    const int n = EVT_nListeEvenements(events, 16);
+    int closing = 0;
+    for (int i = 0; i < n; ++i) closing += events[i].code == evt::Fenetre;
+    EXPECT_EQ(closing, 3) << "every child asked to close";
+}
+
+TEST_F(Mdi, TwentyChildrenAreMinimisedInSlicesOfEightAndRestored) {
+    const std::vector<FENCONTEXTE*> kids = children(20);
+    const auto iconic = [&] {
+        int n = 0;
+        for (FENCONTEXTE* k : kids) n += win::IsIconic(k->handle) ? 1 : 0;
+        return n;
+    };
+    MDI_ExecuteOption(frame, "Iconise");
+    EXPECT_EQ(iconic(), 16) << "the queue drained after the 8th and the 16th";
+    pump();
+    EXPECT_EQ(iconic(), 20);
+    MDI_ExecuteOption(frame, "arranger");
+    pump();
+    win::RECT client{};
+    win::GetClientRect(MDI_hGetClient(frame), &client);
+    for (FENCONTEXTE* k : kids) EXPECT_LE(where(k).bottom, client.bottom) << "the icons lined up inside";
+    MDI_ExecuteOption(frame, "RESTAURE");
+    pump();
+    EXPECT_EQ(iconic(), 0);
+}
+
+} // namespace
+} // namespace qx::test

@@ -4,6 +4,9 @@
 #include "fields/field.h"
 #include "lists/pending.h"
 #include "windows/window.h"
+#include "windows/window_table.h"
+
+#include <initializer_list>
 
 namespace qx {
 
@@ -79,6 +82,23 @@ CHAMPOBJET* FOCUS_pGetPremierChamp(FENCONTEXTE* w) {
         }))
         return f;
     return ring;
+}
+
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE* w) {
+    if (!w) return;
+    CHAMPOBJET* b = w->default_button;
+    if (b && FEN_bChampVivant(b) && !(b->state & kIndisponible)) return;
+    w->default_button = nullptr;
+    CHAMPOBJET* ring = w->fields;
+    if (!ring) return;
+    // A validation button that tab walks reach first, any other after.
+    for (const bool any : {false, true})
+        for (CHAMPOBJET* f = ring->next; f && f != ring; f = f->next)
+            if (f->type == kBouton && !(f->state & kIndisponible) &&
+                CHAMP_nGenreBouton(f) == genre_bouton::Validation && (any || !(f->state & kSautee))) {
+                w->default_button = f;
+                return;
+            }
 }
 
 win::BOOL FEN_bSetBit400000(FENCONTEXTE* w, win::BOOL on) {

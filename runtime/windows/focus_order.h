@@ -29,6 +29,11 @@ CHAMPOBJET* FOCUS_pGetChampSuivant(FENCONTEXTE* window, CHAMPOBJET* field, win::
 // The field that gets the focus when the window opens; the sentinel when none.
 CHAMPOBJET* FOCUS_pGetPremierChamp(FENCONTEXTE* window);
 
+// Keeps the window's default button while it is a live, usable field;
+// otherwise the first usable validation button of the ring becomes it (one
+// that tab walks reach first), or none.
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE* window);
+
 // Sets or clears the refusal bit; answers its previous value.
 win::BOOL FEN_bSetBit400000(FENCONTEXTE* window, win::BOOL on);
 win::BOOL FEN_bBit400000(const FENCONTEXTE* window);

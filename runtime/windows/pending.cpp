@@ -167,8 +167,3 @@ win::BOOL TABLE_bClicDroit(FENCONTEXTE*, win::POINT, CHAMPOBJET** target) {
     return win::TRUE;
 }
 } // namespace qx
-
-// Windows keep no default button yet: nothing to check.
-namespace qx {
-void FEN_vVerifieBoutonDefaut(FENCONTEXTE*) {}
-} // namespace qx

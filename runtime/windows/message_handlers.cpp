@@ -24,6 +24,7 @@
 #include "windows/pending.h"
 #include "windows/scrolling_windows.h"
 #include "windows/pending_events.h"
+#include "windows/popup_context.h"
 #include "windows/window.h"
 #include "windows/window_close.h"
 #include "windows/window_icon.h"

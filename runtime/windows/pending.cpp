@@ -130,7 +130,8 @@ win::BOOL MENU_bCommandeEdition(FENCONTEXTE*, std::uint16_t) {
 win::BOOL MENU_bTraiteCommande(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM, std::uint16_t, win::BOOL) {
     return win::FALSE;
 }
-void MENU_vSetContexte(CHAMPOBJET*, int, int, int) {}
+// No pop-up edit menu is built, so none is shown.
+void MENU_vAfficheMenuEdition(CHAMPOBJET*, win::HWND, int, int) {}
 win::BOOL FEN_bDessineTitre(FENCONTEXTE*, win::HDC) {
     return win::FALSE;
 }
@@ -165,5 +166,17 @@ win::BOOL TABLE_bClic(FENCONTEXTE*, CHAMPOBJET*, int, int, win::BOOL) {
 win::BOOL TABLE_bClicDroit(FENCONTEXTE*, win::POINT, CHAMPOBJET** target) {
     *target = nullptr;
     return win::TRUE;
+}
+} // namespace qx
+
+// ---- Deferred opening ---------------------------------------------------------------
+// Until the replacing opening is built, the request is dropped unopened.
+
+#include "foundation/memory.h"
+
+namespace qx {
+std::int16_t FEN_nOuvreDiffere(void* request, void*, APPELDIFFERE*) {
+    if (request) MEM_Libere(request);
+    return 0;
 }
 } // namespace qx

@@ -138,7 +138,8 @@ win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
 // option or accelerator.
 win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
                                std::uint16_t code = 0, win::BOOL activate = win::TRUE);
-void MENU_vSetContexte(CHAMPOBJET* field, int flag, int x, int y);
+// Shows the pop-up edit menu for the field at (x, y), owned by the window.
+void MENU_vAfficheMenuEdition(CHAMPOBJET* field, win::HWND owner, int x, int y);
 // The window's graphic caption over the non-client area.
 win::BOOL FEN_bDessineTitre(FENCONTEXTE* window, win::HDC dc);
 // MDI: a frame's client created and resized.
@@ -163,3 +164,10 @@ win::BOOL TABLE_bClic(FENCONTEXTE* window, CHAMPOBJET* field, int row, int colum
 win::BOOL TABLE_bClicDroit(FENCONTEXTE* window, win::POINT point, CHAMPOBJET** target);
 } // namespace qx
 
+
+// Opens the window of an open request copied to global memory, closing the
+// first top-level window first, as a resumable call (the request is freed).
+namespace qx {
+struct APPELDIFFERE;
+std::int16_t FEN_nOuvreDiffere(void* request, void* command_context, APPELDIFFERE* new_record);
+} // namespace qx

@@ -41,6 +41,17 @@ void UTIL_vInvalideDansParent(win::HWND window) {
     win::InvalidateRect(parent, &r, win::TRUE);
 }
 
+win::BOOL UTIL_bInvalideSiVisible(win::HWND window, const win::RECT* rect, win::BOOL erase) {
+    if (!win::IsWindowVisible(window)) return win::FALSE;
+    return win::InvalidateRect(window, rect, erase);
+}
+
+void UTIL_vRafraichitSiVisible(win::HWND window, const win::RECT* rect, win::BOOL erase) {
+    if (!win::IsWindowVisible(window)) return;
+    win::InvalidateRect(window, rect, erase);
+    win::UpdateWindow(window);
+}
+
 namespace {
 
 bool version_info(win::OSVERSIONINFOA* info) {

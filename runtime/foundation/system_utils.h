@@ -25,6 +25,11 @@ win::BOOL UTIL_bPremierPlan(win::HWND window, win::BOOL on);
 // Invalidates, with erase, the window's rectangle in its parent's client
 // area.
 void UTIL_vInvalideDansParent(win::HWND window);
+// InvalidateRect only when the window is visible: its answer, 0 when the
+// window is hidden (a null rectangle is the whole client area).
+win::BOOL UTIL_bInvalideSiVisible(win::HWND window, const win::RECT* rect, win::BOOL erase);
+// InvalidateRect then UpdateWindow, only when the window is visible.
+void UTIL_vRafraichitSiVisible(win::HWND window, const win::RECT* rect, win::BOOL erase);
 
 // Clipboard in a registered format. Reading answers the locked copy of the
 // data in a new moveable global block (the caller frees it), or null.

@@ -143,7 +143,7 @@ void RUN_vRafraichitCouleurs(FENCONTEXTE*) {}
 win::HBRUSH RUN_hCouleurControle(FENCONTEXTE*, win::HWND, win::HDC, win::UINT) {
     return 0;
 }
-void RUN_vDefilement(EXECONTEXTE*, CHAMPOBJET*, win::WPARAM, win::HWND) {}
+// No slider field exists yet: no notification names one.
 void RUN_vNotifPotar(FENCONTEXTE*, win::UINT, win::HWND, std::int32_t) {}
 win::BOOL RUN_vSupprimeElement(win::DELETEITEMSTRUCT*, FENCONTEXTE*) {
     return win::TRUE;

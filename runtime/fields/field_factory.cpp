@@ -113,6 +113,9 @@ CHAMPOBJET* adopt_parameters(FENCONTEXTE* w, CHAMPOBJET* f, const PARAMCHAMP* p)
     std::memcpy(own, p, sizeof *own);
     MEM_Libere(f->parameters);
     f->parameters = own;
+    // The event processes become the field's own: the process runs read them
+    // from the field object.
+    std::memcpy(f->processes, p->processes, sizeof f->processes);
     std::strncpy(f->name, p->name, kLongueurNomChamp);
     f->name[kLongueurNomChamp] = 0;
     if (!FEN_bAjouteNomChamp(f)) return nullptr;

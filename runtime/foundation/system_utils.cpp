@@ -6,6 +6,7 @@
 #include "win/paint.h"
 #include "win/system.h"
 #include "win/time.h"
+#include "win/user.h"
 #include "win/window.h"
 #include "foundation/pending.h"
 #include "windows/description_files.h"
@@ -31,6 +32,16 @@ win::BOOL UTIL_bResoutPointsEntree(win::HMODULE module, const UTILPOINTENTREE* r
 win::BOOL UTIL_bPremierPlan(win::HWND window, win::BOOL on) {
     constexpr win::UINT kKeepPlace = win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOACTIVATE;
     return win::SetWindowPos(window, on ? win::HWND_TOPMOST : win::HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
+}
+
+void UTIL_vTailleEcran(int* width, int* height) {
+    if (width) *width = win::GetSystemMetrics(win::SM_CXSCREEN);
+    if (height) *height = win::GetSystemMetrics(win::SM_CYSCREEN);
+}
+
+win::BOOL UTIL_bBitStyle19(win::DWORD style) {
+    return (style & win::WS_SYSMENU) && (style & (win::WS_MAXIMIZEBOX | win::WS_MINIMIZEBOX)) ? win::TRUE
+                                                                                             : win::FALSE;
 }
 
 void UTIL_vInvalideDansParent(win::HWND window) {

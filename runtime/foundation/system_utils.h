@@ -22,6 +22,12 @@ win::BOOL UTIL_bResoutPointsEntree(win::HMODULE module, const UTILPOINTENTREE* r
 // Makes a window topmost, or not topmost.
 win::BOOL UTIL_bPremierPlan(win::HWND window, win::BOOL on);
 
+// The screen's width and height in pixels.
+void UTIL_vTailleEcran(int* width, int* height);
+// TRUE when a style has the system menu (bit 19) with a maximise or a
+// minimise box (bits 16, 17).
+win::BOOL UTIL_bBitStyle19(win::DWORD style);
+
 // Invalidates, with erase, the window's rectangle in its parent's client
 // area.
 void UTIL_vInvalideDansParent(win::HWND window);

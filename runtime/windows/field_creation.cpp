@@ -172,15 +172,18 @@ void gather(PARAMCHAMP& p, int i, std::uint8_t* rec, const std::uint8_t* c, std:
 
 void create_columns(std::uint8_t* table_kind);
 
+// The drag-and-drop modes a common object asks for: 1 a source, 16 a target.
+std::uint16_t CHAMP_nModeGlisser(const std::uint8_t* c) {
+    return static_cast<std::uint16_t>((c[desccommun::SourceGlisser] ? kSource : 0) |
+                                      (c[desccommun::CibleGlisser] ? kCible : 0));
+}
+
 // Drag and drop: edits and lists without images take the modes of their
 // common object; a drop registration is set to them.
-void init_drag(CHAMPOBJET* f, std::uint16_t kind, const std::uint8_t* c, const std::uint8_t* kind_object) {
+void FEN_vInitGlisser(CHAMPOBJET* f, std::uint16_t kind, const std::uint8_t* c, const std::uint8_t* kind_object) {
     f->dnd_mode = 0;
     const bool edit = (kind >= kSaisie && kind <= kTemps) || kind == kMonetaire;
-    if (edit || (kind == kListe && kind_object && !kind_object[kListeImages])) {
-        if (c[desccommun::SourceGlisser]) f->dnd_mode |= kSource;
-        if (c[desccommun::CibleGlisser]) f->dnd_mode |= kCible;
-    }
+    if (edit || (kind == kListe && kind_object && !kind_object[kListeImages])) f->dnd_mode = CHAMP_nModeGlisser(c);
     if (!f->drop_target) return;
     OLE_bSetCibleType(f->drop_target, 0);
     OLE_bSetSourceType(f->drop_target, 0);
@@ -192,7 +195,7 @@ void init_drag(CHAMPOBJET* f, std::uint16_t kind, const std::uint8_t* c, const s
 // drop, its context menu, an OLE object's file, a VBX control.
 void complete(CHAMPOBJET* f, std::uint8_t* rec, std::uint16_t kind, const std::uint8_t* c,
               const std::uint8_t* kind_object) {
-    init_drag(f, kind, c, kind_object);
+    FEN_vInitGlisser(f, kind, c, kind_object);
     char caption[261];
     UTIL_vCopieTexteBorne(caption, sizeof caption, text_at(c, desccommun::MenuContextuel), sizeof caption - 1);
     f->context_menu = caption[0] && f->window ? MENU_hGetSousMenu(caption, f->window->handle) : 0;

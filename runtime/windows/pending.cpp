@@ -140,9 +140,6 @@ win::BOOL MDI_bCreeClient(FENCONTEXTE*) {
 }
 void MDI_vTailleClient(FENCONTEXTE*) {}
 void RUN_vRafraichitCouleurs(FENCONTEXTE*) {}
-win::HBRUSH RUN_hCouleurControle(FENCONTEXTE*, win::HWND, win::HDC, win::UINT) {
-    return 0;
-}
 // No slider field exists yet: no notification names one.
 void RUN_vNotifPotar(FENCONTEXTE*, win::UINT, win::HWND, std::int32_t) {}
 win::BOOL RUN_vSupprimeElement(win::DELETEITEMSTRUCT*, FENCONTEXTE*) {

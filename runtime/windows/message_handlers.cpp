@@ -106,6 +106,32 @@ void RUN_vCreeFenetre(win::HWND hwnd, FENCONTEXTE* w) {
     if (w->mdi_kind == mdi::Cadre) MDI_bCreeClient(w);
 }
 
+namespace {
+
+// The current field of a bar list; null when the list is empty.
+CHAMPOBJET* current_bar(const LISTEBARRES& list) {
+    if (!list.items || list.last == 0xFFFF || list.last >= list.count) return nullptr;
+    return list.items[list.last];
+}
+
+// The status bar along the bottom edge (one pixel past each side), the top
+// bar along the top edge, both at the client width.
+void place_bars(FENCONTEXTE* w, const win::RECT& client) {
+    if (CHAMPOBJET* bar = current_bar(w->message_bars); bar && bar->main_window) {
+        const std::uint8_t* d = CHAMP_pDescripteur(bar, descbarremessage::Taille);
+        const int height = (d ? bytes::get_i16(d, descbarremessage::Hauteur) : bar->height - 2) + 2;
+        bar->x = -1;
+        bar->y = static_cast<std::int16_t>(client.bottom - height + 1);
+        bar->width = static_cast<std::int16_t>(client.right + 2);
+        bar->height = static_cast<std::int16_t>(height);
+        win::MoveWindow(bar->main_window, bar->x, bar->y, bar->width, bar->height, win::TRUE);
+    }
+    if (CHAMPOBJET* top = current_bar(w->bars); top && top->main_window)
+        CHAMP_vAncreBas(top, top->height + top->bar_margins[1]);
+}
+
+} // namespace
+
 win::BOOL RUN_bTailleFenetre(FENCONTEXTE* w, win::WPARAM type) {
     FEN_vAfficheBarres(w);
     const win::HWND hwnd = w->handle;
@@ -116,6 +142,7 @@ win::BOOL RUN_bTailleFenetre(FENCONTEXTE* w, win::WPARAM type) {
                                static_cast<win::LPARAM>(win::MAKELONG(static_cast<win::WORD>(client.right),
                                                                       static_cast<win::WORD>(client.bottom))));
     if (w->mdi_kind == mdi::Cadre) MDI_vTailleClient(w);
+    if (type != win::SIZE_MINIMIZED) place_bars(w, client);
     if (!(w->state & etat::CodeAExecuter)) {
         EVT_vPurgeEvenementsFenetre(w, evt::Redimension);
         EVT_bPosteEvenementFenetre(evt::Redimension, w);

@@ -6,8 +6,6 @@
 #include "windows/window.h"
 #include "windows/window_table.h"
 
-#include <initializer_list>
-
 namespace qx {
 
 namespace {
@@ -43,6 +41,24 @@ win::BOOL CHAMP_bPeutAvoirFocus(const CHAMPOBJET* f) {
 std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET* f) {
     if (!f || f->type != kBouton || !f->descriptor) return 0;
     return static_cast<const std::uint8_t*>(f->descriptor)[genre_bouton::Octet];
+}
+
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE* w) {
+    if (!w) return;
+    const CHAMPOBJET* kept = w->default_button;
+    if (kept && FEN_bChampVivant(kept) && !unavailable(kept)) return;
+    w->default_button = nullptr;
+    if (!w->fields) return;
+    CHAMPOBJET* skipped = nullptr;
+    for (CHAMPOBJET* f = w->fields->next; f && f != w->fields; f = f->next) {
+        if (f->type != kBouton || unavailable(f) || CHAMP_nGenreBouton(f) != genre_bouton::Validation) continue;
+        if (!(f->state & kSautee)) {
+            w->default_button = f;
+            return;
+        }
+        if (!skipped) skipped = f;
+    }
+    w->default_button = skipped;
 }
 
 CHAMPOBJET* FOCUS_pGetChampSuivant(FENCONTEXTE* w, CHAMPOBJET* field, win::BOOL forward) {
@@ -82,23 +98,6 @@ CHAMPOBJET* FOCUS_pGetPremierChamp(FENCONTEXTE* w) {
         }))
         return f;
     return ring;
-}
-
-void FEN_vVerifieBoutonDefaut(FENCONTEXTE* w) {
-    if (!w) return;
-    CHAMPOBJET* b = w->default_button;
-    if (b && FEN_bChampVivant(b) && !(b->state & kIndisponible)) return;
-    w->default_button = nullptr;
-    CHAMPOBJET* ring = w->fields;
-    if (!ring) return;
-    // A validation button that tab walks reach first, any other after.
-    for (const bool any : {false, true})
-        for (CHAMPOBJET* f = ring->next; f && f != ring; f = f->next)
-            if (f->type == kBouton && !(f->state & kIndisponible) &&
-                CHAMP_nGenreBouton(f) == genre_bouton::Validation && (any || !(f->state & kSautee))) {
-                w->default_button = f;
-                return;
-            }
 }
 
 win::BOOL FEN_bSetBit400000(FENCONTEXTE* w, win::BOOL on) {

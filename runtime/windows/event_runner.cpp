@@ -263,7 +263,7 @@ std::int16_t act(FENCONTEXTE* w, const CadreEvenement& c, std::uint32_t argument
         if (r == pas::SousEtape) FEN_vSetModeAppel(new_record, appel::AvecRetour, ow);
         return r;
     }
-    case evt::Ouverture: return FEN_nOuvreDiffere(o, nullptr, new_record);
+    case evt::Ouverture: return FEN_nOuvreDiffere(static_cast<std::uint8_t*>(c.object), nullptr, new_record);
     case 28: {
         if (!live_field(of)) return 0;
         REQPROPRIETE r{};

@@ -166,14 +166,3 @@ win::BOOL TABLE_bClicDroit(FENCONTEXTE*, win::POINT, CHAMPOBJET** target) {
 }
 } // namespace qx
 
-// ---- Deferred opening ---------------------------------------------------------------
-// Until the replacing opening is built, the request is dropped unopened.
-
-#include "foundation/memory.h"
-
-namespace qx {
-std::int16_t FEN_nOuvreDiffere(void* request, void*, APPELDIFFERE*) {
-    if (request) MEM_Libere(request);
-    return 0;
-}
-} // namespace qx

@@ -162,10 +162,3 @@ win::BOOL TABLE_bClic(FENCONTEXTE* window, CHAMPOBJET* field, int row, int colum
 win::BOOL TABLE_bClicDroit(FENCONTEXTE* window, win::POINT point, CHAMPOBJET** target);
 } // namespace qx
 
-
-// Opens the window of an open request copied to global memory, closing the
-// first top-level window first, as a resumable call (the request is freed).
-namespace qx {
-struct APPELDIFFERE;
-std::int16_t FEN_nOuvreDiffere(void* request, void* command_context, APPELDIFFERE* new_record);
-} // namespace qx

@@ -165,7 +165,3 @@ win::BOOL TABLE_bClicDroit(FENCONTEXTE*, win::POINT, CHAMPOBJET** target) {
 }
 } // namespace qx
 
-// Windows keep no default button yet: nothing to check.
-namespace qx {
-void FEN_vVerifieBoutonDefaut(FENCONTEXTE*) {}
-} // namespace qx

@@ -162,8 +162,3 @@ win::BOOL TABLE_bClic(FENCONTEXTE* window, CHAMPOBJET* field, int row, int colum
 win::BOOL TABLE_bClicDroit(FENCONTEXTE* window, win::POINT point, CHAMPOBJET** target);
 } // namespace qx
 
-// The default button of a window, checked again after a field's state
-// changed.
-namespace qx {
-void FEN_vVerifieBoutonDefaut(FENCONTEXTE* window);
-} // namespace qx

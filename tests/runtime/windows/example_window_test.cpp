@@ -94,8 +94,9 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
     };
     const Case cases[] = {
         {"SEARCH", 3, "EDIT", "", {10, 10, 210, 32}},
-        {"PEOPLE", 10, "LISTBOX", "", {10, 40, 310, 190}},
+        {"PEOPLE", 10, "LISTBOX", "", {10, 40, 310, 160}},
         {"STATUS", 3, "EDIT", "", {10, 200, 120, 222}},
+        {"SINCE", 3, "EDIT", "", {10, 170, 110, 192}},
         {"OPEN", 8, "BUTTON", "&Ouvrir", {130, 200, 210, 220}},
         {"QUIT", 8, "BUTTON", "&Quitter", {220, 200, 300, 220}},
     };
@@ -135,7 +136,7 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
     std::string order;
     for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
         if (f != w->menu_object) order += std::string(f->name) + " ";
-    EXPECT_EQ(order, "SEARCH PEOPLE STATUS OPEN QUIT ");
+    EXPECT_EQ(order, "SEARCH PEOPLE STATUS SINCE OPEN QUIT ");
 }
 
 // The number of a text of the window's description.

@@ -19,7 +19,7 @@
 #include "windows/message_handlers.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
-#include "windows/popup_context.h"
+#include "windows/edit_menu.h"
 #include "windows/process_runs.h"
 #include "windows/resumable_calls.h"
 #include "windows/window.h"

@@ -29,12 +29,13 @@
 #include "windows/current_windows.h"
 #include "windows/event_runner.h"
 #include "windows/event_hooks.h"
+#include "windows/edit_menu.h"
 #include "windows/menus.h"
 #include "windows/pending.h"
 #include "windows/scrolling_windows.h"
 #include "windows/pending_events.h"
 #include "windows/resumable_calls.h"
-#include "windows/popup_context.h"
+#include "windows/edit_menu.h"
 #include "windows/window.h"
 #include "windows/window_close.h"
 #include "windows/window_icon.h"
@@ -390,7 +391,7 @@ win::BOOL RUN_bCommande(FENCONTEXTE* w, win::WPARAM wparam, win::LPARAM lparam) 
     const auto control = static_cast<win::HWND>(lparam);
     CHAMPOBJET* head = w->fields;
     if (!head || head->next == head) return win::TRUE;
-    if (MENU_bCommandeEdition(w, id)) return win::TRUE;
+    if (MENU_bCommandeEdition(w, code, control, id)) return win::TRUE;
     if (CHAMPOBJET* f = control ? FEN_pTrouveIdent(control, w) : nullptr) {
         switch (f->type) {
         case genre_champ::Saisie: return SAISIE_lNotification(f, code) ? win::TRUE : win::FALSE;

@@ -99,10 +99,12 @@ bool store_files_only() {
 
 } // namespace
 
-std::optional<DWORD> stored_attributes(const std::string& linux_path) {
+std::optional<DWORD> stored_attributes(const std::string& linux_path, int fd) {
     char buf[16];
+    // An O_PATH descriptor takes no fgetxattr: its /proc name reaches the same file.
+    std::string held = fd >= 0 ? "/proc/self/fd/" + std::to_string(fd) : linux_path;
     ssize_t n =
-        store_files_only() ? -1 : ::getxattr(linux_path.c_str(), xattr_name, buf, sizeof buf - 1);
+        store_files_only() ? -1 : ::getxattr(held.c_str(), xattr_name, buf, sizeof buf - 1);
     if (n > 0) {
         buf[n] = 0;
         return DWORD(std::strtoul(buf, nullptr, 10)) & kept_bits;
@@ -155,17 +157,16 @@ void move_attributes(const Entry& from, const Entry& to) {
     if (bits) store_in_directory(to, *bits);
 }
 
-DWORD attributes_of(const std::string& linux_path) {
-    auto st = stat_of(linux_path);
-    if (!st) return INVALID_FILE_ATTRIBUTES;
+DWORD attributes_of(int fd, const struct stat& st, const std::string& linux_path) {
     DWORD a = 0;
-    if (S_ISDIR(st->st_mode)) a |= FILE_ATTRIBUTE_DIRECTORY;
-    if (is_read_only(*st)) a |= FILE_ATTRIBUTE_READONLY;
-    if (auto s = stored_attributes(linux_path))
+    if (S_ISDIR(st.st_mode)) a |= FILE_ATTRIBUTE_DIRECTORY;
+    if (is_read_only(st)) a |= FILE_ATTRIBUTE_READONLY;
+    if (auto s = stored_attributes(linux_path, fd))
         a |= *s;
-    else if (!S_ISDIR(st->st_mode))
+    else if (!S_ISDIR(st.st_mode))
         a |= FILE_ATTRIBUTE_ARCHIVE; // a file nobody has marked is new to backups
     return a ? a : FILE_ATTRIBUTE_NORMAL;
 }
+
 
 } // namespace win::fs

@@ -119,7 +119,7 @@ fs::OpenFile* file_of(HANDLE h) {
 void mark_archive(fs::OpenFile& f) {
     if (f.archive_marked) return;
     f.archive_marked = true;
-    auto bits = fs::stored_attributes(f.linux);
+    auto bits = fs::stored_attributes(f.linux, f.fd);
     if (bits && !(*bits & FILE_ATTRIBUTE_ARCHIVE))
         fs::store_attributes(fs::resolve(f.windows), *bits | FILE_ATTRIBUTE_ARCHIVE, f.fd);
 }

@@ -192,9 +192,15 @@ BOOL RemoveDirectoryA(LPCSTR path) {
 DWORD GetFileAttributesA(LPCSTR name) {
     auto r = fs::resolve_or_fail(name ? name : std::string_view(), true);
     if (!r) return INVALID_FILE_ATTRIBUTES;
-    DWORD a = fs::attributes_of(r->linux);
-    if (a == INVALID_FILE_ATTRIBUTES) SetLastError(ERROR_FILE_NOT_FOUND);
-    return a;
+    // Looked at through a descriptor opened beneath the drive, whatever
+    // links changed since the path was resolved.
+    fs::Descriptor fd(fs::open_resolved(*r, O_PATH));
+    struct stat st;
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
+        SetLastError(error_from_errno(errno));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return fs::attributes_of(fd.get(), st, r->linux);
 }
 
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {

@@ -64,8 +64,9 @@ bool is_invalid_name_char(unsigned char c);
 // system refuses extended attributes.
 constexpr const char* attribute_store_name = ".qx-dosattr";
 // The stored bits (hidden 2, system 4, archive 32), or nullopt when none are
-// stored.
-std::optional<DWORD> stored_attributes(const std::string& linux_path);
+// stored. With `fd` (O_PATH will do) the extended attribute is read from the
+// file it holds, whatever the name leads to by now.
+std::optional<DWORD> stored_attributes(const std::string& linux_path, int fd = -1);
 // Stores the bits of a resolved path (of the file `fd` holds, when given).
 bool store_attributes(const Resolved& r, DWORD bits, int fd = -1);
 // Forgets the stored bits of a directory entry that is deleted, or moves
@@ -73,8 +74,9 @@ bool store_attributes(const Resolved& r, DWORD bits, int fd = -1);
 struct Entry;
 void forget_attributes(const Entry& e);
 void move_attributes(const Entry& from, const Entry& to);
-// The Windows attribute word of an existing path (0xFFFFFFFF when missing).
-DWORD attributes_of(const std::string& linux_path);
+// The Windows attribute word of the file `fd` holds (O_PATH will do; -1
+// reads the stored bits by `linux_path`), `st` being its status.
+DWORD attributes_of(int fd, const struct stat& st, const std::string& linux_path);
 // Read-only is the absence of the owner's write permission.
 inline bool is_read_only(const struct stat& st) {
     return (st.st_mode & S_IWUSR) == 0;

@@ -18,7 +18,10 @@ namespace win {
 namespace {
 
 struct Search {
-    std::string dir; // Linux directory
+    std::string dir;      // Linux directory
+    std::string root;     // the drive's directory
+    std::string relative; // the directory below `root` ("" for the root)
+    fs::Descriptor held;  // the directory, held open
     std::vector<fs::DirEntry> matches;
     std::size_t next = 0;
 };
@@ -54,12 +57,34 @@ bool glob(std::string_view p, std::string_view n) {
     return !n.empty() && same_char(p[0], n[0]) && glob(p.substr(1), n.substr(1));
 }
 
-void fill(WIN32_FIND_DATAA* data, const std::string& linux_path, const fs::DirEntry& e) {
+// The path below the drive's directory of an entry of the search.
+std::string entry_path(const Search& s, const fs::DirEntry& e) {
+    if (e.linux_name == ".") return s.relative;
+    if (e.linux_name == "..") {
+        auto slash = s.relative.rfind('/');
+        return slash == std::string::npos ? std::string() : s.relative.substr(0, slash);
+    }
+    return s.relative.empty() ? e.linux_name : s.relative + "/" + e.linux_name;
+}
+
+void fill(WIN32_FIND_DATAA* data, const Search& s, const fs::DirEntry& e) {
     std::memset(data, 0, sizeof *data);
+    std::string linux_path = e.linux_name == "." ? s.dir : s.dir + "/" + e.linux_name;
+    // The entry is looked at through a descriptor opened beneath the drive:
+    // a link leading off it (or a name swapped for one) shows nothing of the
+    // file it names, only the link's own times, as an empty file.
+    fs::Descriptor fd(fs::open_beneath(s.root, entry_path(s, e), O_PATH | O_CLOEXEC));
     struct stat st {};
-    ::stat(linux_path.c_str(), &st);
-    data->dwFileAttributes = fs::attributes_of(linux_path);
-    data->ftCreationTime = fs::creation_time(-1, linux_path, st);
+    if (fd && ::fstat(fd.get(), &st) == 0) {
+        data->dwFileAttributes = fs::attributes_of(fd.get(), st, linux_path);
+        data->ftCreationTime = fs::creation_time(fd.get(), linux_path, st);
+    } else {
+        ::fstatat(s.held.get(), e.linux_name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+        st.st_mode = S_IFREG;
+        st.st_size = 0;
+        data->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+        data->ftCreationTime = fs::filetime_of(st.st_mtim);
+    }
     data->ftLastAccessTime = fs::filetime_of(st.st_atim);
     data->ftLastWriteTime = fs::filetime_of(st.st_mtim);
     if (!S_ISDIR(st.st_mode)) {
@@ -73,7 +98,7 @@ void fill(WIN32_FIND_DATAA* data, const std::string& linux_path, const fs::DirEn
 bool step(Search& s, WIN32_FIND_DATAA* data) {
     if (s.next >= s.matches.size()) return false;
     auto& e = s.matches[s.next++];
-    fill(data, e.linux_name == "." ? s.dir : s.dir + "/" + e.linux_name, e);
+    fill(data, s, e);
     return true;
 }
 
@@ -134,6 +159,11 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     }
     for (auto& e : fs::list_directory(parent->dir.get()))
         entries.push_back(std::move(e));
+    s->root = r.root_linux;
+    s->relative = fs::relative_path(r);
+    auto slash = s->relative.rfind('/');
+    s->relative = slash == std::string::npos ? std::string() : s->relative.substr(0, slash);
+    s->held = std::move(parent->dir);
     for (auto& e : entries)
         if (match_wildcards(wanted, e.name) ||
             (!e.short_name.empty() && match_wildcards(wanted, e.short_name)))

@@ -146,8 +146,12 @@ int GDI_vCadreDeflate(win::HDC dc, int count, win::RECT* rect, win::HPEN pen1, w
 void GDI_vRemplitZone(win::HDC dc, win::HBRUSH brush, const win::RECT* outer,
                       const win::RECT* inner) {
     const win::RECT& o = *outer;
-    win::RECT in{std::max(inner->left, o.left), std::max(inner->top, o.top),
-                 std::min(inner->right, o.right), std::min(inner->bottom, o.bottom)};
+    if (o.right <= o.left || o.bottom <= o.top) return;
+    // The inner rectangle kept within the outer one, so that an inner
+    // rectangle beside it leaves the whole outer one to fill and no part
+    // reaches past it.
+    win::RECT in{std::clamp(inner->left, o.left, o.right), std::clamp(inner->top, o.top, o.bottom),
+                 std::clamp(inner->right, o.left, o.right), std::clamp(inner->bottom, o.top, o.bottom)};
     if (in.right < in.left) in.right = in.left;
     if (in.bottom < in.top) in.bottom = in.top;
     const win::RECT parts[4] = {{o.left, o.top, in.left, o.bottom},

@@ -1,8 +1,11 @@
 #include "fields/field_release.h"
 
+#include "drawing/image_animation.h"
+#include "drawing/image_fields.h"
 #include "drawing/images.h"
 #include "fields/edit_state.h"
 #include "fields/field_creators.h"
+#include "fields/field_images.h"
 #include "fields/field_object.h"
 #include "fields/image_lists.h"
 #include "fields/window_field_tables.h"
@@ -58,10 +61,14 @@ void free_slot(void* block, unsigned offset) {
     bytes::put_u32(b, offset, 0);
 }
 
-void free_image(void* block, unsigned offset) {
+// Stops the animation of the image at `offset` of `block` (its timer runs on
+// `window`) and releases the image.
+void free_image(void* block, unsigned offset, win::HWND window = 0) {
     auto* b = static_cast<std::uint8_t*>(block);
     if (!b || offset + sizeof(IMAGEDESC) > block_size(b)) return;
-    IMAGE_vLibere(reinterpret_cast<IMAGEDESC*>(b + offset));
+    auto* image = reinterpret_cast<IMAGEDESC*>(b + offset);
+    IMAGE_vArreteAnimation(window, image, win::TRUE);
+    IMAGE_vLibere(image);
 }
 
 // What the descriptor owns, by kind.
@@ -89,8 +96,13 @@ void free_descriptor_blocks(CHAMPOBJET* f) {
             free_slot(d, desc::CadreGroupeIcones);
         } else {
             free_slot(d, desc::PoliceBouton);
-            free_image(d, desc::ImageBouton);
+            free_image(d, desc::ImageBouton, f->handle);
         }
+        break;
+    case genre_champ::BoutonImage:
+    case genre_champ::Image:
+        DESSIN_bLibereBitmap(CHAMP_pGetDescImage(f));
+        free_image(d, descimage::Image, f->handle);
         break;
     case genre_champ::Ascenseur:
         free_slot(d, desc::CadreSeul);

@@ -112,9 +112,15 @@ win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wpa
 // animation to start and no kind reads a layout template.
 
 namespace qx {
-// Until image fields are built, no field shows an image of its own.
-IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET*) {
-    return nullptr;
+// Until the static painter is built, fields and the window's background
+// paint nothing of their own; until captions of image fields are built, a
+// graphic string sets none.
+void CHAMP_vDessineStatique(win::HDC, CHAMPOBJET*, const win::RECT*, win::BOOL) {}
+win::BOOL CHAMP_bRedessineImage(win::HDC, FENCONTEXTE*, const win::RECT*, win::BOOL) {
+    return win::FALSE;
+}
+win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET*, const char*) {
+    return win::FALSE;
 }
 // Until the field procedures are built, an animated image keeps its frame.
 void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}

@@ -2,6 +2,9 @@
 // engine is built (entries in pending.cpp).
 #pragma once
 
+// The images fields show, which callers used to find here.
+#include "fields/field_images.h"
+#include "win/gdi_types.h"
 #include "win/types.h"
 
 #include <cstdint>
@@ -71,9 +74,13 @@ struct GABARITCHAMP;
 struct CHOIXGABARIT;
 // The timer callback of animated images: shows their next frame.
 void wRUN_TimerImage(win::HWND window, win::UINT message, win::UINT_PTR id, win::DWORD time);
-// The image descriptor of a field that shows an image (buttons, image
-// buttons, images); null for other kinds.
-IMAGEDESC* CHAMP_pGetZoneImage(CHAMPOBJET* field);
+// Paints what the field draws on its window itself into `rect`; with
+// `clip`, clipped against the fields lying over it.
+void CHAMP_vDessineStatique(win::HDC dc, CHAMPOBJET* field, const win::RECT* rect, win::BOOL clip);
+// Paints the window's own background (its picture and colour) into `clip`.
+win::BOOL CHAMP_bRedessineImage(win::HDC dc, FENCONTEXTE* window, const win::RECT* clip, win::BOOL background);
+// Sets the caption of an image field to a graphic string.
+win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET* field, const char* text);
 // 1 unless an image field's animation cannot start on its new control.
 win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 // The kind's caption layout template; FALSE for a kind without layout.

@@ -44,6 +44,7 @@
 #include "windows/handle_registry.h"
 #include "windows/message_handlers.h"
 #include "windows/pending.h"
+#include "windows/timers.h"
 #include "windows/pending_events.h"
 #include "windows/project_start.h"
 #include "windows/runtime_modules.h"

@@ -4,6 +4,7 @@
 #include "foundation/instance.h"
 #include "win/user.h"
 #include "windows/pending.h"
+#include "windows/timers.h"
 #include "windows/window_table.h"
 
 #include <cstring>

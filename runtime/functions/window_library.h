@@ -26,3 +26,13 @@ extern const std::uint16_t kQrbib3NbFonctions, kQrbib3NbConstantes, kQrbib3NbVar
 extern const LibraryTables kQrbib3Tables;
 
 } // namespace qx
+
+// The language timers: `Timer` and `TimerSys` create (or replace) a tick or a
+// system timer, or without arguments answer the number of the running one;
+// `FinTimer` and `FinTimerSys` end one.
+namespace qx {
+win::BOOL QRBIB3_bTimer(CADREAPPEL* frame);
+win::BOOL QRBIB3_bTimerSys(CADREAPPEL* frame);
+win::BOOL QRBIB3_bFinTimer(CADREAPPEL* frame);
+win::BOOL QRBIB3_bFinTimerSys(CADREAPPEL* frame);
+} // namespace qx

@@ -22,6 +22,7 @@
 #include "windows/event_hooks.h"
 #include "windows/menus.h"
 #include "windows/pending.h"
+#include "windows/scrolling_windows.h"
 #include "windows/pending_events.h"
 #include "windows/window.h"
 #include "windows/window_close.h"

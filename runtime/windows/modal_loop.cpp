@@ -11,6 +11,7 @@
 #include "win/time.h"
 #include "win/window.h"
 #include "windows/pending.h"
+#include "windows/timers.h"
 #include "windows/pending_events.h"
 #include "windows/resumable_calls.h"
 #include "windows/window.h"

@@ -1,5 +1,5 @@
 // What other subsystems need of the window engine before it is built. Each
-// entry answers as the engine's empty case would: no timer, no hook, no
+// entry answers as the engine's empty case would: no hook, no
 // process running, no MDI frame, no analysis open.
 
 #include "windows/pending.h"
@@ -17,10 +17,6 @@ namespace qx {
 
 void FEN_vPurgeAppels() {}
 void MDI_vRazEtat() {}
-win::BOOL TIMER_bInit(win::HINSTANCE) {
-    return win::TRUE;
-}
-void TIMER_Termine() {}
 win::BOOL MENU_bCreeMenuEdition() {
     return win::FALSE;
 }
@@ -28,10 +24,6 @@ void MENU_vDetruitMenuEdition() {}
 void MENU_vInitTable(BIBCONTEXTE*) {}
 void FEN_vSetCourante(FENCONTEXTE*) {}
 
-win::BOOL TIMER_bDebutFermetureAuto(win::BOOL) {
-    return win::FALSE;
-}
-void TIMER_FinFermetureAuto() {}
 
 void ALIAS_vFermeAnalyse(CMDCONTEXTE*) {}
 win::BOOL ALIAS_bAnalyseOuverte() {
@@ -42,12 +34,11 @@ win::BOOL ALIAS_bAnalyseOuverte() {
 
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------
-// No language timer, process code or loaded description exists yet; no
+// No process code or loaded description exists yet; no
 // handler paints or sizes; no MDI frame; the event runner has no process to
 // run for an event, and a window has nothing to initialise.
 
 namespace qx {
-void TIMER_FinTimersFenetre(FENCONTEXTE*) {}
 win::BOOL RUN_bPeint(FENCONTEXTE*) {
     return win::FALSE;
 }
@@ -67,21 +58,9 @@ win::HWND MDI_hCreeFille(FENCONTEXTE*, const char*, win::DWORD, int, int, int, i
     return 0;
 }
 // Until the window properties are built the title is the aspect block's text
-// as it is; no window has scroll bars.
+// as it is.
 win::BOOL FEN_bSetTitre(FENCONTEXTE* window) {
     return window && window->handle ? win::SetWindowTextA(window->handle, window->aspect.title) : win::FALSE;
-}
-win::DWORD FEN_lStyleDefilement(FENCONTEXTE*) {
-    return 0;
-}
-win::BOOL TIMER_bExisteTick() {
-    return win::FALSE;
-}
-win::BOOL TIMER_bMarqueEchus() {
-    return win::FALSE;
-}
-std::int16_t TIMER_nAppelleProcedure(FENCONTEXTE*, APPELDIFFERE*) {
-    return 0;
 }
 } // namespace qx
 
@@ -152,9 +131,6 @@ win::BOOL MENU_bTraiteCommande(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM
     return win::FALSE;
 }
 void MENU_vSetContexte(CHAMPOBJET*, int, int, int) {}
-void FEN_vRetailleAvecBarres(FENCONTEXTE*) {}
-void FEN_vAfficheBarres(FENCONTEXTE*) {}
-void FEN_vDefile(FENCONTEXTE*, win::UINT, win::WPARAM) {}
 win::BOOL FEN_bDessineTitre(FENCONTEXTE*, win::HDC) {
     return win::FALSE;
 }

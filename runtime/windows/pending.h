@@ -19,20 +19,12 @@ struct TABLEFENETRES;
 // Start-up member of the resumable calls: no project call is pending yet.
 void FEN_vPurgeAppels();
 void MDI_vRazEtat();
-// Timers and the hidden timer window.
-win::BOOL TIMER_bInit(win::HINSTANCE instance);
-void TIMER_Termine();
 // Menus.
 win::BOOL MENU_bCreeMenuEdition();
 void MENU_vDetruitMenuEdition();
 void MENU_vInitTable(BIBCONTEXTE* library_context);
 // Opening and the current windows.
 void FEN_vSetCourante(FENCONTEXTE* window);
-// Automatic closing of message boxes: started before a box (`keep` for boxes
-// with only an OK button, the only ones that close by themselves), stopped
-// after it; TRUE when a closing timer runs.
-win::BOOL TIMER_bDebutFermetureAuto(win::BOOL keep);
-void TIMER_FinFermetureAuto();
 // Closes the database engine's open analysis, when one is open.
 void ALIAS_vFermeAnalyse(CMDCONTEXTE* command_context);
 win::BOOL ALIAS_bAnalyseOuverte();
@@ -55,8 +47,6 @@ struct APPELDIFFERE;
 struct APPELTRAITEMENT;
 struct CHAMPOBJET;
 struct EVENEMENT;
-// Closing: the window's language timers.
-void TIMER_FinTimersFenetre(FENCONTEXTE* window);
 // Message handlers of run-time windows: painting (TRUE when painted) and size.
 win::BOOL RUN_bPeint(FENCONTEXTE* window);
 void RUN_vTaille(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam);
@@ -69,16 +59,9 @@ win::HWND MDI_hGetClient(FENCONTEXTE* window);
 win::BOOL MDI_bVerifieOuverture(win::HWND owner, FENCONTEXTE* window, const void* open_data);
 win::HWND MDI_hCreeFille(FENCONTEXTE* window, const char* class_name, win::DWORD style, int x, int y, int width,
                          int height);
-// The window's title from its aspect block, and the scroll-bar styles of a
-// window.
+// The window's title from its aspect block.
 win::BOOL FEN_bSetTitre(FENCONTEXTE* window);
-win::DWORD FEN_lStyleDefilement(FENCONTEXTE* window);
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
-// Tick timers of the language: any exists, some are due, the due one's
-// procedure filled as a sub-call.
-win::BOOL TIMER_bExisteTick();
-win::BOOL TIMER_bMarqueEchus();
-std::int16_t TIMER_nAppelleProcedure(FENCONTEXTE* window, APPELDIFFERE* new_record);
 } // namespace qx
 
 namespace qx {
@@ -156,11 +139,7 @@ win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
 win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
                                std::uint16_t code = 0, win::BOOL activate = win::TRUE);
 void MENU_vSetContexte(CHAMPOBJET* field, int flag, int x, int y);
-// The window's scroll bars; its scrolling; its graphic caption over the
-// non-client area.
-void FEN_vRetailleAvecBarres(FENCONTEXTE* window);
-void FEN_vAfficheBarres(FENCONTEXTE* window);
-void FEN_vDefile(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam);
+// The window's graphic caption over the non-client area.
 win::BOOL FEN_bDessineTitre(FENCONTEXTE* window, win::HDC dc);
 // MDI: a frame's client created and resized.
 win::BOOL MDI_bCreeClient(FENCONTEXTE* window);

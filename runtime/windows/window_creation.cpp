@@ -24,6 +24,7 @@
 #include "win/user.h"
 #include "windows/handle_registry.h"
 #include "windows/pending.h"
+#include "windows/scrolling_windows.h"
 #include "windows/window.h"
 #include "windows/window_loading.h"
 #include "windows/window_procedure.h"

@@ -27,6 +27,8 @@
 #include "windows/message_handlers.h"
 #include "windows/menus.h"
 #include "windows/pending.h"
+#include "windows/scrolling_windows.h"
+#include "windows/timers.h"
 #include "windows/pending_events.h"
 #include "windows/window.h"
 #include "windows/window_creation.h"

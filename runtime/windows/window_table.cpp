@@ -23,6 +23,7 @@
 #include "windows/handle_registry.h"
 #include "windows/current_windows.h"
 #include "windows/pending.h"
+#include "windows/timers.h"
 #include "windows/process_runs.h"
 #include "windows/pending_events.h"
 #include "windows/resumable_calls.h"

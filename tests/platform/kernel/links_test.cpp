@@ -93,6 +93,16 @@ TEST_P(Links, LinksOnTheDriveAreFollowedAndOthersRefused) {
     EXPECT_FALSE(CreateDirectoryA("C:\\box\\escape\\made", nullptr));
     EXPECT_FALSE(MoveFileA("C:\\box\\data.txt", "C:\\box\\escape\\data2.txt"));
     EXPECT_EQ(FindFirstFileA("C:\\box\\escape\\*", &fd), INVALID_HANDLE_VALUE);
+    // A link leading outside is listed by its name only: nothing of the file
+    // it names (size, times, attributes) shows.
+    f = FindFirstFileA("C:\\box\\far.*", &fd);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(fd.cFileName, "far.txt");
+    EXPECT_EQ(fd.nFileSizeLow, DWORD(0)); // not the 7 bytes of "OUTSIDE"
+    EXPECT_EQ(fd.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
+    FindClose(f);
+    EXPECT_EQ(GetFileAttributesA("C:\\box\\far.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA("C:\\box\\escape\\only_outside.txt"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(read_file(outside + "/data.txt"), "OUTSIDE");
     EXPECT_EQ(read_file(outside + "/data.ini"), "[s]\r\nk=OUTSIDE\r\n");
     EXPECT_FALSE(std::filesystem::exists(outside + "/made"));

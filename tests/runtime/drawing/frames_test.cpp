@@ -346,6 +346,15 @@ TEST_F(Frames, TheBandFillLeavesTheInnerRectangle) {
     EXPECT_EQ(c.count(gdi_test::kRed), 64 - 16);
     EXPECT_EQ(c.count(gdi_test::kRed, 0, 0, 10, 1), 0);
     EXPECT_EQ(c.count(gdi_test::kRed, 0, 0, 1, 10), 0);
+    // An inner rectangle that does not meet the outer one: the outer is
+    // filled whole and nothing outside it.
+    const win::RECT apart[] = {{12, 2, 15, 5}, {-6, 2, -2, 5}, {2, 12, 5, 15}, {2, -6, 5, -2}, {20, 20, 30, 30}};
+    for (const win::RECT& inner_apart : apart) {
+        c.clear(kCanvas);
+        qx::GDI_vRemplitZone(c.dc, red, &outer, &inner_apart);
+        EXPECT_EQ(c.count(gdi_test::kRed, 1, 1, 9, 9), 64) << inner_apart.left << "," << inner_apart.top;
+        EXPECT_EQ(c.count(gdi_test::kRed), 64) << inner_apart.left << "," << inner_apart.top;
+    }
 }
 
 TEST_F(Frames, AGlyphDrawsAtMostTwentyFivePoints) {

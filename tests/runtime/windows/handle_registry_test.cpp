@@ -10,9 +10,11 @@ using namespace qx;
 
 class Registry : public test::WindowKit {};
 
+// The instance holds the hidden timer window's record from its start.
 TEST_F(Registry, InsertsBelowAboveAndUpdatesADuplicate) {
     int a = 0, b = 0, c = 0, d = 0;
-    ASSERT_EQ(FEN_nNbHwnd(), 0);
+    const int base = FEN_nNbHwnd();
+    ASSERT_EQ(base, 1);
     struct Step {
         win::HWND handle;
         void* object;
@@ -26,7 +28,7 @@ TEST_F(Registry, InsertsBelowAboveAndUpdatesADuplicate) {
     };
     for (const Step& s : steps) {
         ASSERT_TRUE(FEN_bEnregistreHwnd(s.handle, kTagRegistre, s.object));
-        EXPECT_EQ(FEN_nNbHwnd(), s.count_after) << s.handle;
+        EXPECT_EQ(FEN_nNbHwnd(), base + s.count_after) << s.handle;
     }
     EXPECT_EQ(FEN_pGetObjetHwnd(100), &d);
     EXPECT_EQ(FEN_pGetObjetHwnd(500), &a);
@@ -42,8 +44,8 @@ TEST_F(Registry, InsertsBelowAboveAndUpdatesADuplicate) {
     EXPECT_TRUE(FEN_bRetireHwnd(100));
     EXPECT_TRUE(FEN_bRetireHwnd(900));
     EXPECT_TRUE(FEN_bRetireHwnd(700));
-    // Removing from an empty registry.
-    EXPECT_EQ(FEN_nNbHwnd(), 0);
+    // Removing what is not there.
+    EXPECT_EQ(FEN_nNbHwnd(), base);
     EXPECT_FALSE(FEN_bRetireHwnd(700));
     EXPECT_EQ(FEN_pGetObjetHwnd(700), nullptr);
 }
@@ -51,20 +53,21 @@ TEST_F(Registry, InsertsBelowAboveAndUpdatesADuplicate) {
 TEST_F(Registry, GrowsPastItsFirstCapacityAfterMessage37) {
     const int first = FEN_nCapaciteRegistre();
     ASSERT_EQ(first, kCroissanceRegistre);
+    const int base = FEN_nNbHwnd();
     static int objects[2600];
     // Handles inserted from the top down: every insert shifts the records.
-    for (int i = first; i >= 1; --i)
+    for (int i = first - base; i >= 1; --i)
         ASSERT_TRUE(FEN_bEnregistreHwnd(static_cast<win::HWND>(10 * i), kTagRegistre, &objects[i]));
     EXPECT_EQ(qxtest::boxes_with("Trop d'applications"), 0);
     ASSERT_TRUE(FEN_bEnregistreHwnd(5, kTagRegistre, &objects[0]));
     EXPECT_EQ(qxtest::boxes_with("Trop d'applications"), 1);
     EXPECT_EQ(FEN_nCapaciteRegistre(), first + kCroissanceRegistre);
     EXPECT_EQ(FEN_nNbHwnd(), first + 1);
-    for (int i = 1; i <= first; ++i) ASSERT_EQ(FEN_pGetObjetHwnd(static_cast<win::HWND>(10 * i)), &objects[i]);
+    for (int i = 1; i <= first - base; ++i) ASSERT_EQ(FEN_pGetObjetHwnd(static_cast<win::HWND>(10 * i)), &objects[i]);
     EXPECT_EQ(FEN_pGetObjetHwnd(5), &objects[0]);
-    for (int i = 1; i <= first; ++i) FEN_bRetireHwnd(static_cast<win::HWND>(10 * i));
+    for (int i = 1; i <= first - base; ++i) FEN_bRetireHwnd(static_cast<win::HWND>(10 * i));
     FEN_bRetireHwnd(5);
-    EXPECT_EQ(FEN_nNbHwnd(), 0);
+    EXPECT_EQ(FEN_nNbHwnd(), base);
 }
 
 } // namespace

@@ -2,7 +2,13 @@
 
 #include "layer/codepage.h"
 
+#include "build.h"
 #include "language/asm/assembler.h"
+#include "layer/arena.h"
+#include "layer/bytes.h"
+#include "windows/pending.h"
+#include "windows/resumable_calls.h"
+#include "windows/window_opening.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/event_hooks.h"
@@ -12,6 +18,7 @@
 #include "windows/window_tree.h"
 
 #include <cstring>
+#include <fstream>
 
 namespace qx::test {
 
@@ -132,6 +139,26 @@ std::uint32_t WindowKit::hook(FENCONTEXTE* w, std::uint32_t message, const void*
     q.hook = EVTHOOK{message, EVT_nPremierIdLibre(EVT_pGetRegistreEvenements()), procedure, nullptr, w, nullptr};
     EXPECT_TRUE(EVT_bAjouteHook(&q));
     return q.hook.event;
+}
+
+} // namespace qx::test
+
+namespace qx::test {
+
+FENCONTEXTE* open_described(const std::string& dir, const std::string& name, const std::string& toml) {
+    const std::string source = dir + "/" + name + ".toml";
+    std::ofstream(source) << toml;
+    std::string out, err;
+    if (qxpack::build({{source}, dir, ""}, &out, &err) != 0) {
+        ADD_FAILURE() << err;
+        return nullptr;
+    }
+    std::uint8_t q[demande::Taille] = {};
+    std::snprintf(reinterpret_cast<char*>(q + demande::Nom), demande::NomArbre, "T:\\%s.QXW", name.c_str());
+    bytes::put_u16(q, demande::Options, option_ouverture::SansParent | option_ouverture::SansInit);
+    APPELDIFFERE r{};
+    FEN_nOuvre(nullptr, q, nullptr, &r, 0);
+    return win::arena::ptr_as<FENCONTEXTE>(bytes::get_u32(q, demande::Fenetre));
 }
 
 } // namespace qx::test

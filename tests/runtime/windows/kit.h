@@ -65,6 +65,11 @@ protected:
     qxtest::Host host;
 };
 
+// Writes NAME.toml into `dir` (mapped as drive T), builds its description
+// file and opens its window without parent nor initialisation process; the
+// window object, null when it could not be built or opened.
+FENCONTEXTE* open_described(const std::string& dir, const std::string& name, const std::string& toml);
+
 // A child window's rectangle in its parent's client area, and its class
 // name in upper case.
 win::RECT placed(win::HWND hwnd);

@@ -47,24 +47,16 @@ protected:
         if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
             ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
         }
-        std::ofstream(dir / "ONE.toml")
-            << "[window]\nname = \"ONE\"\nprocesses = { FEF = \"ONE_END\" }\n"
-               "[[procedure]]\nlisting = \".proc ONE_END\\n.notfunc\\nPUSHSTR \\\"FEF\\\"\\nCALLF 3329, 1\\nEND\\n.end\\n\"\n"
-               "[[procedure]]\nlisting = \".proc HELLO\\n.notfunc\\nPUSHSTR \\\"RUN\\\"\\nCALLF 3329, 1\\nEND\\n.end\\n\"\n";
         win::modules::set_search_directories({::test::test_lib_dir()});
         int error = 0;
         ASSERT_TRUE(QRINTERF_bChargeLibrairie("QxTrace.dll", &error)) << error;
         trace = reinterpret_cast<const char* (*)()>(win::GetProcAddress(QRINTERF_pGetLibrairie(13)->module, "qxtrace_log"));
         ASSERT_TRUE(trace);
         reinterpret_cast<void (*)()>(win::GetProcAddress(QRINTERF_pGetLibrairie(13)->module, "qxtrace_clear"))();
-        std::string out, err;
-        ASSERT_EQ(qxpack::build({{(dir / "ONE.toml").string()}, dir.string(), ""}, &out, &err), 0) << err;
-        std::uint8_t q[demande::Taille] = {};
-        std::strcpy(reinterpret_cast<char*>(q + demande::Nom), "T:\\ONE.QXW");
-        bytes::put_u16(q, demande::Options, option_ouverture::SansParent | option_ouverture::SansInit);
-        APPELDIFFERE r{};
-        FEN_nOuvre(nullptr, q, nullptr, &r, 0);
-        one = win::arena::ptr_as<FENCONTEXTE>(bytes::get_u32(q, demande::Fenetre));
+        one = open_described(dir.string(), "ONE",
+                             "[window]\nname = \"ONE\"\nprocesses = { FEF = \"ONE_END\" }\n"
+                             "[[procedure]]\nlisting = \".proc ONE_END\\n.notfunc\\nPUSHSTR \\\"FEF\\\"\\nCALLF 3329, 1\\nEND\\n.end\\n\"\n"
+                             "[[procedure]]\nlisting = \".proc HELLO\\n.notfunc\\nPUSHSTR \\\"RUN\\\"\\nCALLF 3329, 1\\nEND\\n.end\\n\"\n");
         ASSERT_TRUE(one);
     }
     void TearDown() override {

@@ -5,6 +5,10 @@
 #include "kit.h"
 #include "build.h"
 
+#include "../drawing/image_files.h"
+
+#include "drawing/images.h"
+#include "fields/field_images.h"
 #include "layer/arena.h"
 #include "layer/drive_map.h"
 #include "layer/handle_table.h"
@@ -29,7 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // One field of each kind of description the factory makes from a window's
-// description (option groups come once their option counts are read).
+// description (option groups come once their option counts are read); the
+// image fields show a picture.
 constexpr const char* kFields = R"(
 [window]
 name = "ALL"
@@ -84,11 +89,13 @@ y = 345
 name = "IMAGE"
 kind = "image"
 y = 370
+options = { file = 'T:\PIC.BMP' }
 
 [[field]]
 name = "PICTURE"
 kind = "image_button"
 y = 400
+options = { file = 'T:\PIC.BMP' }
 )";
 
 class ReleaseCycles : public WindowKit {
@@ -103,6 +110,11 @@ protected:
         }
         reinterpret_cast<qxw_entry::SetLangage>(FEN_pEntreeDescription("QXQXW_MULTI_vSetLangage"))(0, 5);
         std::ofstream(dir / "ALL.toml") << kFields;
+        image_files::Bmp picture;
+        picture.data = image_files::pattern(8);
+        const image_files::Bytes file = image_files::bmp(picture);
+        std::ofstream(dir / "PIC.BMP", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
         std::string out, err;
         ASSERT_EQ(qxpack::build({{(dir / "ALL.toml").string()}, dir.string(), ""}, &out, &err), 0) << err;
     }
@@ -113,7 +125,8 @@ protected:
         fs::remove_all(dir);
     }
     // Opens the window with its fields and closes it; the fields it had, as
-    // "name:kind" words in creation order.
+    // "name:kind" words in creation order (":shown" after a field showing
+    // an image).
     std::string cycle() {
         CHARGEFENETRE q{};
         q.x = q.y = -1;
@@ -123,7 +136,8 @@ protected:
         EXPECT_EQ(FEN_bCreeContenu(w), win::TRUE);
         std::string made;
         for (CHAMPOBJET* f = w->fields->creation_next; f && f != w->fields; f = f->creation_next)
-            made += std::string(f->name) + ":" + std::to_string(f->type) + " ";
+            made += std::string(f->name) + ":" + std::to_string(f->type) +
+                    (IMAGE_pChargee(CHAMP_pGetZoneImage(f)) ? ":shown " : " ");
         FEN_nFermeUne(w);
         return made;
     }
@@ -135,8 +149,9 @@ TEST_F(ReleaseCycles, AThousandOpeningsAndClosingsLeaveNothingBehind) {
     // use, cached fonts and brushes).
     const std::string first = cycle();
     for (const char* field : {"LABEL:2", "EDIT:3", "DATE:3", "NUMBER:3", "BUTTON:8", "LIST:10", "COMBO:11", "BAR:9",
-                              "IMAGE:15", "PICTURE:13"})
+                              "IMAGE:15:shown", "PICTURE:13:shown"})
         ASSERT_NE(first.find(field), std::string::npos) << field << " in " << first;
+    const int images = IMAGE_nImagesListe();
     const std::size_t blocks = win::arena::stats().live_blocks;
     const std::size_t handles = win::live_handle_count();
     const int registered = FEN_nNbHwnd();
@@ -144,6 +159,7 @@ TEST_F(ReleaseCycles, AThousandOpeningsAndClosingsLeaveNothingBehind) {
     EXPECT_EQ(win::arena::stats().live_blocks, blocks);
     EXPECT_EQ(win::live_handle_count(), handles);
     EXPECT_EQ(FEN_nNbHwnd(), registered);
+    EXPECT_EQ(IMAGE_nImagesListe(), images);
 }
 
 } // namespace

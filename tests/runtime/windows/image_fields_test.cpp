@@ -1,0 +1,239 @@
+// Image fields at run time: the drawing surface made once by begin-drawing
+// and released by end-drawing, showing the field's image; a resize keeping
+// what was drawn; the assignment of a new image (a graphic string loads
+// nothing, a failed load keeps the old image, the transparent colour stays,
+// a four-state button keeps its cells); the field's release giving back its
+// image and its surface.
+#include "kit.h"
+
+#include "../drawing/image_files.h"
+#include "support/gdi_canvas.h"
+
+#include "drawing/image_fields.h"
+#include "drawing/images.h"
+#include "fields/field_creators.h"
+#include "fields/field_factory.h"
+#include "fields/field_images.h"
+#include "fields/field_parameters.h"
+#include "fields/window_field_tables.h"
+#include "layer/bytes.h"
+#include "layer/handle_table.h"
+#include "win/gdi.h"
+#include "windows/object_names.h"
+#include "windows/window_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace qx::test {
+namespace {
+
+using image_files::Bmp;
+using image_files::Bytes;
+namespace s = surface_image;
+
+constexpr win::COLORREF kRed = win::RGB(255, 0, 0), kBlue = win::RGB(0, 0, 255);
+
+// A 24-bit BMP of one colour.
+Bytes plain_bmp(int width, int height, win::COLORREF colour) {
+    Bmp m;
+    m.width = width;
+    m.height = height;
+    m.bits = 24;
+    const int row = (width * 3 + 3) / 4 * 4;
+    m.data.assign(static_cast<std::size_t>(row * height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = m.data.data() + y * row + x * 3;
+            p[0] = win::GetBValue(colour), p[1] = win::GetGValue(colour), p[2] = win::GetRValue(colour);
+        }
+    return image_files::bmp(m);
+}
+
+class ImageFields : public WindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        w = bound_window("IMAGES");
+        ASSERT_NE(w, nullptr);
+    }
+    void TearDown() override {
+        FEN_vFermeToutes(table());
+        WindowKit::TearDown();
+    }
+    // A file on drive C: of the instance's data directory.
+    std::string put(const std::string& name, const Bytes& file) {
+        std::filesystem::create_directories(host.data_dir() + "/c");
+        std::ofstream(host.data_dir() + "/c/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        return "C:\\" + name;
+    }
+    // A field of `type` named `name` whose image is loaded from `file`
+    // (none when empty).
+    CHAMPOBJET* make(std::int16_t type, const char* name, const std::string& file, POSCHAMP at = {10, 10, 40, 30},
+                     std::uint16_t button_kind = 0) {
+        std::vector<std::uint8_t> d(1024, 0);
+        const std::size_t image_at = type == genre_champ::Bouton ? descbouton::Image : descimage::Image;
+        auto* image = reinterpret_cast<IMAGEDESC*>(d.data() + image_at);
+        IMAGE_vInit(image, file.empty() ? nullptr : file.c_str(), -1, -1);
+        if (!file.empty()) {
+            EXPECT_TRUE(IMAGE_bCharge(image, -1, win::FALSE, -1)) << file;
+        }
+        if (type == genre_champ::Bouton) bytes::put_u16(d.data(), descbouton::Genre, button_kind);
+        PARAMCHAMP p{};
+        std::strcpy(p.name, name);
+        return CHAMP_pCree(w, at.x, at.y, at.width, at.height, type, d.data(), nullptr, &p);
+    }
+    FENCONTEXTE* w = nullptr;
+};
+
+TEST_F(ImageFields, BeginDrawingMakesOneSurfaceShowingTheImageAndEndDrawingReleasesIt) {
+    CHAMPOBJET* f = make(genre_champ::Image, "PIC", put("RED.BMP", plain_bmp(40, 30, kRed)));
+    ASSERT_NE(f, nullptr);
+    std::uint8_t* record = CHAMP_pGetDescImage(f);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(CHAMP_pGetZoneImage(f), reinterpret_cast<IMAGEDESC*>(record + descimage::Image));
+
+    const win::HDC dc = DESSIN_bDebutDessin("PIC");
+    ASSERT_NE(dc, 0u);
+    EXPECT_EQ(DESSIN_bDebutDessin("PIC"), dc) << "the second begin-drawing answers the same DC";
+    EXPECT_EQ(bytes::get_i16(record, s::Largeur), 40);
+    EXPECT_EQ(bytes::get_i16(record, s::Hauteur), 30);
+    EXPECT_EQ(win::GetPixel(dc, 0, 0), kRed);
+    EXPECT_EQ(win::GetPixel(dc, 39, 29), kRed);
+
+    // What is drawn shows where the field is painted.
+    const win::RECT blue{0, 0, 10, 10};
+    const win::HBRUSH brush = win::CreateSolidBrush(kBlue);
+    win::FillRect(dc, &blue, brush);
+    win::DeleteObject(brush);
+    gdi_test::Canvas screen(60, 60);
+    EXPECT_TRUE(DESSIN_bCopieSurface(screen.dc, f));
+    EXPECT_EQ(win::GetPixel(screen.dc, 5, 5), kBlue);
+    EXPECT_EQ(win::GetPixel(screen.dc, 20, 20), kRed);
+
+    const std::size_t handles = win::live_handle_count();
+    EXPECT_TRUE(DESSIN_bFinDessin("PIC"));
+    EXPECT_EQ(bytes::get_u32(record, s::Bitmap), 0u);
+    EXPECT_EQ(bytes::get_u32(record, s::Dc), 0u);
+    EXPECT_LT(win::live_handle_count(), handles) << "the bitmap and the memory DC are gone";
+    EXPECT_FALSE(DESSIN_bCopieSurface(screen.dc, f));
+    EXPECT_TRUE(DESSIN_bFinDessin("PIC")) << "nothing left to release";
+}
+
+TEST_F(ImageFields, FieldsWithoutImageRecordHaveNoSurface) {
+    ASSERT_NE(make(genre_champ::Bouton, "BUTTON", ""), nullptr);
+    EXPECT_EQ(DESSIN_bDebutDessin("BUTTON"), 0u);
+    EXPECT_FALSE(DESSIN_bFinDessin("BUTTON"));
+    EXPECT_EQ(DESSIN_bDebutDessin("NOSUCH"), 0u);
+    EXPECT_FALSE(DESSIN_bFinDessin("NOSUCH"));
+    EXPECT_EQ(DESSIN_bPrepareBitmap(nullptr), 0u);
+    EXPECT_FALSE(DESSIN_bLibereBitmap(nullptr));
+    EXPECT_NE(CHAMP_pGetZoneImage(ARBOR_pChercheChamp("BUTTON")), nullptr) << "a button shows an image";
+    EXPECT_EQ(CHAMP_pGetDescImage(ARBOR_pChercheChamp("BUTTON")), nullptr);
+}
+
+TEST_F(ImageFields, AResizedSurfaceKeepsWhatWasDrawnOnItsTopLeftPart) {
+    CHAMPOBJET* f = make(genre_champ::Image, "PIC", "", {0, 0, 100, 100});
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(IMAGE_bRedimensionneSurface(f, 50, 200)) << "no surface: nothing to do";
+    const win::HDC dc = DESSIN_bPrepareBitmap(f);
+    ASSERT_NE(dc, 0u);
+    const win::RECT all{0, 0, 100, 100};
+    const win::HBRUSH brush = win::CreateSolidBrush(kRed);
+    win::FillRect(dc, &all, brush);
+    win::DeleteObject(brush);
+
+    ASSERT_TRUE(IMAGE_bRedimensionneSurface(f, 50, 200));
+    const win::HDC after = bytes::get_u32(CHAMP_pGetDescImage(f), s::Dc);
+    EXPECT_EQ(after, dc) << "the memory DC stays";
+    win::BITMAP size{};
+    win::GetObjectA(bytes::get_u32(CHAMP_pGetDescImage(f), s::Bitmap), sizeof size, &size);
+    EXPECT_EQ(size.bmWidth, 50);
+    EXPECT_EQ(size.bmHeight, 200);
+    EXPECT_EQ(win::GetPixel(after, 0, 0), kRed);
+    EXPECT_EQ(win::GetPixel(after, 49, 99), kRed);
+    EXPECT_NE(win::GetPixel(after, 10, 150), kRed) << "below the old surface: the field's background";
+}
+
+TEST_F(ImageFields, AssigningAnImage) {
+    const std::string red = put("RED.BMP", plain_bmp(40, 30, kRed));
+    const std::string blue = put("BLUE.BMP", plain_bmp(20, 10, kBlue));
+    put("BAD.BMP", Bytes{'B', 'M', 1, 2});
+    CHAMPOBJET* f = make(genre_champ::Image, "PIC", red);
+    ASSERT_NE(f, nullptr);
+    IMAGEDESC* image = CHAMP_pGetZoneImage(f);
+    IMAGE_vSetCouleurTransparente(image, kBlue);
+    const int loaded = IMAGE_nImagesListe();
+
+    // A graphic string goes to the caption and loads nothing.
+    IMAGE_bAffecteChamp(f, "\x04[C=1]", -1, -1);
+    IMAGE_bAffecteChamp(f, "\x1b[C=1]", -1, -1);
+    EXPECT_EQ(bytes::get_i32(image->b, imagedesc::Largeur), 40);
+    EXPECT_EQ(IMAGE_nImagesListe(), loaded);
+
+    EXPECT_FALSE(IMAGE_bAffecteChamp(f, "C:\\NONE.BMP", -1, -1));
+    EXPECT_EQ(bytes::get_i32(image->b, imagedesc::Largeur), 40) << "an unreadable name keeps the image";
+    EXPECT_EQ(bytes::get_u32(image->b, imagedesc::Transparente), kBlue) << "and its transparent colour";
+    EXPECT_FALSE(IMAGE_bAffecteChamp(f, "C:\\BAD.BMP", -1, -1));
+
+    ASSERT_TRUE(IMAGE_bAffecteChamp(f, blue.c_str(), -1, -1));
+    EXPECT_EQ(bytes::get_i32(image->b, imagedesc::Largeur), 20);
+    EXPECT_EQ(bytes::get_u32(image->b, imagedesc::Transparente), kBlue) << "the new image has none of its own";
+    EXPECT_EQ(IMAGE_nImagesListe(), loaded) << "the old image was given back";
+
+    const image_files::Block block(plain_bmp(8, 4, kRed));
+    ASSERT_TRUE(IMAGE_bAffecteChamp(f, block.data(), -1, block.size()));
+    EXPECT_EQ(bytes::get_i32(image->b, imagedesc::Largeur), 8);
+
+    EXPECT_FALSE(IMAGE_bAffecteChamp(nullptr, blue.c_str(), -1, -1));
+    ASSERT_NE(make(3, "EDIT", ""), nullptr);
+    EXPECT_FALSE(IMAGE_bAffecteChamp(ARBOR_pChercheChamp("EDIT"), blue.c_str(), -1, -1)) << "no image to show";
+}
+
+TEST_F(ImageFields, AFourStateButtonKeepsItsCellsWhenItsImageChanges) {
+    const std::string strip = put("STRIP.BMP", plain_bmp(40, 40, kRed));
+    struct Case {
+        std::uint16_t button_kind;
+        std::uint16_t rows, columns;
+        std::int16_t index;
+    };
+    const Case cases[] = {{2, 2, 2, 3}, {4, 2, 2, 3}, {0, 1, 1, 0}, {1, 1, 1, 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "B" + std::to_string(n++);
+        CHAMPOBJET* f = make(genre_champ::Bouton, name.c_str(), strip, {10, 10, 40, 40}, c.button_kind);
+        ASSERT_NE(f, nullptr);
+        IMAGEDESC* image = CHAMP_pGetZoneImage(f);
+        bytes::put_u16(image->b, imagedesc::Lignes, 2);
+        bytes::put_u16(image->b, imagedesc::Colonnes, 2);
+        bytes::put_i16(image->b, imagedesc::Indice, 3);
+        ASSERT_TRUE(IMAGE_bAffecteChamp(f, strip.c_str(), -1, -1)) << c.button_kind;
+        EXPECT_EQ(bytes::get_u16(image->b, imagedesc::Lignes), c.rows) << c.button_kind;
+        EXPECT_EQ(bytes::get_u16(image->b, imagedesc::Colonnes), c.columns) << c.button_kind;
+        EXPECT_EQ(bytes::get_i16(image->b, imagedesc::Indice), c.index) << c.button_kind;
+    }
+}
+
+TEST_F(ImageFields, ReleasingTheFieldsGivesBackTheirImagesAndSurfaces) {
+    const std::string red = put("RED.BMP", plain_bmp(40, 30, kRed));
+    const int before = IMAGE_nImagesListe();
+    const std::size_t handles = win::live_handle_count();
+    for (std::int16_t type : {genre_champ::Image, genre_champ::BoutonImage, genre_champ::Bouton}) {
+        CHAMPOBJET* f = make(type, ("F" + std::to_string(type)).c_str(), red);
+        ASSERT_NE(f, nullptr);
+        if (type != genre_champ::Bouton) {
+            ASSERT_NE(DESSIN_bPrepareBitmap(f), 0u);
+        }
+    }
+    EXPECT_GT(IMAGE_nImagesListe(), before);
+    FEN_vFermeToutes(table());
+    EXPECT_EQ(IMAGE_nImagesListe(), before);
+    EXPECT_LE(win::live_handle_count(), handles);
+}
+
+} // namespace
+} // namespace qx::test

@@ -170,12 +170,13 @@ win::BOOL FIC_bDialogueFichier(const char* module, char* directory, char* filter
     // feed.
     std::string pairs;
     if (filter) {
-        for (char* c = filter; *c; ++c)
-            if (*c == '\n')
-                *c = 0;
-        for (const char* c = filter; *c; c += std::strlen(c) + 1)
-            pairs.append(c, std::strlen(c) + 1);
-        pairs += '\0';
+        const std::size_t n = std::strlen(filter);
+        for (std::size_t i = 0; i < n; ++i)
+            if (filter[i] == '\n')
+                filter[i] = 0;
+        pairs.assign(filter, n);
+        if (pairs.empty() || pairs.back() != '\0')
+            pairs += '\0'; // c_str() adds the second
     }
     char file[kTailleChemin] = {};
     put(file, initial_name(file_name, directory));

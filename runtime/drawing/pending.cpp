@@ -11,3 +11,12 @@ std::uint8_t* IMAGE_pReduit16Couleurs(std::uint8_t* record) {
 }
 
 } // namespace qx
+
+// ---- Images of fields ----------------------------------------------------------
+// Until image fields show images, no picture is assigned to a field.
+
+namespace qx {
+win::BOOL IMAGE_bAffecteChamp(CHAMPOBJET*, const char*, std::uint32_t) {
+    return win::FALSE;
+}
+} // namespace qx

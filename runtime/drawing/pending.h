@@ -21,6 +21,11 @@ namespace qx {
 // to keep (it may move).
 std::uint8_t* IMAGE_pReduit16Couleurs(std::uint8_t* record);
 
+struct CHAMPOBJET;
+// Shows the image of a name (or of a binary block of `length` bytes) in an
+// image or image-button field; FALSE when it cannot be shown.
+win::BOOL IMAGE_bAffecteChamp(CHAMPOBJET* field, const char* name, std::uint32_t length);
+
 // ---- Helpers of the graphic strings (image_strings.cpp) ------------------------
 
 // Initialises a zeroed descriptor and loads an image file into it.

@@ -146,6 +146,12 @@ const std::uint8_t* CHAMP_pDescripteur(const CHAMPOBJET* f, std::size_t size) {
     return static_cast<const std::uint8_t*>(f->descriptor);
 }
 
+const char* CHAMP_pszTexteDescripteur(const CHAMPOBJET* f, std::size_t at) {
+    const std::uint8_t* d = CHAMP_pDescripteur(f, at + 4);
+    const std::uint32_t slot = d ? bytes::get_u32(d, at) : 0;
+    return slot ? win::arena::ptr_as<const char>(slot) : nullptr;
+}
+
 const std::uint8_t* CHAMP_pOption(const CHAMPOBJET* f, int n) {
     namespace o = option_champ;
     if (!f || f->type != genre_champ::GroupeOptions || n < 0) return nullptr;

@@ -49,6 +49,9 @@ int CHAMP_nChaineGraphique(FENCONTEXTE* window, const char* text);
 
 // The field's descriptor when it holds at least `size` bytes; null otherwise.
 const std::uint8_t* CHAMP_pDescripteur(const CHAMPOBJET* field, std::size_t size);
+// The text whose 32-bit slot is at byte `at` of the field's descriptor; null
+// when the slot is empty or outside the descriptor.
+const char* CHAMP_pszTexteDescripteur(const CHAMPOBJET* field, std::size_t at);
 // Option record n (0-based) of an option group: 31 bytes each, in the
 // descriptor from byte 214, after the option count (i16 at byte 156). Null
 // outside that count or outside the descriptor.

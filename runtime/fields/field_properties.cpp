@@ -6,6 +6,7 @@
 #include "fields/field.h"
 #include "fields/field_object.h"
 #include "fields/field_text.h"
+#include "fields/kind_properties.h"
 #include "fields/pending.h"
 #include "data/pending.h"
 #include "foundation/instance.h"
@@ -16,6 +17,7 @@
 #include "layer/bytes.h"
 #include "links/pending.h"
 #include "lists/graphic_string.h"
+#include "lists/list_properties.h"
 #include "lists/pending.h"
 #include "windows/field_names.h"
 #include "windows/focus_machine.h"
@@ -51,10 +53,7 @@ Engine engine;
 
 const char* slot_text(std::uint32_t slot) { return slot ? win::arena::ptr_as<const char>(slot) : nullptr; }
 
-const char* descriptor_text(const CHAMPOBJET* f, std::size_t at) {
-    const std::uint8_t* d = CHAMP_pDescripteur(f, at + 4);
-    return d ? slot_text(bytes::get_u32(d, at)) : nullptr;
-}
+const char* descriptor_text(const CHAMPOBJET* f, std::size_t at) { return CHAMP_pszTexteDescripteur(f, at); }
 
 // A caption without its first character (the caption's prefix byte).
 const char* skip_first(const char* text) { return text && text[0] ? text + 1 : text; }
@@ -108,19 +107,14 @@ std::int16_t read_caption(CHAMPOBJET* f, REQPROPRIETE* r) {
         std::string work = text;
         if (GST_nInterprete(f->window, &context, work.data(), kGstTexte) >= 0) text = work.c_str();
     }
-    if (r->buffer && r->buffer_capacity) UTIL_nCopieBornee(r->buffer, text.c_str(), static_cast<int>(r->buffer_capacity));
+    PROP_vCopieDansBuffer(r, text.c_str());
     PROP_RetourneValeurChaine(r, text.c_str(), static_cast<int>(text.size()));
     return reponse_prop::Servi;
 }
 
-void trim_trailing_blanks(char* text) {
-    std::size_t n = std::strlen(text);
-    while (n && text[n - 1] == ' ') text[--n] = 0;
-}
-
 std::int16_t write_text(CHAMPOBJET* f, REQPROPRIETE* r) {
     if (!r->buffer) return reponse_prop::Servi;
-    if (engine.no_blank) trim_trailing_blanks(r->buffer);
+    PROP_vRetireBlancs(r->buffer);
     CHAMP_bSetTexte(f, r->buffer);
     return reponse_prop::Servi;
 }
@@ -269,6 +263,11 @@ void PROP_RetourneEntier(REQPROPRIETE* r, std::int16_t value) {
     else CMD_RenvoieEntier(r->reply, value);
 }
 
+void PROP_vCopieDansBuffer(REQPROPRIETE* r, const char* text) {
+    if (r && r->buffer && r->buffer_capacity)
+        UTIL_nCopieBornee(r->buffer, text ? text : "", static_cast<int>(r->buffer_capacity));
+}
+
 // ---- Index list ----------------------------------------------------------------
 
 void PROP_InitIndices(REQPROPRIETE* r, std::int32_t* entries) {
@@ -318,7 +317,7 @@ CHAMPOBJET* PROP_pPrepare(CHAMPOBJET* f, REQPROPRIETE* r, std::int16_t index, st
             if (code == requete::LitTexte) r->index = -1;
             return f;
         }
-        if (LISTE_bValeurTexte(f)) return f;
+        if (LISTE_bValeurTexte(f, r)) return f;
         if (index >= 0) {
             r->code = requete::Modifie;
             return f;
@@ -342,6 +341,12 @@ CHAMPOBJET* PROP_pPrepare(CHAMPOBJET* f, REQPROPRIETE* r, std::int16_t index, st
 }
 
 // ---- The no-blank option -----------------------------------------------------------
+
+void PROP_vRetireBlancs(char* text) {
+    if (!text || !engine.no_blank) return;
+    std::size_t n = std::strlen(text);
+    while (n && text[n - 1] == ' ') text[--n] = 0;
+}
 
 win::BOOL CHAMP_bSansEspace() {
     return engine.no_blank;

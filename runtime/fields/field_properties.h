@@ -105,6 +105,8 @@ void PROP_RetourneValeurChaine(REQPROPRIETE* request, const char* text, int leng
 // (message 281 when the text does not fit), any other a 16-bit integer.
 void PROP_RetourneValeurTypee(REQPROPRIETE* request, const char* text, int value_type);
 void PROP_RetourneEntier(REQPROPRIETE* request, std::int16_t value);
+// A text into the request's buffer, cut to its capacity (none: nothing).
+void PROP_vCopieDansBuffer(REQPROPRIETE* request, const char* text);
 
 // The index list of a request (the buffer seen as 32-bit entries).
 void PROP_InitIndices(REQPROPRIETE* request, std::int32_t* entries);
@@ -117,6 +119,8 @@ win::BOOL CHAMP_bSansEspace();
 win::BOOL CHAMP_bSetSansEspace(win::BOOL on);
 // The instance start's member: switches the option on.
 void CHAMP_InitSansEspace(win::BOOL on);
+// Drops the trailing blanks of a written text while the option is on.
+void PROP_vRetireBlancs(char* text);
 
 // ---- States ------------------------------------------------------------------
 
@@ -135,6 +139,9 @@ std::uint32_t PROP_nAppliqueAvecFocus(CHAMPOBJET* field, std::uint8_t current_bi
 // The field's state bits (mask 0x47) as its containers make them; `item` is
 // an option number (1-based) of an option group, or -1.
 std::uint8_t CHAMP_nGetEtat(CHAMPOBJET* field, int item);
+// The state an option item shows inside its group: a hidden group hides it,
+// a greyed or display-only group lends its state to an active item.
+std::uint8_t CHAMP_nEtatDansGroupe(std::uint8_t group_state, std::uint8_t item_state);
 // The modified bit (0x08 of the state byte): setting it marks the owner
 // table, the group and the container; clearing it clears them only when
 // none of their other members is still modified.

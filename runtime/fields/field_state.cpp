@@ -56,17 +56,6 @@ void enable(win::HWND hwnd, bool on) {
     win::InvalidateRect(hwnd, nullptr, win::TRUE);
 }
 
-// The state of an option item within its group's state.
-std::uint8_t option_state(std::uint8_t group, std::uint8_t item) {
-    switch (group) {
-    case etat_vue::Actif: return item;
-    case etat_vue::Cache: return etat_vue::Cache;
-    case etat_vue::Grise: return item && item != etat_vue::Inactif ? item : etat_vue::Grise;
-    case etat_vue::Inactif: return item ? item : etat_vue::Inactif;
-    default: return item;
-    }
-}
-
 // TRUE when the field, or one of its windows, holds the focus.
 bool holds_focus(const CHAMPOBJET* f) {
     const win::HWND focus = win::GetFocus();
@@ -171,12 +160,22 @@ std::uint32_t PROP_nAppliqueAvecFocus(CHAMPOBJET* f, std::uint8_t current_bits, 
     return 1;
 }
 
+std::uint8_t CHAMP_nEtatDansGroupe(std::uint8_t group, std::uint8_t item) {
+    switch (group) {
+    case etat_vue::Actif: return item;
+    case etat_vue::Cache: return etat_vue::Cache;
+    case etat_vue::Grise: return item && item != etat_vue::Inactif ? item : etat_vue::Grise;
+    case etat_vue::Inactif: return item ? item : etat_vue::Inactif;
+    default: return item;
+    }
+}
+
 std::uint8_t CHAMP_nGetEtat(CHAMPOBJET* f, int item) {
     if (!f) return etat_vue::Cache;
     const std::uint8_t own = f->state & kMasqueEtat;
     if (f->type == genre_champ::GroupeOptions && item >= 1) {
         if (const std::uint8_t* option = CHAMP_pOption(f, item - 1))
-            return option_state(own, option[option_champ::Etat] & kMasqueEtat);
+            return CHAMP_nEtatDansGroupe(own, option[option_champ::Etat] & kMasqueEtat);
     }
     if (CHAMPOBJET* container = f->owner) {
         // A container that is no longer a live field counts as hidden.

@@ -60,26 +60,33 @@ win::BOOL CHAMP_bDessineElement(void* item) {
 } // namespace qx
 
 // ---- Property handlers of the field kinds ---------------------------------------
-// Until a kind's own handler is built, every request goes to the generic
-// handler (an edit field's value is read from its control).
+// Until their kinds' handlers are built, every request of spins, sliders and
+// soft shadows goes to the generic handler. ActiveX fields: without the OLE
+// layer no control answers codes 2 and 3.
 
 #include "fields/field_properties.h"
 
 namespace qx {
-QX_GENERIC_PROPERTIES(PROP_nTraiteLibelle)
-std::int16_t PROP_nTraiteSaisie(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame) {
-    return PROP_nTexteControleOuGenerique(field, request, no_frame);
-}
-QX_GENERIC_PROPERTIES(PROP_nTraiteBouton)
-QX_GENERIC_PROPERTIES(PROP_nTraiteAscenseur)
-QX_GENERIC_PROPERTIES(PROP_nTraiteImage)
-QX_GENERIC_PROPERTIES(PROP_nTraiteSelecteur)
-QX_GENERIC_PROPERTIES(PROP_nTraiteInterrupteur)
 QX_GENERIC_PROPERTIES(SPIN_nTraitePropriete)
 QX_GENERIC_PROPERTIES(POTAR_nTraitePropriete)
 QX_GENERIC_PROPERTIES(OMBRE_nPropriete)
-// ActiveX fields: without the OLE layer no control answers codes 2 and 3.
 QX_GENERIC_PROPERTIES(OLEX_nProprieteOCX)
+} // namespace qx
+
+// ---- Captions ---------------------------------------------------------------------
+// Until the caption setters are built a caption cannot be stored: the field
+// keeps the one its description gave. No field has an associated text.
+
+namespace qx {
+win::BOOL CHAMP_bSetLibelleSaisie(CHAMPOBJET*, const char*) {
+    return win::FALSE;
+}
+win::BOOL CHAMP_bSetLibelleListe(CHAMPOBJET*, const char*) {
+    return win::FALSE;
+}
+const char* CHAMP_pszGetTexteAssocie(CHAMPOBJET*) {
+    return "";
+}
 } // namespace qx
 
 // ---- Field-kind window procedures ---------------------------------------------
@@ -195,28 +202,13 @@ win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE*, int, const char*) {
 }
 } // namespace qx
 
-// ---- Text requests and numeric display masks -----------------------------------
-// Until the edit and combo handlers are built, a value read as text is the
-// control's text, as it is for a value without mask. Until the numeric
-// display masks are built, a number shows as it is, as it does through no
-// mask.
-
-#include "fields/field_properties.h"
-#include "win/window.h"
+// ---- Numeric display masks -----------------------------------------------------
+// Until the numeric display masks are built, a number shows as it is, as it
+// does through no mask.
 
 #include <cstring>
 
 namespace qx {
-std::int16_t PROP_nTexteControleOuGenerique(CHAMPOBJET* field, REQPROPRIETE* r, win::BOOL no_frame) {
-    if (r->code != requete::LitTexte && r->code != requete::LitAffiche)
-        return PROP_nTraiteGenerique(field, r, no_frame);
-    if (!r->buffer || !r->buffer_capacity) return reponse_prop::Servi;
-    r->buffer[0] = 0;
-    if (field && field->handle)
-        win::GetWindowTextA(field->handle, r->buffer, static_cast<int>(r->buffer_capacity));
-    return reponse_prop::Servi;
-}
-
 int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::uint32_t size, win::BOOL,
                              win::BOOL) {
     if (!out || !size) return 0;

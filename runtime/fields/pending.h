@@ -55,17 +55,18 @@ win::BOOL CHAMP_bDessineElement(void* draw_item);
     }
 namespace qx {
 struct REQPROPRIETE;
-std::int16_t PROP_nTraiteLibelle(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t PROP_nTraiteSaisie(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t PROP_nTraiteBouton(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t PROP_nTraiteAscenseur(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t PROP_nTraiteImage(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t PROP_nTraiteSelecteur(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t PROP_nTraiteInterrupteur(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t OLEX_nProprieteOCX(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t SPIN_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t POTAR_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
+} // namespace qx
+
+// The caption setters of static texts (the text) and buttons (the caption),
+// TRUE when the caption was stored; a field's associated text (never null).
+namespace qx {
+win::BOOL CHAMP_bSetLibelleSaisie(CHAMPOBJET* field, const char* text);
+win::BOOL CHAMP_bSetLibelleListe(CHAMPOBJET* field, const char* text);
+const char* CHAMP_pszGetTexteAssocie(CHAMPOBJET* field);
 } // namespace qx
 
 namespace qx {
@@ -123,12 +124,8 @@ win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE* window, int cell, const char* t
 } // namespace qx
 
 // What the focus machine and the entry checks ask of the numeric display
-// masks and of the edit and combo property handlers.
+// masks.
 namespace qx {
-// Until the edit and combo handlers are built: requests 3 and 4 read the
-// control's text into the request's buffer, as for a value without mask;
-// every other request goes to the generic handler.
-std::int16_t PROP_nTexteControleOuGenerique(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 // A number text shown through a numeric display mask, into `out` (`size`
 // bytes); 0 when it did not fit.
 int MASQUE_nFormateNumerique(const char* mask, const char* number, char* out, std::uint32_t size,

@@ -120,4 +120,5 @@ void CMD_RenvoieDonnee(CMDREPONSE*, const char*) {}
 void CMD_RenvoieDonneeLongue(CMDREPONSE*, const char*, int) {}
 void CMD_RenvoieValeur(CMDREPONSE*, const char*, int) {}
 void CMD_RenvoieEntier(CMDREPONSE*, std::int16_t) {}
+void CMD_RenvoieNumeroContenu(CMDREPONSE*, const char*, const char*) {}
 } // namespace qx

@@ -72,4 +72,6 @@ void CMD_RenvoieDonnee(CMDREPONSE* reply, const char* text);
 void CMD_RenvoieDonneeLongue(CMDREPONSE* reply, const char* text, int length);
 void CMD_RenvoieValeur(CMDREPONSE* reply, const char* text, int value_type);
 void CMD_RenvoieEntier(CMDREPONSE* reply, std::int16_t value);
+// A number and a content text (a check box's "1" and "O").
+void CMD_RenvoieNumeroContenu(CMDREPONSE* reply, const char* number, const char* content);
 } // namespace qx

@@ -50,27 +50,20 @@ win::BOOL LISTE_bInitStockage(CHAMPOBJET*, std::uint8_t*, int) {
 } // namespace qx
 
 // ---- What the property engine asks of these fields ------------------------------
-// Until their handlers are built, every request goes to the generic handler
-// (a combo box's value is read from its control);
-// no list is bound to a text data item and no table to a data file.
+// Until their handlers are built, every request of tables, their columns,
+// tab strips and trees goes to the generic handler; no table is bound to a
+// data file.
 
 #include "fields/field.h"
 #include "fields/field_properties.h"
 #include "fields/pending.h"
 
 namespace qx {
-QX_GENERIC_PROPERTIES(LISTE_nProprieteListe)
-std::int16_t LISTE_nProprieteCombo(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame) {
-    return PROP_nTexteControleOuGenerique(field, request, no_frame);
-}
 QX_GENERIC_PROPERTIES(TABLE_nPropriete)
 QX_GENERIC_PROPERTIES(TABLE_nProprieteColonneSaisie)
 QX_GENERIC_PROPERTIES(TABLE_nProprieteColonneCombo)
 QX_GENERIC_PROPERTIES(ONGLET_nTraitePropriete)
 QX_GENERIC_PROPERTIES(ARBRE_nProprieteChamp)
-win::BOOL LISTE_bValeurTexte(CHAMPOBJET*) {
-    return win::FALSE;
-}
 win::BOOL TABLE_bLieeFichier(CHAMPOBJET*) {
     return win::FALSE;
 }

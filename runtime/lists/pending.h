@@ -45,22 +45,18 @@ CHAMPOBJET* ARBRE_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8
 win::BOOL LISTE_bInitStockage(CHAMPOBJET* field, std::uint8_t* store, int mode);
 } // namespace qx
 
-// What the property engine asks of the list, table, tab-strip and tree
-// fields: their property handlers (answers of fields/field_properties.h),
-// whether a list's value is read as its item text, whether a table is bound
-// to a data file.
+// What the property engine asks of the table, tab-strip and tree fields:
+// their property handlers (answers of fields/field_properties.h), whether a
+// table is bound to a data file.
 
 namespace qx {
 struct CHAMPOBJET;
 struct REQPROPRIETE;
-std::int16_t LISTE_nProprieteListe(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t LISTE_nProprieteCombo(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t TABLE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t TABLE_nProprieteColonneSaisie(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t TABLE_nProprieteColonneCombo(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t ONGLET_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t ARBRE_nProprieteChamp(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-win::BOOL LISTE_bValeurTexte(CHAMPOBJET* field);
 win::BOOL TABLE_bLieeFichier(CHAMPOBJET* table);
 } // namespace qx
 

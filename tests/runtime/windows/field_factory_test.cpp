@@ -69,15 +69,7 @@ protected:
     }
     void TearDown() override {
         FEN_vFermeToutes(table());
-        for (char* t : texts) MEM_Libere(t);
         WindowKit::TearDown();
-    }
-    // A text in low memory, as descriptions hold them.
-    std::uint32_t low_text(const char* text) {
-        auto* p = static_cast<char*>(MEM_pAlloue(static_cast<std::uint32_t>(std::strlen(text) + 1), gmem::FixedZero));
-        std::strcpy(p, text);
-        texts.push_back(p);
-        return win::arena::slot_of(p);
     }
     // A description block of a type: zeroed, with the members a creator
     // needs to make something.
@@ -118,7 +110,6 @@ protected:
         return out;
     }
     FENCONTEXTE* w = nullptr;
-    std::vector<char*> texts;
 };
 
 TEST_F(Factory, EachTypeMakesItsKindWithItsChildWindows) {

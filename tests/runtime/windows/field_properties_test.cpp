@@ -281,8 +281,9 @@ TEST_F(FieldProperties, StateRequestsOnTwoWindows) {
     const Row rows[] = {
         {etat_vue::Cache, Fenetres | Stocke, false, false, false, etat_vue::Cache},
         {etat_vue::Grise, Fenetres | Stocke, true, true, false, etat_vue::Grise},
-        {etat_vue::Inactif, Fenetres | Stocke, true, true, false, etat_vue::Inactif},
-        // Edit fields keep their control enabled when display only.
+        // Edit fields keep their control enabled when display only, for its
+        // selection and scrolling: their handler adds the flag.
+        {etat_vue::Inactif, Fenetres | Stocke, true, true, true, etat_vue::Inactif},
         {etat_vue::Inactif, Fenetres | Stocke | GardeActif, true, true, true, etat_vue::Inactif},
         // Storing without the windows, and the windows without storing.
         {etat_vue::Cache, Stocke, true, true, true, etat_vue::Cache},

@@ -1,5 +1,7 @@
 #include "kit.h"
 
+#include "layer/arena.h"
+
 #include "layer/codepage.h"
 
 #include "build.h"
@@ -55,10 +57,19 @@ void WindowKit::SetUp() {
 }
 
 void WindowKit::TearDown() {
+    for (char* t : low_texts) MEM_Libere(t);
+    low_texts.clear();
     actions.clear();
     host.fin();
     win::UnregisterClassA(kClass, win::GetModuleHandleA(nullptr));
     win::backend::set_poll_budget(5000000);
+}
+
+std::uint32_t WindowKit::low_text(const char* text) {
+    auto* p = static_cast<char*>(MEM_pAlloue(static_cast<std::uint32_t>(std::strlen(text) + 1), gmem::FixedZero));
+    std::strcpy(p, text);
+    low_texts.push_back(p);
+    return win::arena::slot_of(p);
 }
 
 TABLEFENETRES* WindowKit::table() const {

@@ -53,6 +53,10 @@ protected:
     // A field of the window, last on its ring, entered under its name.
     CHAMPOBJET* field(FENCONTEXTE* window, const char* name, std::int16_t type = 3);
 
+    // A text in low memory, as descriptions hold them: its 32-bit slot; freed
+    // at the end of the test.
+    std::uint32_t low_text(const char* text);
+
     // The messages of one kind that a window received.
     int received(win::HWND hwnd, win::UINT msg) const;
 
@@ -61,6 +65,7 @@ protected:
     // Hooks a procedure on a message of the window's own pair; the event number.
     std::uint32_t hook(FENCONTEXTE* window, std::uint32_t message, const void* procedure, bool after = false);
     std::deque<std::vector<std::uint8_t>> blocks;
+    std::vector<char*> low_texts;
 
     qxtest::Host host;
 };

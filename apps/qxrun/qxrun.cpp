@@ -44,7 +44,9 @@ const qxcli::Tool kTool{
     "a window of the desktop and, once the script has run, the mouse and the\n"
     "keyboard are the user; closing the window ends the application.\n"
     "\n"
-    "Exit status: 0 the application ran and ended; 1 the project could not be\n"
+    "Exit status: once the application ran and ended, the number it answered\n"
+    "its caller (QXTOUCHE = N in its code; 0 to 255, the low 8 bits\n"
+    "of larger numbers), 0 when it answered none; 1 the project could not be\n"
     "started (the runtime's message is shown) or a file could not be written;\n"
     "2 a wrong command line or input script; 3 the runtime could not be loaded\n"
     "or started; 4 no display to show the screen on.",
@@ -58,6 +60,18 @@ const qxcli::Tool kTool{
 };
 
 using Projet = std::uint32_t (*)(char* reply, void* callback, std::uint32_t value, const char* project);
+using StatutRetour = std::uint32_t (*)(std::uint16_t* kind);
+
+// The application's answer to its caller as an exit status: the number it
+// answered (its low 8 bits, as a process's exit status keeps them), 0 when it
+// answered none or a key.
+int answered_status(qxhost::RuntimeInstance& instance) {
+    auto status = instance.runtime().entry<StatutRetour>("EXE_dwGetStatutRetour");
+    if (!status) return kEnded;
+    std::uint16_t kind = 0;
+    const std::uint32_t value = status(&kind);
+    return kind == 0 ? static_cast<int>(value & 0xFF) : kEnded;
+}
 
 // A message of the runtime for the terminal: its control bytes escaped, the
 // backslashes of its Windows paths kept.
@@ -168,8 +182,9 @@ int run(const qxcli::Arguments& args, std::string* err) {
             return kNotStarted;
         }
     }
+    const int answered = answered_status(instance);
     instance.end();
-    return kEnded;
+    return answered;
 }
 
 } // namespace

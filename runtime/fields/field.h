@@ -119,7 +119,12 @@ struct CHAMPOBJET {
     std::uint8_t bar_dock;
     std::int16_t bar_margins[4];
     std::int16_t row_height;
-    void* drop_target;
+    std::uint32_t drop_target;
+    // Drag and drop: 1 a source, 16 a target.
+    std::uint16_t dnd_mode;
+    // The colours the field was made with (text, background), which the
+    // language's colour value -3 gives back.
+    COULEURCHAMP default_text, default_background;
     // The field's message (shown in the message bar and by F1) and the
     // title of its help box: numbers of texts of the window's description.
     std::uint16_t message_id, title_id;

@@ -25,9 +25,9 @@ int bar_height(const CHAMPOBJET* f) {
     return f->height + f->bar_margins[1];
 }
 
-// Docks a static-text bar: as wide as the window's client area less its
-// side margins, at its left and top margins.
-void dock(CHAMPOBJET* f, int height) {
+} // namespace
+
+void CHAMP_vAncreBas(CHAMPOBJET* f, int height) {
     win::RECT client{};
     win::GetClientRect(f->window->handle, &client);
     const int width = client.right - client.left - f->bar_margins[0] - f->bar_margins[2];
@@ -42,8 +42,6 @@ void dock(CHAMPOBJET* f, int height) {
     f->width = static_cast<std::int16_t>(r.right - r.left);
     f->height = static_cast<std::int16_t>(r.bottom - r.top);
 }
-
-} // namespace
 
 win::HWND CHAMP_hCreeStatique(FENCONTEXTE* w, CHAMPOBJET* f, const std::uint8_t* d, const POSCHAMP& at) {
     win::DWORD style = CHAMP_dwStyle(f);
@@ -89,7 +87,7 @@ CHAMPOBJET* CHAMP_pCreeLibelle(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, co
         f->bar_dock = own[desclibelle::Ancrage];
         const std::int16_t margin = (f->bar_dock & kBarreSansMarge) ? 0 : -1;
         for (std::int16_t& m : f->bar_margins) m = margin;
-        dock(f, bar_height(f));
+        CHAMP_vAncreBas(f, bar_height(f));
     }
     return f;
 }

@@ -1,4 +1,5 @@
 #include "fields/field_classes.h"
+#include "fields/property_table.h"
 
 #include "fields/field_object.h"
 #include "fields/field_procedures.h"
@@ -74,10 +75,14 @@ win::BOOL CHAMP_bInitClasses(win::HINSTANCE, win::BOOL) {
     std::strcpy(classes.rows[classe_champ::BarreMessage].name, "BARMESS");
     std::strcpy(classes.rows[classe_champ::BarreIcones].name, "BARICON");
     std::strcpy(classes.rows[classe_champ::GroupeIcones].name, "GROUPICON");
+    // The language reads and writes fields' properties through this engine.
+    PROP_vInstalleMoteur(true);
     return win::TRUE;
 }
 
-void CHAMP_vTermineClasses() {}
+void CHAMP_vTermineClasses() {
+    PROP_vInstalleMoteur(false);
+}
 
 const char* CHAMP_pszNomClasse(std::int16_t index) {
     return row_of(index).name;

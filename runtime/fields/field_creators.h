@@ -52,6 +52,9 @@ constexpr std::size_t Aspect = 4, Textes = 146, Mode = 150, Style = 151, Etat = 
                       LongueurTextes = 182, Options = 184, LargeurIndicateur = 190, MargeGauche = 191,
                       MargeDroite = 193, LargeurMin = 195, Largeur = 197, TailleX = 199, TailleY = 201,
                       StyleBouton = 206, Copie = 178, Taille = 214;
+// The current option, the option asked for and the state it is to take
+// (CHAMP_nSelectOption moves the current option to the requested one).
+constexpr std::size_t Courante = 188, Demandee = 203, EtatDemande = 205;
 constexpr std::size_t TailleOption = 31;
 // The two sizes whose sum is the indicator width.
 constexpr std::size_t Indicateur1 = 53, Indicateur2 = 57;
@@ -98,6 +101,8 @@ constexpr std::uint16_t Liste = 0x0001, Simple = 0x0002, Genre = 0x0003, Tri = 0
 } // namespace desccombo
 
 namespace descimage {
+// The background records of the frame's two borders that begin the block.
+constexpr std::size_t Fond1 = 33;
 constexpr std::size_t Fond = 79, Texte = 93, Etat = 99, Poignees = 100, Image = 101,
                       Octet447 = 447, Copie = 423, TailleImage = 449, TailleBouton = 459;
 }
@@ -109,7 +114,11 @@ constexpr std::size_t Mot318 = 318, Mot320 = 320, Cadre = 322, Nombre = 328, Mot
 
 namespace descbarremessage {
 constexpr std::size_t Police = 93, Hauteur = 124, Etat = 744, Taille = 804;
-}
+// The cells: their count, then 612 bytes each from 132, a cell's text at its
+// byte 11 (a blank and at most 599 characters, then a zero).
+constexpr std::size_t NbCellules = 130, Cellules = 132, TailleCellule = 612, TexteCellule = 11;
+constexpr std::size_t LongueurTexte = 599;
+} // namespace descbarremessage
 
 namespace descbarreicones {
 constexpr std::size_t Cadre = 0, Etat = 328, Taille = 329;
@@ -167,6 +176,10 @@ void CHAMP_vRendBloc(std::uint8_t* description, std::size_t at);
 // The description's own copy of the font block at `at` (the default font
 // when the slot is empty).
 void CHAMP_vDupliquePolice(std::uint8_t* description, std::size_t at);
+// Docks a static-text bar at its left and top margins, as wide as the
+// window's client area less its side margins, `height` less its top margin
+// high; its rectangle is read back.
+void CHAMP_vAncreBas(CHAMPOBJET* field, int height);
 // Light grey 0xC0C0C0 into a colour record, its system index and defined
 // byte cleared.
 void CHAMP_vSetFondGris(std::uint8_t* record);

@@ -1,5 +1,7 @@
 #include "fields/field_factory.h"
 
+#include "fields/field_geometry.h"
+
 #include "fields/field_creators.h"
 #include "fields/field_parameters.h"
 #include "fields/window_field_tables.h"
@@ -111,11 +113,14 @@ CHAMPOBJET* adopt_parameters(FENCONTEXTE* w, CHAMPOBJET* f, const PARAMCHAMP* p)
     std::memcpy(own, p, sizeof *own);
     MEM_Libere(f->parameters);
     f->parameters = own;
+    // The event processes become the field's own: the process runs read them
+    // from the field object.
+    std::memcpy(f->processes, p->processes, sizeof f->processes);
     std::strncpy(f->name, p->name, kLongueurNomChamp);
     f->name[kLongueurNomChamp] = 0;
     if (!FEN_bAjouteNomChamp(f)) return nullptr;
     if (f->type != genre_champ::Tableau && OLEX_bModuleCharge() && !f->drop_target && !FEN_bEstCree(w))
-        f->drop_target = OLE_pRegisterWnd(1, CHAMP_hGetHwnd(f), reinterpret_cast<void*>(&CHAMP_vSetProcDnD),
+        f->drop_target = OLE_pRegisterWnd(f->type, CHAMP_hGetHwnd(f), reinterpret_cast<void*>(&CHAMP_vSetProcDnD),
                                          w->registered_name, f->name);
     if ((w->state & etat::PlacementParNom) && !f->column) {
         CHAMPOBJET* after = field_before(w, p->previous_field);
@@ -169,6 +174,7 @@ CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* w, std::int16_t x, std::int16_t y, std::int
 
     CHAMPOBJET* f = run_creator(type, w, &at, d, g);
     if (!f) return nullptr;
+    CHAMP_vNoteCouleursDefaut(f);
 
     if (type != kTypeBarreMessage) FEN_vSelectionEnDessous(w);
 

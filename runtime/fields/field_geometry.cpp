@@ -1,9 +1,19 @@
 #include "fields/field_geometry.h"
 
 #include "drawing/gdi_utils.h"
+#include "drawing/image_fields.h"
+#include "fields/field_creators.h"
+#include "fields/field_object.h"
+#include "fields/option_layout.h"
 #include "fields/pending.h"
 #include "foundation/memory.h"
+#include "foundation/system_utils.h"
 #include "layer/bytes.h"
+#include "links/pending.h"
+#include "lists/pending.h"
+#include "win/paint.h"
+#include "windows/field_overlaps.h"
+#include "windows/window.h"
 #include "win/edit.h"
 #include "win/messages.h"
 #include "win/user.h"
@@ -92,17 +102,15 @@ int CHAMP_vTailleNaturelle(CHAMPOBJET* f, const GABARITCHAMP* given) {
 namespace qx {
 
 namespace {
-constexpr std::int16_t kTypeSaisie = 3, kTypeAscenseur = 9;
-constexpr std::size_t kLongueurMaxSaisie = 86; // u16 of the edit descriptor
 constexpr std::int32_t kLongueurMax = 32767;
 } // namespace
 
 win::BOOL CHAMP_bSetTailleTexte(CHAMPOBJET* field, std::int32_t n) {
     if (!field) return win::TRUE;
-    if (field->type == kTypeSaisie) {
+    if (field->type == genre_champ::Saisie) {
         if (n <= 0 || n > kLongueurMax) n = kLongueurMax;
         if (field->descriptor)
-            bytes::put_u16(static_cast<std::uint8_t*>(field->descriptor), kLongueurMaxSaisie, static_cast<std::uint16_t>(n));
+            bytes::put_u16(static_cast<std::uint8_t*>(field->descriptor), descsaisie::LongueurMax, static_cast<std::uint16_t>(n));
         const win::HWND edit = field->handle;
         if (!edit) return win::TRUE;
         win::SendMessageA(edit, win::EM_LIMITTEXT, static_cast<win::WPARAM>(n), 0);
@@ -115,10 +123,121 @@ win::BOOL CHAMP_bSetTailleTexte(CHAMPOBJET* field, std::int32_t n) {
                 MEM_Libere(text);
             }
         }
-    } else if (field->type == kTypeAscenseur && field->handle) {
+    } else if (field->type == genre_champ::Ascenseur && field->handle) {
         GDI_vSetScrollPage(field->handle, win::SB_CTL, n, win::TRUE);
     }
     return win::TRUE;
+}
+
+} // namespace qx
+
+namespace qx {
+
+namespace {
+constexpr std::uint8_t kPoigneeDroite = 0x04, kPoigneeBas = 0x10;
+
+// A window's rectangle in its parent's client area.
+win::RECT in_parent(win::HWND h) {
+    win::RECT r{};
+    win::GetWindowRect(h, &r);
+    win::MapWindowPoints(0, win::GetParent(h), reinterpret_cast<win::POINT*>(&r), 2);
+    return r;
+}
+
+bool has_attached_control(const CHAMPOBJET* f) {
+    switch (f->type) {
+    case genre_champ::Saisie:
+    case genre_champ::Ascenseur:
+    case genre_champ::Liste:
+    case genre_champ::Combo:
+    case genre_champ::Arbre: return f->handle && f->handle != f->main_window;
+    default: return false;
+    }
+}
+
+bool docked_bar(const CHAMPOBJET* f) {
+    const std::uint8_t* d = CHAMP_pDescripteur(f, desclibelle::Taille);
+    return f->type == genre_champ::Libelle && d && (bytes::get_u16(d, desclibelle::OptionsBarre) & desclibelle::Barre);
+}
+
+// A field placed on a tab strip shows only with its tab item.
+bool shows(const CHAMPOBJET* f) {
+    if (!f->main_window || !win::IsWindowVisible(f->main_window)) return false;
+    return !(f->owner && f->owner->type == genre_champ::Onglet) || ONGLET_bItemSurvole(f);
+}
+} // namespace
+
+win::BOOL CHAMP_bSetTaille(CHAMPOBJET* f, std::int32_t value, win::BOOL height) {
+    if (!f) return win::FALSE;
+    if (value < 0) value = 0;
+    if (f->column) {
+        if (!height && f->owner) TABLE_bSetLargeurColonnes(f->owner, f->column_index, value);
+        return win::TRUE;
+    }
+    int width = f->width, tall = f->height;
+    if (f->main_window) {
+        const win::RECT r = in_parent(f->main_window);
+        width = r.right - r.left;
+        tall = r.bottom - r.top;
+    }
+    (height ? tall : width) = value;
+    EDI_bAppliqueDeplacement(f, width, tall, f->handle_masks[0] & (height ? kPoigneeBas : kPoigneeDroite));
+    if ((f->type == genre_champ::Image || f->type == genre_champ::BoutonImage) && f->main_window) {
+        IMAGE_bRedimensionneSurface(f, f->width, f->height);
+        UTIL_vInvalideDansParent(f->main_window);
+    }
+    if (f->window) FEN_bCalculeRecouvrements(f->window);
+    return win::TRUE;
+}
+
+win::BOOL CHAMP_bSetLargeur(CHAMPOBJET* f, std::int32_t width) {
+    return CHAMP_bSetTaille(f, width, win::FALSE);
+}
+
+win::BOOL CHAMP_bSetHauteur(CHAMPOBJET* f, std::int32_t height) {
+    return CHAMP_bSetTaille(f, height, win::TRUE);
+}
+
+win::BOOL CHAMP_bDeplaceAvecLibelle(CHAMPOBJET* f, int x, int y, int width, int height) {
+    if (!f) return win::FALSE;
+    if (docked_bar(f)) {
+        CHAMP_vAncreBas(f, height);
+        if (f->main_window) win::InvalidateRect(f->main_window, nullptr, win::TRUE);
+        return win::TRUE;
+    }
+    if (has_attached_control(f)) {
+        const win::RECT c = in_parent(f->handle);
+        // A field made smaller than its control's offset leaves it empty.
+        win::MoveWindow(f->handle, c.left + x - f->x, c.top + y - f->y,
+                        std::max(0, int(c.right - c.left) + width - f->width),
+                        std::max(0, int(c.bottom - c.top) + height - f->height), win::TRUE);
+    }
+    if (f->main_window) win::MoveWindow(f->main_window, x, y, width, height, win::TRUE);
+    if (f->type == genre_champ::GroupeOptions && CHAMP_pDescripteur(f, descoptions::Taille)) {
+        int laid = width;
+        CHAMP_DisposeOptions(static_cast<std::uint8_t*>(f->descriptor), x, y, &laid, height);
+    }
+    if (f->window && f->window->handle && shows(f)) {
+        const win::RECT r{x, y, x + width, y + height};
+        win::InvalidateRect(f->window->handle, &r, win::TRUE);
+    }
+    f->x = static_cast<std::int16_t>(x);
+    f->y = static_cast<std::int16_t>(y);
+    f->width = static_cast<std::int16_t>(width);
+    f->height = static_cast<std::int16_t>(height);
+    return win::TRUE;
+}
+
+std::uint8_t* CHAMP_pTrouveElement(CHAMPOBJET* group, win::HWND button, int* index) {
+    if (!button) return nullptr;
+    for (int i = 0;; ++i) {
+        const std::uint8_t* o = CHAMP_pOption(group, i);
+        if (!o) return nullptr;
+        if (static_cast<win::HWND>(bytes::get_u32(o, descoption::Bouton)) == button) {
+            if (index) *index = i;
+            return const_cast<std::uint8_t*>(o);
+        }
+    }
 }
 
 } // namespace qx

@@ -1,5 +1,7 @@
 // Field geometry: the caption layout chosen at creation, the colour records
-// made from the language's colour values, and the text size of a field.
+// made from the language's colour values and the colours set on a field, its
+// sizes and text size, its move with its attached control, and the option
+// of a group found by its button.
 #pragma once
 
 #include "drawing/colours.h"
@@ -41,5 +43,33 @@ int CHAMP_vTailleNaturelle(CHAMPOBJET* field, const GABARITCHAMP* given);
 // The text size of a field: an edit field's maximum length (0, and above
 // 32767, give 32767), its text cut to it; a scroll bar's page. TRUE.
 win::BOOL CHAMP_bSetTailleTexte(CHAMPOBJET* field, std::int32_t n);
+
+// Keeps the colours the field was made with as its default records (what
+// the colour value -3 gives back).
+void CHAMP_vNoteCouleursDefaut(CHAMPOBJET* field);
+// Sets a language colour value on a field by its kind: the text record of
+// static texts, buttons and option groups; that of edits, lists and combos,
+// and their colour block's text colour; the background of scroll bars; both
+// background records of image fields (a background record set gives the
+// colour block its background and brush); a table column's text colour;
+// a tree is only repainted. FALSE for a kind without colour.
+win::BOOL CHAMP_bSetCouleur(CHAMPOBJET* field, std::int32_t value);
+
+// Sets a field's width or height (`height`) to `value` (below 0: 0), the
+// other dimension kept from its window; a table column takes only a width.
+// The window's overlap lists are made again. FALSE only for a null field.
+win::BOOL CHAMP_bSetTaille(CHAMPOBJET* field, std::int32_t value, win::BOOL height);
+win::BOOL CHAMP_bSetLargeur(CHAMPOBJET* field, std::int32_t width);
+win::BOOL CHAMP_bSetHauteur(CHAMPOBJET* field, std::int32_t height);
+
+// Moves and sizes a field with its caption: a static-text bar docks again
+// with the height; the attached control keeps its offset inside the field;
+// an option group lays its options out again; the new rectangle is
+// invalidated when the field shows. TRUE (FALSE for a null field).
+win::BOOL CHAMP_bDeplaceAvecLibelle(CHAMPOBJET* field, int x, int y, int width, int height);
+
+// The option of a group whose button is `button`, its index in `index`;
+// null when no option of the group has it.
+std::uint8_t* CHAMP_pTrouveElement(CHAMPOBJET* group, win::HWND button, int* index);
 
 } // namespace qx

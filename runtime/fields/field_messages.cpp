@@ -3,6 +3,7 @@
 #include "fields/field.h"
 #include "fields/field_object.h"
 #include "fields/pending.h"
+#include "links/message_bar.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/current_windows.h"
@@ -66,7 +67,7 @@ win::BOOL CHAMP_bGetMessage(CHAMPOBJET* f, std::uint32_t* store, const char** te
 
 void CHAMP_AfficheMessage(CHAMPOBJET* f) {
     if (!f || !f->message_id || !text_store(f)) return;
-    FEN_bSetTexteBarreMessage(f->window, 0, FEN_pszPremierTexte(text_store(f), f->message_id));
+    QRBIB3_nAfficheMessageBarre(f->window, FEN_pszPremierTexte(text_store(f), f->message_id));
 }
 
 void CHAMP_AfficheMessageFocus(FENCONTEXTE* w) {

@@ -1,5 +1,6 @@
 #include "fields/field_object.h"
 
+#include "fields/field_creators.h"
 #include "fields/field_geometry.h"
 #include "fields/pending.h"
 #include "lists/graphic_string.h"
@@ -11,6 +12,7 @@
 #include "windows/window.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
+#include "win/module.h"
 #include "win/window.h"
 
 #include <cstdio>
@@ -159,6 +161,25 @@ const std::uint8_t* CHAMP_pOption(const CHAMPOBJET* f, int n) {
     if (!d || n >= bytes::get_i16(d, o::NbOptions)) return nullptr;
     const std::size_t at = o::Premiere + static_cast<std::size_t>(n) * o::Taille;
     return CHAMP_pDescripteur(f, at + o::Taille) ? d + at : nullptr;
+}
+
+void* CHAMP_pRealloueDesc(CHAMPOBJET* f, std::uint32_t size) {
+    if (!f) return nullptr;
+    void* grown = MEM_pRealloue(f->descriptor, size, gmem::MoveableZero);
+    if (grown) f->descriptor = grown;
+    return grown;
+}
+
+void FEN_vLibereListe(void* block) {
+    if (block) MEM_Libere(block);
+}
+
+win::HMODULE EXE_hGetModuleProcessus() {
+    return win::GetModuleHandleA(nullptr);
+}
+
+int CHAMP_nCadreNatif(win::DWORD style, const void* frame) {
+    return (style & win::WS_BORDER) && GDI_bCadreStandard(frame) ? -1 : 0;
 }
 
 win::HWND CHAMP_hGetHwnd(CHAMPOBJET* f) {

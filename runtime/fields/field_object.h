@@ -49,6 +49,16 @@ int CHAMP_nChaineGraphique(FENCONTEXTE* window, const char* text);
 
 // The field's descriptor when it holds at least `size` bytes; null otherwise.
 const std::uint8_t* CHAMP_pDescripteur(const CHAMPOBJET* field, std::size_t size);
+// Gives the field's descriptor a new size, its content kept (new bytes
+// zero); the new block, or null with the old one kept when memory runs out.
+void* CHAMP_pRealloueDesc(CHAMPOBJET* field, std::uint32_t size);
+// Frees a global block when there is one.
+void FEN_vLibereListe(void* block);
+// The module handle of the process's executable.
+win::HMODULE EXE_hGetModuleProcessus();
+// -1 when a style with WS_BORDER has the plain Windows border for its frame
+// (the inset of a native border), else 0.
+int CHAMP_nCadreNatif(win::DWORD style, const void* frame);
 // The text whose 32-bit slot is at byte `at` of the field's descriptor; null
 // when the slot is empty or outside the descriptor.
 const char* CHAMP_pszTexteDescripteur(const CHAMPOBJET* field, std::size_t at);

@@ -34,7 +34,6 @@ namespace {
 constexpr std::uint32_t kMsgHandleInconnu = 56;
 // The older tab strip, released as kind 23 is.
 constexpr std::int16_t kOngletAncien = 22;
-constexpr int kOleCible = 1; // the drag-and-drop target registration of fields
 
 // Offsets of the blocks a descriptor owns, as the creators lay them out.
 namespace desc {
@@ -207,9 +206,9 @@ win::BOOL CHAMP_vLibereRessources(FENCONTEXTE* w, CHAMPOBJET* f) {
     EVT_vSupprimeHooksProprietaire(nullptr, f);
     SAISIE_vOublieChamp(f);
     free_descriptor_blocks(f);
-    if (void* registration = f->drop_target) {
-        f->drop_target = nullptr;
-        OLE_RevokeWnd(kOleCible, registration);
+    if (const std::uint32_t registration = f->drop_target) {
+        f->drop_target = 0;
+        OLE_RevokeWnd(f->type, registration);
     }
     EVT_vOublieObjet(f);
     if (f->type == genre_champ::Onglet || f->type == kOngletAncien) free_pane_ring(f);

@@ -139,15 +139,6 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
 }
 } // namespace qx
 
-// ---- Euro fields ----------------------------------------------------------------
-// Until euro fields exist no window is a euro edit control.
-
-namespace qx {
-win::BOOL EURO_bEstChampEuro(win::HWND) {
-    return win::FALSE;
-}
-} // namespace qx
-
 // ---- Field kinds with their own controls, euro fields, field classes ---------
 // Until spins, sliders and soft shadows are built their creators make no
 // field; until euro fields are built an edit stays a plain edit. Until the
@@ -189,15 +180,11 @@ void FEN_vLibereClasses(win::HINSTANCE instance) {
 } // namespace qx
 
 // ---- What the window procedure asks of fields -----------------------------------------
-// Until spin fields, editor overlays and status bars are built: nothing is
-// handled.
+// Until spin fields and editor overlays are built: nothing is handled.
 
 namespace qx {
 void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
-    return win::FALSE;
-}
-win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE*, int, const char*) {
     return win::FALSE;
 }
 } // namespace qx
@@ -218,12 +205,4 @@ int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::ui
     out[kept] = 0;
     return kept == n ? 1 : 0;
 }
-} // namespace qx
-
-// ---- Tab descriptors -------------------------------------------------------
-// Until tab fields are built, a tab descriptor has no defaults beyond the
-// cleared block.
-
-namespace qx {
-void ONGLET_InitDescripteur(std::uint8_t*) {}
 } // namespace qx

@@ -88,11 +88,6 @@ win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
 } // namespace qx
 
-namespace qx {
-// TRUE when the window is a euro edit control; FALSE for a null handle.
-win::BOOL EURO_bEstChampEuro(win::HWND window);
-} // namespace qx
-
 // Creators of the field kinds built with their own controls (spins,
 // sliders, soft shadows), the euro field made on an edit control, and the
 // registration of the runtime's own field classes.
@@ -119,8 +114,6 @@ namespace qx {
 void SPIN_TraiteNotification(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
 // The F5/F6/F7 help overlay of the window's fields removed.
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE* window);
-// A cell of the window's status bar (text null: emptied).
-win::BOOL FEN_bSetTexteBarreMessage(FENCONTEXTE* window, int cell, const char* text);
 } // namespace qx
 
 // What the focus machine and the entry checks ask of the numeric display
@@ -132,7 +125,3 @@ int MASQUE_nFormateNumerique(const char* mask, const char* number, char* out, st
                              win::BOOL no_grouping, win::BOOL blank_if_zero);
 } // namespace qx
 
-namespace qx {
-// Gives a cleared 176-byte tab descriptor its defaults.
-void ONGLET_InitDescripteur(std::uint8_t* description);
-} // namespace qx

@@ -6,6 +6,7 @@
 #include "win/paint.h"
 #include "win/system.h"
 #include "win/time.h"
+#include "win/user.h"
 #include "win/window.h"
 #include "foundation/pending.h"
 #include "windows/description_files.h"
@@ -33,12 +34,33 @@ win::BOOL UTIL_bPremierPlan(win::HWND window, win::BOOL on) {
     return win::SetWindowPos(window, on ? win::HWND_TOPMOST : win::HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
 }
 
+void UTIL_vTailleEcran(int* width, int* height) {
+    if (width) *width = win::GetSystemMetrics(win::SM_CXSCREEN);
+    if (height) *height = win::GetSystemMetrics(win::SM_CYSCREEN);
+}
+
+win::BOOL UTIL_bBitStyle19(win::DWORD style) {
+    return (style & win::WS_SYSMENU) && (style & (win::WS_MAXIMIZEBOX | win::WS_MINIMIZEBOX)) ? win::TRUE
+                                                                                             : win::FALSE;
+}
+
 void UTIL_vInvalideDansParent(win::HWND window) {
     const win::HWND parent = win::GetParent(window);
     win::RECT r{};
     if (!parent || !win::GetWindowRect(window, &r)) return;
     win::MapWindowPoints(0, parent, reinterpret_cast<win::POINT*>(&r), 2);
     win::InvalidateRect(parent, &r, win::TRUE);
+}
+
+win::BOOL UTIL_bInvalideSiVisible(win::HWND window, const win::RECT* rect, win::BOOL erase) {
+    if (!win::IsWindowVisible(window)) return win::FALSE;
+    return win::InvalidateRect(window, rect, erase);
+}
+
+void UTIL_vRafraichitSiVisible(win::HWND window, const win::RECT* rect, win::BOOL erase) {
+    if (!win::IsWindowVisible(window)) return;
+    win::InvalidateRect(window, rect, erase);
+    win::UpdateWindow(window);
 }
 
 namespace {

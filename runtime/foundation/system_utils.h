@@ -22,9 +22,20 @@ win::BOOL UTIL_bResoutPointsEntree(win::HMODULE module, const UTILPOINTENTREE* r
 // Makes a window topmost, or not topmost.
 win::BOOL UTIL_bPremierPlan(win::HWND window, win::BOOL on);
 
+// The screen's width and height in pixels.
+void UTIL_vTailleEcran(int* width, int* height);
+// TRUE when a style has the system menu (bit 19) with a maximise or a
+// minimise box (bits 16, 17).
+win::BOOL UTIL_bBitStyle19(win::DWORD style);
+
 // Invalidates, with erase, the window's rectangle in its parent's client
 // area.
 void UTIL_vInvalideDansParent(win::HWND window);
+// InvalidateRect only when the window is visible: its answer, 0 when the
+// window is hidden (a null rectangle is the whole client area).
+win::BOOL UTIL_bInvalideSiVisible(win::HWND window, const win::RECT* rect, win::BOOL erase);
+// InvalidateRect then UpdateWindow, only when the window is visible.
+void UTIL_vRafraichitSiVisible(win::HWND window, const win::RECT* rect, win::BOOL erase);
 
 // Clipboard in a registered format. Reading answers the locked copy of the
 // data in a new moveable global block (the caller frees it), or null.

@@ -5,7 +5,9 @@
 
 #include "foundation/memory.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace qx {
 
@@ -15,6 +17,9 @@ namespace {
 // AccepteFinSession (21).
 constexpr std::size_t kOffsets[9] = {0, 4, 8, 12, 16, 18, 39, 43, 74};
 constexpr std::size_t kStorageSize = 95;
+
+// An argument made text: at most 300 characters.
+constexpr std::size_t kTexteArgument = 301;
 
 struct WindowLibraryState {
     std::uint8_t* variables = nullptr; // bound and cleared by command 11, freed by command 2
@@ -42,6 +47,29 @@ void free_variables() {
 } // namespace
 
 win::BOOL QRBIB3_bSansEffet(CADREAPPEL*) { return win::FALSE; }
+
+char* QRBIB3_pszTexteArguments(CADREAPPEL* f, int first) {
+    std::uint32_t capacity = 0;
+    auto* out = static_cast<char*>(QRINTERF_pGetBufferResultat(f, &capacity));
+    if (!out || capacity == 0)
+        return nullptr;
+    out[0] = 0;
+    const int last = cadre_u16(f, cadre::LastArgument);
+    if (last < first)
+        return nullptr;
+    std::string joined;
+    for (int n = first; n <= last; ++n) {
+        char value[kTexteArgument];
+        if (!QRINTERF_bTexteParametre(f, n, value, sizeof value))
+            return nullptr;
+        joined.append(value, strnlen(value, sizeof value));
+        joined += "\r\n";
+    }
+    const std::size_t kept = std::min<std::size_t>(joined.size(), capacity - 1);
+    std::memcpy(out, joined.data(), kept);
+    out[kept] = 0;
+    return out;
+}
 
 } // namespace qx
 

@@ -17,6 +17,14 @@ namespace qx {
 // not processed.
 win::BOOL QRBIB3_bSansEffet(CADREAPPEL* frame);
 
+// The arguments from number `first` to the last, each made text and followed
+// by CR LF, joined into the call's result buffer (cut to its capacity, NUL
+// terminated); null without arguments or when one cannot be made text.
+char* QRBIB3_pszTexteArguments(CADREAPPEL* frame, int first);
+
+// FinProgramme / EndProgram.
+win::BOOL QRBIB3_FinProgramme(CADREAPPEL* frame);
+
 // The name tables (window_names.cpp). The variable records are bound by
 // command 11.
 extern const ENTREENOMS kQrbib3Fonctions[];

@@ -172,7 +172,7 @@ const ENTREENOMS kQrbib3Fonctions[] = {
     /* 106 */ QX_FN("TrameImage", "ImageFrame", QRBIB3_bNonDisponible, syn(rBool, N)),
     /* 107 */ QX_FN("BulleActive", "ShowTooltip", QRBIB3_bNonDisponible, syn(rBool), syn(rBool, N)),
     /* 108 */ QX_FN("Instance", "Instance", QRBIB3_bNonDisponible, syn(rHdl)),
-    /* 109 */ QX_FN("FinProgramme", "EndProgram", QRBIB3_bNonDisponible, syn(rVoid), more(rVoid, A)),
+    /* 109 */ QX_FN("FinProgramme", "EndProgram", QRBIB3_FinProgramme, syn(rVoid), more(rVoid, A)),
     /* 110 */ QX_FNL(9, "iImprimeEtat", "iPrintReport", QRBIB3_bNonDisponible, more(rAny, T)),
     /* 111 */ QX_FN("iImbrique", "iNest", QRBIB3_bNonDisponible, syn(rInt)),
     /* 112 */ QX_FN("MDIMenuFen\xea" "tre", "MDIWindowMenu", QRBIB3_bNonDisponible, syn(rVoid, A)),

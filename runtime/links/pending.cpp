@@ -64,11 +64,15 @@ std::uint32_t OLEX_pInit(win::HWND, win::HINSTANCE, const char*, const char*) {
     return 0;
 }
 void OLEX_vTermine(std::uint32_t) {}
-std::uint32_t OLE_pRegisterWnd(int, win::HWND, void*) {
-    return 0;
+win::BOOL OLEX_bChargeObjet(win::HWND, std::uint32_t, const char*, int) {
+    return win::FALSE;
 }
 void* CHAMP_pGetProcDnD() {
     return nullptr;
+}
+// No VBX host runs: no control is made, none is destroyed.
+int VBX_nCree(win::HWND, const char*, const char*, const void*, int, int, int, int, const char*, win::HINSTANCE) {
+    return 0;
 }
 win::BOOL VBX_bDetruit(win::HWND, win::HMODULE) {
     return win::FALSE;
@@ -104,14 +108,16 @@ void CMD_SetStatut(const char*) {}
 void DBG_EnvoieEtatRepos() {}
 } // namespace qx
 
-// ---- Drop targets --------------------------------------------------------------
+// ---- Drag and drop --------------------------------------------------------------
 // Until the OLE layer is built nothing is registered.
 
 namespace qx {
-void* OLE_pRegisterWnd(int, win::HWND, void*, const char*, const char*) {
-    return nullptr;
+std::uint32_t OLE_pRegisterWnd(int, win::HWND, void*, const char*, const char*) {
+    return 0;
 }
-void OLE_RevokeWnd(int, void*) {}
+void OLE_RevokeWnd(int, std::uint32_t) {}
+void OLE_bSetCibleType(std::uint32_t, int) {}
+void OLE_bSetSourceType(std::uint32_t, int) {}
 } // namespace qx
 
 // No external command is run yet: nothing receives a reply.
@@ -121,4 +127,19 @@ void CMD_RenvoieDonneeLongue(CMDREPONSE*, const char*, int) {}
 void CMD_RenvoieValeur(CMDREPONSE*, const char*, int) {}
 void CMD_RenvoieEntier(CMDREPONSE*, std::int16_t) {}
 void CMD_RenvoieNumeroContenu(CMDREPONSE*, const char*, const char*) {}
+} // namespace qx
+
+// ---- Resizing a field --------------------------------------------------------------
+// Until the window editor's handles exist, a field takes the size its mask
+// lets it take, with no minimum size and its parts not spread again.
+
+#include "fields/field.h"
+#include "fields/field_geometry.h"
+
+namespace qx {
+win::BOOL EDI_bAppliqueDeplacement(CHAMPOBJET* f, int width, int height, std::uint8_t mask) {
+    if (!f || !(mask & (0x04 | 0x10))) return win::TRUE;
+    CHAMP_bDeplaceAvecLibelle(f, f->x, f->y, (mask & 0x04) ? width : f->width, (mask & 0x10) ? height : f->height);
+    return win::TRUE;
+}
 } // namespace qx

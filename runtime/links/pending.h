@@ -16,11 +16,13 @@ void OLEX_vTermineConteneur();
 std::uint32_t OLEX_pInit(win::HWND window, win::HINSTANCE instance, const char* application,
                          const char* suffix);
 void OLEX_vTermine(std::uint32_t context);
-// The OLE module's registration of a window (kind 1) or an OLE field (kind
-// 24) as a drop target with its call-back; 0 when none was made.
-std::uint32_t OLE_pRegisterWnd(int kind, win::HWND window, void* callback);
+// Loads an OLE object from a file into an OLE field's window.
+win::BOOL OLEX_bChargeObjet(win::HWND field_window, std::uint32_t context, const char* file, int option);
 // The call-back that runs a drag-and-drop procedure for a drop event.
 void* CHAMP_pGetProcDnD();
+// Creates a field's VBX control through the VBX host; 0 when none is made.
+int VBX_nCree(win::HWND field_window, const char* control_file, const char* control_name, const void* record,
+              int x, int y, int width, int height, const char* text, win::HINSTANCE instance);
 // Destroys a field's VBX control.
 win::BOOL VBX_bDetruit(win::HWND field_window, win::HMODULE module);
 void DDE_vInitEtat();
@@ -54,14 +56,27 @@ void CMD_SetStatut(const char* status);
 void DBG_EnvoieEtatRepos();
 } // namespace qx
 
-// The OLE layer's drop targets.
+// The window editor's resize of a field through its handles.
 namespace qx {
-// Registers a control window as a drop target; null when the OLE layer
-// registers nothing.
-void* OLE_pRegisterWnd(int kind, win::HWND control, void* callback, const char* window_name,
-                       const char* field_name);
-// Revokes a drag-and-drop registration made by OLE_pRegisterWnd.
-void OLE_RevokeWnd(int kind, void* registration);
+struct CHAMPOBJET;
+// Resizes a field to a width (with handle bit 0x04 in the mask) and a height
+// (with bit 0x10); FALSE when memory runs out.
+win::BOOL EDI_bAppliqueDeplacement(CHAMPOBJET* field, int width, int height, std::uint8_t mask);
+} // namespace qx
+
+// The OLE layer's drag and drop.
+namespace qx {
+// Registers a window (kind 1) or a field's control window (kind: the field's
+// kind) for drag and drop with the runtime's call-back and the names the
+// events carry (the window's registered name, the field's name; a window
+// gives its name twice); 0 when nothing was registered.
+std::uint32_t OLE_pRegisterWnd(int kind, win::HWND window, void* callback, const char* window_name,
+                               const char* field_name);
+// Revokes a registration made by OLE_pRegisterWnd.
+void OLE_RevokeWnd(int kind, std::uint32_t registration);
+// Switch a registration's drop target and drag source off (0) or on (1).
+void OLE_bSetCibleType(std::uint32_t registration, int mode);
+void OLE_bSetSourceType(std::uint32_t registration, int mode);
 } // namespace qx
 
 // Replies of the external command being run, for values read by property

@@ -16,9 +16,15 @@ void TABLE_vInitCurseurs(win::HMODULE) {}
 // No table field exists, so no header drag is ever under way.
 void TABLE_vFinGlisse() {}
 
-// No table field exists yet: no cell editor.
-win::HWND TABLE_hGetSaisie(void*) {
-    return 0;
+// No table field exists yet, so a table has no row.
+win::BOOL TABLE_bLigneExiste(const CHAMPOBJET*, int) {
+    return win::FALSE;
+}
+win::BOOL TABLE_bSetLargeurColonnes(CHAMPOBJET*, int, int) {
+    return win::FALSE;
+}
+win::BOOL CHAMP_bSetLibelleTable(CHAMPOBJET*, const char*) {
+    return win::FALSE;
 }
 
 } // namespace qx

@@ -20,8 +20,13 @@ void TABLE_vFinGlisse();
 
 // What the window engine asks of the tables before they are built.
 namespace qx {
-// The window of a table's in-place cell editor; 0 when none.
-win::HWND TABLE_hGetSaisie(void* table_descriptor);
+struct CHAMPOBJET;
+// TRUE when the row exists in the table and its row source is idle.
+win::BOOL TABLE_bLigneExiste(const CHAMPOBJET* table, int row);
+// Gives a table its caption.
+win::BOOL CHAMP_bSetLibelleTable(CHAMPOBJET* table, const char* text);
+// Sets the width in pixels of one column of a table.
+win::BOOL TABLE_bSetLargeurColonnes(CHAMPOBJET* table, int column, int width);
 } // namespace qx
 
 // The tab strips, tables and trees of the field factory.

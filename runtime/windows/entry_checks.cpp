@@ -5,6 +5,7 @@
 #include "drawing/gdi_utils.h"
 #include "fields/date_validation.h"
 #include "fields/field.h"
+#include "fields/field_messages.h"
 #include "fields/field_parameters.h"
 #include "fields/field_properties.h"
 #include "fields/pending.h"
@@ -14,6 +15,7 @@
 #include "functions/pending.h"
 #include "language/values/currency.h"
 #include "layer/bytes.h"
+#include "links/message_bar.h"
 #include "lists/pending.h"
 #include "win/user.h"
 #include "win/window.h"
@@ -280,6 +282,12 @@ win::BOOL FOCUS_bChercheDateInvalide(CHAMPOBJET* head, CHAMPOBJET** out, APPELDI
 
 void FOCUS_vQuitteChamp(CHAMPOBJET* f, APPELDIFFERE* sink, std::uint32_t argument) {
     if (!f) return;
+    // A field that showed its message in the message bar takes it away.
+    std::uint32_t store = 0;
+    const char* message = nullptr;
+    std::uint16_t id = 0;
+    CHAMP_bGetMessage(f, &store, &message, &id, nullptr, 0);
+    if (store && message && *message) QRBIB3_nAfficheMessageBarre(f->window, nullptr);
     std::uint32_t size = 0;
     std::uint8_t* work = EXE_pGetBufferTravail(&size);
     char local[256] = {0};

@@ -10,6 +10,11 @@
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "layer/codepage.h"
+#include "links/pending.h"
+#include "lists/pending.h"
+#include "foundation/instance.h"
+#include "windows/menus.h"
+#include "windows/window.h"
 #include "win/lstr.h"
 #include "windows/description_texts.h"
 #include "windows/field_kind_readers.h"
@@ -25,7 +30,13 @@ namespace qx {
 
 namespace {
 
-constexpr std::uint16_t kOnglet = 23, kTableau = 19, kCombo = 13, kSaisieNumerique = 9, kMonetaire = 20;
+constexpr std::uint16_t kOnglet = 23, kTableau = 19, kCombo = 13, kSaisieNumerique = 9, kMonetaire = 20,
+                        kSaisie = 8, kTemps = 11, kListe = 12, kObjetOle = 21, kVbx = 22;
+// Kind-object members: a list whose items have images takes no drag and
+// drop; the file of an OLE object or VBX control, the VBX control's name
+// and initial text.
+constexpr std::size_t kListeImages = 25, kFichier = 141, kNomControle = 12, kTexteInitial = 2;
+constexpr std::uint16_t kSource = 1, kCible = 16;
 constexpr std::int16_t kTypeFinTable = 21, kHauteurColonne = 40;
 constexpr std::uint16_t kTypeMonetaire = 7;
 constexpr std::size_t kCreeChamps = 1104, kPaneCourant = 289, kMinimum = 27, kMaximum = 51,
@@ -161,6 +172,50 @@ void gather(PARAMCHAMP& p, int i, std::uint8_t* rec, const std::uint8_t* c, std:
 
 void create_columns(std::uint8_t* table_kind);
 
+// The drag-and-drop modes a common object asks for: 1 a source, 16 a target.
+std::uint16_t CHAMP_nModeGlisser(const std::uint8_t* c) {
+    return static_cast<std::uint16_t>((c[desccommun::SourceGlisser] ? kSource : 0) |
+                                      (c[desccommun::CibleGlisser] ? kCible : 0));
+}
+
+// Drag and drop: edits and lists without images take the modes of their
+// common object; a drop registration is set to them.
+void FEN_vInitGlisser(CHAMPOBJET* f, std::uint16_t kind, const std::uint8_t* c, const std::uint8_t* kind_object) {
+    f->dnd_mode = 0;
+    const bool edit = (kind >= kSaisie && kind <= kTemps) || kind == kMonetaire;
+    if (edit || (kind == kListe && kind_object && !kind_object[kListeImages])) f->dnd_mode = CHAMP_nModeGlisser(c);
+    if (!f->drop_target) return;
+    OLE_bSetCibleType(f->drop_target, 0);
+    OLE_bSetSourceType(f->drop_target, 0);
+    if (f->dnd_mode & kSource) OLE_bSetSourceType(f->drop_target, 1);
+    if (f->dnd_mode & kCible) OLE_bSetCibleType(f->drop_target, 1);
+}
+
+// What a field made from its record takes besides its descriptor: drag and
+// drop, its context menu, an OLE object's file, a VBX control.
+void complete(CHAMPOBJET* f, std::uint8_t* rec, std::uint16_t kind, const std::uint8_t* c,
+              const std::uint8_t* kind_object) {
+    FEN_vInitGlisser(f, kind, c, kind_object);
+    char caption[261];
+    UTIL_vCopieTexteBorne(caption, sizeof caption, text_at(c, desccommun::MenuContextuel), sizeof caption - 1);
+    f->context_menu = caption[0] && f->window ? MENU_hGetSousMenu(caption, f->window->handle) : 0;
+    if ((kind != kObjetOle && kind != kVbx) || !kind_object) return;
+    char file[261];
+    UTIL_vCopieTexteBorne(file, sizeof file, text_at(kind_object, kFichier), sizeof file - 1);
+    if (!FEN_bImageTrouvee(file)) return;
+    const win::HWND h = CHAMP_hGetHwnd(f);
+    if (kind == kObjetOle) {
+        const std::uint8_t* window = FEN_pGetEnregistrementCourant();
+        OLEX_bChargeObjet(h, window ? bytes::get_u32(window, descfen::ContexteOle) : 0, file, -1);
+        return;
+    }
+    char name[129];
+    UTIL_vCopieTexteBorne(name, sizeof name, text_at(kind_object, kNomControle), sizeof name - 1);
+    const std::uint16_t initial = bytes::get_u16(kind_object, kTexteInitial);
+    VBX_nCree(h, file, name, rec, 0, 0, f->width, f->height,
+              initial ? FEN_pszTexteLangueCourante(FEN_dwStockTextes(), initial) : "", EXE_hGetInstance());
+}
+
 // A numeric column of 16-bit integers takes the value type its mask implies.
 void refine_column(std::uint8_t* block) {
     if (bytes::get_u16(block, bloc_saisie::TypeValeur) != 3) return;
@@ -218,7 +273,10 @@ void create_one(int i, std::uint8_t* rec, win::BOOL no_refinement) {
     if (!rec) return;
     bytes::put_u32(rec, descchamp::Champ, field ? win::arena::slot_of(field) : 0);
     if (field) FEN_vNoteChampCree();
-    if (field) bytes::put_u32(rec, descchamp::Hwnd, static_cast<std::uint32_t>(CHAMP_hGetHwnd(field)));
+    if (field) {
+        bytes::put_u32(rec, descchamp::Hwnd, static_cast<std::uint32_t>(CHAMP_hGetHwnd(field)));
+        complete(field, rec, kind, c, kind_object);
+    }
     bytes::put_u16(rec, descchamp::X, static_cast<std::uint16_t>(x));
     bytes::put_u16(rec, descchamp::Y, static_cast<std::uint16_t>(y));
     bytes::put_u16(rec, descchamp::Largeur, static_cast<std::uint16_t>(width));
@@ -257,7 +315,9 @@ void create_columns(std::uint8_t* table_kind) {
     table_kind[kOptionColonnes] = 0;
     FEN_vSetOptionColonnes(false);
     const CreateurChamp create = creator ? creator : CHAMP_pCree;
-    create(nullptr, 0, 0, 0, 0, kTypeFinTable, nullptr, nullptr, nullptr);
+    CHAMPOBJET* table = create(nullptr, 0, 0, 0, 0, kTypeFinTable, nullptr, nullptr, nullptr);
+    if (const std::uint16_t caption = bytes::get_u16(table_kind, kLibelleTable); table && caption)
+        CHAMP_bSetLibelleTable(table, FEN_pszTexteLangueCourante(FEN_dwStockTextes(), caption));
 }
 
 } // namespace

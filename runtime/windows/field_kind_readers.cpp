@@ -11,6 +11,8 @@
 #include "windows/description_texts.h"
 #include "windows/field_creation.h"
 #include "fields/pending.h"
+#include "lists/tab_descriptor.h"
+#include "lists/table_descriptor.h"
 #include "windows/field_readers.h"
 #include "windows/runtime_modules.h"
 #include "windows/window_loading.h"
@@ -71,15 +73,6 @@ struct Lecture {
     const char* text() const { return caption.c_str(); }
 };
 
-// The library's picture search: TRUE when the name is a picture it finds.
-bool picture_found(const char* name) {
-    auto search = aspect<RechercheImg>("QXQXW_FEN_vRechercheImg");
-    if (!search || !name || !*name) return false;
-    BOOL found = 0;
-    search(0, name, &found, FEN_pGetEnregistrementCourant(), FEN_HandlesDescription().library);
-    return found != 0;
-}
-
 void lit_libelle(Lecture& r) {
     std::uint16_t flags = r.has_kind ? w(r.kind, 0) : 8;
     if (r.kind[2]) flags |= 0x100;
@@ -123,7 +116,7 @@ constexpr std::size_t kNomImage = 141;
 void lit_bouton_image(Lecture& r, std::int16_t n) {
     char name[261];
     UTIL_vCopieTexteBorne(name, sizeof name, reinterpret_cast<const char*>(r.kind + 20), 260);
-    const bool found = picture_found(name);
+    const bool found = FEN_bImageTrouvee(name);
     IMAGEDESC image{};
     IMAGE_vInit(&image, found ? name : nullptr, -1, -1);
     const auto states = static_cast<std::uint16_t>(n < 0 ? -n : n);
@@ -248,9 +241,9 @@ void lit_ascenseur(Lecture& r) {
 void lit_table(Lecture& r) {
     if (auto f = aspect<AspectTable>("QXQXW_CASP_InitAspectTable"))
         f(nullptr, r.text(), &r.rect[3], &r.rect[2], r.block, r.style(19, 3));
-    r.kind[3] = r.block[114] ? 0 : 1;
-    r.block[163] = r.state(false);
-    std::uint16_t flags = w(r.block, 57) | 0x100;
+    r.kind[3] = r.block[desctable::SansOptionColonnes] ? 0 : 1;
+    r.block[desctable::Etat] = r.state(false);
+    std::uint16_t flags = w(r.block, desctable::Options) | 0x100;
     switch (w(r.kind, 4)) {
     case 3: flags |= 0x4000; break;
     case 2: flags |= 0x10; break;
@@ -261,24 +254,23 @@ void lit_table(Lecture& r) {
     if (r.kind[215]) flags |= 0x800;
     if (r.kind[13]) flags |= 0x8000;
     if (r.kind[15]) flags |= 0x200;
-    put(r.block, 57, flags);
-    put(r.block, 59, w(r.kind, 7));
+    put(r.block, desctable::Options, flags);
+    put(r.block, desctable::FormatTitres, w(r.kind, 7));
 }
 
 void lit_onglet(Lecture& r) {
-    std::memset(r.block, 0, 176);
     ONGLET_InitDescripteur(r.block);
     if (auto f = aspect<MiseAJourOnglet>("QXQXW_GEON_vMiseAJourOnglet"))
         f(FEN_dwStockChamps(), w(r.record, descchamp::ObjetGenre), FEN_dwStockTextes(),
           FEN_pGetEnregistrementCourant(), 0);
     if (auto f = aspect<AspectOnglet>("QXQXW_CASP_InitAspectOnglet")) f(nullptr, r.rect, r.block);
-    std::uint16_t word = w(r.block, 0) | w(r.kind, 302);
+    std::uint16_t word = w(r.block, desconglet::Style) | w(r.kind, 302);
     if (w(r.kind, 300)) {
         word |= 0x20;
-        put(r.block, 14, w(r.kind, 300));
+        put(r.block, desconglet::ItemsParRangee, w(r.kind, 300));
     }
     if (r.kind[282]) word |= 8;
-    put(r.block, 0, word);
+    put(r.block, desconglet::Style, word);
     MEM_Libere(tab_items);
     tab_items = nullptr;
     if (auto f = aspect<RecupDescOng>("QXQXW_GEON_pszRecupDescOng")) {
@@ -287,8 +279,8 @@ void lit_onglet(Lecture& r) {
         if ((tab_items = static_cast<char*>(MEM_pAlloue(static_cast<std::uint32_t>(n + 1), gmem::FixedZero))))
             std::memcpy(tab_items, items ? items : "", n);
     }
-    bytes::put_u32(r.block, 67, tab_items ? win::arena::slot_of(tab_items) : 0);
-    r.block[24] = r.state(true);
+    bytes::put_u32(r.block, desconglet::Items, tab_items ? win::arena::slot_of(tab_items) : 0);
+    r.block[desconglet::Etat] = r.state(true);
 }
 
 void lit_activex(Lecture& r) {
@@ -321,7 +313,7 @@ void lit_spin(Lecture& r) {
 
 // A picture name copied when the library finds the picture.
 void put_picture(std::uint8_t* at, const char* name) {
-    if (picture_found(name)) UTIL_vCopieTexteBorne(reinterpret_cast<char*>(at), 260, name, 259);
+    if (FEN_bImageTrouvee(name)) UTIL_vCopieTexteBorne(reinterpret_cast<char*>(at), 260, name, 259);
 }
 
 void lit_potar(Lecture& r) {
@@ -371,7 +363,7 @@ void lit_image(Lecture& r) {
     if (!w(r.kind, 10)) put(r.kind, 10, 1);
     char name[261];
     UTIL_vCopieTexteBorne(name, sizeof name, reinterpret_cast<const char*>(r.kind + kNomImage), 260);
-    const bool found = picture_found(name);
+    const bool found = FEN_bImageTrouvee(name);
     int kind = -1;
     if (found) {
         char probe[261];
@@ -455,6 +447,14 @@ void FEN_vSetOptionColonnes(bool on) {
 }
 bool FEN_bOptionColonnes() {
     return column_option;
+}
+
+bool FEN_bImageTrouvee(const char* name) {
+    auto search = aspect<RechercheImg>("QXQXW_FEN_vRechercheImg");
+    if (!search || !name || !*name) return false;
+    BOOL found = 0;
+    search(0, name, &found, FEN_pGetEnregistrementCourant(), FEN_HandlesDescription().library);
+    return found != 0;
 }
 
 void* FEN_pStyleChamp(std::uint32_t store, std::uint16_t number, std::int32_t table, int slot) {

@@ -45,6 +45,9 @@ LECTURECHAMP FEN_LitChamp(std::uint8_t* record, const std::uint8_t* common, std:
 void FEN_vLitSaisie(std::uint8_t* block, const std::uint8_t* common, std::uint8_t* kind_object,
                     std::int16_t* rectangle, const char* caption);
 
+// The library's picture search: TRUE when the name is a picture it finds.
+bool FEN_bImageTrouvee(const char* name);
+
 // The style object of a reader's slot (0 to 11) loaded with style `number`
 // of the text store; null for style 0 or when the library cannot give it.
 void* FEN_pStyleChamp(std::uint32_t store, std::uint16_t number, std::int32_t table, int slot);

@@ -3,6 +3,7 @@
 #include "windows/focus_machine.h"
 
 #include "fields/field.h"
+#include "fields/field_messages.h"
 #include "fields/field_object.h"
 #include "fields/pending.h"
 #include "foundation/instance_flags.h"
@@ -130,6 +131,7 @@ struct Move {
         f->flags &= ~kFocusPose;
         SAISIE_vSelectionneSiDemande(f);
         FEN_bSetBit400000(w, win::FALSE);
+        CHAMP_AfficheMessage(f);
         return pas::Fini;
     }
 

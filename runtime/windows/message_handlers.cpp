@@ -8,6 +8,7 @@
 #include "fields/edit_typing.h"
 #include "fields/key_filter.h"
 #include "fields/pending.h"
+#include "fields/status_bar_texts.h"
 #include "win/button.h"
 #include "win/combobox.h"
 #include "win/gdi.h"

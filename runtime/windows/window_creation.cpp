@@ -216,7 +216,7 @@ FENCONTEXTE* FEN_hCreeFenetre(const std::int16_t position[4], const ASPECTFENETR
     }
     FEN_bSetTitre(w);
     if (options & kOptionPremierPlan) UTIL_bPremierPlan(hwnd, win::TRUE);
-    if (OLEX_bModuleCharge()) w->ole_handle = OLE_pRegisterWnd(kOleFenetre, hwnd, CHAMP_pGetProcDnD());
+    if (OLEX_bModuleCharge()) w->ole_handle = OLE_pRegisterWnd(kOleFenetre, hwnd, CHAMP_pGetProcDnD(), w->registered_name, w->registered_name);
     IMAGE_vNoteFenetreImage(&w->aspect.picture, hwnd);
     w->cursor = 0;
     if (!FEN_bCreeMenuObjet(w)) MSG_bErreur(messages(), 44);

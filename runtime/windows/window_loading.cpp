@@ -8,6 +8,7 @@
 #include "foundation/text_utils.h"
 #include "foundation/archive_members.h"
 #include "foundation/instance.h"
+#include "foundation/system_utils.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "links/debugger.h"
@@ -230,7 +231,8 @@ EXTENSIONS FEN_ExtensionsCadre(const std::uint8_t* r, win::BOOL has_menu) {
 }
 
 win::POINT FEN_ptPlaceFenetre(std::uint8_t* r, FENCONTEXTE* parent) {
-    const int W = win::GetSystemMetrics(win::SM_CXSCREEN), H = win::GetSystemMetrics(win::SM_CYSCREEN);
+    int W = 0, H = 0;
+    UTIL_vTailleEcran(&W, &H);
     const int w = bytes::get_i16(r, descfen::Largeur), h = bytes::get_i16(r, descfen::Hauteur);
     int x = bytes::get_i16(r, descfen::X), y = bytes::get_i16(r, descfen::Y);
     const EXTENSIONS extra = FEN_ExtensionsCadre(r, FEN_bMenuFenetre(r));

@@ -6,6 +6,7 @@
 #include "fields/edit_typing.h"
 #include "fields/key_filter.h"
 #include "fields/pending.h"
+#include "fields/status_bar_texts.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
 #include "foundation/message_pump.h"

@@ -6,6 +6,8 @@
 #include "win/owner_draw.h"
 #include "win/types.h"
 
+#include <cstdint>
+
 namespace qx {
 
 struct CHAMPOBJET;
@@ -20,5 +22,17 @@ win::BOOL CHAMP_bAppliqueCurseur(const CHAMPOBJET* field);
 // The text of a window in the shared text block, grown to hold it (never
 // shrunk); empty without a handle or before the block exists.
 const char* FEN_pszGetTexte(win::HWND window);
+
+// TRUE when a field may take input: none of the unavailability bits (hidden,
+// greyed, inactive, reserved), or the read-only bit. A table without row 0
+// takes none unless its description lets an empty table take input.
+win::BOOL CHAMP_bSaisissable(const CHAMPOBJET* field);
+
+// Moves an option group's current option to its requested one: with one
+// choice among the options the old option's mark is turned over; the
+// requested option takes the requested state. Each control changed is
+// invalidated when visible; answers the last invalidation's answer (FALSE
+// for an option index that is no option of the group).
+win::BOOL CHAMP_nSelectOption(FENCONTEXTE* window, std::uint8_t* group_descriptor);
 
 } // namespace qx

@@ -7,6 +7,7 @@
 #include "language/values/value.h"
 #include "layer/arena.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -277,6 +278,20 @@ win::BOOL QRINTERF_bSetStatut(CADREAPPEL* f, std::uint16_t value) {
 std::uint16_t QRINTERF_nGetStatut(const CADREAPPEL* f) {
     const void* p = ptr_of(cadre_u32(f, cadre::Status));
     return p ? bytes::get_u16(p) : 0;
+}
+
+win::BOOL QRINTERF_bTexteParametre(const CADREAPPEL* f, int n, char* out, std::size_t size) {
+    if (!out || size == 0)
+        return win::FALSE;
+    std::memset(out, 0, size);
+    std::uint8_t t = QRINTERF_nTypeParametre(f, n);
+    std::uint16_t length = QRINTERF_nLongueurParametre(f, n);
+    if (const void* given = QRINTERF_pParametre(f, n))
+        std::memcpy(out, given, std::min<std::size_t>(length, size - 1));
+    if (!QRINTERF_bConvertitParametre(type::ZText, out, size - 1, &t, &length))
+        return win::FALSE;
+    out[size - 1] = 0;
+    return win::TRUE;
 }
 
 win::BOOL QRINTERF_bConvertitParametre(std::uint8_t target, void* value, std::size_t capacity, std::uint8_t* t,

@@ -111,6 +111,10 @@ std::uint16_t QRINTERF_nGetStatut(const CADREAPPEL* f);
 win::BOOL QRINTERF_bConvertitParametre(std::uint8_t target, void* value, std::size_t capacity,
                                        std::uint8_t* type, std::uint16_t* length);
 
+// Argument n made text (type 15) in `out` (`size` bytes, NUL terminated),
+// the frame's value left as it is; FALSE when it cannot be made text.
+win::BOOL QRINTERF_bTexteParametre(const CADREAPPEL* f, int n, char* out, std::size_t size);
+
 // Copies a text with its end byte into n bytes, cut to n - 1 when longer;
 // answers the length copied.
 int UTIL_nCopieBornee(char* destination, const char* text, int n);

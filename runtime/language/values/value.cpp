@@ -4,6 +4,7 @@
 #include "language/values/dynstring.h"
 #include "language/values/number_text.h"
 #include "language/values/real6.h"
+#include "fields/object_references.h"
 #include "language/vm/errors.h"
 #include "language/vm/property_engine.h"
 #include "language/vm/vm.h"
@@ -269,6 +270,18 @@ bool VM_bCopieVariable(VMCONTEXTE* ctx, const char* name, VARIABLEVM* out) {
 bool VM_bChercheVariableExterne(VMCONTEXTE*, VARIABLEVM*) { return false; }
 
 bool VM_bResoutIdentificateur(VMCONTEXTE* ctx, const char* name, VARIABLEVM* out) {
+    // A field or window of the calling code first: its reference lives in
+    // the record's own storage until the next resolution.
+    static std::uint8_t reference_storage[kTailleReferenceObjet];
+    FieldCell reference;
+    if (QLINTERF_bIsChamp(ctx, name, &reference)) {
+        reference.store(reference_storage);
+        *out = VARIABLEVM{};
+        out->desc.type = type::Field;
+        out->desc.length = kTailleReferenceObjet;
+        out->value = reference_storage;
+        return true;
+    }
     return VM_bCopieVariable(ctx, name, out);
 }
 

@@ -1,6 +1,7 @@
 // Procedure call and return: the frame push, the binding of locals and
 // parameters, the return sequence.
 
+#include "fields/object_references.h"
 #include "foundation/memory.h"
 #include "language/classes/class_layer.h"
 #include "language/values/dynstring.h"
@@ -187,8 +188,20 @@ void VM_vResoutLocale(VMCONTEXTE* ctx, VARIABLEVM& record) {
         record.value = p->value;
         return;
     }
-    // Predefined variables, data-file items and fields come with their
-    // layers; none of them knows a name yet.
+    // Outside variables (data-file items) come with the data layer. A field
+    // or window of that name gets its reference carved from the reserve.
+    FieldCell reference;
+    if (QLINTERF_bIsChamp(ctx, record.name, &reference)) {
+        void* storage = MEM_pAlloueReserve(&ctx->reserve, kTailleReferenceObjet);
+        if (!storage)
+            VM_vErreurAppel(ctx, msg::PasAssezDeMemoire, record.name, nullptr);
+        reference.store(storage);
+        record.desc = TypeDescriptor{};
+        record.desc.type = type::Field;
+        record.desc.length = kTailleReferenceObjet;
+        record.value = storage;
+        return;
+    }
     ERR_nSignale(ctx, msg::IdentificateurInconnu, record.name, nullptr);
 }
 

@@ -28,6 +28,15 @@ void FieldCell::write(CELLULEVM& cell) const {
     cell.b[10] = type::Field;
 }
 
+void FieldCell::store(void* storage) const {
+    auto* p = static_cast<std::uint8_t*>(storage);
+    bytes::put_u32(p, 0, object);
+    p[4] = kind;
+    p[5] = property == 255 ? 0 : property;
+    bytes::put_u16(p, 6, first);
+    bytes::put_u16(p, 8, second);
+}
+
 PropertyEngine* VM_pSetMoteurProprietes(PropertyEngine* engine) {
     PropertyEngine* previous = g_engine;
     g_engine = engine;

@@ -23,7 +23,12 @@ struct FieldCell {
 
     static FieldCell read(const CELLULEVM& cell);
     void write(CELLULEVM& cell) const; // the cell becomes a field cell (type 17)
+    // The reference's 10 bytes as a field local holds them; a reference that
+    // names no property (255) designates the value (0).
+    void store(void* storage) const;
 };
+
+constexpr std::uint16_t kTailleReferenceObjet = 10;
 
 class PropertyEngine {
 public:

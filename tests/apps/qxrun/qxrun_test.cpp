@@ -51,6 +51,56 @@ TEST_F(Qxrun, RunsTheExampleWithAScriptAndLeavesItsScreenshot) {
     EXPECT_EQ(tooltest::read_file(dir + "/asked.png").substr(0, 4), "\x89PNG") << "the script's own screenshot";
 }
 
+// Dark pixels (text) of a BMP screenshot within a screen rectangle; -1 when
+// the file is not a 24- or 32-bit BMP.
+int dark_pixels(const std::string& path, int left, int top, int right, int bottom) {
+    const std::string b = tooltest::read_file(path);
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
+               std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+    };
+    if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return -1;
+    const std::uint32_t offset = u32(10), width = u32(18), bits = std::uint8_t(b[28]);
+    const auto height = static_cast<std::int32_t>(u32(22));
+    if (bits != 24 && bits != 32) return -1;
+    const std::size_t bytes = bits / 8, row = (width * bytes + 3) / 4 * 4;
+    int dark = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const std::size_t line = height > 0 ? std::size_t(height - 1 - y) : std::size_t(y);
+            const std::size_t at = offset + line * row + std::size_t(x) * bytes;
+            if (at + 2 >= b.size()) return -1;
+            if (std::uint8_t(b[at]) + std::uint8_t(b[at + 1]) + std::uint8_t(b[at + 2]) < 200) ++dark;
+        }
+    return dark;
+}
+
+// The road of one click: the search text typed, a click on Open runs its
+// click process, which writes the status field's text; a click on Quit runs
+// its own, which answers the caller the length of the search text and ends
+// the program: qxrun's exit status.
+TEST_F(Qxrun, AClickRunsTheButtonsProcessWhichChangesAFieldAndEndsWithAStatus) {
+    struct Case {
+        const char* typed;
+        int status;
+    } cases[] = {{"Dupont", 6}, {"Li", 2}};
+    // The status field, on the screen: the window's client area begins
+    // near (42, 51); the field lies at (10, 200) in it, 110 wide.
+    const int left = 45, top = 245, right = 165, bottom = 278;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::ofstream(dir + "/click.qxs") << "wait 100\nclickin \"Contacts\" 60 20\ntype \"" << c.typed
+                                          << "\"\nscreenshot \"" << dir << "/before.bmp\"\n"
+                                          << "clickin \"Contacts\" 150 210\nscreenshot \"" << dir
+                                          << "/after.bmp\"\nclickin \"Contacts\" 240 210\n";
+        const auto o = run_tool("qxrun", run_args(example() + "/CONTACTS.QXP") + " --script '" + dir + "/click.qxs'");
+        EXPECT_EQ(o.status, c.status) << o.out << o.err;
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(dark_pixels(dir + "/before.bmp", left, top, right, bottom), 0) << "the status field is empty";
+        EXPECT_GT(dark_pixels(dir + "/after.bmp", left, top, right, bottom), 20) << "Open wrote its text";
+    }
+}
+
 TEST_F(Qxrun, TheExtensionMayBeLeftOutAndNoScriptEndsAtOnce) {
     const auto o = run_tool("qxrun", "'" + example() + "/CONTACTS' --data '" + dir + "/data'");
     EXPECT_EQ(o.status, 0) << o.err;

@@ -3,7 +3,10 @@
 // classes, texts and rectangles, painted at their places.
 #include "kit.h"
 #include "build.h"
+#include "drawing/field_descriptions.h"
 #include "fields/field_classes.h"
+#include "fields/field_creators.h"
+#include "fields/field_factory.h"
 #include "fields/field_messages.h"
 #include "fields/field_object.h"
 #include "language/identity_texts.h"
@@ -19,6 +22,7 @@
 #include "windows/field_names.h"
 #include "windows/focus_machine.h"
 #include "windows/focus_order.h"
+#include "windows/resumable_calls.h"
 #include "windows/window_contents.h"
 #include "windows/window_loading.h"
 #include "windows/window_table.h"
@@ -91,6 +95,7 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
     const Case cases[] = {
         {"SEARCH", 3, "EDIT", "", {10, 10, 210, 32}},
         {"PEOPLE", 10, "LISTBOX", "", {10, 40, 310, 190}},
+        {"STATUS", 3, "EDIT", "", {10, 200, 120, 222}},
         {"OPEN", 8, "BUTTON", "&Ouvrir", {130, 200, 210, 220}},
         {"QUIT", 8, "BUTTON", "&Quitter", {220, 200, 300, 220}},
     };
@@ -130,7 +135,7 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
     std::string order;
     for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
         if (f != w->menu_object) order += std::string(f->name) + " ";
-    EXPECT_EQ(order, "SEARCH PEOPLE OPEN QUIT ");
+    EXPECT_EQ(order, "SEARCH PEOPLE STATUS OPEN QUIT ");
 }
 
 // The number of a text of the window's description.
@@ -190,6 +195,35 @@ TEST_F(ExampleWindow, F1ShowsTheFieldsMessageOrTheNextHelpButtons) {
     EXPECT_EQ(id, search->message_id);
     EXPECT_STREQ(text, "&Ouvrir");
     EXPECT_STREQ(title, "");
+}
+
+TEST_F(ExampleWindow, AFieldsMessageIsInTheMessageBarWhileItHasTheFocus) {
+    std::uint8_t d[descbarremessage::Taille];
+    CHAMP_vInitDescBarreMessage(d);
+    CHAMPOBJET* bar = CHAMP_pCree(w, 0, 0, -1, -1, 18, d, nullptr, nullptr);
+    ASSERT_NE(bar, nullptr);
+    const auto shown = [&] {
+        return std::string(reinterpret_cast<const char*>(static_cast<std::uint8_t*>(bar->descriptor) +
+                                                         descbarremessage::Cellules + descbarremessage::TexteCellule));
+    };
+    CHAMPOBJET* search = named("SEARCH");
+    CHAMPOBJET* people = named("PEOPLE");
+    ASSERT_TRUE(search && people);
+    search->message_id = text_number(w, "&Ouvrir");
+    const auto move = [&](CHAMPOBJET* target) {
+        w->focus_fields[focus::Cible] = target;
+        w->focus_fields[focus::Suivant] = target;
+        APPELDIFFERE record{};
+        const std::int16_t filled = FOCUS_nLance(w, focus::Quitte, 0, &record);
+        ASSERT_EQ(filled, pas::SousEtape);
+        EXPECT_TRUE(FEN_nAppelleSynchrone(w, filled, win::TRUE, &record));
+    };
+    move(search);
+    ASSERT_EQ(w->focus_fields[focus::Courant], search);
+    EXPECT_EQ(shown(), " &Ouvrir") << "shown on entering";
+    move(people);
+    ASSERT_EQ(w->focus_fields[focus::Courant], people);
+    EXPECT_EQ(shown(), " ") << "taken away on leaving; the list has no message";
 }
 
 // The screen's 0xRRGGBB of a system colour.

@@ -4,6 +4,9 @@
 // previous-field reference) and the deferred-plane filter.
 #include "creation_kit.h"
 
+#include "win/menu.h"
+#include "windows/window_contents.h"
+
 #include <cstring>
 
 namespace qx::test {
@@ -201,6 +204,76 @@ options = { items = "ONE\nTWO", current_pane = "ONE" }
     FEN_nCreeChampsDescription();
     EXPECT_EQ(names(), (std::vector<std::string>{"PLANE2", "PANE_TWO"}));
     EXPECT_STREQ(call("PANE_TWO").parameters.previous_field, "PANE_ONE,1");
+}
+
+} // namespace
+} // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+TEST_F(Creating, RealFieldsTakeTheirDragModesAndContextMenus) {
+    FEN_vSetCreateurChamp(nullptr);
+    std::ofstream(dir / "W.toml") << R"([window]
+name = "W"
+menu = "MAIN"
+[[field]]
+name = "BOTH"
+kind = "edit"
+drag_source = 1
+drop_target = 1
+context_menu = "&Fichier"
+[[field]]
+name = "TARGET"
+kind = "list"
+drop_target = 1
+[[field]]
+name = "PICTURES"
+kind = "list"
+drag_source = 1
+options = { option_8 = 1 }
+[[field]]
+name = "LABEL"
+kind = "label"
+drag_source = 1
+context_menu = "&Nothing"
+[[menu]]
+name = "MAIN"
+[[menu.entry]]
+name = "FILE"
+caption = "&Fichier"
+[[menu.entry]]
+name = "OPEN"
+level = 1
+caption = "&Ouvrir"
+)";
+    std::string out, err;
+    ASSERT_EQ(qxpack::build({{(dir / "W.toml").string()}, dir.string(), ""}, &out, &err), 0) << err;
+    CHARGEFENETRE q{};
+    q.x = q.y = -1;
+    ASSERT_EQ(FEN_bChargeFenetre("T:\\W", &q), 0);
+    ASSERT_NE(q.window, nullptr);
+    ASSERT_TRUE(FEN_bCreeContenu(q.window));
+    const auto named = [&](const char* name) {
+        for (CHAMPOBJET* f = q.window->fields->creation_next; f && f != q.window->fields; f = f->creation_next)
+            if (std::string(f->name) == name) return f;
+        ADD_FAILURE() << "no field " << name;
+        return static_cast<CHAMPOBJET*>(nullptr);
+    };
+    struct Case {
+        const char* name;
+        std::uint16_t mode;
+    } cases[] = {{"BOTH", 1 | 16}, {"TARGET", 16}, {"PICTURES", 0}, {"LABEL", 0}};
+    for (const Case& c : cases) {
+        CHAMPOBJET* f = named(c.name);
+        ASSERT_NE(f, nullptr) << c.name;
+        EXPECT_EQ(f->dnd_mode, c.mode) << c.name;
+    }
+    const win::HMENU file = win::GetSubMenu(win::GetMenu(q.window->handle), 0);
+    ASSERT_NE(file, 0u);
+    EXPECT_EQ(named("BOTH")->context_menu, file);
+    EXPECT_EQ(named("LABEL")->context_menu, 0u) << "no top-level option of that caption";
+    EXPECT_EQ(named("TARGET")->context_menu, 0u) << "none asked";
 }
 
 } // namespace

@@ -369,6 +369,18 @@ TEST_F(Factory, AFieldOnATabStripIsCreatedHidden) {
     EXPECT_STREQ(static_cast<PARAMCHAMP*>(shown->parameters)->name, "PLAIN");
 }
 
+TEST_F(Factory, TheFieldTakesItsEventProcessesFromItsParameters) {
+    auto d = block(8);
+    PARAMCHAMP p = named("BTN");
+    p.processes[0] = 3;
+    p.processes[4] = 7;
+    CHAMPOBJET* f = make(8, d, &p);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->processes[0], 3);
+    EXPECT_EQ(f->processes[4], 7) << "the click process the window engine runs";
+    EXPECT_EQ(f->processes[2], 0);
+}
+
 TEST_F(Factory, PlacementInTheTabOrderByName) {
     auto d = block(2);
     const PARAMCHAMP a = named("A"), b = named("B"), c = named("C");

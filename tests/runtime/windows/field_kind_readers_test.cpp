@@ -4,7 +4,10 @@
 // slots.
 #include "creation_kit.h"
 
+#include "drawing/frames.h"
 #include "drawing/images.h"
+#include "lists/tab_descriptor.h"
+#include "win/syscolors.h"
 #include "fields/intl_settings.h"
 #include "fields/predefined_formats.h"
 #include "foundation/messages.h"
@@ -340,6 +343,7 @@ options = { items = "&Yes\nNo" }
         {"GRID", 20, 59, 12},
         {"TABS", 23, 0, 0x40 | 0x20 | 8},
         {"TABS", 23, 14, 3},
+        {"TABS", 23, 4, 3}, // the caption margin of the defaults
         {"SPIN", 29, 0, 1},
         {"SPIN", 29, 4, 0xFFFF}, // sign-extended: -1
         {"SPIN", 29, 6, 0xFFFF},
@@ -359,9 +363,28 @@ options = { items = "&Yes\nNo" }
     EXPECT_STREQ(reinterpret_cast<const char*>(call("SPIN").block.data() + 24), "COMPANION");
     EXPECT_EQ(call("SPIN").block[55], 1);
     EXPECT_EQ(call("RADIO").block[150], 0);
-    const char* items = win::arena::ptr_as<const char>(bytes::get_u32(call("TABS").block.data(), 67));
+    const char* items = win::arena::ptr_as<const char>(bytes::get_u32(call("TABS").block.data(), desconglet::Items));
     ASSERT_NE(items, nullptr);
     EXPECT_STREQ(items, "ONE\nTWO") << "the tab block points at its items text";
+}
+
+TEST(TabDescriptor, DefaultsClearTheBlockAndTakeTheSchemeColours) {
+    std::uint8_t d[desconglet::Taille];
+    std::memset(d, 0xAB, sizeof d);
+    ONGLET_InitDescripteur(d);
+    EXPECT_EQ(bytes::get_i16(d, desconglet::MargeLibelle), 3);
+    EXPECT_EQ(d[desconglet::Poignees1], 0xFF);
+    EXPECT_EQ(d[desconglet::Poignees2], 0);
+    for (std::size_t at : {desconglet::Style, desconglet::NbItems, desconglet::ItemDevant, desconglet::ItemDemande,
+                           desconglet::ItemSurvole, desconglet::Items, desconglet::BlocItems})
+        EXPECT_EQ(bytes::get_u16(d, at), 0) << at;
+    EXPECT_EQ(d[desconglet::Taille - 1], 0);
+    COULEURS3D scheme{};
+    GDI_vCouleurs3D(&scheme, GDI_bAspect3D());
+    const win::COLORREF expected[] = {scheme.frame, scheme.shadow, scheme.highlight,
+                                      win::GetSysColor(win::COLOR_BTNFACE), scheme.face, scheme.text};
+    for (std::size_t i = 0; i < desconglet::NbCouleurs; ++i)
+        EXPECT_EQ(bytes::get_u32(d, desconglet::Couleurs + 4 * i), expected[i]) << "colour " << i;
 }
 
 TEST_F(Readers, ListsAndTreesShareOneStyleSlot) {

@@ -3,13 +3,17 @@
 // kept once), the control table, the caption layout and colour records.
 #include "kit.h"
 
+#include "drawing/frames.h"
 #include "fields/field_classes.h"
+#include "fields/field_creators.h"
+#include "foundation/system_utils.h"
 #include "fields/field_geometry.h"
 #include "fields/field_object.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "win/edit.h"
 #include "win/paint.h"
+#include "win/syscolors.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/handle_registry.h"
@@ -233,6 +237,47 @@ TEST_F(FieldObject, AGivenTemplateIsTakenAndAnUnknownOneRefused) {
     ASSERT_FALSE(win::msgbox::journal().empty());
     EXPECT_NE(win::msgbox::journal().back().text.find("Type de cadre inconnu"), std::string::npos);
     EXPECT_EQ(ring(&CHAMPOBJET::next).size(), 1u);
+}
+
+TEST_F(FieldObject, SmallUtilities) {
+    CHAMPOBJET* f = make(genre_champ::Libelle, "caption");
+    auto* d = static_cast<std::uint8_t*>(f->descriptor);
+    d[3] = 0x5A;
+    void* grown = CHAMP_pRealloueDesc(f, 200);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(f->descriptor, grown);
+    EXPECT_EQ(win::arena::size_of(grown), 200u);
+    EXPECT_EQ(static_cast<std::uint8_t*>(grown)[3], 0x5A) << "the content is kept";
+    EXPECT_EQ(static_cast<std::uint8_t*>(grown)[199], 0) << "new bytes are zero";
+    EXPECT_EQ(CHAMP_pRealloueDesc(nullptr, 10), nullptr);
+    FEN_vLibereListe(MEM_pAlloue(16, gmem::MoveableZero));
+    FEN_vLibereListe(nullptr);
+    EXPECT_EQ(EXE_hGetModuleProcessus(), win::GetModuleHandleA(nullptr));
+    int width = 0, height = 0;
+    UTIL_vTailleEcran(&width, &height);
+    EXPECT_EQ(width, win::GetSystemMetrics(win::SM_CXSCREEN));
+    EXPECT_EQ(height, win::GetSystemMetrics(win::SM_CYSCREEN));
+    struct Style {
+        win::DWORD style;
+        win::BOOL bit19;
+    } styles[] = {{win::WS_SYSMENU | win::WS_MAXIMIZEBOX, win::TRUE}, {win::WS_SYSMENU | win::WS_MINIMIZEBOX, win::TRUE},
+                  {win::WS_SYSMENU, win::FALSE}, {win::WS_MAXIMIZEBOX | win::WS_MINIMIZEBOX, win::FALSE}};
+    for (const Style& s : styles) EXPECT_EQ(UTIL_bBitStyle19(s.style), s.bit19) << std::hex << s.style;
+}
+
+TEST_F(FieldObject, ANativeBorderIsTheInsetOfAPlainFrame) {
+    std::uint8_t plain[sizeof(CADRE)] = {}, fancy[sizeof(CADRE)] = {};
+    plain[cadre::Presente1] = 1;
+    bytes::put_i16(plain, cadre::Bordure1 + bordure::Largeur, 1);
+    plain[cadre::Bordure1 + bordure::Claire + 4] = win::COLOR_WINDOWFRAME + 1;
+    plain[cadre::Bordure1 + bordure::Foncee + 4] = win::COLOR_WINDOWFRAME + 1;
+    fancy[cadre::Presente1] = fancy[cadre::Presente2] = 1;
+    ASSERT_TRUE(GDI_bCadreStandard(plain));
+    ASSERT_FALSE(GDI_bCadreStandard(fancy));
+    EXPECT_EQ(CHAMP_nCadreNatif(win::WS_CHILD | win::WS_BORDER, plain), -1);
+    EXPECT_EQ(CHAMP_nCadreNatif(win::WS_CHILD, plain), 0) << "no native border";
+    EXPECT_EQ(CHAMP_nCadreNatif(win::WS_BORDER, fancy), 0) << "a frame of the runtime's own";
+    EXPECT_EQ(CHAMP_nCadreNatif(win::WS_BORDER, nullptr), 0);
 }
 
 TEST(FieldColours, RecordsFromLanguageValues) {

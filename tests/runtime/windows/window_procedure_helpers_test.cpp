@@ -3,7 +3,12 @@
 #include "kit.h"
 
 #include "fields/edit_state.h"
+#include "fields/field_creators.h"
 #include "fields/field_object.h"
+#include "layer/arena.h"
+#include "layer/bytes.h"
+#include "lists/table_descriptor.h"
+#include "win/paint.h"
 #include "win/input.h"
 #include "win/owner_draw.h"
 #include "win/resource.h"
@@ -81,6 +86,123 @@ TEST_F(Helpers, WindowTextsGrowTheSharedBlockWhichNeverShrinks) {
     EXPECT_EQ(SAISIE_pEtatEdition()->capacity, 310);
     // Without a handle the block is only emptied.
     EXPECT_STREQ(FEN_pszGetTexte(0), "");
+}
+
+TEST_F(Helpers, WhetherAFieldTakesInputByStateAndEmptyTables) {
+    FENCONTEXTE* w = bound_window("W");
+    CHAMPOBJET* edit = field(w, "E");
+    CHAMPOBJET* strict = field(w, "STRICT", type_champ::Tableau);
+    CHAMPOBJET* lenient = field(w, "LENIENT", type_champ::Tableau);
+    strict->descriptor = MEM_pAlloue(desctable::Taille, gmem::MoveableZero);
+    lenient->descriptor = MEM_pAlloue(desctable::Taille, gmem::MoveableZero);
+    static_cast<std::uint8_t*>(lenient->descriptor)[desctable::VideSaisissable] = 1;
+    struct Case {
+        std::uint8_t state;
+        win::BOOL edit, lenient_table;
+    } cases[] = {
+        {0x00, win::TRUE, win::TRUE},  {0x01, win::FALSE, win::FALSE}, {0x02, win::FALSE, win::FALSE},
+        {0x04, win::FALSE, win::FALSE}, {0x40, win::FALSE, win::FALSE}, {0x08, win::TRUE, win::TRUE},
+        {0x20, win::TRUE, win::TRUE},  {0x10, win::TRUE, win::TRUE},  {0x12, win::TRUE, win::TRUE},
+    };
+    for (const Case& c : cases) {
+        edit->state = strict->state = lenient->state = c.state;
+        EXPECT_EQ(CHAMP_bSaisissable(edit), c.edit) << int(c.state);
+        EXPECT_EQ(CHAMP_bSaisissable(lenient), c.lenient_table) << int(c.state);
+        EXPECT_FALSE(CHAMP_bSaisissable(strict)) << "a table without rows that must have one, " << int(c.state);
+    }
+    EXPECT_FALSE(CHAMP_bSaisissable(nullptr));
+}
+
+TEST_F(Helpers, TheCellEditorOfATableDescriptor) {
+    auto* d = static_cast<std::uint8_t*>(MEM_pAlloue(desctable::Taille, gmem::MoveableZero));
+    auto* small = MEM_pAlloue(desctable::Taille - 1, gmem::MoveableZero);
+    EXPECT_EQ(TABLE_hGetSaisie(d), 0u);
+    bytes::put_u32(d, desctable::Saisie, 0x1234);
+    EXPECT_EQ(TABLE_hGetSaisie(d), 0x1234u);
+    EXPECT_EQ(TABLE_hGetSaisie(small), 0u) << "a block too small to be a table's";
+    EXPECT_EQ(TABLE_hGetSaisie(nullptr), 0u);
+    MEM_Libere(d);
+    MEM_Libere(small);
+}
+
+// An option group's descriptor with three option buttons.
+class OptionGroup : public WindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        w = bound_window("W");
+        d = static_cast<std::uint8_t*>(
+            MEM_pAlloue(descoptions::Taille + 3 * descoptions::TailleOption, gmem::MoveableZero));
+        bytes::put_u16(d, descoptions::Nombre, 3);
+        for (int i = 0; i < 3; ++i) {
+            buttons[i] = win::CreateWindowExA(0, "BUTTON", "", win::WS_CHILD | win::WS_VISIBLE, 10, 10 + 20 * i,
+                                              50, 18, w->handle, 0, win::GetModuleHandleA(nullptr), nullptr);
+            bytes::put_u32(at(i), descoption::Bouton, buttons[i]);
+        }
+        win::UpdateWindow(w->handle);
+    }
+    void TearDown() override {
+        MEM_Libere(d);
+        WindowKit::TearDown();
+    }
+    std::uint8_t* at(int i) { return d + descoptions::Taille + i * descoptions::TailleOption; }
+    std::uint8_t value(int i) { return at(i)[descoption::Valeur]; }
+    bool invalid(int i) {
+        win::RECT r{};
+        return win::GetUpdateRect(buttons[i], &r, win::FALSE);
+    }
+    void ask(int current, int requested, std::uint8_t state) {
+        bytes::put_u16(d, descoptions::Courante, static_cast<std::uint16_t>(current));
+        bytes::put_u16(d, descoptions::Demandee, static_cast<std::uint16_t>(requested));
+        d[descoptions::EtatDemande] = state;
+    }
+    FENCONTEXTE* w = nullptr;
+    std::uint8_t* d = nullptr;
+    win::HWND buttons[3] = {};
+};
+
+TEST_F(OptionGroup, OneChoiceTurnsTheOldMarkOverAndMarksTheNewOption) {
+    at(0)[descoption::Valeur] = 1;
+    ask(0, 2, 1);
+    SAISIE_pEtatEdition()->pressed = 1;
+    EXPECT_TRUE(CHAMP_nSelectOption(w, d));
+    EXPECT_EQ(value(0), 0);
+    EXPECT_EQ(value(2), 1);
+    EXPECT_EQ(bytes::get_i16(d, descoptions::Courante), 2);
+    EXPECT_EQ(SAISIE_pEtatEdition()->pressed, 0u);
+    EXPECT_TRUE(invalid(0));
+    EXPECT_FALSE(invalid(1));
+    EXPECT_TRUE(invalid(2));
+}
+
+TEST_F(OptionGroup, IndependentOptionsKeepTheOthersAndHiddenOnesAreNotInvalidated) {
+    d[descoptions::Mode] = 1;
+    at(0)[descoption::Valeur] = 1;
+    win::ShowWindow(buttons[1], win::SW_HIDE);
+    win::UpdateWindow(w->handle);
+    ask(0, 1, 1);
+    EXPECT_FALSE(CHAMP_nSelectOption(w, d)) << "the requested option is hidden";
+    EXPECT_EQ(value(0), 1);
+    EXPECT_EQ(value(1), 1);
+    EXPECT_FALSE(invalid(0));
+    // A state byte other than 1 turns over to 1.
+    d[descoptions::Mode] = 0;
+    at(1)[descoption::Valeur] = 7;
+    ask(1, 2, 0);
+    EXPECT_TRUE(CHAMP_nSelectOption(w, d));
+    EXPECT_EQ(value(1), 1);
+    EXPECT_EQ(value(2), 0);
+}
+
+TEST_F(OptionGroup, AnIndexOutsideTheGroupChangesNothingThere) {
+    at(0)[descoption::Valeur] = 1;
+    for (int bad : {-1, 3, 200}) {
+        ask(bad, bad, 1);
+        EXPECT_FALSE(CHAMP_nSelectOption(w, d)) << bad;
+        EXPECT_EQ(bytes::get_i16(d, descoptions::Courante), bad) << bad;
+    }
+    EXPECT_EQ(value(0), 1);
+    EXPECT_FALSE(CHAMP_nSelectOption(w, nullptr));
 }
 
 } // namespace

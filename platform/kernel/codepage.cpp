@@ -160,6 +160,24 @@ std::string utf8_to_cp1252(std::string_view text, char replacement) {
     return out;
 }
 
+std::u16string cp1252_to_utf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (unsigned char c : text)
+        out += static_cast<char16_t>(cp1252_to_unicode(c));
+    return out;
+}
+
+std::string utf16_to_cp1252(std::u16string_view text, char replacement) {
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t u : text) {
+        const int b = unicode_to_cp1252(u);
+        out += b < 0 ? replacement : static_cast<char>(b);
+    }
+    return out;
+}
+
 static bool is_char_value(LPCSTR p) { return reinterpret_cast<std::uintptr_t>(p) < 0x10000; }
 
 LPSTR CharUpperA(LPSTR text) {

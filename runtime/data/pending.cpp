@@ -33,6 +33,13 @@ win::BOOL ALIAS_bOuvreAnalyse(CMDCONTEXTE*, const void*) {
     return win::FALSE;
 }
 
+// Without the database engine no deferred memo can be read.
+win::BOOL QNF_MMOLitDiffere(std::uint32_t, std::uint32_t, std::uint32_t, void*, std::uint32_t, std::uint32_t,
+                            int* error) {
+    if (error) *error = 1;
+    return win::FALSE;
+}
+
 } // namespace qx
 
 // Until file-bound tables are built, their requests go to the generic

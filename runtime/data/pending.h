@@ -35,4 +35,10 @@ struct CHAMPOBJET;
 struct REQPROPRIETE;
 std::int16_t TABLE_nTraiteProprieteTable(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 
+// The database engine's deferred memo read: the memo that the reference's
+// words name, header included, into `block` (`total` bytes); `error`
+// non-zero on failure.
+win::BOOL QNF_MMOLitDiffere(std::uint32_t word0, std::uint32_t word4, std::uint32_t word6, void* block,
+                            std::uint32_t total, std::uint32_t word8, int* error);
+
 } // namespace qx

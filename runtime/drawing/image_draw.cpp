@@ -30,44 +30,6 @@ constexpr std::uint32_t kAucun = 0xFFFFFFFFu;
 constexpr win::DWORD kPSDPxax = 0x00B8074A;
 constexpr win::COLORREF kNoir = 0x000000, kBlanc = 0xFFFFFF;
 
-// A memory DC compatible with another, with the bitmap it holds and, when it
-// owns it, deletes.
-class MemDc {
-public:
-    explicit MemDc(win::HDC like) : dc_(win::CreateCompatibleDC(like)) {}
-    ~MemDc() {
-        if (dc_ && old_)
-            win::SelectObject(dc_, old_);
-        if (owned_)
-            win::DeleteObject(owned_);
-        if (dc_)
-            win::DeleteDC(dc_);
-    }
-    MemDc(const MemDc&) = delete;
-    MemDc& operator=(const MemDc&) = delete;
-    win::HDC get() const { return dc_; }
-    bool select(win::HBITMAP bm, bool own) {
-        if (!dc_ || !bm)
-            return false;
-        win::HGDIOBJ previous = win::SelectObject(dc_, bm);
-        if (!previous) {
-            if (own)
-                win::DeleteObject(bm);
-            return false;
-        }
-        if (!old_)
-            old_ = previous;
-        if (own)
-            owned_ = bm;
-        return true;
-    }
-
-private:
-    win::HDC dc_;
-    win::HGDIOBJ old_ = 0;
-    win::HBITMAP owned_ = 0;
-};
-
 // Text black and background white on a DC for the time of a scope, so that
 // monochrome sources turn into black (0) and white (1).
 class NoirSurBlanc {
@@ -305,6 +267,32 @@ win::HMETAFILE WMF_hDepuisBloc(const void* bits) {
     return win::SetMetaFileBitsEx(win::UINT(win::GlobalSize(block)), static_cast<const win::BYTE*>(bits));
 }
 
+win::BOOL WMF_bPlace(win::HDC dc, win::HMETAFILE handle, int w, int h, int origin_x, int origin_y,
+                     const win::RECT& rect, int mode, bool centre) {
+    if (!handle || handle == kAucun || w <= 0 || h <= 0)
+        return win::FALSE;
+    const int W = rect.right - rect.left, H = rect.bottom - rect.top;
+    int ox = 0, oy = 0;
+    const int saved = win::SaveDC(dc);
+    if (mode == affichage::Proportionnel || mode == affichage::ProportionnelCentre) {
+        win::SetMapMode(dc, win::MM_ISOTROPIC);
+        if (centre && std::int64_t(H) * w <= std::int64_t(W) * h)
+            ox = int((W - std::int64_t(H) * w / h) / 2);
+        else if (centre)
+            oy = int((H - std::int64_t(W) * h / w) / 2);
+    } else {
+        win::SetMapMode(dc, win::MM_ANISOTROPIC);
+    }
+    win::SetWindowExtEx(dc, w, h, nullptr);
+    win::SetWindowOrgEx(dc, origin_x, origin_y, nullptr);
+    win::SetViewportExtEx(dc, W, H, nullptr);
+    win::SetViewportOrgEx(dc, rect.left + ox, rect.top + oy, nullptr);
+    win::SetMapperFlags(dc, 1);
+    const win::BOOL played = win::PlayMetaFile(dc, handle);
+    win::RestoreDC(dc, saved);
+    return played;
+}
+
 win::BOOL WMF_bAffiche(win::HDC dc, IMAGEDESC* image, const win::RECT* destination) {
     std::uint8_t* r = IMAGE_pChargee(image);
     if (!r || !destination)
@@ -322,107 +310,26 @@ win::BOOL WMF_bAffiche(win::HDC dc, IMAGEDESC* image, const win::RECT* destinati
     // An empty picture has no scale.
     if (handle == kAucun || w <= 0 || h <= 0)
         return win::FALSE;
-    const int W = destination->right - destination->left, H = destination->bottom - destination->top;
     const int mode = bytes::get_u16(image->b, d::Mode);
-    int ox = 0, oy = 0;
-    const int saved = win::SaveDC(dc);
-    if (mode == affichage::Proportionnel || mode == affichage::ProportionnelCentre) {
-        win::SetMapMode(dc, win::MM_ISOTROPIC);
-        if (std::int64_t(H) * w <= std::int64_t(W) * h)
-            ox = int((W - std::int64_t(H) * w / h) / 2);
-        else
-            oy = int((H - std::int64_t(W) * h / w) / 2);
-    } else {
-        win::SetMapMode(dc, win::MM_ANISOTROPIC);
-    }
-    win::SetWindowExtEx(dc, w, h, nullptr);
-    win::SetWindowOrgEx(dc, bytes::get_i16(image->b, d::OrigineX), bytes::get_i16(image->b, d::OrigineY), nullptr);
-    win::SetViewportExtEx(dc, W, H, nullptr);
-    win::SetViewportOrgEx(dc, destination->left + ox, destination->top + oy, nullptr);
-    win::SetMapperFlags(dc, 1);
-    const win::BOOL played = win::PlayMetaFile(dc, handle);
-    win::RestoreDC(dc, saved);
+    const win::BOOL played = WMF_bPlace(dc, handle, w, h, bytes::get_i16(image->b, d::OrigineX),
+                                        bytes::get_i16(image->b, d::OrigineY), *destination, mode,
+                                        mode == affichage::Proportionnel || mode == affichage::ProportionnelCentre);
     if (!played)
         MSG_bErreur(EXE_pGetBibContexte(), 274, reinterpret_cast<const char*>(r + c::Nom));
     return played;
 }
 
-win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND window, IMAGEDESC* image, const win::RECT* destination,
-                         const win::RECT* paint, const COULEURCHAMP* background, int dx, int dy) {
-    win::RECT dest{};
-    if (destination)
-        dest = *destination;
-    else if (!window || !win::GetClientRect(window, &dest))
+win::BOOL IMAGE_bAfficheSource(win::HDC dc, const SOURCEIMAGE& source, int mode, const win::RECT& dest,
+                               const win::RECT& pr, win::HBRUSH fill, int dx, int dy) {
+    if (source.w < 1 || source.h < 1)
         return win::FALSE;
-    const win::RECT pr = paint ? *paint : dest;
-    std::uint8_t* r = IMAGE_pChargee(image);
-    if (!r) {
-        IMAGE_vPeintFond(dc, background, &pr, &dest);
-        return win::TRUE;
-    }
-    const int kind = IMAGE_nGenre(image);
-    const std::uint16_t options = bytes::get_u16(image->b, d::Options);
-    const bool disabled = options & d::OptionGrisee;
-    if (kind == d::GenreMetafichier || kind == d::GenreIcw || kind == d::GenreIcone || IMAGE_bFondVisible(image) ||
-        disabled)
-        IMAGE_vPeintFond(dc, background, &pr, &dest);
-    if (kind == d::GenreMetafichier)
-        return WMF_bAffiche(dc, image, &dest);
-
-    int mode = bytes::get_u16(image->b, d::Mode);
-    if (mode > affichage::ProportionnelCentre)
-        mode = affichage::Normal;
-    const int width = bytes::get_i32(r, c::Entete + bih::Largeur), height = bytes::get_i32(r, c::Entete + bih::Hauteur);
-    const unsigned depth = bytes::get_u16(r, c::Entete + bih::Bits);
-    const std::uint32_t bm = bytes::get_u32(r, c::Bitmap);
-    if (bm == kAucun) {
-        IMAGE_vPeintFond(dc, background, &pr, &dest);
-        return win::TRUE;
-    }
-    // A bitmap that could not be made is drawn from the bits.
-    const bool memory_dc = bm != 0 && (mode == affichage::Normal || mode == affichage::Mosaique ||
-                                       mode == affichage::Centre || mode == affichage::Normal4 ||
-                                       (depth == 1 && width < 100 && height < 100));
-    const win::HPALETTE previous = IMAGE_hSelectPalette(dc, 0, bytes::get_u32(r, c::Palette));
-    if (options & d::OptionTransparente)
-        IMAGE_bConstruitMasque(dc, image, bytes::get_u32(image->b, d::Transparente));
-
-    std::optional<MemDc> mem;
-    if (memory_dc) {
-        mem.emplace(dc);
-        if (!mem->get()) {
-            IMAGE_vRestaurePalette(dc, 0, previous);
-            return MSG_bErreur(EXE_pGetBibContexte(), 51);
-        }
-        mem->select(bm, false);
-    }
-    const win::HDC source_dc = mem ? mem->get() : 0;
-
-    const int columns = std::max<int>(1, bytes::get_u16(image->b, d::Colonnes));
-    const int rows = std::max<int>(1, bytes::get_u16(image->b, d::Lignes));
-    int cw = width / columns, ch = height / rows;
-    const int index = std::max<int>(0, bytes::get_i16(image->b, d::Indice));
-    int sx = (index % columns) * cw, sy = (index / columns) * ch;
-    if (image->b[d::Encart] & 1)
-        sx += 1, sy += 1, cw -= 2, ch -= 2;
-    if (cw < 1 || ch < 1) {
-        IMAGE_vRestaurePalette(dc, 0, previous);
-        return win::FALSE;
-    }
-
-    win::HBITMAP mask_bm = 0;
-    std::optional<MemDc> mask_dc;
-    if (IMAGE_bAMasque(image) && (mask_bm = IMAGE_hCreeMasque(dc, kind, image)) != 0) {
-        mask_dc.emplace(dc);
-        if (!mask_dc->select(mask_bm, false))
-            mask_dc.reset();
-    }
-    const win::HDC mask = mask_dc ? mask_dc->get() : 0;
-    const win::HBRUSH fill = defined(background) && !mask ? GDI_hGetBrosseUnie(GDI_dwGetCouleur(background)) : 0;
-
     const int stretch_mode = win::SetStretchBltMode(dc, win::COLORONCOLOR);
     const int map_mode = win::SetMapMode(dc, win::MM_TEXT);
     const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+    const std::uint8_t* r = source.record;
+    const win::HDC source_dc = source.dc, mask = source.mask;
+    const int sx = source.x, sy = source.y, cw = source.w, ch = source.h;
+    const win::BOOL disabled = source.disabled;
     const win::RECT area = intersection(pr, dest);
 
     switch (mode) {
@@ -511,6 +418,83 @@ win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND window, IMAGEDESC* image, const 
 
     win::SetMapMode(dc, map_mode);
     win::SetStretchBltMode(dc, stretch_mode);
+    return win::TRUE;
+}
+
+win::BOOL IMAGE_bAffiche(win::HDC dc, win::HWND window, IMAGEDESC* image, const win::RECT* destination,
+                         const win::RECT* paint, const COULEURCHAMP* background, int dx, int dy) {
+    win::RECT dest{};
+    if (destination)
+        dest = *destination;
+    else if (!window || !win::GetClientRect(window, &dest))
+        return win::FALSE;
+    const win::RECT pr = paint ? *paint : dest;
+    std::uint8_t* r = IMAGE_pChargee(image);
+    if (!r) {
+        IMAGE_vPeintFond(dc, background, &pr, &dest);
+        return win::TRUE;
+    }
+    const int kind = IMAGE_nGenre(image);
+    const std::uint16_t options = bytes::get_u16(image->b, d::Options);
+    const bool disabled = options & d::OptionGrisee;
+    if (kind == d::GenreMetafichier || kind == d::GenreIcw || kind == d::GenreIcone || IMAGE_bFondVisible(image) ||
+        disabled)
+        IMAGE_vPeintFond(dc, background, &pr, &dest);
+    if (kind == d::GenreMetafichier)
+        return WMF_bAffiche(dc, image, &dest);
+
+    int mode = bytes::get_u16(image->b, d::Mode);
+    if (mode > affichage::ProportionnelCentre)
+        mode = affichage::Normal;
+    const int width = bytes::get_i32(r, c::Entete + bih::Largeur), height = bytes::get_i32(r, c::Entete + bih::Hauteur);
+    const unsigned depth = bytes::get_u16(r, c::Entete + bih::Bits);
+    const std::uint32_t bm = bytes::get_u32(r, c::Bitmap);
+    if (bm == kAucun) {
+        IMAGE_vPeintFond(dc, background, &pr, &dest);
+        return win::TRUE;
+    }
+    // A bitmap that could not be made is drawn from the bits.
+    const bool memory_dc = bm != 0 && (mode == affichage::Normal || mode == affichage::Mosaique ||
+                                       mode == affichage::Centre || mode == affichage::Normal4 ||
+                                       (depth == 1 && width < 100 && height < 100));
+    const win::HPALETTE previous = IMAGE_hSelectPalette(dc, 0, bytes::get_u32(r, c::Palette));
+    if (options & d::OptionTransparente)
+        IMAGE_bConstruitMasque(dc, image, bytes::get_u32(image->b, d::Transparente));
+
+    std::optional<MemDc> mem;
+    if (memory_dc) {
+        mem.emplace(dc);
+        if (!mem->get()) {
+            IMAGE_vRestaurePalette(dc, 0, previous);
+            return MSG_bErreur(EXE_pGetBibContexte(), 51);
+        }
+        mem->select(bm, false);
+    }
+    const win::HDC source_dc = mem ? mem->get() : 0;
+
+    const int columns = std::max<int>(1, bytes::get_u16(image->b, d::Colonnes));
+    const int rows = std::max<int>(1, bytes::get_u16(image->b, d::Lignes));
+    int cw = width / columns, ch = height / rows;
+    const int index = std::max<int>(0, bytes::get_i16(image->b, d::Indice));
+    int sx = (index % columns) * cw, sy = (index / columns) * ch;
+    if (image->b[d::Encart] & 1)
+        sx += 1, sy += 1, cw -= 2, ch -= 2;
+    if (cw < 1 || ch < 1) {
+        IMAGE_vRestaurePalette(dc, 0, previous);
+        return win::FALSE;
+    }
+
+    win::HBITMAP mask_bm = 0;
+    std::optional<MemDc> mask_dc;
+    if (IMAGE_bAMasque(image) && (mask_bm = IMAGE_hCreeMasque(dc, kind, image)) != 0) {
+        mask_dc.emplace(dc);
+        if (!mask_dc->select(mask_bm, false))
+            mask_dc.reset();
+    }
+    const win::HDC mask = mask_dc ? mask_dc->get() : 0;
+    const win::HBRUSH fill = defined(background) && !mask ? GDI_hGetBrosseUnie(GDI_dwGetCouleur(background)) : 0;
+
+    IMAGE_bAfficheSource(dc, SOURCEIMAGE{r, source_dc, sx, sy, cw, ch, mask, disabled}, mode, dest, pr, fill, dx, dy);
     mask_dc.reset();
     if (mask_bm && mask_bm != bytes::get_u32(image->b, d::Masque))
         win::DeleteObject(mask_bm);

@@ -7,11 +7,50 @@
 
 #include "drawing/colours.h"
 #include "drawing/image_desc.h"
+#include "win/gdi.h"
 #include "win/gdi_types.h"
 
 #include <cstdint>
 
 namespace qx {
+
+// A memory DC compatible with another, with the bitmap it holds and, when it
+// owns it, deletes; all released with the scope.
+class MemDc {
+public:
+    explicit MemDc(win::HDC like) : dc_(win::CreateCompatibleDC(like)) {}
+    ~MemDc() {
+        if (dc_ && old_)
+            win::SelectObject(dc_, old_);
+        if (owned_)
+            win::DeleteObject(owned_);
+        if (dc_)
+            win::DeleteDC(dc_);
+    }
+    MemDc(const MemDc&) = delete;
+    MemDc& operator=(const MemDc&) = delete;
+    win::HDC get() const { return dc_; }
+    bool select(win::HBITMAP bm, bool own) {
+        if (!dc_ || !bm)
+            return false;
+        win::HGDIOBJ previous = win::SelectObject(dc_, bm);
+        if (!previous) {
+            if (own)
+                win::DeleteObject(bm);
+            return false;
+        }
+        if (!old_)
+            old_ = previous;
+        if (own)
+            owned_ = bm;
+        return true;
+    }
+
+private:
+    win::HDC dc_;
+    win::HGDIOBJ old_ = 0;
+    win::HBITMAP owned_ = 0;
+};
 
 // Display modes.
 namespace affichage {
@@ -50,6 +89,22 @@ struct REQUETEBLIT {
     int x, y, w, h;
 };
 
+// What a display mode draws from: a loaded image (its bits, or `dc` holding
+// its bitmap), the source rectangle counted from its top row, the mask DC
+// (0 none) and the disabled look.
+struct SOURCEIMAGE {
+    const std::uint8_t* record;
+    win::HDC dc;
+    int x, y, w, h;
+    win::HDC mask;
+    win::BOOL disabled;
+};
+// Draws the source into `destination` in a display mode, repainting only
+// `paint`; `fill` (0 none) paints what the image leaves uncovered there; dx
+// and dy shift the source. FALSE for an empty source.
+win::BOOL IMAGE_bAfficheSource(win::HDC dc, const SOURCEIMAGE& source, int mode, const win::RECT& destination,
+                               const win::RECT& paint, win::HBRUSH fill, int dx, int dy);
+
 win::BOOL IMAGE_bCopieTransparente(const std::uint8_t* record, const REQUETEBLIT& destination,
                                    const REQUETEBLIT& source, win::HDC mask, win::BOOL stretch,
                                    win::BOOL disabled);
@@ -67,6 +122,12 @@ win::BOOL IMAGE_bCopieGrisee(const std::uint8_t* record, const REQUETEBLIT& dest
                              const REQUETEBLIT& source, win::BOOL stretch);
 // Plays a metafile image into the destination.
 win::BOOL WMF_bAffiche(win::HDC dc, IMAGEDESC* image, const win::RECT* destination);
+// Plays a metafile of w x h logical units whose top-left is (origin_x,
+// origin_y) into `rect`: modes 5 and 6 keep its proportions (centred when
+// `centre`, else at the top left), other modes fill the rectangle. FALSE
+// without a metafile or for an empty picture.
+win::BOOL WMF_bPlace(win::HDC dc, win::HMETAFILE handle, int w, int h, int origin_x, int origin_y,
+                     const win::RECT& rect, int mode, bool centre);
 // The metafile handle of metafile bits in a global-memory block, or 0.
 win::HMETAFILE WMF_hDepuisBloc(const void* bits);
 

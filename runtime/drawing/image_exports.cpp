@@ -1,6 +1,8 @@
 // The image entries exported to the application: kind, load, draw and
-// release of a descriptor, information and the recognised formats. The instance argument is accepted whatever its
+// release of a descriptor, information and the recognised formats, bitmap
+// objects. The instance argument is accepted whatever its
 // value, as the instance check does.
+#include "drawing/bitmap_objects.h"
 #include "drawing/image_draw.h"
 #include "drawing/image_info.h"
 #include "drawing/images.h"
@@ -60,6 +62,29 @@ win::BOOL bEXE_RemplitInfos(std::uint32_t, const void* name_or_block, std::int32
 std::int32_t EXE_nFormatReconnu(std::uint32_t, char* buffer, std::int32_t capacity, win::BOOL with_all,
                                 const char* all_label) {
     return qx::IMAGE_nFormatsReconnus(buffer, capacity, with_all, all_label);
+}
+
+} // extern "C"
+
+extern "C" {
+
+win::BOOL BMX_bGetBitmap(std::uint32_t, const void* name_or_block, std::int32_t size, qx::OBJETBITMAP* object,
+                         win::COLORREF transparent) {
+    return qx::BMX_bChargeObjet(name_or_block, size, object, transparent);
+}
+
+win::BOOL BMX_bSethBitmap(std::uint32_t, qx::OBJETBITMAP* object, win::HBITMAP bitmap, win::HPALETTE palette,
+                          win::COLORREF transparent) {
+    return qx::BMX_bSetHandleObjet(object, bitmap, palette, transparent);
+}
+
+win::BOOL BMX_bDrawBitmap(win::HDC dc, qx::OBJETBITMAP* object, const win::RECT* destination, const win::RECT* paint,
+                          const win::RECT* source, win::HBRUSH brush, std::int32_t mode) {
+    return qx::BMX_bDessineObjet(dc, object, destination, paint, source, brush, mode);
+}
+
+win::BOOL BMX_bDelBitmap(qx::OBJETBITMAP* object) {
+    return qx::BMX_bLibereObjet(object);
 }
 
 } // extern "C"

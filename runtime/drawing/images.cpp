@@ -105,8 +105,9 @@ win::HPALETTE identity_palette() {
     return win::CreatePalette(p.logical());
 }
 
-// The palette of an 8-bit image from its colour table, or kAucun.
-std::uint32_t image_palette(const std::uint8_t* r) {
+} // namespace
+
+std::uint32_t IMAGE_hCreePalette(const std::uint8_t* r) {
     if (bytes::get_u16(r, c::Entete + bih::Bits) != 8)
         return kAucun;
     if (!st.palette_work)
@@ -122,6 +123,8 @@ std::uint32_t image_palette(const std::uint8_t* r) {
     const win::HPALETTE pal = win::CreatePalette(p->logical());
     return pal ? pal : kAucun;
 }
+
+namespace {
 
 win::HBITMAP device_bitmap(const std::uint8_t* r, std::uint32_t palette) {
     win::HDC dc = win::GetDC(0);
@@ -323,7 +326,7 @@ win::BOOL IMAGE_bCreeImage(IMAGEDESC* image, int mode, std::uint16_t flags, std:
     bytes::put_i16(r, c::Compte, std::int16_t(bytes::get_i16(r, c::Compte) + 1));
     bytes::put_u32(image->b, d::Chargee, win::arena::slot_of(r));
 
-    const std::uint32_t palette = image_palette(r);
+    const std::uint32_t palette = IMAGE_hCreePalette(r);
     const win::HBITMAP bm = kind == d::GenreMetafichier ? 0 : device_bitmap(r, palette);
     bytes::put_u32(r, c::Bitmap, bm);
     bytes::put_u32(r, c::Palette, palette);

@@ -75,6 +75,10 @@ win::BOOL IMAGE_bFondVisible(const IMAGEDESC* image);
 void IMAGE_vSetTrame(win::BOOL on);
 win::BOOL IMAGE_bGetTrame();
 
+// The palette of an 8-bit loaded image from its colour table; 0xFFFFFFFF
+// for other depths or when it cannot be made.
+std::uint32_t IMAGE_hCreePalette(const std::uint8_t* record);
+
 // ---- Reading the records -------------------------------------------------------
 
 // The descriptor's loaded image, or nullptr.

@@ -7,7 +7,9 @@
 #include "drawing/image_desc.h"
 // Loading and drawing images, which callers used to find here.
 #include "drawing/image_draw.h"
+#include "drawing/image_fields.h"
 #include "drawing/image_info.h"
+#include "drawing/image_reduction.h"
 #include "drawing/images.h"
 #include "drawing/pcx_reader.h"
 #include "drawing/wmf_reader.h"
@@ -17,14 +19,6 @@
 
 namespace qx {
 
-// The reduction of an 8- or 24-bit image for a 16-colour screen: the record
-// to keep (it may move).
-std::uint8_t* IMAGE_pReduit16Couleurs(std::uint8_t* record);
-
-struct CHAMPOBJET;
-// Shows the image of a name (or of a binary block of `length` bytes) in an
-// image or image-button field; FALSE when it cannot be shown.
-win::BOOL IMAGE_bAffecteChamp(CHAMPOBJET* field, const char* name, std::uint32_t length);
 
 // ---- Helpers of the graphic strings (image_strings.cpp) ------------------------
 

@@ -32,8 +32,10 @@ constexpr std::size_t PoliceSaisie = 57, CouleurTexte = 61, Fond = 66, Interieur
                       Alignement = 82, LongueurMax = 86, Lignes = 88, Masque = 99, CarMotPasse = 104, Etat = 105,
                       Raccourci = 106, Poignees = 108, Hwnd = 110, LongueurLibelle = 114, LargeurSaisie = 116,
                       HauteurSaisie = 118, CopieMasque = 120, Copie = 110, Taille = 171;
-// The input mask typing goes through: its flag, kind and case code.
-constexpr std::size_t MasqueActif = 96, GenreMasque = 97, CodeMasque = 98;
+// The input mask typing goes through: its flag, its code byte (the mask
+// code's low byte, 0xFF for a mask text) and its kind (1 date, 2 time, 3 own
+// text, 4 standard text, 5 numeric), where the edit reader puts them.
+constexpr std::size_t MasqueActif = 96, CodeMasque = 97, GenreMasque = 98;
 constexpr std::size_t LongueurMasque = 50;
 namespace style {
 // An edit that scrolls vertically by itself keeps the arrow keys; one that

@@ -78,7 +78,12 @@ CHAMPOBJET* CHAMP_pCreeSaisie(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, con
         return nullptr;
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
+    // The field's own frame block takes the frame offsets of its layout.
     CHAMP_vDupliqueAspect(own);
+    if (std::uint8_t* frame = CHAMP_pBloc(own, descaspect::Cadre))
+        for (int k = 0; k < 4; ++k)
+            bytes::put_u16(frame, cadre::Marges + 2 * static_cast<std::size_t>(k),
+                           static_cast<std::uint16_t>(f->layout.margins[k]));
     const bool column = CHAMP_bDansTableau(w);
     if (column) {
         own[kOctetTableau] = 0;

@@ -1,11 +1,14 @@
 #include "fields/field_geometry.h"
 
+#include "drawing/captions.h"
+#include "drawing/field_descriptions.h"
 #include "drawing/gdi_utils.h"
 #include "drawing/image_fields.h"
 #include "fields/field_creators.h"
 #include "fields/field_object.h"
 #include "fields/option_layout.h"
 #include "fields/pending.h"
+#include "layer/arena.h"
 #include "foundation/memory.h"
 #include "foundation/system_utils.h"
 #include "layer/bytes.h"
@@ -74,6 +77,64 @@ std::uint8_t CHAMP_nChoisitGabarit(GABARITCHAMP* g, const CHOIXGABARIT& c) {
     if (in[1] < h) return g->kind = ch >= h ? 4 : (g->caption[1] >= 0 ? 5 : 3);
     g->overflow = 0;
     return g->kind = 1;
+}
+
+namespace {
+
+constexpr std::size_t kGabaritMarges = 0, kGabaritLibelle = 49, kTailleGabarit = 57;
+// Room left between a caption on the left and its control.
+constexpr int kEcartLibelle = 6;
+
+bool has_template(const GABARITCHAMP& g) {
+    for (int k = 0; k < 4; ++k)
+        if (g.margins[k] || g.insets[k] || g.caption[k]) return true;
+    return false;
+}
+
+// The caption on the left at the width of its text, the control after it.
+void caption_on_the_left(GABARITCHAMP* g, const void* font, const char* text, std::int16_t height) {
+    const win::LOGFONTA fallback = GDI_PoliceDefaut(GDI_bAspect3D());
+    const int width = GDI_nLargeurTexteEcran(font ? font : &fallback, text) + kEcartLibelle;
+    g->margins[0] = static_cast<std::int16_t>(width);
+    g->insets[0] = static_cast<std::int16_t>(-width);
+    g->caption[0] = 0;
+    g->caption[1] = 1;
+    g->caption[2] = static_cast<std::int16_t>(width - kEcartLibelle);
+    g->caption[3] = static_cast<std::int16_t>(std::max(0, height - 2));
+}
+
+} // namespace
+
+win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* f, GABARITCHAMP* g, CHOIXGABARIT* c) {
+    switch (f->type) {
+    case genre_champ::Libelle:
+    case genre_champ::Saisie:
+    case genre_champ::Liste:
+    case genre_champ::Combo:
+    case genre_champ::Arbre:
+        break;
+    default:
+        return win::FALSE;
+    }
+    const std::uint8_t* d = CHAMP_pDescripteur(f, kTailleGabarit);
+    if (!d) return win::FALSE;
+    *g = GABARITCHAMP{};
+    *c = CHOIXGABARIT{};
+    const std::uint8_t* frame = CHAMP_pBloc(d, descaspect::Cadre);
+    for (int k = 0; k < 4; ++k) {
+        g->margins[k] = bytes::get_i16(d, kGabaritMarges + 2 * static_cast<std::size_t>(k));
+        g->caption[k] = bytes::get_i16(d, kGabaritLibelle + 2 * static_cast<std::size_t>(k));
+        if (frame) g->insets[k] = bytes::get_i16(frame, 2 * static_cast<std::size_t>(k));
+    }
+    const char* text = win::arena::ptr_as<const char>(bytes::get_u32(d, descaspect::Texte));
+    const void* font = CHAMP_pBloc(d, descaspect::Police);
+    c->label = true;
+    c->caption_text = text && *text;
+    c->caption = c->caption_text || font;
+    g->text_heights[0] = static_cast<std::int16_t>(GDI_nHauteurTexteEcran(font));
+    if (c->caption_text && f->type != genre_champ::Libelle && !has_template(*g))
+        caption_on_the_left(g, font, text, f->height);
+    return win::TRUE;
 }
 
 int CHAMP_vTailleNaturelle(CHAMPOBJET* f, const GABARITCHAMP* given) {

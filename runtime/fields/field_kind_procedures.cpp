@@ -51,15 +51,6 @@ bool is_right_click(win::UINT msg, bool non_client) {
     return msg == win::WM_RBUTTONDOWN || msg == win::WM_RBUTTONDBLCLK || (non_client && msg == win::WM_NCRBUTTONDOWN);
 }
 
-bool run_hook(CHAMPOBJET* f, win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam, bool after,
-              win::LRESULT* result) {
-    if (!EVT_bTesteEvenement(f, win::FALSE, msg, after ? win::TRUE : win::FALSE)) return false;
-    char name[64];
-    if (!EVT_bExecuteEvenement(CHAMP_pszGetNomObjet(f, name), hwnd, wparam, lparam)) return false;
-    *result = EVT_lGetResultat();
-    return true;
-}
-
 // The skeleton every field procedure follows. The field's own handling
 // answers when it consumed the message.
 win::LRESULT run(std::int16_t row, Handler own, bool non_client_right, win::HWND hwnd, win::UINT msg,
@@ -73,7 +64,7 @@ win::LRESULT run(std::int16_t row, Handler own, bool non_client_right, win::HWND
         return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);
     }
     win::LRESULT result = 0;
-    if (run_hook(f, hwnd, msg, wparam, lparam, false, &result)) return result;
+    if (CHAMP_bHookChamp(f, hwnd, msg, wparam, lparam, false, &result)) return result;
     if (own) {
         if (std::optional<win::LRESULT> r = own(w, f, hwnd, msg, wparam, lparam)) return *r;
     }
@@ -95,7 +86,7 @@ win::LRESULT run(std::int16_t row, Handler own, bool non_client_right, win::HWND
         if (is_right_click(msg, non_client_right)) CHAMP_NotifieClicDroit(w, f);
         break;
     }
-    if (run_hook(f, hwnd, msg, wparam, lparam, true, &result)) return result;
+    if (CHAMP_bHookChamp(f, hwnd, msg, wparam, lparam, true, &result)) return result;
     return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);
 }
 
@@ -237,6 +228,15 @@ std::optional<win::LRESULT> combo(FENCONTEXTE* w, CHAMPOBJET*, win::HWND, win::U
 }
 
 } // namespace
+
+bool CHAMP_bHookChamp(CHAMPOBJET* f, win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
+                      bool after, win::LRESULT* result) {
+    if (!EVT_bTesteEvenement(f, win::FALSE, msg, after ? win::TRUE : win::FALSE)) return false;
+    char name[64];
+    if (!EVT_bExecuteEvenement(CHAMP_pszGetNomObjet(f, name), hwnd, wparam, lparam)) return false;
+    *result = EVT_lGetResultat();
+    return true;
+}
 
 win::LRESULT lRUN_TraiteEdit(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
     if (msg == win::WM_NCCREATE) return CHAMP_lAppelleStandard(classe_champ::Edit, hwnd, msg, wparam, lparam);

@@ -6,6 +6,14 @@
 
 namespace qx {
 
+struct CHAMPOBJET;
+
+// The language's hook of the field for the message, before or after the
+// field's own handling: TRUE when a hooked procedure ran, its result in
+// `result`.
+bool CHAMP_bHookChamp(CHAMPOBJET* field, win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
+                      bool after, win::LRESULT* result);
+
 win::LRESULT lRUN_TraiteEdit(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::LRESULT lRUN_TraiteStatic(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::LRESULT lRUN_TraiteBouton(win::HWND, win::UINT, win::WPARAM, win::LPARAM);

@@ -51,11 +51,17 @@ std::int16_t read_text(CHAMPOBJET* f, REQPROPRIETE* r) {
     return reponse_prop::Servi;
 }
 
+// The size of a picture given by name (0: a name) or as a block of bytes.
+std::int32_t image_size(std::uint32_t length) {
+    return length ? static_cast<std::int32_t>(length) : -1;
+}
+
 // A button's or image's picture by name, falling back to the name its
 // description gave, then to none.
 win::BOOL assign_picture(CHAMPOBJET* f, const char* name, std::uint32_t length) {
     auto assign = [f](const char* n, std::uint32_t l) {
-        return f->type == genre_champ::Image ? IMAGE_bAffecteChamp(f, n, l) : CHAMP_bAffecteImageBouton(f, n, l);
+        return f->type == genre_champ::Image ? IMAGE_bAffecteChamp(f, n, -1, image_size(l))
+                                             : CHAMP_bAffecteImageBouton(f, n, l);
     };
     if (assign(name, length)) return win::TRUE;
     const std::size_t at = f->type == genre_champ::Bouton ? descbouton::Texte : descimage::Texte;
@@ -98,7 +104,7 @@ win::BOOL CHAMP_bAffecteImageBouton(CHAMPOBJET* f, const char* name, std::uint32
     if (!f) return win::FALSE;
     switch (f->type) {
     case genre_champ::Bouton: return CHAMP_bSetLibelleListe(f, name ? name : "");
-    case genre_champ::BoutonImage: return IMAGE_bAffecteChamp(f, name, length);
+    case genre_champ::BoutonImage: return IMAGE_bAffecteChamp(f, name, -1, image_size(length));
     default: return win::FALSE;
     }
 }

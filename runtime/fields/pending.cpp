@@ -90,7 +90,7 @@ const char* CHAMP_pszGetTexteAssocie(CHAMPOBJET*) {
 } // namespace qx
 
 // ---- Field-kind window procedures ---------------------------------------------
-// Until the procedures of static texts, table cell editors, combo columns,
+// Until the procedures of table cell editors, combo columns,
 // spins and soft shadows are built, their messages go to the class's standard
 // procedure: those controls behave as plain controls.
 
@@ -102,7 +102,6 @@ namespace qx {
     win::LRESULT name(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {               \
         return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);                                      \
     }
-QX_STANDARD_PROCEDURE(lRUN_TraiteStatic, classe_champ::Static)
 QX_STANDARD_PROCEDURE(lRUN_TraiteEditTableau, classe_champ::EditTableau)
 QX_STANDARD_PROCEDURE(LISTE_lTraiteListeDeroulante, classe_champ::ListeDeroulante)
 QX_STANDARD_PROCEDURE(LISTE_lTraiteBoutonDeroulant, classe_champ::BoutonDeroulant)
@@ -119,13 +118,7 @@ win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wpa
 // animation to start and no kind reads a layout template.
 
 namespace qx {
-// Until the static painter is built, fields and the window's background
-// paint nothing of their own; until captions of image fields are built, a
-// graphic string sets none.
-void CHAMP_vDessineStatique(win::HDC, CHAMPOBJET*, const win::RECT*, win::BOOL) {}
-win::BOOL CHAMP_bRedessineImage(win::HDC, FENCONTEXTE*, const win::RECT*, win::BOOL) {
-    return win::FALSE;
-}
+// Until captions of image fields are built, a graphic string sets none.
 win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET*, const char*) {
     return win::FALSE;
 }
@@ -133,9 +126,6 @@ win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET*, const char*) {
 void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}
 win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
     return win::TRUE;
-}
-win::BOOL CHAMP_bLitGabarit(CHAMPOBJET*, GABARITCHAMP*, CHOIXGABARIT*) {
-    return win::FALSE;
 }
 } // namespace qx
 

@@ -75,17 +75,10 @@ struct GABARITCHAMP;
 struct CHOIXGABARIT;
 // The timer callback of animated images: shows their next frame.
 void wRUN_TimerImage(win::HWND window, win::UINT message, win::UINT_PTR id, win::DWORD time);
-// Paints what the field draws on its window itself into `rect`; with
-// `clip`, clipped against the fields lying over it.
-void CHAMP_vDessineStatique(win::HDC dc, CHAMPOBJET* field, const win::RECT* rect, win::BOOL clip);
-// Paints the window's own background (its picture and colour) into `clip`.
-win::BOOL CHAMP_bRedessineImage(win::HDC dc, FENCONTEXTE* window, const win::RECT* clip, win::BOOL background);
 // Sets the caption of an image field to a graphic string.
 win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET* field, const char* text);
 // 1 unless an image field's animation cannot start on its new control.
 win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
-// The kind's caption layout template; FALSE for a kind without layout.
-win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
 } // namespace qx
 
 // Creators of the field kinds built with their own controls (spins,

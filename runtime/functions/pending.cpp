@@ -64,7 +64,7 @@ win::BOOL QRSTD_bNonDisponible(CADREAPPEL* frame) {
 const CONSTANTE* const kQrbib3Constantes = nullptr;
 const std::uint16_t kQrbib3NbConstantes = 0;
 
-// Window library: every row but the five without effect and FinProgramme.
+// Window library: the rows whose functions are not built.
 win::BOOL QRBIB3_bNonDisponible(CADREAPPEL* frame) {
     return QRLIB_bNonDisponible(frame, kQrbib3Tables);
 }

@@ -4,6 +4,7 @@
 #include "fields/field.h"
 #include "lists/pending.h"
 #include "windows/window.h"
+#include "windows/window_table.h"
 
 namespace qx {
 
@@ -40,6 +41,24 @@ win::BOOL CHAMP_bPeutAvoirFocus(const CHAMPOBJET* f) {
 std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET* f) {
     if (!f || f->type != kBouton || !f->descriptor) return 0;
     return static_cast<const std::uint8_t*>(f->descriptor)[genre_bouton::Octet];
+}
+
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE* w) {
+    if (!w) return;
+    const CHAMPOBJET* kept = w->default_button;
+    if (kept && FEN_bChampVivant(kept) && !unavailable(kept)) return;
+    w->default_button = nullptr;
+    if (!w->fields) return;
+    CHAMPOBJET* skipped = nullptr;
+    for (CHAMPOBJET* f = w->fields->next; f && f != w->fields; f = f->next) {
+        if (f->type != kBouton || unavailable(f) || CHAMP_nGenreBouton(f) != genre_bouton::Validation) continue;
+        if (!(f->state & kSautee)) {
+            w->default_button = f;
+            return;
+        }
+        if (!skipped) skipped = f;
+    }
+    w->default_button = skipped;
 }
 
 CHAMPOBJET* FOCUS_pGetChampSuivant(FENCONTEXTE* w, CHAMPOBJET* field, win::BOOL forward) {

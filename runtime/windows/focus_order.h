@@ -26,6 +26,10 @@ std::uint16_t CHAMP_nGenreBouton(const CHAMPOBJET* field);
 // forward or backward, fields skipped by tab walks last; the ring's sentinel
 // when none can.
 CHAMPOBJET* FOCUS_pGetChampSuivant(FENCONTEXTE* window, CHAMPOBJET* field, win::BOOL forward);
+// Keeps the window's default button while it is a live field with none of
+// the unavailable states; else the first available validation button of the
+// ring, one not skipped by tab walks first; none when there is none.
+void FEN_vVerifieBoutonDefaut(FENCONTEXTE* window);
 // The field that gets the focus when the window opens; the sentinel when none.
 CHAMPOBJET* FOCUS_pGetPremierChamp(FENCONTEXTE* window);
 

@@ -4,6 +4,7 @@
 #include "drawing/colours.h"
 #include "fields/field.h"
 #include "fields/field_object.h"
+#include "fields/field_painting.h"
 #include "fields/field_properties.h"
 #include "fields/edit_typing.h"
 #include "fields/key_filter.h"
@@ -11,11 +12,14 @@
 #include "fields/status_bar_texts.h"
 #include "win/button.h"
 #include "win/combobox.h"
+#include "win/edit.h"
 #include "win/gdi.h"
 #include "win/input.h"
 #include "win/listbox.h"
 #include "win/messages.h"
 #include "win/paint.h"
+#include "win/rect.h"
+#include "win/syscolors.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "language/vm/procedures_by_name.h"
@@ -182,10 +186,8 @@ win::LRESULT RUN_bPeintFenetre(win::HWND hwnd, win::HDC given, FENCONTEXTE* w) {
             win::SendMessageA(hwnd, win::WM_ICONERASEBKGND, static_cast<win::WPARAM>(dc), 0);
             win::DrawIcon(dc, 0, 0, w->icon);
         }
-    } else if (w->mdi_kind != mdi::Cadre && COULEUR_nDefinie(&w->aspect.background) == 1) {
-        const win::HBRUSH brush = GDI_hCreeBrosse(&w->aspect.background);
-        win::FillRect(dc, &area, brush);
-        GDI_bSupprimeObjet(brush);
+    } else if (w->mdi_kind != mdi::Cadre) {
+        CHAMP_bRedessineImage(dc, w, &area, win::TRUE);
     }
     if (editor_hosted(w)) {
         GRILLE grid{};
@@ -195,6 +197,58 @@ win::LRESULT RUN_bPeintFenetre(win::HWND hwnd, win::HDC given, FENCONTEXTE* w) {
     win::EndPaint(hwnd, &ps);
     w->painted = 1;
     return 0;
+}
+
+void RUN_bDessineCadreCouleur(CHAMPOBJET* f, win::HWND control, win::COLORREF colour) {
+    const win::HWND parent = f && f->window ? f->window->handle : 0;
+    if (!parent || !control) return;
+    win::RECT r{};
+    win::GetWindowRect(control, &r);
+    win::MapWindowPoints(0, parent, reinterpret_cast<win::POINT*>(&r), 2);
+    win::OffsetRect(&r, -1, -1);
+    const win::HDC dc = win::GetDC(parent);
+    if (!dc) return;
+    const win::HBRUSH brush = win::CreateSolidBrush(colour);
+    const win::RECT left{r.left, r.top, r.left + 1, r.bottom};
+    const win::RECT top{r.left, r.top, r.right, r.top + 1};
+    win::FillRect(dc, &left, brush);
+    win::FillRect(dc, &top, brush);
+    win::DeleteObject(brush);
+    win::ReleaseDC(parent, dc);
+}
+
+win::HBRUSH RUN_hCouleurControle(FENCONTEXTE* w, win::HWND control, win::HDC dc, win::UINT msg) {
+    CHAMPOBJET* f = control ? FEN_pTrouveIdent(control, w) : nullptr;
+    if (!f) return 0;
+    win::HBRUSH brush = (f->colours.flags & 1) ? f->colours.brush : 0;
+    switch (msg) {
+    case win::WM_CTLCOLOREDIT:
+        break;
+    case win::WM_CTLCOLORLISTBOX:
+        if (f->type == genre_champ::Combo) return static_cast<win::HBRUSH>(win::GetStockObject(win::LTGRAY_BRUSH));
+        return brush;
+    case win::WM_CTLCOLORSTATIC:
+        if (f->type == genre_champ::Combo) return brush;
+        break;
+    default:
+        return brush;
+    }
+    win::COLORREF text = win::GetSysColor(win::COLOR_BTNTEXT), back = win::GetSysColor(win::COLOR_BTNFACE);
+    if (f->type == genre_champ::Saisie) {
+        text = CHAMP_bGrise(f) ? win::GetSysColor(win::COLOR_GRAYTEXT) : f->colours.text_value;
+        if (brush && COULEUR_nDefinie(&f->colours.background) == 1) {
+            back = f->colours.background_value;
+        } else {
+            // Without a background of its own the edit is not left unerased.
+            back = win::GetSysColor(win::COLOR_WINDOW);
+            brush = win::GetSysColorBrush(win::COLOR_WINDOW);
+        }
+        if (!(win::GetWindowLongA(control, win::GWL_STYLE) & win::ES_MULTILINE) && !editor_hosted(w))
+            RUN_bDessineCadreCouleur(f, control, back);
+    }
+    win::SetTextColor(dc, text);
+    win::SetBkColor(dc, back);
+    return brush;
 }
 
 void RUN_vFermeListesDeroulantes(FENCONTEXTE* w, win::BOOL) {

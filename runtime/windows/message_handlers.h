@@ -34,6 +34,13 @@ win::BOOL RUN_bAutreFenetreActive(FENCONTEXTE* window);
 // Paints into the device context given, else between BeginPaint and
 // EndPaint; answers 0.
 win::LRESULT RUN_bPeintFenetre(win::HWND hwnd, win::HDC dc, FENCONTEXTE* window);
+// WM_CTLCOLOR* of a field's control: sets the DC's colours by the field's
+// kind and answers its brush; 0 for a control that is no field. An edit
+// without a background colour of its own takes the system window colour.
+win::HBRUSH RUN_hCouleurControle(FENCONTEXTE* window, win::HWND control, win::HDC dc, win::UINT msg);
+// Fills the one-pixel strips left of and above the control, in the field's
+// window, with the colour.
+void RUN_bDessineCadreCouleur(CHAMPOBJET* field, win::HWND control, win::COLORREF colour);
 // The window editor's grid: a pixel at every step inside the rectangle.
 void RUN_vDessineGrille(const GRILLE& grid, win::HDC dc, const win::RECT& r, win::COLORREF colour);
 void RUN_vFermeListesDeroulantes(FENCONTEXTE* window, win::BOOL hide_editor);

@@ -139,9 +139,6 @@ win::BOOL MDI_bCreeClient(FENCONTEXTE*) {
 }
 void MDI_vTailleClient(FENCONTEXTE*) {}
 void RUN_vRafraichitCouleurs(FENCONTEXTE*) {}
-win::HBRUSH RUN_hCouleurControle(FENCONTEXTE*, win::HWND, win::HDC, win::UINT) {
-    return 0;
-}
 void RUN_vDefilement(EXECONTEXTE*, CHAMPOBJET*, win::WPARAM, win::HWND) {}
 void RUN_vNotifPotar(FENCONTEXTE*, win::UINT, win::HWND, std::int32_t) {}
 win::BOOL RUN_vSupprimeElement(win::DELETEITEMSTRUCT*, FENCONTEXTE*) {
@@ -168,7 +165,3 @@ win::BOOL TABLE_bClicDroit(FENCONTEXTE*, win::POINT, CHAMPOBJET** target) {
 }
 } // namespace qx
 
-// Windows keep no default button yet: nothing to check.
-namespace qx {
-void FEN_vVerifieBoutonDefaut(FENCONTEXTE*) {}
-} // namespace qx

@@ -146,7 +146,6 @@ win::BOOL MDI_bCreeClient(FENCONTEXTE* window);
 void MDI_vTailleClient(FENCONTEXTE* window);
 // Handlers that read field colour blocks, descriptors and item stores.
 void RUN_vRafraichitCouleurs(FENCONTEXTE* window);
-win::HBRUSH RUN_hCouleurControle(FENCONTEXTE* window, win::HWND control, win::HDC dc, win::UINT msg);
 void RUN_vDefilement(EXECONTEXTE* context, CHAMPOBJET* field, win::WPARAM wparam, win::HWND control);
 void RUN_vNotifPotar(FENCONTEXTE* window, win::UINT msg, win::HWND control, std::int32_t value);
 win::BOOL RUN_vSupprimeElement(win::DELETEITEMSTRUCT* item, FENCONTEXTE* window);
@@ -163,8 +162,3 @@ win::BOOL TABLE_bClic(FENCONTEXTE* window, CHAMPOBJET* field, int row, int colum
 win::BOOL TABLE_bClicDroit(FENCONTEXTE* window, win::POINT point, CHAMPOBJET** target);
 } // namespace qx
 
-// The default button of a window, checked again after a field's state
-// changed.
-namespace qx {
-void FEN_vVerifieBoutonDefaut(FENCONTEXTE* window);
-} // namespace qx

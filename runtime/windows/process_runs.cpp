@@ -7,6 +7,7 @@
 #include "language/pending.h"
 #include "language/values/dynstring.h"
 #include "language/vm/errors.h"
+#include "language/vm/block_extent.h"
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
 #include "layer/bytes.h"
@@ -64,25 +65,6 @@ const APPELTRAITEMENT* live_call(const void* record) {
 
 void sweep_orphans() {
     std::erase_if(orphans, [](const Orphan& o) { return !VM_bContexteValide(o.context); });
-}
-
-// The bytes a compiled block spans: up to the end of its furthest area; 0
-// when an area lies beyond the `size` bytes the block has (a damaged block).
-std::size_t block_extent(const std::uint8_t* b, std::size_t size) {
-    if (size < header::MinSize) return 0;
-    std::size_t end = header::MinSize;
-    const auto area = [&](std::size_t at, std::size_t extra) {
-        const std::size_t offset = bytes::get_u16(b, at);
-        if (!offset) return true;
-        if (offset + 2 > size) return false;
-        end = std::max(end, offset + extra + bytes::get_u16(b, offset));
-        return end <= size;
-    };
-    for (std::size_t at : {header::Locals, header::Code, header::Names})
-        if (!area(at, 2)) return 0;
-    for (std::size_t at : {header::Lines, header::ClassList})
-        if (!area(at, 0)) return 0;
-    return end;
 }
 
 APPELTRAITEMENT* call_of(const APPELDIFFERE* record) {
@@ -379,7 +361,7 @@ std::int16_t FEN_nExecuteTraitement(FENCONTEXTE* window, VMCONTEXTE* caller, voi
     // Code whose length the library handed over is read within it; other
     // code (found by name, built by the language) is trusted to its header.
     const std::uint32_t known = FEN_nTailleCode(code);
-    const std::size_t extent = block_extent(bytes, known ? known : std::numeric_limits<std::size_t>::max());
+    const std::size_t extent = VM_nEtendueBloc(bytes, known ? known : std::numeric_limits<std::size_t>::max());
     if (!extent) return pas::Echec;
     std::unique_ptr<CodeBlock> block = VM_pChargeProcedure(bytes, extent, nullptr);
     if (!block) return pas::Echec;

@@ -345,6 +345,7 @@ std::int16_t FEN_nEtapeInitDiffere(FENCONTEXTE* w, APPELDIFFERE* record, APPELDI
     for (;;) {
         switch (record->state) {
         case etape::Ouverture: {
+            FEN_vVerifieBoutonDefaut(w);
             w->focus_fields[2] = FOCUS_pGetPremierChamp(w);
             w->state |= etat::Initialisation;
             const int show = (w->display_options & kAffichageMax)   ? win::SW_SHOWMAXIMIZED

@@ -4,6 +4,7 @@
 #include "layouts.h"
 #include "state.h"
 
+#include "language/vm/block_extent.h"
 #include "layer/bytes.h"
 #include "layer/codepage.h"
 
@@ -42,9 +43,12 @@ std::vector<std::pair<const Loaded*, const ClassInfo*>> all_classes() {
     return out;
 }
 
+// A class's block, handed out only when its areas lie within it: the
+// runtime reads a class block by the extent its header gives.
 void* code_block(const Loaded* l, u16 number) {
     Store* code = l ? store_of(l->code) : nullptr;
-    return code ? code->get(number) : nullptr;
+    std::uint8_t* b = code ? code->get(number) : nullptr;
+    return b && qx::VM_nEtendueBloc(b, code->size(number)) ? b : nullptr;
 }
 
 } // namespace

@@ -65,7 +65,8 @@ QXW_EXPORT void QXQXW_STY_SupprimeStyle(void* style) {
 // The look of a field in the runtime's descriptor block: its caption, the
 // font, text and background colours of its style. What a block points at
 // is a low-memory copy kept by the library until the next call for that
-// block. Frames and caption layouts are the runtime's defaults.
+// block. Edits, lists and combos get a frame without borders in their
+// background; caption layouts are the runtime's defaults.
 
 using Rect = std::int16_t*;
 using Block = std::uint8_t*;
@@ -111,14 +112,38 @@ void put_font(Block block, std::size_t at, const std::uint8_t* style) {
     put_copy(block, at, font, sizeof font);
 }
 
-// The style's text colour (5 bytes) and background (6 bytes, defined).
+// The background of a field (6 bytes, defined): the style's when it gives
+// one, else the system's window colour (index 5, kept as 6).
+void background_of(const std::uint8_t* style, std::uint8_t out[6]) {
+    std::memset(out, 0, 6);
+    if (style && (bytes::get_u32(style, 42) || style[46]))
+        std::memcpy(out, style + 42, 5);
+    else
+        out[4] = 6;
+    out[5] = 1;
+}
+
+// The style's text colour (5 bytes) and the field's background.
 void put_colours(Block block, std::size_t text, std::size_t background, const std::uint8_t* style) {
-    if (!style) return;
-    std::memcpy(block + text, style + 37, 5);
-    if (background) {
-        std::memcpy(block + background, style + 42, 5);
-        block[background + 5] = 1;
+    if (style) std::memcpy(block + text, style + 37, 5);
+    if (background) background_of(style, block + background);
+}
+
+// The frame of a field (93 bytes): without borders, or with the style's
+// frame byte set one sunken border 2 pixels wide (button shadow above and
+// left, button highlight below and right); its background (at 79, and the
+// border's at 33) is the field's.
+void put_frame(Block block, std::size_t at, const std::uint8_t* style) {
+    std::uint8_t frame[93] = {};
+    background_of(style, frame + 79);
+    if (style && style[47]) {
+        frame[8] = 1;
+        frame[9 + 4] = 16 + 1;  // light edge: COLOR_BTNSHADOW
+        frame[9 + 9] = 20 + 1;  // dark edge: COLOR_BTNHIGHLIGHT
+        bytes::put_u16(frame, 9 + 10, 2);
+        background_of(style, frame + 9 + 24);
     }
+    put_copy(block, at, frame, sizeof frame);
 }
 
 } // namespace
@@ -145,16 +170,19 @@ QXW_EXPORT void QXQXW_CASP_InitAspectChamp(void*, const char* caption, Rect, u16
     put_font(b, 18, style_bytes(style));
     put_font(b, 57, style_bytes(style));
     put_colours(b, 61, 66, style_bytes(style));
+    put_frame(b, 8, style_bytes(style));
 }
 QXW_EXPORT void QXQXW_CASP_InitAspectListe(void*, const char* caption, Rect, u16, u16, Block b, void* style) {
     put_caption(b, 12, caption);
     put_font(b, 57, style_bytes(style));
     put_colours(b, 61, 66, style_bytes(style));
+    put_frame(b, 8, style_bytes(style));
 }
 QXW_EXPORT void QXQXW_CASP_InitAspectCombo(void*, const char* caption, Rect, u16*, Block b, void* style) {
     put_caption(b, 12, caption);
     put_font(b, 57, style_bytes(style));
     put_colours(b, 61, 66, style_bytes(style));
+    put_frame(b, 8, style_bytes(style));
 }
 QXW_EXPORT void QXQXW_CASP_InitAspectBarDef(void*, Rect, Block, void*) {}
 QXW_EXPORT void QXQXW_CASP_InitAspectTable(void*, const char*, std::int16_t*, std::int16_t*, Block, void*) {}

@@ -2,7 +2,8 @@
 // It reads PNG, JPEG, GIF and TIFF pictures (kinds 12, 10, 11 and 13) from a
 // file or library member, through the runtime's image stream, or from a
 // block of memory, into loaded-image records of global memory that it frees
-// itself. It writes no format.
+// itself. It writes JPEG (at a quality), GIF (quantised to 256 colours) and
+// PNG pictures of a packed 24-bit DIB.
 #include "decoded.h"
 
 #include "drawing/bmp_reader.h"
@@ -11,6 +12,8 @@
 #include "drawing/loaded_image.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
+#include "win/files.h"
+#include "win/kernel_object.h"
 #include "win/memory.h"
 #include "win/module.h"
 
@@ -29,18 +32,31 @@ using namespace qximg;
 namespace c = qx::imagechargee;
 namespace bih = qx::bih;
 
+// The writers as the format table calls them (the quality is JPEG's).
+bool write_jpeg(const Decoded& d, int quality, std::vector<std::uint8_t>* out, std::string* error) {
+    return encode_jpeg(d, quality, out, error);
+}
+bool write_gif(const Decoded& d, int, std::vector<std::uint8_t>* out, std::string* error) {
+    return encode_gif(d, out, error);
+}
+bool write_png(const Decoded& d, int, std::vector<std::uint8_t>* out, std::string* error) {
+    return encode_png(d, out, error);
+}
+using Encoder = bool (*)(const Decoded&, int, std::vector<std::uint8_t>*, std::string*);
+
 struct Format {
     std::int32_t kind;
     const char* extension;
     const char* filter; // its label line and pattern line
     Decoder decode;
+    Encoder encode; // null: not written
 };
 
 const Format kFormats[] = {
-    {10, "JPG", "JPEG (*.JPG)\n*.jpg;*.jpeg\n", decode_jpeg},
-    {11, "GIF", "GIF (*.GIF)\n*.gif\n", decode_gif},
-    {12, "PNG", "PNG (*.PNG)\n*.png\n", decode_png},
-    {13, "TIF", "TIFF (*.TIF)\n*.tif;*.tiff\n", decode_tiff},
+    {10, "JPG", "JPEG (*.JPG)\n*.jpg;*.jpeg\n", decode_jpeg, write_jpeg},
+    {11, "GIF", "GIF (*.GIF)\n*.gif\n", decode_gif, write_gif},
+    {12, "PNG", "PNG (*.PNG)\n*.png\n", decode_png, write_png},
+    {13, "TIF", "TIFF (*.TIF)\n*.tif;*.tiff\n", decode_tiff, nullptr},
 };
 
 // Files larger than this are not read.
@@ -181,6 +197,48 @@ std::uint8_t* record_of(const Decoded& d, bool header_only) {
     return r;
 }
 
+// The top-down RGB picture of a packed 24-bit DIB (header, no table, rows
+// bottom-up) in a global block; false when the block does not hold one.
+bool picture_of_dib(std::uint32_t dib, Decoded* out) {
+    const auto* p = static_cast<const std::uint8_t*>(win::GlobalLock(dib));
+    if (!p)
+        return false;
+    const std::uint64_t held = win::GlobalSize(dib);
+    const std::int32_t width = held >= 40 ? bytes::get_i32(p, bih::Largeur) : 0;
+    const std::int32_t height = held >= 40 ? bytes::get_i32(p, bih::Hauteur) : 0;
+    const std::uint32_t header = held >= 40 ? bytes::get_u32(p, bih::Taille) : 0;
+    bool ok = header >= 40 && header <= held && bytes::get_u16(p, bih::Bits) == 24 &&
+              bytes::get_u32(p, bih::Compression) == 0 && width > 0 && height > 0 &&
+              size_allowed(std::uint64_t(width), std::uint64_t(height));
+    const std::uint64_t row = ok ? (std::uint64_t(width) * 3 + 3) & ~std::uint64_t(3) : 0;
+    ok = ok && header + row * std::uint64_t(height) <= held;
+    if (ok) {
+        out->width = width, out->height = height, out->bits = 24;
+        out->pixels.resize(std::size_t(width) * std::size_t(height) * 3);
+        for (std::int32_t y = 0; y < height; ++y) {
+            const std::uint8_t* from = p + header + row * std::uint64_t(height - 1 - y);
+            std::uint8_t* to = out->pixels.data() + std::size_t(y) * 3 * std::size_t(width);
+            for (std::int32_t x = 0; x < width; ++x) // the DIB's BGR to RGB
+                to[3 * x] = from[3 * x + 2], to[3 * x + 1] = from[3 * x + 1], to[3 * x + 2] = from[3 * x];
+        }
+    }
+    win::GlobalUnlock(dib);
+    return ok;
+}
+
+bool write_file(const char* name, const std::vector<std::uint8_t>& data) {
+    if (!name || !*name)
+        return false;
+    const win::HANDLE h = win::CreateFileA(name, win::GENERIC_WRITE, 0, nullptr, win::CREATE_ALWAYS,
+                                           win::FILE_ATTRIBUTE_NORMAL, 0);
+    if (h == win::INVALID_HANDLE_VALUE)
+        return false;
+    win::DWORD written = 0;
+    const bool ok = win::WriteFile(h, data.data(), win::DWORD(data.size()), &written, nullptr) && written == data.size();
+    win::CloseHandle(h);
+    return ok;
+}
+
 void* read_picture(const void* name_or_block, std::int32_t mode, std::uint32_t flags, std::int32_t size,
                    qx::IMAGEDESC* image) {
     std::vector<std::uint8_t> data;
@@ -295,9 +353,32 @@ QXI_EXPORT char* IMG_FormatReconnu(char* end, std::int32_t capacity) {
     return end;
 }
 
-QXI_EXPORT std::int32_t IMG_bConvert(std::uint32_t, const char*, std::int32_t, std::int32_t) {
-    state.message = "Ce format d'image ne peut pas \xEAtre \xE9\x63rit.";
-    return 0;
+// Writes the packed DIB (24 bits) of a global block as a picture of a kind:
+// JPEG at quality `option` (1 to 100, else 75), GIF, PNG. The file is
+// written through the platform's files, so that drive names resolve.
+QXI_EXPORT std::int32_t IMG_bConvert(std::uint32_t dib, const char* name, std::int32_t kind, std::int32_t option) {
+    const Format* f = format_of_kind(kind);
+    if (!f || !f->encode) {
+        state.message = "Ce format d'image ne peut pas \xEAtre \xE9\x63rit.";
+        return 0;
+    }
+    Decoded picture;
+    if (!picture_of_dib(dib, &picture)) {
+        state.message = kNotRecognised;
+        return 0;
+    }
+    std::vector<std::uint8_t> out;
+    std::string error;
+    const int quality = option >= 1 && option <= 100 ? option : 75;
+    if (!f->encode(picture, quality, &out, &error)) {
+        state.message = error;
+        return 0;
+    }
+    if (!write_file(name, out)) {
+        state.message = "Le fichier de l'image n'a pas pu \xEAtre \xE9\x63rit.";
+        return 0;
+    }
+    return 1;
 }
 
 QXI_EXPORT char* pszIMG_GetMessage(std::uint32_t, char* buffer, std::int32_t size, std::int32_t) {

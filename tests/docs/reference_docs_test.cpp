@@ -33,7 +33,7 @@ TEST(ReferenceDocs, OpcodesDocumentFollowsTheOpcodeTable) {
     EXPECT_NE(md.find("| 0 | `END` |  | `--` |"), std::string::npos);
     EXPECT_NE(md.find("| 148 | `CALLF` | function, u8 | `args --` |"), std::string::npos);
     EXPECT_NE(md.find("| 157 | `THIS` |  | `-- obj` | pushes the current object |"), std::string::npos);
-    EXPECT_NE(md.find("| 182 | `AUTO.NEW.L` | local | `str --` | *not built*: "), std::string::npos);
+    EXPECT_NE(md.find("| 151 | `SQLBIND` | u8 | `args --` | *not built*: "), std::string::npos);
     check_document("opcodes.md", md);
 }
 

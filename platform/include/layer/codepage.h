@@ -31,6 +31,10 @@ int unicode_to_cp1252(char32_t u);
 // lacks become `replacement`.
 std::string cp1252_to_utf8(std::string_view text);
 std::string utf8_to_cp1252(std::string_view text, char replacement = '?');
+// UTF-16 (Automation texts): one unit per 1252 byte; a unit that 1252 lacks
+// (a surrogate half included) becomes `replacement`.
+std::u16string cp1252_to_utf16(std::string_view text);
+std::string utf16_to_cp1252(std::u16string_view text, char replacement = '?');
 
 // Pointers whose value is below 0x10000 carry one character (CharUpperA('a')).
 LPSTR CharUpperA(LPSTR text);

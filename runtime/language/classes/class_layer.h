@@ -127,6 +127,13 @@ CLASSE* CLASSE_pChargeDescriptions(VMCONTEXTE* ctx, CodeBlock* block);
 // blocks kept, the methods added (2604 when one cannot be).
 CLASSE* CLASSE_pChargeBlocs(VMCONTEXTE* ctx, CodeBlock* class_code, CodeBlock* ending_code,
                             const std::vector<CodeBlock*>& methods, const char* origin, std::uint16_t number);
+// The project's classes from the description library: every class it
+// lists is loaded (CLASSE_vChargeClasse), then every class is laid out.
+void CLASSE_vChargeProjet(VMCONTEXTE* ctx);
+// With a name: the class of that number is loaded from its compiled blocks
+// (nothing without class code); a block the validator refuses raises 2790.
+// Without a name: every class of the table is laid out.
+void CLASSE_vChargeClasse(VMCONTEXTE* ctx, const char* name, std::uint32_t number);
 // Lays a class out (recursively its ancestors and member classes): 4231 for
 // a cycle, 4207 for a placeholder; the class code runs once after.
 void CLASSE_vOrganise(VMCONTEXTE* ctx, CLASSE* cls);

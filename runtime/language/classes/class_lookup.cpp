@@ -18,7 +18,9 @@
 namespace qx {
 namespace {
 
-// The running procedure lets a failed look-up be retried without restriction.
+// The running procedure lets a failed look-up be retried without restriction:
+// bit 0x4000 of the word at offset 44, which is also bit 64 of byte 45, the
+// "not a function" flag, so procedures compiled as not functions retry too.
 constexpr std::uint16_t kRetryUnrestricted = 0x4000;
 
 bool reachable(std::uint8_t access, std::uint8_t mode) { return (access & mode) == mode; }

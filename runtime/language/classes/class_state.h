@@ -3,6 +3,7 @@
 
 #include "language/classes/class_layer.h"
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct ClassState {
     std::unordered_map<const NoeudClasse*, void*> nodes;
     // Live dynamically created objects and their class.
     std::unordered_map<const std::uint8_t*, CLASSE*> objects;
+    // The compiled blocks of the classes loaded from the description
+    // library (class codes, ending codes and methods), kept until the end.
+    std::vector<std::unique_ptr<CodeBlock>> blocks;
 };
 ClassState& class_state();
 

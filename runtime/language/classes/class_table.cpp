@@ -149,6 +149,7 @@ void CLASSE_vFin(bool abandon) {
     s.classes.clear();
     s.nodes.clear();
     s.objects.clear();
+    s.blocks.clear();
 }
 
 void class_destroy(CLASSE* c, bool empty) {

@@ -92,6 +92,9 @@ constexpr std::uint32_t ErreurMemo = 4525;
 constexpr std::uint32_t VariableBoucle = 4526;
 constexpr std::uint32_t TableauNonAlloue = 4529;
 constexpr std::uint32_t AutomationAttendu = 4559;
+constexpr std::uint32_t ErreurAutomation = 4547;
+constexpr std::uint32_t AutomationSansValeur = 4550;
+constexpr std::uint32_t ObjetAutomationAttendu = 4551;
 } // namespace msg
 constexpr std::uint32_t kMsgNonDisponible = msg::NonDisponible;
 

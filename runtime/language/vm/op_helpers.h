@@ -137,6 +137,10 @@ private:
 // 4207 when no class has that name.
 CLASSE* class_local(VMCONTEXTE* c, std::int16_t index);
 
+// Releases a dynamic Automation object: a value (279), or a reference to a
+// dynamic Automation variable (311), which is cleared; 4226 for any other cell.
+void release_dynamic_automation(VMCONTEXTE* c, const CELLULEVM& cell);
+
 // One subscript (the index on top) of the field or static array below it:
 // the element's value, or a reference to it.
 void subscript(VMCONTEXTE* c, bool by_value);

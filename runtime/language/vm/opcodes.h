@@ -219,7 +219,7 @@ constexpr char MethodContext = 'm'; // u8 sub-code of opcode 197, then the sub-c
     X(AUTO_REL_L,        183, "AUTO.REL.L", "l", "--", "releases the local's Automation object") \
     X(AUTO_PROP,         184, "AUTO.PROP", "zb", "obj -- v", "reads the Automation property (write 1: prepares its assignment)") \
     X(AUTO_METHOD,       185, "AUTO.METHOD", "z", "obj -- obj", "names the Automation method for the invocation that follows") \
-    X(AUTO_INVOKE,       186, "AUTO.INVOKE", "b", "obj args --", "invokes the Automation method with count - 1 arguments") \
+    X(AUTO_INVOKE,       186, "AUTO.INVOKE", "b", "obj args --", "invokes the Automation method with count - 1 arguments; its result goes to the result target, which is then popped as a return does") \
     X(AUTO_PUT,          187, "AUTO.PUT", "", "obj v --", "assigns the value to the Automation property") \
     X(AUTO_NEW,          188, "AUTO.NEW", "", "str -- obj", "creates the Automation object named by the text") \
     X(AUTO_REL,          189, "AUTO.REL", "", "obj --", "releases a dynamic Automation object") \

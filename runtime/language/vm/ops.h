@@ -10,13 +10,11 @@
 namespace qx {
 
 // The opcodes of the set that have no handler yet, in the order of their
-// numbers: the SQL binding, Automation and window-call opcodes, which wait
+// numbers: the SQL binding and window-call opcodes, which wait
 // for the layers they work on. Every other
 // opcode of the table is installed by one of the families below.
 constexpr Op kOpcodesNotBuilt[] = {
     Op::SQLBIND,
-    Op::AUTO_NEW_L, Op::AUTO_REL_L, Op::AUTO_PROP, Op::AUTO_METHOD, Op::AUTO_INVOKE, Op::AUTO_PUT,
-    Op::AUTO_NEW, Op::AUTO_REL,
     Op::CALLW, Op::CALLW_END,
 };
 
@@ -44,5 +42,7 @@ void install_control_opcodes();
 void install_object_opcodes();
 // Dynamic arrays: creation, subscripts, resizing and freeing.
 void install_array_opcodes();
+// Automation objects: creation, release, properties and methods by name.
+void install_automation_opcodes();
 
 } // namespace qx

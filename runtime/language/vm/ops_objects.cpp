@@ -154,8 +154,7 @@ void op_delete(VMCONTEXTE* c) {
         VAL_vDetruitTableau(a);
         return;
     }
-    // A dynamic Automation object: no Automation object is ever created here.
-    raise(c, msg::LibererAttendObjet);
+    release_dynamic_automation(c, cell);
 }
 
 void member_of(VMCONTEXTE* c, std::uint8_t* object, CLASSE* cls, const char* name, bool reference) {

@@ -11,6 +11,7 @@
 #include "language/vm/dispatch.h"
 #include "language/vm/ops.h"
 #include "layer/arena.h"
+#include "links/automation.h"
 #include "links/debugger.h"
 #include "win/profile.h"
 
@@ -81,6 +82,9 @@ std::uint64_t context_serials = 0;
 VMCONTEXTE::VMCONTEXTE() : serial(++context_serials) { result.clear(); }
 
 VMCONTEXTE::~VMCONTEXTE() {
+    // The Automation client whose call this context ran gets its result.
+    if (automation_call)
+        OLEX_bVariantVersTexte(this, *automation_call);
     release_frames();
     win::arena::free(scratch.block);
     win::arena::free(result_buffer);
@@ -143,11 +147,10 @@ void VMCONTEXTE::release_frames() {
     procedure = nullptr;
 }
 
-std::vector<const CodeBlock*> VM_vProceduresPile(const VMCONTEXTE* ctx) {
-    std::vector<const CodeBlock*> out;
-    if (ctx->procedure)
-        out.push_back(ctx->procedure);
-    // Each frame entry keeps the procedure of its caller.
+namespace {
+
+// Every frame entry of the context's call stack, innermost first.
+template <class F> void each_frame(const VMCONTEXTE* ctx, F&& f) {
     std::size_t used = ctx->cs_used;
     while (ctx->cs_base && used >= 2 * kEntryHeader) {
         const std::uint8_t* tail = ctx->cs_base + used - kEntryHeader;
@@ -156,13 +159,46 @@ std::vector<const CodeBlock*> VM_vProceduresPile(const VMCONTEXTE* ctx) {
             break;
         used -= need;
         if (tail[0] == static_cast<std::uint8_t>(CallEntry::Frame) && bytes::get_u32(tail, 4) == sizeof(Frame)) {
-            Frame f;
-            std::memcpy(&f, ctx->cs_base + used + kEntryHeader, sizeof f);
-            if (f.procedure)
-                out.push_back(f.procedure);
+            Frame frame;
+            std::memcpy(&frame, ctx->cs_base + used + kEntryHeader, sizeof frame);
+            f(frame);
         }
     }
+}
+
+void forget_outside_bindings(const LocalsDesc& locals) {
+    for (std::uint16_t i = 0; locals.records && i < locals.count; ++i)
+        if (locals.records[i].flags & varflag::Outside)
+            locals.records[i].value = nullptr;
+}
+
+} // namespace
+
+std::vector<const CodeBlock*> VM_vProceduresPile(const VMCONTEXTE* ctx) {
+    std::vector<const CodeBlock*> out;
+    if (ctx->procedure)
+        out.push_back(ctx->procedure);
+    // Each frame entry keeps the procedure of its caller.
+    each_frame(ctx, [&](const Frame& f) {
+        if (f.procedure)
+            out.push_back(f.procedure);
+    });
     return out;
+}
+
+void VM_vOublieLiaisons(void*, void*) {
+    if (!vm.running_builtin)
+        return;
+    vm.running_builtin = nullptr;
+    if (vm.abandon || vm.shutting_down || !vm.ring)
+        return;
+    for (CMaillon* m = vm.ring->next(); m != vm.ring; m = m->next()) {
+        const auto* ctx = static_cast<const VMCONTEXTE*>(m);
+        if ((ctx->state & state::Failed) || !ctx->procedure || !ctx->locals.records)
+            continue;
+        forget_outside_bindings(ctx->locals);
+        each_frame(ctx, [](const Frame& f) { forget_outside_bindings(f.locals); });
+    }
 }
 
 bool VMCONTEXTE::allocate_stacks(std::uint16_t value_cells, std::uint16_t call_units) {
@@ -271,6 +307,7 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     install_control_opcodes();
     install_object_opcodes();
     install_array_opcodes();
+    install_automation_opcodes();
     VM_vLitTaillePile();
     if (!VAL_bCreeTasChaines() || !VAL_bInitTableaux() || !CLASSE_bInit())
         return win::FALSE;
@@ -449,6 +486,7 @@ VMCONTEXTE* VM_pExecuteContexte(VMCONTEXTE* ctx, std::uint32_t object) {
                 vm.first_run = false;
                 vm.first_procedure = ctx->procedure;
                 DBG_nDebutExecution();
+                CLASSE_vChargeProjet(ctx);
             }
             // The caller's result target lies under every frame; a native
             // entry gives the context's own.
@@ -458,7 +496,10 @@ VMCONTEXTE* VM_pExecuteContexte(VMCONTEXTE* ctx, std::uint32_t object) {
             CodeBlock* block = ctx->procedure;
             ctx->procedure = nullptr;
             VM_vAppel(ctx, block, nullptr, ctx->frame_mode, ctx->argument_count, object);
-            // A method runs only on a live object.
+            // A method runs only on a live object. Only a dynamic object can
+            // be known alive here (the class layer's registry): the storage of
+            // a local or member object may be gone, and is never read to
+            // find out, so a native run on one is refused too.
             if (object && !class_object_live(object))
                 ERR_nSignale(ctx, msg::ObjetLibere, ctx->procedure ? ctx->procedure->name.c_str() : "", nullptr);
             VM_vBoucle(ctx, nested);
@@ -507,6 +548,9 @@ VMCONTEXTE* VM_pTermineContexte(VMCONTEXTE* ctx) {
             VM_vDepileAppels(ctx);
             if (ctx->procedure)
                 VM_vRetour(ctx, false);
+            // What the first run prepared of the classes ends with it.
+            if (first)
+                CLASSE_vTermineProjet(ctx);
         } catch (const VmAbandon& a) {
             if (a.ctx != ctx)
                 throw;

@@ -21,6 +21,7 @@
 namespace qx {
 
 struct MEMRESERVE;
+struct APPELAUTOMATION;
 
 // Abandon codes.
 namespace abandon {
@@ -95,7 +96,7 @@ struct LocalsDesc {
 
 // Entries of the call stack; each push carries its kind so that a pop of the
 // wrong kind is refused instead of misreading the stack.
-enum class CallEntry : std::uint8_t { ResultTarget = 1, Frame = 2, LocalIndex = 3, Method = 4 };
+enum class CallEntry : std::uint8_t { ResultTarget = 1, Frame = 2, LocalIndex = 3, Method = 4, AutomationName = 5 };
 
 struct Frame {
     std::int16_t argument_count;
@@ -153,7 +154,7 @@ public:
     ScratchBlock scratch;
     std::uint8_t* result_buffer = nullptr;
     std::uint32_t frame_id = 0;      // the context's id in call frames, 0 until it calls a built-in
-    void* automation_call = nullptr;
+    APPELAUTOMATION* automation_call = nullptr; // the Automation client's call this run answers
     RecoveryPoint* recovery = nullptr;
     CErreurInfo* error = nullptr;
     VMCONTEXTE* caller = nullptr;
@@ -280,6 +281,49 @@ bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy);
 // argument, frame mode -1, `object` as the current object, the result
 // target kept aside for the run.
 void VM_vAppelMethode(VMCONTEXTE* ctx, CodeBlock* block, std::uint32_t object);
+// The context the window engine runs a process in: a new context for the
+// procedure with its frame mode and call record. Flag 1 takes the parent's
+// pending arguments over (dereferenced unless flag 2 is set); flag 2 makes
+// the parent's result cell the result target, otherwise mode 3 takes the
+// caller's and any other mode `result_target`. The target is emptied.
+namespace appel_contexte {
+constexpr int CopieArguments = 1, ResultatParent = 2;
+}
+VMCONTEXTE* VM_pCreeContexteAppel(VMCONTEXTE* caller, VMCONTEXTE* parent, CodeBlock* procedure, std::int16_t mode,
+                                  int flags, void* call_record, CELLULEVM* result_target);
+// Moves the parent's pending arguments to the new context, all but the
+// deepest (which is dropped): references stay references, other cells move as
+// they are; with `dereference` each reference or field cell becomes its value
+// and a string of a variable is copied, so that the new context owns what it
+// holds. The parent is left without pending arguments.
+void VM_vCopieParametres(VMCONTEXTE* ctx, VMCONTEXTE* parent, bool dereference);
+// Replaces the top cell by the value it designates (a field: its value
+// property).
+void VM_vDereferenceSommet(VMCONTEXTE* ctx);
+// An Automation client's call: its arguments pushed as argument cells, the
+// result cell emptied and made the result target, the call kept so that the
+// result is handed back when the context ends. An error is caught here.
+void VM_vPrepareAppelChamp(VMCONTEXTE* ctx, APPELAUTOMATION* call);
+// Runs compiled code for the debugger on a context, the debugger switched
+// off: the property flag, result target, error record and abandon flag are
+// kept aside and put back. With intact guards the code runs with frame mode
+// -1 on the current object. An error raised is answered (the caller owns
+// it); otherwise the value's 10 bytes and its descriptor are copied out
+// (either may be null) and null is answered. Damaged guards run nothing and
+// give a value of type 0.
+CErreurInfo* VM_bExecuteDebug(VMCONTEXTE* ctx, CodeBlock* code, std::uint8_t* value, TypeDescriptor* descriptor);
+// The debugger's assignment of a text to a variable or one of its elements
+// (subscripts as VM_pGetAdresseElement takes them), converted as the
+// language's assignment converts it; FALSE for a structure, a type without
+// storage of its own, a refused address or a failed conversion (the error is
+// kept aside as VM_bExecuteDebug keeps it).
+win::BOOL VM_bAffecteElementTexte(VMCONTEXTE* ctx, const VARIABLEVM& record, const std::uint16_t* subscripts,
+                                  const char* text);
+// While a built-in function runs (once per call) and the run is neither
+// abandoned nor ending: every local bound to outside memory (flag 32) of
+// every live context that is not in error is unbound, so that it is looked up
+// again. The data-access layer calls it when record buffers move.
+void VM_vOublieLiaisons(void* unused1, void* unused2);
 // Sets the argument count; answers the previous one.
 std::int16_t VM_nSetNbParametres(VMCONTEXTE* ctx, std::int16_t count);
 // Pushes one native value of a type code as an argument and counts it (a

@@ -101,6 +101,41 @@ TEST_F(Qxrun, AClickRunsTheButtonsProcessWhichChangesAFieldAndEndsWithAStatus) {
     }
 }
 
+// Dark pixels of a region in two screenshots: equal when nothing changed
+// there.
+struct Region {
+    int left, top, right, bottom;
+    int in(const std::string& path) const { return dark_pixels(path, left, top, right, bottom); }
+};
+
+// Keys through the example: a date typed through its mask (letters refused,
+// digits taken with the separators put in), Tab and Shift+Tab through the
+// input order (the status field gets "xyz", the search field "abc"), Enter
+// on the default button Open (the status line written), the search field's
+// shortcut Alt+C ("d" goes there again) and Escape on the cancel button Quit,
+// whose exit status is the length of the search text: 4 when every key went
+// where it should.
+TEST_F(Qxrun, KeysMoveThroughTheFieldsAndActivateTheDefaultAndCancelButtons) {
+    const Region date{45, 215, 160, 244}, status{45, 245, 165, 278};
+    const std::string d = dir + "/";
+    std::ofstream(d + "keys.qxs") << "wait 100\n"
+                                  << "clickin \"Contacts\" 40 180\nscreenshot \"" << d << "date0.bmp\"\n"
+                                  << "type \"ab\"\nscreenshot \"" << d << "date1.bmp\"\n"
+                                  << "type \"25122026\"\nscreenshot \"" << d << "date2.bmp\"\n"
+                                  << "clickin \"Contacts\" 60 20\ntype \"ab\"\nkey TAB\nkey TAB\ntype \"xyz\"\n"
+                                  << "key SHIFT+TAB\nkey SHIFT+TAB\ntype \"c\"\nscreenshot \"" << d << "tabs.bmp\"\n"
+                                  << "key ENTER\nscreenshot \"" << d << "enter.bmp\"\n"
+                                  << "key ALT+C\ntype \"d\"\nkey ESC\n";
+    const auto o = run_tool("qxrun", run_args(example() + "/CONTACTS.QXP") + " --script '" + d + "keys.qxs'");
+    EXPECT_EQ(o.status, 4) << "the search text is \"abcd\"\n" << o.out << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(date.in(d + "date1.bmp"), date.in(d + "date0.bmp")) << "letters refused";
+    EXPECT_GT(date.in(d + "date2.bmp"), date.in(d + "date0.bmp") + 20) << "digits taken";
+    const int xyz = status.in(d + "tabs.bmp");
+    EXPECT_GT(xyz, 5) << "xyz typed in the status field";
+    EXPECT_GT(status.in(d + "enter.bmp"), xyz + 20) << "Open's text replaced it";
+}
+
 TEST_F(Qxrun, TheExtensionMayBeLeftOutAndNoScriptEndsAtOnce) {
     const auto o = run_tool("qxrun", "'" + example() + "/CONTACTS' --data '" + dir + "/data'");
     EXPECT_EQ(o.status, 0) << o.err;

@@ -111,6 +111,47 @@ inline Bytes pattern(std::size_t n) {
     return d;
 }
 
+// The bounding box of a metafile.
+struct Box {
+    std::int16_t left, top, right, bottom;
+};
+
+inline void i16(Bytes& b, std::int32_t v) {
+    u16(b, std::uint16_t(v));
+}
+
+// A metafile: its 18-byte header and records that fill the left half of
+// `box` with `ink` (a solid brush, a null pen, a rectangle), then the end.
+inline Bytes metafile(const Box& box, std::uint32_t ink) {
+    Bytes records;
+    auto record = [&](std::uint16_t function, std::initializer_list<std::int32_t> params) {
+        u32(records, std::uint32_t(3 + params.size())), u16(records, function);
+        for (std::int32_t p : params)
+            i16(records, p);
+    };
+    record(0x02FC, {0, std::int32_t(ink & 0xFFFF), std::int32_t(ink >> 16), 0}); // solid brush
+    record(0x012D, {0});
+    record(0x02FA, {5, 0, 0, 0, 0}); // null pen
+    record(0x012D, {1});
+    const std::int32_t middle = (box.left + box.right) / 2;
+    record(0x041B, {box.bottom, middle, box.top, box.left}); // rectangle: bottom, right, top, left
+    record(0x0000, {});
+    Bytes b;
+    const std::uint32_t words = 9 + std::uint32_t(records.size() / 2);
+    u16(b, 1), u16(b, 9), u16(b, 0x300), u32(b, words), u16(b, 2), u32(b, 8), u16(b, 0);
+    b.insert(b.end(), records.begin(), records.end());
+    return b;
+}
+
+// A placeable metafile: the 22-byte header with its box, then the metafile.
+inline Bytes placeable(const Box& box, const Bytes& body) {
+    Bytes b;
+    u32(b, 0x9AC6CDD7), u16(b, 0), i16(b, box.left), i16(b, box.top), i16(b, box.right), i16(b, box.bottom);
+    u16(b, 96), u32(b, 0), u16(b, 0);
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
 // A copy of the bytes in a global-memory block, freed with the object.
 class Block {
 public:

@@ -28,45 +28,6 @@ constexpr win::COLORREF kInk = win::RGB(250, 10, 20);
 constexpr win::COLORREF kPaper = win::RGB(1, 2, 3);
 constexpr win::COLORREF kBack = win::RGB(200, 100, 50);
 
-struct Box {
-    std::int16_t left, top, right, bottom;
-};
-
-void i16(Bytes& b, std::int32_t v) {
-    u16(b, std::uint16_t(v));
-}
-
-// The metafile: its 18-byte header and records that fill the left half of
-// `box` with kInk (a solid brush, a null pen, a rectangle), then the end.
-Bytes metafile(const Box& box) {
-    Bytes records;
-    auto record = [&](std::uint16_t function, std::initializer_list<std::int32_t> params) {
-        u32(records, std::uint32_t(3 + params.size())), u16(records, function);
-        for (std::int32_t p : params)
-            i16(records, p);
-    };
-    record(0x02FC, {0, std::int32_t(kInk & 0xFFFF), std::int32_t(kInk >> 16), 0}); // solid brush
-    record(0x012D, {0});
-    record(0x02FA, {5, 0, 0, 0, 0}); // null pen
-    record(0x012D, {1});
-    const std::int32_t middle = (box.left + box.right) / 2;
-    record(0x041B, {box.bottom, middle, box.top, box.left}); // rectangle: bottom, right, top, left
-    record(0x0000, {});
-    Bytes b;
-    const std::uint32_t words = 9 + std::uint32_t(records.size() / 2);
-    u16(b, 1), u16(b, 9), u16(b, 0x300), u32(b, words), u16(b, 2), u32(b, 8), u16(b, 0);
-    b.insert(b.end(), records.begin(), records.end());
-    return b;
-}
-
-Bytes placeable(const Box& box, const Bytes& body) {
-    Bytes b;
-    u32(b, 0x9AC6CDD7), u16(b, 0), i16(b, box.left), i16(b, box.top), i16(b, box.right), i16(b, box.bottom);
-    u16(b, 96), u32(b, 0), u16(b, 0);
-    b.insert(b.end(), body.begin(), body.end());
-    return b;
-}
-
 class WmfReader : public ReaderTest {
 protected:
     std::uint8_t* read(const Bytes& file, std::int32_t origin[2], std::uint16_t flags = 0) {
@@ -77,7 +38,7 @@ protected:
 
 TEST_F(WmfReader, SizeOriginAndBits) {
     const Box box{-100, -50, 100, 50};
-    const Bytes body = metafile(box);
+    const Bytes body = metafile(box, kInk);
     struct Case {
         const char* name;
         Bytes file;
@@ -109,7 +70,7 @@ TEST_F(WmfReader, SizeOriginAndBits) {
 
 TEST_F(WmfReader, MalformedFilesAndDegenerateBoxesAreRefused) {
     const Box box{0, 0, 20, 10};
-    const Bytes body = metafile(box);
+    const Bytes body = metafile(box, kInk);
     auto edited = [&](std::size_t at, std::uint32_t words) {
         Bytes b = placeable(box, body);
         bytes::put_u32(b.data(), at, words);
@@ -147,7 +108,7 @@ TEST_F(WmfReader, MalformedFilesAndDegenerateBoxesAreRefused) {
 
 TEST_F(WmfReader, APictureIsPlayedInTheStretchingModes) {
     // The left half of a box round the origin is inked.
-    const Bytes file = placeable({-10, -5, 10, 5}, metafile({-10, -5, 10, 5}));
+    const Bytes file = placeable({-10, -5, 10, 5}, metafile({-10, -5, 10, 5}, kInk));
     struct Probe {
         int x, y;
         bool ink;

@@ -15,25 +15,30 @@ namespace {
 constexpr std::uint8_t kAll = 0x3F;
 
 // Description bytes of a class without ancestors: members as
-// (name, descriptor, access, global).
+// (name, descriptor, access, global, the class of an object member).
 struct Field {
     std::string name;
     TypeDescriptor desc;
     std::uint8_t access;
     bool global;
+    std::string cls = {};
 };
 
 std::vector<std::uint8_t> description(const std::string& name, const std::vector<Field>& fields) {
     std::vector<std::uint8_t> b{0, 0, static_cast<std::uint8_t>(name.size())};
     b.insert(b.end(), name.begin(), name.end());
     for (const Field& f : fields) {
-        b.push_back(f.global ? 0x10 : 0);
+        b.push_back(static_cast<std::uint8_t>((f.global ? 0x10 : 0) | (f.cls.empty() ? 0 : 0x8)));
         b.push_back(static_cast<std::uint8_t>(f.name.size()));
         b.insert(b.end(), f.name.begin(), f.name.end());
         b.push_back(f.access);
         std::uint8_t d[kDescriptorSize];
         f.desc.write(d);
         b.insert(b.end(), d, d + kDescriptorSize);
+        if (!f.cls.empty()) {
+            b.push_back(static_cast<std::uint8_t>(f.cls.size()));
+            b.insert(b.end(), f.cls.begin(), f.cls.end());
+        }
     }
     b.push_back(0x4);
     return b;
@@ -204,6 +209,105 @@ TEST_F(ObjectOps, WrongObjectsAndAccessErrors) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0]);
         EXPECT_EQ(show(eval_with_classes(kDecl + c[0])), c[1]);
+    }
+}
+
+// HOTE holds CPT objects: M and M2, the array MA of two, and an integer K.
+// Its constructor prepares M's constructor call and constructs MA's
+// elements at once; EXPL prepares M2's; BAD names K as an object; RET and
+// RET1 return through the method-context return.
+const char* kHoteCode = R"(
+.proc CONSTRUCTEUR.HOTE
+.notfunc
+.access 63
+.byname HOTE class
+.byname M nostore
+.byname MA nostore
+ CTOR.PREP.MEMBER HOTE, M
+ CALLM 0
+ CTOR.MEMBER MA, 0
+ END
+.end
+.proc EXPL.HOTE
+.notfunc
+.access 63
+.byname M2 nostore
+ CTOR.MEMBER M2, 1
+ CALLM 0
+ END
+.end
+.proc BAD.HOTE
+.notfunc
+.access 63
+.byname HOTE class
+.byname K nostore
+ CTOR.PREP.MEMBER HOTE, K
+ END
+.end
+.proc RET.HOTE
+.access 63
+ PUSHI32 77
+ METHCTX 0, 0
+ END
+.end
+.proc RET1.HOTE
+.access 63
+ PUSHI32 77
+ METHCTX 0, 1
+ END
+.end
+)";
+
+class MemberObjects : public ObjectOps {
+protected:
+    RunResult eval_with_hote(const std::string& body) {
+        store.clear();
+        CLASSE_vFin(true);
+        EXPECT_TRUE(CLASSE_bInit());
+        store.add(std::string(kClassCode) + kHoteCode + ".proc P\n" + body + "\n RETVAL\n END\n.end\n");
+        prepare_classes();
+        TypeDescriptor object, pair;
+        object.type = type::Object;
+        pair.type = type::Object | (1 << type::DimShift);
+        pair.dims[0] = 2;
+        const std::vector<std::uint8_t> bytes =
+            description("HOTE", {{"M", object, kAll, false, "CPT"}, {"M2", object, kAll, false, "CPT"},
+                                 {"MA", pair, kAll, false, "CPT"}, {"K", int32(), kAll, false}});
+        CLASSE* hote = CLASSE_pLitDescription(bytes.data(), bytes.size(), true);
+        EXPECT_TRUE(hote);
+        if (!hote)
+            return {};
+        CLASSE_vOrganiseTout(nullptr);
+        EXPECT_EQ(hote->instance_size, 4 + 4 * 12 + 4);
+        for (const char* m : {"CONSTRUCTEUR.HOTE", "EXPL.HOTE", "BAD.HOTE", "RET.HOTE", "RET1.HOTE"})
+            EXPECT_TRUE(CLASSE_bAjouteMethodeBloc(hote, store.find(m))) << m;
+        return run("P");
+    }
+};
+
+TEST_F(MemberObjects, MembersConstructedAndMethodsReturning) {
+    const std::string decl = kDecl + ".byname HOTE class\n.byname EXPL nostore\n.byname BAD nostore\n"
+                                     ".byname RET nostore\n.byname RET1 nostore\n.local H obj(56)\n"
+                                     " CTOR.L H, HOTE\n";
+    const std::string cases[][2] = {
+        // M by its prepared constructor call, MA's two elements at once.
+        {kCounts, "i32 300"},
+        {" RES.NONE\n REF H\n METHOD EXPL\n CALLM 0" + kCounts, "i32 400"},
+        {" RES.NONE\n REF H\n METHOD BAD\n CALLM 0\n PUSHI32 0", "error 4220"},
+        {" RES.RESERVE\n REF H\n METHOD RET\n CALLM 0", "i32 77"},
+        {" RES.NONE\n REF H\n METHOD RET1\n CALLM 0\n PUSHI32 5", "i32 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        EXPECT_EQ(show(eval_with_hote(decl + c[0])), c[1]);
+    }
+    // 4220 names the member that is no object.
+    const RunResult bad = eval_with_hote(decl + " RES.NONE\n REF H\n METHOD BAD\n CALLM 0\n PUSHI32 0");
+    EXPECT_NE(bad.error_text.find("(K)"), std::string::npos) << bad.error_text;
+    // Outside a method.
+    for (const char* body : {" METHCTX 0, 0", " CTOR.PREP.MEMBER CPT, V\n PUSHI32 0", " CTOR.MEMBER V, 0\n PUSHI32 0"}) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(show(eval_with_hote(kDecl + ".byname HOTE class\n" + body)), "error 4216");
     }
 }
 

@@ -152,12 +152,12 @@ TEST_F(RunTest, MissingResultRaises2717) {
 }
 
 TEST_F(RunTest, OpcodeWithoutHandlerIsRefusedAtRunTime) {
-    store.add(".proc P\n PUSHI32 6\n AUTO.REL\n RETVAL\n END\n.end\n");
+    store.add(".proc P\n PUSHI32 6\n SQLBIND 1\n PUSHI32 0\n RETVAL\n END\n.end\n");
     RunResult r = run("P");
     EXPECT_EQ(r.error_id, 2791u);
     EXPECT_EQ(r.state, state::Failed);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find("AUTO.REL (189)"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("SQLBIND (151)"), std::string::npos) << boxes[0].text;
 }
 
 TEST_F(RunTest, PopOfAnEmptyStackIsAnError) {

@@ -94,8 +94,9 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
     };
     const Case cases[] = {
         {"SEARCH", 3, "EDIT", "", {10, 10, 210, 32}},
-        {"PEOPLE", 10, "LISTBOX", "", {10, 40, 310, 190}},
+        {"PEOPLE", 10, "LISTBOX", "", {10, 40, 310, 160}},
         {"STATUS", 3, "EDIT", "", {10, 200, 120, 222}},
+        {"SINCE", 3, "EDIT", "", {10, 170, 110, 192}},
         {"OPEN", 8, "BUTTON", "&Ouvrir", {130, 200, 210, 220}},
         {"QUIT", 8, "BUTTON", "&Quitter", {220, 200, 300, 220}},
     };
@@ -135,7 +136,7 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
     std::string order;
     for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
         if (f != w->menu_object) order += std::string(f->name) + " ";
-    EXPECT_EQ(order, "SEARCH PEOPLE STATUS OPEN QUIT ");
+    EXPECT_EQ(order, "SEARCH PEOPLE STATUS SINCE OPEN QUIT ");
 }
 
 // The number of a text of the window's description.
@@ -272,6 +273,18 @@ TEST_F(ExampleWindow, TheFieldsShowOnTheHeadlessScreen) {
     // text colour.
     const win::RECT e = placed(search->handle);
     EXPECT_GT(text_pixels(h, {e.left, e.top, e.left + 60, e.bottom}), 10);
+    // Its caption is drawn on its left, the sunken frame of its style around
+    // the control, on the window's button-face background.
+    EXPECT_GT(text_pixels(h, {search->x, search->y, e.left - 2, search->y + search->height}), 10);
+    EXPECT_EQ(pixel(h, e.left - 2, e.top + 5), screen_rgb(win::COLOR_BTNSHADOW));
+    EXPECT_EQ(pixel(h, e.right, e.top + 5), screen_rgb(win::COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(pixel(h, 4, 4), screen_rgb(win::COLOR_BTNFACE));
+    // The list shows its frame too.
+    CHAMPOBJET* people = named("PEOPLE");
+    ASSERT_NE(people, nullptr);
+    const win::RECT l = placed(people->handle);
+    EXPECT_EQ(pixel(h, l.left - 1, l.top + 5), screen_rgb(win::COLOR_BTNSHADOW));
+    EXPECT_EQ(pixel(h, l.left + 5, l.top + 5), screen_rgb(win::COLOR_WINDOW));
 }
 
 TEST_F(ExampleWindow, TheCardOpensWithItsLabelEditsAndButtonAtTheirPlaces) {
@@ -313,9 +326,11 @@ TEST_F(ExampleWindow, TheCardOpensWithItsLabelEditsAndButtonAtTheirPlaces) {
     }
     EXPECT_EQ(class_of(named("PHONE")->handle), "EDIT");
 
-    // On the screen: the label's STATIC paints its place, and only it.
+    // On the screen: the label's caption is drawn in its place, and nothing
+    // below it.
     const std::uint32_t background = pixel(w->handle, 40, 70);
-    EXPECT_NE(pixel(w->handle, 45, 22), background);
+    EXPECT_GT(text_pixels(w->handle, {10, 12, 80, 32}), 10);
+    EXPECT_EQ(text_pixels(w->handle, {10, 32, 80, 40}), 0);
     EXPECT_EQ(pixel(w->handle, 45, 36), background);
     // The button shows its face.
     EXPECT_EQ(pixel(w->handle, 173, 83), screen_rgb(win::COLOR_BTNFACE));

@@ -3,7 +3,7 @@
 // nothing); the common steps (tab placement, tab order by name, the message
 // bar at the bottom, the euro mask); the creators' edge cases; the option
 // layout and the image lists.
-#include "kit.h"
+#include "factory_kit.h"
 
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
@@ -60,57 +60,6 @@ std::vector<win::HWND> children(win::HWND parent) {
     return out;
 }
 
-class Factory : public WindowKit {
-protected:
-    void SetUp() override {
-        WindowKit::SetUp();
-        w = bound_window("FIELDS");
-        ASSERT_NE(w, nullptr);
-    }
-    void TearDown() override {
-        FEN_vFermeToutes(table());
-        WindowKit::TearDown();
-    }
-    // A description block of a type: zeroed, with the members a creator
-    // needs to make something.
-    std::vector<std::uint8_t> block(std::int16_t type, const char* caption = nullptr) {
-        std::vector<std::uint8_t> d(1024, 0);
-        if (caption) {
-            const std::size_t at = type == 8 ? descbouton::Texte : type == 13 || type == 15 ? descimage::Texte
-                                                                                           : descaspect::Texte;
-            bytes::put_u32(d.data(), at, low_text(caption));
-        }
-        if (type == 4 || type == 5) {
-            bytes::put_u16(d.data(), descoptions::Nombre, 3);
-            bytes::put_u16(d.data(), descoptions::Colonnes, 1);
-            bytes::put_u16(d.data(), descoptions::ParColonne, 3);
-            bytes::put_u16(d.data(), descoptions::HauteurOption, 16);
-            bytes::put_u16(d.data(), descoptions::PasLigne, 18);
-            bytes::put_u32(d.data(), descoptions::Textes, low_text("Un\nDeux\nTrois"));
-        }
-        if (type == 17) d[descgroupe::Nombre] = 3;
-        if (type == 13 || type == 15)
-            bytes::put_u32(d.data() + descimage::Image, imagedesc::Transparente, 0xFFFFFFFFu);
-        return d;
-    }
-    CHAMPOBJET* make(std::int16_t type, std::vector<std::uint8_t>& d, const PARAMCHAMP* p = nullptr,
-                     POSCHAMP at = {10, 20, 120, 30}) {
-        return CHAMP_pCree(w, at.x, at.y, at.width, at.height, type, d.data(), nullptr, p);
-    }
-    PARAMCHAMP named(const char* name, const char* after = "", const char* tab = "") {
-        PARAMCHAMP p{};
-        std::strcpy(p.name, name);
-        std::strcpy(p.previous_field, after);
-        std::strcpy(p.tab_name, tab);
-        return p;
-    }
-    std::string order() const {
-        std::string out;
-        for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next) out += std::string(f->name) + " ";
-        return out;
-    }
-    FENCONTEXTE* w = nullptr;
-};
 
 TEST_F(Factory, EachTypeMakesItsKindWithItsChildWindows) {
     struct Case {
@@ -193,17 +142,42 @@ TEST_F(Factory, CaptionsTextsAndRectangles) {
     EXPECT_STREQ(text, "&Ouvrir");
     EXPECT_EQ(placed(b->handle).bottom, 220);
 
-    // The edit fills the field inside its frame; the caption STATIC spans it.
+    // Without a layout of its own, the edit's caption is on the left at the
+    // width of its text and the control after it; the caption STATIC spans
+    // the field.
     auto edit = block(3, "&Chercher");
     CHAMPOBJET* e = make(3, edit, nullptr, {10, 10, 200, 22});
     ASSERT_NE(e, nullptr);
     const auto* own = static_cast<const std::uint8_t*>(e->descriptor);
     EXPECT_EQ(bytes::get_u32(own, descsaisie::Hwnd), static_cast<std::uint32_t>(e->handle));
     EXPECT_EQ(bytes::get_u16(own, descsaisie::LongueurLibelle), 9);
-    EXPECT_EQ(bytes::get_u16(own, descsaisie::LargeurSaisie), 200);
+    EXPECT_EQ(e->layout.kind, 3);
+    const int caption = e->layout.margins[0];
+    EXPECT_GT(caption, 20);
+    EXPECT_LT(caption, 100);
+    EXPECT_EQ(bytes::get_u16(own, descsaisie::LargeurSaisie), 200 - caption);
     EXPECT_EQ(bytes::get_u16(own, descsaisie::HauteurSaisie), 22);
+    EXPECT_EQ(placed(e->main_window).left, 10);
     EXPECT_EQ(placed(e->main_window).right, 210);
-    EXPECT_EQ(placed(e->handle).left, 10);
+    EXPECT_EQ(placed(e->handle).left, 10 + caption);
+    EXPECT_EQ(placed(e->handle).right, 210);
+
+    // A layout given by the description is kept: frame offsets at 0, the
+    // caption rectangle at 49.
+    auto placed_edit = block(3, "&Nom");
+    bytes::put_u16(placed_edit.data(), 0, 60);
+    bytes::put_u16(placed_edit.data(), 53, 50);
+    bytes::put_u16(placed_edit.data(), 55, 20);
+    CHAMPOBJET* p = make(3, placed_edit, nullptr, {10, 40, 200, 22});
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->layout.margins[0], 60);
+    EXPECT_EQ(placed(p->handle).left, 70);
+    // An edit without caption fills its field.
+    auto bare = block(3);
+    CHAMPOBJET* n = make(3, bare, nullptr, {10, 70, 200, 22});
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(placed(n->handle).left, 10);
+    EXPECT_EQ(placed(n->handle).right, 210);
 }
 
 TEST_F(Factory, EditStylesMasksLimitsAndPasswordCharacters) {

@@ -2,14 +2,15 @@
 // and released by end-drawing, showing the field's image; a resize keeping
 // what was drawn; the assignment of a new image (a graphic string loads
 // nothing, a failed load keeps the old image, the transparent colour stays,
-// a four-state button keeps its cells); the field's release giving back its
-// image and its surface.
+// a four-state button keeps its cells); saving what a field shows; the
+// field's release giving back its image and its surface.
 #include "kit.h"
 
 #include "../drawing/image_files.h"
 #include "support/gdi_canvas.h"
 
 #include "drawing/image_fields.h"
+#include "drawing/image_saving.h"
 #include "drawing/images.h"
 #include "fields/field_creators.h"
 #include "fields/field_factory.h"
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -233,6 +236,45 @@ TEST_F(ImageFields, ReleasingTheFieldsGivesBackTheirImagesAndSurfaces) {
     FEN_vFermeToutes(table());
     EXPECT_EQ(IMAGE_nImagesListe(), before);
     EXPECT_LE(win::live_handle_count(), handles);
+}
+
+TEST_F(ImageFields, SavingAFieldWritesWhatItShows) {
+    struct Case {
+        win::COLORREF colour;
+        int colours;
+        std::uint32_t offset;
+        std::uint16_t bits;
+        std::uint8_t first; // first byte of the bits
+    };
+    const Case cases[] = {{win::RGB(128, 128, 128), 0, 54, 24, 128},
+                          {win::RGB(128, 128, 128), 16, 118, 4, 0x77},
+                          {win::RGB(100, 100, 100), 16, 118, 4, 0x77},
+                          {kRed, 16, 118, 4, 0x99}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "S" + std::to_string(n++);
+        CHAMPOBJET* f = make(genre_champ::Image, name.c_str(), put(name + ".BMP", plain_bmp(8, 4, c.colour)),
+                             {0, 0, 8, 4});
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(bSauveImage(name.c_str(), ("C:\\" + name + ".OUT").c_str(), format_image::Bmp, c.colours, 0));
+        EXPECT_EQ(bytes::get_u32(CHAMP_pGetDescImage(f), s::Bitmap), 0u) << "the surface made for the save is gone";
+        std::ifstream in(host.data_dir() + "/c/" + name + ".OUT", std::ios::binary);
+        const Bytes file((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GT(file.size(), 60u) << name;
+        EXPECT_EQ(bytes::get_u32(file.data(), 10), c.offset) << name;
+        EXPECT_EQ(bytes::get_u16(file.data(), 14 + 14), c.bits) << name;
+        EXPECT_EQ(file[c.offset], c.first) << name;
+        EXPECT_EQ(file.size(), c.offset + (c.bits == 24 ? 24u * 4 : 4u * 4)) << name; // 8 pixels a row
+    }
+    // A surface the application made stays after the save.
+    CHAMPOBJET* f = make(genre_champ::Image, "KEPT", put("KEPT.BMP", plain_bmp(8, 4, kRed)), {0, 0, 8, 4});
+    ASSERT_NE(DESSIN_bPrepareBitmap(f), 0u);
+    EXPECT_TRUE(bSauveImage("KEPT", "C:\\KEPT.OUT", format_image::Bmp, 0, 0));
+    EXPECT_NE(bytes::get_u32(CHAMP_pGetDescImage(f), s::Bitmap), 0u);
+    EXPECT_FALSE(bSauveImage("KEPT", "C:\\KEPT3.OUT", 3, 0, 0)) << "a runtime kind is no save format";
+    EXPECT_FALSE(bSauveImage("NOSUCH", "C:\\NO.OUT", format_image::Bmp, 0, 0));
+    EXPECT_FALSE(bSauveImage("KEPT", nullptr, format_image::Bmp, 0, 0));
+    EXPECT_FALSE(std::filesystem::exists(host.data_dir() + "/c/KEPT3.OUT"));
 }
 
 } // namespace

@@ -112,6 +112,33 @@ TEST_F(KeyFilter, EnterClicksTheDefaultButtonOrActsAsTab) {
     EXPECT_EQ(events(), "");
 }
 
+// The window's default button: kept while it is usable, else the first
+// usable validation button, one that tab walks do not skip first.
+TEST_F(KeyFilter, TheDefaultButtonIsTheFirstUsableValidationButton) {
+    FEN_vVerifieBoutonDefaut(w);
+    EXPECT_EQ(w->default_button, nullptr) << "no button at all";
+    button("PLAIN");
+    CHAMPOBJET* greyed = button("GREYED", genre_bouton::Validation);
+    greyed->state |= etat_champ::Grise;
+    CHAMPOBJET* skipped = button("SKIPPED", genre_bouton::Validation);
+    skipped->state |= 0x20;
+    FEN_vVerifieBoutonDefaut(w);
+    EXPECT_EQ(w->default_button, skipped) << "only one left: skipped by tab walks, it still serves";
+    CHAMPOBJET* ok = button("OK", genre_bouton::Validation);
+    w->default_button = nullptr;
+    FEN_vVerifieBoutonDefaut(w);
+    EXPECT_EQ(w->default_button, ok) << "one that tab walks reach wins";
+    w->default_button = skipped;
+    FEN_vVerifieBoutonDefaut(w);
+    EXPECT_EQ(w->default_button, skipped) << "a usable default button is kept";
+    skipped->state |= etat_champ::Grise;
+    FEN_vVerifieBoutonDefaut(w);
+    EXPECT_EQ(w->default_button, ok) << "greyed: replaced";
+    ok->state |= etat_champ::Grise;
+    FEN_vVerifieBoutonDefaut(w);
+    EXPECT_EQ(w->default_button, nullptr);
+}
+
 TEST_F(KeyFilter, EscapeClicksTheFirstUsableCancelButton) {
     CHAMPOBJET* a = edit("A");
     focus(a);

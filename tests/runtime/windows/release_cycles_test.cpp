@@ -33,8 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // One field of each kind of description the factory makes from a window's
-// description (option groups come once their option counts are read); the
-// image fields show a picture.
+// description (option groups come once their option counts are read).
 constexpr const char* kFields = R"(
 [window]
 name = "ALL"
@@ -89,13 +88,37 @@ y = 345
 name = "IMAGE"
 kind = "image"
 y = 370
-options = { file = 'T:\PIC.BMP' }
 
 [[field]]
 name = "PICTURE"
 kind = "image_button"
 y = 400
+)";
+
+// Fields that show a picture: an image and an image button (and a button
+// that names one).
+constexpr const char* kPictures = R"(
+[window]
+name = "PICTURES"
+width = 200
+height = 200
+
+[[field]]
+name = "IMAGE"
+kind = "image"
 options = { file = 'T:\PIC.BMP' }
+
+[[field]]
+name = "PICTURE"
+kind = "image_button"
+y = 50
+options = { file = 'T:\PIC.BMP' }
+
+[[field]]
+name = "BUTTON"
+kind = "button"
+y = 100
+options = { picture = 'T:\PIC.BMP' }
 )";
 
 class ReleaseCycles : public WindowKit {
@@ -110,13 +133,17 @@ protected:
         }
         reinterpret_cast<qxw_entry::SetLangage>(FEN_pEntreeDescription("QXQXW_MULTI_vSetLangage"))(0, 5);
         std::ofstream(dir / "ALL.toml") << kFields;
+        std::ofstream(dir / "PICTURES.toml") << kPictures;
         image_files::Bmp picture;
         picture.data = image_files::pattern(8);
         const image_files::Bytes file = image_files::bmp(picture);
         std::ofstream(dir / "PIC.BMP", std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
         std::string out, err;
-        ASSERT_EQ(qxpack::build({{(dir / "ALL.toml").string()}, dir.string(), ""}, &out, &err), 0) << err;
+        ASSERT_EQ(qxpack::build({{(dir / "ALL.toml").string(), (dir / "PICTURES.toml").string()}, dir.string(), ""},
+                                &out, &err),
+                  0)
+            << err;
     }
     void TearDown() override {
         FEN_vFermeToutes(table());
@@ -127,10 +154,10 @@ protected:
     // Opens the window with its fields and closes it; the fields it had, as
     // "name:kind" words in creation order (":shown" after a field showing
     // an image).
-    std::string cycle() {
+    std::string cycle(const char* window = "T:\\ALL") {
         CHARGEFENETRE q{};
         q.x = q.y = -1;
-        EXPECT_EQ(FEN_bChargeFenetre("T:\\ALL", &q), 0);
+        EXPECT_EQ(FEN_bChargeFenetre(window, &q), 0);
         FENCONTEXTE* w = q.window;
         if (!w) return "";
         EXPECT_EQ(FEN_bCreeContenu(w), win::TRUE);
@@ -149,9 +176,8 @@ TEST_F(ReleaseCycles, AThousandOpeningsAndClosingsLeaveNothingBehind) {
     // use, cached fonts and brushes).
     const std::string first = cycle();
     for (const char* field : {"LABEL:2", "EDIT:3", "DATE:3", "NUMBER:3", "BUTTON:8", "LIST:10", "COMBO:11", "BAR:9",
-                              "IMAGE:15:shown", "PICTURE:13:shown"})
+                              "IMAGE:15", "PICTURE:13"})
         ASSERT_NE(first.find(field), std::string::npos) << field << " in " << first;
-    const int images = IMAGE_nImagesListe();
     const std::size_t blocks = win::arena::stats().live_blocks;
     const std::size_t handles = win::live_handle_count();
     const int registered = FEN_nNbHwnd();
@@ -159,7 +185,19 @@ TEST_F(ReleaseCycles, AThousandOpeningsAndClosingsLeaveNothingBehind) {
     EXPECT_EQ(win::arena::stats().live_blocks, blocks);
     EXPECT_EQ(win::live_handle_count(), handles);
     EXPECT_EQ(FEN_nNbHwnd(), registered);
+}
+
+TEST_F(ReleaseCycles, FieldsShowingPicturesGiveThemBack) {
+    const std::string first = cycle("T:\\PICTURES");
+    for (const char* field : {"IMAGE:15:shown", "PICTURE:13:shown"})
+        ASSERT_NE(first.find(field), std::string::npos) << field << " in " << first;
+    const int images = IMAGE_nImagesListe();
+    const std::size_t blocks = win::arena::stats().live_blocks;
+    const std::size_t handles = win::live_handle_count();
+    for (int i = 1; i < 100; ++i) ASSERT_EQ(cycle("T:\\PICTURES"), first) << "round " << i;
     EXPECT_EQ(IMAGE_nImagesListe(), images);
+    EXPECT_EQ(win::arena::stats().live_blocks, blocks);
+    EXPECT_EQ(win::live_handle_count(), handles);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "drawing/loaded_image.h"
 #include "functions/pending.h"
 #include "layer/arena.h"
+#include "layer/backend.h"
 #include "layer/bytes.h"
 #include "layer/drive_map.h"
 #include "lists/character_order.h"
@@ -321,6 +322,52 @@ TEST_F(Loading, TheBackgroundPictureIsLoadedForTheWindowAndReleasedWithIt) {
 
     FEN_vFermeToutes(table());
     EXPECT_EQ(IMAGE_nImagesListe(), before) << "released with the windows";
+}
+
+// The screen's 0xRRGGBB at a point of a window's client area.
+std::uint32_t client_pixel(win::HWND window, int x, int y) {
+    win::POINT p{x, y};
+    win::ClientToScreen(window, &p);
+    return win::backend::screen_pixel(p.x, p.y);
+}
+
+TEST_F(Loading, TheWindowPaintsItsPictureInItsModeAndItsColourAround) {
+    write_picture(dir / "FOND.BMP");
+    constexpr std::uint32_t kBleu = 0x0000FF, kFond = 0x00FF00; // the picture, the window's colour
+    struct Case {
+        const char* name;
+        int mode;
+        struct Probe {
+            int x, y;
+            std::uint32_t rgb;
+        } probes[3];
+    } cases[] = {
+        {"NORMAL", 0, {{0, 0, kBleu}, {1, 1, kBleu}, {2, 2, kFond}}},
+        {"TILED", 1, {{0, 0, kBleu}, {5, 7, kBleu}, {61, 45, kBleu}}},
+        {"STRETCHED", 3, {{0, 0, kBleu}, {50, 40, kBleu}, {85, 45, kBleu}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c.name, std::string("[window]\nname = \"") + c.name +
+                          "\"\nwidth = 100\nheight = 80\nbackground_picture = \"T:\\\\FOND.BMP\"\n"
+                          "picture_mode = " + std::to_string(c.mode) +
+                          "\nbackground_colour = -2\nbackground_rgb = \"#00FF00\"\n");
+        CHARGEFENETRE q;
+        ASSERT_EQ(load(("T:\\" + std::string(c.name)).c_str(), &q), charge::Chargee);
+        const win::HWND h = q.window->handle;
+        win::ShowWindow(h, win::SW_SHOW);
+        win::UpdateWindow(h);
+        for (const auto& p : c.probes) EXPECT_EQ(client_pixel(h, p.x, p.y), p.rgb) << p.x << "," << p.y;
+        win::ShowWindow(h, win::SW_HIDE);
+    }
+    // Without a picture the whole client area takes the window's colour.
+    build("PLAIN", "[window]\nname = \"PLAIN\"\nbackground_colour = -2\nbackground_rgb = \"#00FF00\"\n");
+    CHARGEFENETRE plain;
+    ASSERT_EQ(load("T:\\PLAIN", &plain), charge::Chargee);
+    win::ShowWindow(plain.window->handle, win::SW_SHOW);
+    win::UpdateWindow(plain.window->handle);
+    EXPECT_EQ(client_pixel(plain.window->handle, 0, 0), kFond);
+    EXPECT_EQ(client_pixel(plain.window->handle, 30, 20), kFond);
 }
 
 TEST_F(Loading, TheRequestPositionReplacesTheRecordsOnlyWhenBothAreGiven) {

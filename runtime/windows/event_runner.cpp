@@ -205,6 +205,7 @@ std::int16_t act(FENCONTEXTE* w, const CadreEvenement& c, std::uint32_t argument
         if (r == pas::SousEtape) FEN_vSetModeAppel(new_record, appel::AvecRetour, ow);
         return r;
     }
+    case evt::Ouverture: return FEN_nOuvreDiffere(static_cast<std::uint8_t*>(c.object), nullptr, new_record);
     case evt::FinProgramme: return ARBOR_nFermeFenetre(0, 0, win::TRUE, win::FALSE, argument, new_record);
     case evt::Fermeture:
         if (live(ow)) {

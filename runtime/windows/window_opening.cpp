@@ -5,6 +5,7 @@
 #include "foundation/hourglass.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
+#include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "functions/pending.h"
 #include "language/pending.h"
@@ -433,6 +434,53 @@ std::int16_t FEN_nEtapeInitDiffere(FENCONTEXTE* w, APPELDIFFERE* record, APPELDI
         default:
             return pas::Fini;
         }
+    }
+}
+
+namespace {
+namespace cadre_differe {
+constexpr int Demande = 0, Commande = 4, Taille = 8;
+}
+namespace etape_differe {
+constexpr std::uint16_t Fermeture = 0, Ouverture = 1, Fin = 99;
+}
+} // namespace
+
+std::int16_t FEN_nOuvreDiffere(std::uint8_t* request, CMDCONTEXTE* command, APPELDIFFERE* new_record) {
+    FENCONTEXTE* root = ARBOR_pGetFenetreRacine();
+    if (!request || !root || !FEN_bEstValide(FEN_pTable(), root)) {
+        MEM_Libere(request);
+        return pas::Echec;
+    }
+    std::uint8_t frame[cadre_differe::Taille] = {};
+    put_ptr(frame, cadre_differe::Demande, request);
+    put_ptr(frame, cadre_differe::Commande, command);
+    return FEN_nPrepareAppel(new_record, root, &FEN_nEtapeOuvreDiffere, etape_differe::Fermeture, frame, sizeof frame,
+                             0, win::TRUE);
+}
+
+std::int16_t FEN_nEtapeOuvreDiffere(FENCONTEXTE*, APPELDIFFERE* record, APPELDIFFERE* new_record, std::int16_t) {
+    switch (record->state) {
+    case etape_differe::Fermeture: {
+        record->state = etape_differe::Ouverture;
+        FEN_hFondEcran();
+        if (const int first = ARBOR_nGetPremierNoeud()) {
+            const std::int16_t r = ARBOR_nFermeFenetre(first, first, win::FALSE, win::FALSE, 0, new_record);
+            if (r == pas::SousEtape) return r;
+        }
+        [[fallthrough]];
+    }
+    case etape_differe::Ouverture: {
+        record->state = etape_differe::Fin;
+        auto* request = ptr<std::uint8_t>(record->frame, cadre_differe::Demande);
+        auto* command = ptr<CMDCONTEXTE>(record->frame, cadre_differe::Commande);
+        const std::int16_t r = FEN_nOuvre(nullptr, request, command, new_record, 0);
+        MEM_Libere(request);
+        put_ptr(record->frame, cadre_differe::Demande, nullptr);
+        return r == pas::SousEtape ? pas::Remplace : pas::Fini;
+    }
+    default:
+        return pas::Fini;
     }
 }
 

@@ -59,6 +59,16 @@ std::int16_t FEN_nInitDiffere(std::uint16_t first_state, FENCONTEXTE* parent, FE
                               FENCONTEXTE* active_mdi_child);
 std::int16_t FEN_nEtapeInitDiffere(FENCONTEXTE* window, APPELDIFFERE* record, APPELDIFFERE* new_record,
                                    std::int16_t previous);
+// A replacing opening, once the language has let the top-level windows go:
+// fills the new record, on the project root, with the step that shows the
+// full-screen backdrop and closes the first top-level window with its
+// children (state 0), then opens the request with no parent and frees its
+// block, a global-memory block given to the step (state 1): its
+// initialisation step replaces this one. 4 without a root or a request
+// (the block is freed all the same).
+std::int16_t FEN_nOuvreDiffere(std::uint8_t* request, CMDCONTEXTE* command, APPELDIFFERE* new_record);
+std::int16_t FEN_nEtapeOuvreDiffere(FENCONTEXTE* root, APPELDIFFERE* record, APPELDIFFERE* new_record,
+                                    std::int16_t previous);
 // The activation flags of an opened window whose focus bit is `focus` and
 // whose parent's handle is `parent` (0 when none).
 std::uint16_t FEN_nFlagsActivation(const FENCONTEXTE* window, win::BOOL focus, win::HWND parent);

@@ -55,6 +55,7 @@ protected:
         return n;
     }
     void show() {
+        win::BringWindowToTop(w->handle);
         win::ShowWindow(w->handle, win::SW_SHOW);
         win::UpdateWindow(w->handle);
     }
@@ -123,6 +124,7 @@ TEST_F(Painting, ALabelDrawsItsCaptionPlainOrGreyedAndNothingElse) {
     CHAMPOBJET* empty = make(2, nullptr, {10, 70, 80, 20});
     ASSERT_TRUE(plain && grey && empty);
     grey->state |= etat_champ::Grise;
+    for (CHAMPOBJET* f : {plain, grey, empty}) win::InvalidateRect(f->main_window, nullptr, win::TRUE);
     show();
     const win::COLORREF text = win::GetSysColor(win::COLOR_WINDOWTEXT);
     EXPECT_GT(pixels({10, 10, 90, 30}, text), 10);

@@ -10,6 +10,8 @@
 #include "layer/bytes.h"
 #include "layer/drive_map.h"
 #include "layer/arena.h"
+#include "foundation/memory.h"
+#include "windows/project_start.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
 #include "windows/pending.h"
@@ -186,6 +188,84 @@ TEST_F(Requests, TheHostOpensAWindowByNameWithoutParent) {
     EXPECT_EQ(w->open_options & (o::SansParent | o::TesteParent), o::SansParent | o::TesteParent);
     // A window that does not exist is not opened.
     EXPECT_FALSE(EXE_nOuvreFenetre(reply, nullptr, 0, 0, win::FALSE, "T:\\NOWHERE.QXW"));
+}
+
+} // namespace
+
+namespace {
+
+// A request block in global memory, as the language posts it with event 27.
+std::uint8_t* request_block(const char* name, std::uint16_t options) {
+    auto* q = static_cast<std::uint8_t*>(MEM_pAlloue(demande::Taille, gmem::FixedZero));
+    std::strcpy(reinterpret_cast<char*>(q + demande::Nom), name);
+    bytes::put_u16(q, demande::Options, options);
+    return q;
+}
+
+TEST_F(Requests, AReplacingOpeningClosesTheTopWindowThenOpensOnTheRoot) {
+    std::ofstream(dir / "TWO.toml") << "[window]\nname = \"TWO\"\n";
+    std::string out, err;
+    ASSERT_EQ(qxpack::build({{(dir / "TWO.toml").string()}, dir.string(), ""}, &out, &err), 0) << err;
+    struct Case {
+        const char* what;
+        std::uint16_t options;
+        bool initialised; // the window's initialisation step ran in place of the opening
+    } cases[] = {
+        {"built without initialisation", o::SansParent | o::SansInit, false},
+        {"its initialisation step replaces the opening", o::SansParent | o::NonModale, true},
+    };
+    // A loop waiting for input hands back on an idle pass.
+    host.entry<void (*)(void (*)())>("SetonIDLECallBack")(+[] {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FEN_vFermeToutes(table());
+        ASSERT_TRUE(FEN_bPremiereFenetre());
+        FENCONTEXTE* root = ARBOR_pGetFenetreRacine();
+        ASSERT_NE(root, nullptr);
+        // The top-level window in place, its initialisation run.
+        request(o::SansParent | o::NonModale);
+        APPELDIFFERE r{};
+        ASSERT_EQ(FEN_nOuvre(nullptr, q, nullptr, &r, 0), pas::SousEtape);
+        FENCONTEXTE* one = opened();
+        ASSERT_NE(one, nullptr);
+        r.kind = appel::Etape;
+        ASSERT_TRUE(FEN_bEmpileAppel(root, &r));
+        FEN_nDerouleAppels(root, win::TRUE);
+        ASSERT_EQ(ARBOR_pGetPremiereFenetre(), one);
+        const win::HWND one_handle = one->handle;
+        APPELDIFFERE step{};
+        ASSERT_EQ(FEN_nOuvreDiffere(request_block("T:\\TWO.QXW", c.options), nullptr, &step), pas::SousEtape);
+        EXPECT_EQ(step.target, root);
+        EXPECT_EQ(step.step, &FEN_nEtapeOuvreDiffere);
+        step.kind = appel::Etape;
+        ASSERT_TRUE(FEN_bEmpileAppel(root, &step));
+        FEN_nDerouleAppels(root, win::TRUE);
+        EXPECT_FALSE(win::IsWindow(one_handle)) << "the top window is closed first";
+        FENCONTEXTE* two = ARBOR_pGetPremiereFenetre();
+        ASSERT_NE(two, nullptr);
+        EXPECT_STREQ(two->registered_name, "TWO");
+        EXPECT_EQ(win::IsWindowVisible(two->handle) != 0, c.initialised);
+    }
+}
+
+TEST_F(Requests, AReplacingOpeningWithoutRootFreesItsRequest) {
+    const std::size_t blocks = win::arena::stats().live_blocks;
+    APPELDIFFERE step{};
+    EXPECT_EQ(FEN_nOuvreDiffere(request_block("T:\\ONE.QXW", o::SansParent), nullptr, &step), pas::Echec);
+    EXPECT_EQ(FEN_nOuvreDiffere(nullptr, nullptr, &step), pas::Echec);
+    EXPECT_EQ(win::arena::stats().live_blocks, blocks);
+}
+
+TEST_F(Requests, TheHostOpensAChildOfAWindowInAModalLoopUntilItCloses) {
+    const win::HWND parent = make_window("PARENT");
+    // Once the window is shown and its loop is idle, it is asked to close.
+    host.entry<void (*)(void (*)())>("SetonIDLECallBack")(+[] {
+        if (FENCONTEXTE* w = ARBOR_pGetPremiereFenetre()) win::PostMessageA(w->handle, win::WM_CLOSE, 0, 0);
+    });
+    char reply[64] = {};
+    ASSERT_TRUE(EXE_nOuvreFenetre(reply, nullptr, 0, parent, win::FALSE, "T:\\ONE.QXW"));
+    EXPECT_EQ(ARBOR_pGetPremiereFenetre(), nullptr) << "the loop ran until the window closed";
+    win::DestroyWindow(parent);
 }
 
 } // namespace

@@ -23,12 +23,21 @@ bool unlock(win::HGLOBAL block) {
     return !win::GlobalUnlock(block);
 }
 
-// A header read from the block and checked against it: valid, and its
-// header no larger than the block.
+// What a header says its block holds, without wrapping round 32 bits.
+std::uint64_t total_of(const std::uint8_t* header) {
+    return std::uint64_t(BIN_nTailleEntete(header)) + BIN_lTailleDonnees(header);
+}
+
+// A header read from the block and checked against it: valid, at least its
+// fixed part and its terminator, no larger than the block, and a total that
+// a block can hold.
 std::uint16_t checked_header(win::HGLOBAL block, std::uint8_t* header) {
     const std::uint16_t code = BIN_nLitEnteteGlobal(block, header);
     if (code != k::Fait) return code;
-    if (!BIN_bEnteteValide(header) || BIN_nTailleEntete(header) > win::GlobalSize(block)) return k::Invalide;
+    const std::uint16_t size = BIN_nTailleEntete(header);
+    if (!BIN_bEnteteValide(header) || size < e::Fixe + 1 || size > win::GlobalSize(block) ||
+        total_of(header) > 0x7FFFFFFFu)
+        return k::Invalide;
     return k::Fait;
 }
 
@@ -108,7 +117,7 @@ std::uint16_t BIN_hCopieGlobal(win::HGLOBAL source, win::HGLOBAL* destination) {
     if (const std::uint16_t code = checked_header(source, header)) return code;
     const std::uint32_t total = BIN_lTailleTotale(header);
     const bool present = BIN_bIndicateur2(header);
-    if (present && total > win::GlobalSize(source)) return k::Invalide;
+    if (present && total_of(header) > win::GlobalSize(source)) return k::Invalide;
     const win::HGLOBAL copy = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_ZEROINIT, total);
     auto* p = copy ? static_cast<std::uint8_t*>(win::GlobalLock(copy)) : nullptr;
     if (!p) {
@@ -146,7 +155,7 @@ std::uint8_t* BIN_pVerrouilleDonnees(win::HGLOBAL* block, std::uint32_t* size) {
     auto* p = static_cast<std::uint8_t*>(win::GlobalLock(*block));
     if (!p) return nullptr;
     // Data the block does not hold are not handed out.
-    if (BIN_lTailleTotale(p) > win::GlobalSize(*block)) {
+    if (total_of(p) > win::GlobalSize(*block)) {
         win::GlobalUnlock(*block);
         return nullptr;
     }

@@ -50,7 +50,7 @@ void put_entry(std::uint8_t* at, std::uint32_t rgb) {
 // end of a save when the save made it.
 class SurfaceDeSauvegarde {
 public:
-    explicit SurfaceDeSauvegarde(CHAMPOBJET* f) : f_(f), record_(CHAMP_pGetDescImage(f)) {
+    explicit SurfaceDeSauvegarde(CHAMPOBJET* f) : record_(CHAMP_pGetDescImage(f)) {
         if (!record_) return;
         if (!bytes::get_u32(record_, surface_image::Bitmap)) made_ = DESSIN_bPrepareBitmap(f) != 0;
     }
@@ -63,7 +63,6 @@ public:
     std::uint8_t* record() const { return record_; }
 
 private:
-    CHAMPOBJET* f_;
     std::uint8_t* record_;
     bool made_ = false;
 };

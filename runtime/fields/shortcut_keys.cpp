@@ -13,6 +13,7 @@
 #include "win/messages.h"
 #include "win/window.h"
 #include "windows/focus_order.h"
+#include "windows/menus.h"
 #include "windows/pending.h"
 #include "windows/window.h"
 

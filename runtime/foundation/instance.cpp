@@ -44,6 +44,8 @@
 #include "windows/handle_registry.h"
 #include "windows/message_handlers.h"
 #include "windows/pending.h"
+#include "windows/edit_menu.h"
+#include "windows/menus.h"
 #include "windows/timers.h"
 #include "windows/pending_events.h"
 #include "windows/project_start.h"

@@ -6,6 +6,8 @@
 #include "win/module.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qx {
@@ -115,10 +117,16 @@ void unload() {
 } // namespace
 
 void* FEN_pEntreeDescription(const char* name) {
-    if (!lib.module) return nullptr;
-    for (std::size_t i = 0; i < kNbEntreesDescription; ++i)
-        if (std::strcmp(kEntreesDescription[i], name) == 0) return lib.entries[i];
-    return nullptr;
+    if (!lib.module || !name) return nullptr;
+    // Every look-up of a description's records and objects goes through
+    // here: the row of a name comes from an index, not a walk of the table.
+    static const std::unordered_map<std::string_view, std::size_t> rows = [] {
+        std::unordered_map<std::string_view, std::size_t> m;
+        for (std::size_t i = 0; i < kNbEntreesDescription; ++i) m.emplace(kEntreesDescription[i], i);
+        return m;
+    }();
+    const auto it = rows.find(name);
+    return it == rows.end() ? nullptr : lib.entries[it->second];
 }
 
 const DescriptionHandles& FEN_HandlesDescription() {

@@ -25,6 +25,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace qx {
 
@@ -102,6 +105,44 @@ int emplacements(std::uint16_t kind, Emplacement* out) {
     return n;
 }
 
+// The occurrence of each record of the description among the records of its
+// name (1 for the first), counted once for the outermost creation pass
+// instead of once for every field.
+struct Occurrences {
+    const std::uint8_t* list = nullptr;
+    int depth = 0;
+    std::vector<int> of; // by record number
+};
+Occurrences occurrences;
+
+// The name of a record as its occurrences compare it (case ignored).
+std::string name_key(const std::uint8_t* rec) {
+    char name[32];
+    UTIL_vCopieTexteBorne(name, sizeof name, text_at(rec, descchamp::Nom), 31);
+    for (char* p = name; *p; ++p) *p = static_cast<char>(win::cp1252_upper(static_cast<unsigned char>(*p)));
+    return name;
+}
+
+void count_occurrences() {
+    const int n = record_count();
+    occurrences.list = FEN_pListeChamps();
+    occurrences.of.assign(static_cast<std::size_t>(n) + 1, 1);
+    std::unordered_map<std::string, int> seen;
+    for (int j = 1; j <= n; ++j)
+        if (const std::uint8_t* rec = record_at(j)) occurrences.of[static_cast<std::size_t>(j)] = ++seen[name_key(rec)];
+}
+
+int occurrence_of(int j, const std::uint8_t* rec) {
+    if (occurrences.list == FEN_pListeChamps() && j >= 0 && static_cast<std::size_t>(j) < occurrences.of.size())
+        return occurrences.of[static_cast<std::size_t>(j)];
+    int occurrence = 1;
+    for (int k = j - 1; k >= 1; --k) {
+        const std::uint8_t* other = record_at(k);
+        if (other && same_name(other, rec)) ++occurrence;
+    }
+    return occurrence;
+}
+
 // "NAME,occurrence" of the nearest earlier record whose field exists; the
 // occurrence counts every earlier record of that name, created or not.
 void previous_field(int i, char* out, std::size_t size) {
@@ -109,11 +150,7 @@ void previous_field(int i, char* out, std::size_t size) {
     for (int j = i - 1; j >= 1; --j) {
         const std::uint8_t* rec = record_at(j);
         if (!rec || !exists(rec)) continue;
-        int occurrence = 1;
-        for (int k = j - 1; k >= 1; --k) {
-            const std::uint8_t* other = record_at(k);
-            if (other && same_name(other, rec)) ++occurrence;
-        }
+        const int occurrence = occurrence_of(j, rec);
         char name[31];
         UTIL_vCopieTexteBorne(name, sizeof name, text_at(rec, descchamp::Nom), 30);
         char full[48];
@@ -357,6 +394,16 @@ const char* FEN_pszVoletCourant(const char* reference) {
 win::BOOL FEN_bCreeChamps(int first, int last, win::BOOL no_refinement) {
     const std::uint8_t* window = FEN_pGetEnregistrementCourant();
     if (!window || !window[kCreeChamps]) return win::FALSE;
+    // The occurrences hold for this pass and the passes it runs (a table's
+    // columns): the records do not change meanwhile.
+    struct Pass {
+        Pass() {
+            if (occurrences.depth++ == 0) count_occurrences();
+        }
+        ~Pass() {
+            if (--occurrences.depth == 0) occurrences = Occurrences{};
+        }
+    } pass_scope;
     const int passes = first == last ? 1 : 2;
     for (int pass = 0; pass < passes; ++pass) {
         const bool tabs_only = passes == 2 && pass == 0;

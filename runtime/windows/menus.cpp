@@ -14,9 +14,11 @@
 #include "windows/description_texts.h"
 #include "windows/event_hooks.h"
 #include "windows/pending.h"
+#include "windows/window.h"
 #include "windows/window_loading.h"
 
 #include <cstring>
+#include <string>
 
 namespace qx {
 
@@ -36,13 +38,15 @@ constexpr std::uint32_t kMsgAffichage = 29, kMsgAjout = 30, kMsgCreation = 49;
 
 MENUTABLE table{};
 bool table_used = false;
+// The message context given at start-up; the instance's when none was.
+BIBCONTEXTE* message_context = nullptr;
 
 template <class F> F entry(const char* name) {
     return reinterpret_cast<F>(FEN_pEntreeDescription(name));
 }
 
 BIBCONTEXTE* messages() {
-    return EXE_pGetBibContexte();
+    return message_context ? message_context : EXE_pGetBibContexte();
 }
 
 char* copy(const char* text) {
@@ -192,7 +196,31 @@ void unescape(char* text) {
     *out = 0;
 }
 
+// An item of the menu at the position is the option's: its command, or for a
+// pop-up its sub-menu.
+bool item_is(win::HMENU menu, int position, const MENUOPTION* o) {
+    if (position < 0 || position >= win::GetMenuItemCount(menu)) return false;
+    if (o->submenu) return win::GetSubMenu(menu, position) == o->submenu;
+    return o->command_id && win::GetMenuItemID(menu, position) == o->command_id;
+}
+
+// TRUE when a pop-up at position 0 of the menu belongs to none of the
+// options (the system menu of a maximised MDI child in front of the bar).
+bool foreign_popup_first(win::HMENU menu, const MENUOPTION* first) {
+    const win::HMENU front = win::GetSubMenu(menu, 0);
+    if (!front) return false;
+    for (const MENUOPTION* s = first; s; s = s->next)
+        if (s->submenu == front) return false;
+    return true;
+}
+
 } // namespace
+
+void MENU_vInitTable(BIBCONTEXTE* context) {
+    table = MENUTABLE{};
+    table_used = false;
+    message_context = context;
+}
 
 MENUTABLE* MENU_pGetMenuCourant() {
     return &table;
@@ -338,7 +366,57 @@ int MENU_nPositionOption(const MENUOPTION* o) {
         while (!first->first && first->previous) first = static_cast<const MENUOPTION*>(first->previous);
     int position = 0;
     for (const MENUOPTION* s = first; s && s != o; s = s->next) position += visible(s) ? 1 : 0;
+    // Windows puts the system menu of a maximised MDI child in front of the
+    // frame's bar: the items then sit one place further.
+    const MENUOPTION* next = o;
+    while (next && !visible(next)) next = next->next;
+    if (next) {
+        if (!item_is(o->container, position, next) && item_is(o->container, position + 1, next)) ++position;
+    } else if (foreign_popup_first(o->container, first)) {
+        ++position;
+    }
     return position;
+}
+
+win::BOOL MENU_bContientOption(const MENUFEN* mf, const MENUOPTION* o) {
+    for (const MENUOBJET* m = mf ? mf->first : nullptr; m && o; m = m->next)
+        if (m->menu == o->container) return win::TRUE;
+    return win::FALSE;
+}
+
+std::int16_t MENU_nChangeLibelle(FENCONTEXTE* w, std::uint16_t number, const char* text) {
+    MENUFEN* mf = w && w->handle ? MENU_pGetMenuFenetre(&table, w->handle) : nullptr;
+    if (!mf) return libelle_menu::SansMenu;
+    MENUOPTION* o = MENU_pGetOptionId(mf->first, number, win::FALSE);
+    if (!o) return libelle_menu::SansOption;
+    if (o->state & etat_option::Separateur) return libelle_menu::Separateur;
+    // The caption ends at the first colon that no backslash protects; a
+    // protected colon stays without its backslash.
+    std::string caption;
+    const char* help = "";
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (p[0] == '\\' && p[1] == ':') {
+            caption += ':';
+            ++p;
+        } else if (*p == ':') {
+            help = p + 1;
+            break;
+        } else {
+            caption += *p;
+        }
+    }
+    char* new_caption = copy(caption.c_str());
+    char* new_help = copy(help);
+    if (!new_caption || !new_help) {
+        MEM_Libere(new_caption), MEM_Libere(new_help);
+        return libelle_menu::SansOption;
+    }
+    MEM_Libere(o->caption), MEM_Libere(o->help);
+    o->caption = new_caption;
+    o->help = new_help;
+    MENU_SetEtatOption(o, o->state);
+    if (MENU_bContientOption(mf, o)) win::DrawMenuBar(w->handle);
+    return static_cast<std::int16_t>(number);
 }
 
 win::HMENU MENU_hGetSousMenu(const char* caption, win::HWND window) {

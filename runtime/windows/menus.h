@@ -77,6 +77,9 @@ win::HMENU MENU_hGetSousMenu(const char* caption, win::HWND window);
 // Destroys every menu of the window; TRUE.
 win::BOOL MENU_bDetruitMenusFenetre(win::HWND window);
 
+struct BIBCONTEXTE;
+// Start-up member: the table cleared, the message context kept.
+void MENU_vInitTable(BIBCONTEXTE* context);
 MENUTABLE* MENU_pGetMenuCourant();
 MENUFEN* MENU_pGetMenuFenetre(MENUTABLE* table, win::HWND window);
 // A menu object of the window: the bar (bar TRUE) or a pop-up; its id, -1
@@ -104,6 +107,27 @@ void MENU_vAfficheOption(MENUOPTION* option, win::BOOL show, std::uint16_t state
 // pop-up bit is kept.
 void MENU_SetEtatOption(MENUOPTION* option, std::uint16_t state);
 struct FENCONTEXTE;
+// TRUE when the option is a top-level item of one of the window's menus.
+win::BOOL MENU_bContientOption(const MENUFEN* window_menus, const MENUOPTION* option);
+// Answers of MENU_nChangeLibelle besides the option's number.
+namespace libelle_menu {
+constexpr std::int16_t SansMenu = -2, SansOption = -3, Separateur = -4;
+}
+// Changes the caption and help text of the option of that number from a
+// text "caption:help" (a backslash before a colon keeps the colon in the
+// caption); answers the number, or one of libelle_menu.
+std::int16_t MENU_nChangeLibelle(FENCONTEXTE* window, std::uint16_t number, const char* text);
+// A menu command (WM_COMMAND with lParam 0) or an accelerator number
+// (`code`) of the window's menu description: the option's code object goes
+// to the window's menu field, or without one its text becomes the option's
+// number, a zero byte and the path of mnemonics (an accelerator: the
+// option's name); with `post`, pending event 22 for the field. FALSE when no
+// option was recognised (a greyed or invisible option's accelerator is not).
+win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
+                               std::uint16_t code = 0, win::BOOL post = win::TRUE);
+// The position of the owner-drawn item of the menu whose caption has the
+// mnemonic (without case); -1 when none.
+int MENU_nTrouveMnemonique(FENCONTEXTE* window, win::HMENU menu, char key);
 // Shows in the frame's menus exactly the options whose window list is empty
 // or names the window, then draws the bar again.
 void MENU_vFiltreFenetre(FENCONTEXTE* frame, const char* name);

@@ -25,6 +25,7 @@
 #include "language/vm/procedures_by_name.h"
 #include "windows/current_windows.h"
 #include "windows/event_hooks.h"
+#include "windows/edit_menu.h"
 #include "windows/menus.h"
 #include "windows/pending.h"
 #include "windows/scrolling_windows.h"
@@ -311,7 +312,7 @@ win::BOOL RUN_bCommande(FENCONTEXTE* w, win::WPARAM wparam, win::LPARAM lparam) 
     const auto control = static_cast<win::HWND>(lparam);
     CHAMPOBJET* head = w->fields;
     if (!head || head->next == head) return win::TRUE;
-    if (MENU_bCommandeEdition(w, id)) return win::TRUE;
+    if (MENU_bCommandeEdition(w, code, control, id)) return win::TRUE;
     if (CHAMPOBJET* f = control ? FEN_pTrouveIdent(control, w) : nullptr) {
         switch (f->type) {
         case genre_champ::Saisie: return SAISIE_lNotification(f, code) ? win::TRUE : win::FALSE;

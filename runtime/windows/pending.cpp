@@ -17,11 +17,6 @@ namespace qx {
 
 void FEN_vPurgeAppels() {}
 void MDI_vRazEtat() {}
-win::BOOL MENU_bCreeMenuEdition() {
-    return win::FALSE;
-}
-void MENU_vDetruitMenuEdition() {}
-void MENU_vInitTable(BIBCONTEXTE*) {}
 void FEN_vSetCourante(FENCONTEXTE*) {}
 
 
@@ -56,11 +51,6 @@ win::BOOL MDI_bVerifieOuverture(win::HWND, FENCONTEXTE*, const void*) {
 }
 win::HWND MDI_hCreeFille(FENCONTEXTE*, const char*, win::DWORD, int, int, int, int) {
     return 0;
-}
-// Until the window properties are built the title is the aspect block's text
-// as it is.
-win::BOOL FEN_bSetTitre(FENCONTEXTE* window) {
-    return window && window->handle ? win::SetWindowTextA(window->handle, window->aspect.title) : win::FALSE;
 }
 } // namespace qx
 
@@ -108,8 +98,8 @@ win::BOOL MENU_bCreeDessin(FENCONTEXTE*, int, int) {
 } // namespace qx
 
 // ---- The window procedure's neighbours -----------------------------------------------
-// No menu, MDI frame, scrolling window, graphic caption or window icon exists
-// yet: each does nothing and answers "not handled". Field objects carry no
+// No owner-drawn menu item or MDI frame exists yet: each does nothing and
+// answers "not handled". Field objects carry no
 // colour block, type descriptor or item store yet and no table or tab field
 // can be hit: the handlers that read them leave the message to Windows.
 
@@ -121,19 +111,6 @@ win::BOOL MENU_bDessineOption(FENCONTEXTE*, win::DRAWITEMSTRUCT*) {
 }
 void MENU_MesureOption(FENCONTEXTE*, win::MEASUREITEMSTRUCT*) {}
 void MENU_vMenuOuvert(FENCONTEXTE*, win::BOOL) {}
-int MENU_nTrouveMnemonique(FENCONTEXTE*, win::HMENU, char) {
-    return -1;
-}
-win::BOOL MENU_bCommandeEdition(FENCONTEXTE*, std::uint16_t) {
-    return win::FALSE;
-}
-win::BOOL MENU_bTraiteCommande(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM, std::uint16_t, win::BOOL) {
-    return win::FALSE;
-}
-void MENU_vSetContexte(CHAMPOBJET*, int, int, int) {}
-win::BOOL FEN_bDessineTitre(FENCONTEXTE*, win::HDC) {
-    return win::FALSE;
-}
 win::BOOL MDI_bCreeClient(FENCONTEXTE*) {
     return win::FALSE;
 }

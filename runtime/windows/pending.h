@@ -20,9 +20,6 @@ struct TABLEFENETRES;
 void FEN_vPurgeAppels();
 void MDI_vRazEtat();
 // Menus.
-win::BOOL MENU_bCreeMenuEdition();
-void MENU_vDetruitMenuEdition();
-void MENU_vInitTable(BIBCONTEXTE* library_context);
 // Opening and the current windows.
 void FEN_vSetCourante(FENCONTEXTE* window);
 // Closes the database engine's open analysis, when one is open.
@@ -59,8 +56,6 @@ win::HWND MDI_hGetClient(FENCONTEXTE* window);
 win::BOOL MDI_bVerifieOuverture(win::HWND owner, FENCONTEXTE* window, const void* open_data);
 win::HWND MDI_hCreeFille(FENCONTEXTE* window, const char* class_name, win::DWORD style, int x, int y, int width,
                          int height);
-// The window's title from its aspect block.
-win::BOOL FEN_bSetTitre(FENCONTEXTE* window);
 void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
 } // namespace qx
 
@@ -126,21 +121,10 @@ struct DELETEITEMSTRUCT;
 struct COMPAREITEMSTRUCT;
 } // namespace win
 namespace qx {
-// Menus: owner-drawn menu items; a menu opened (TRUE) or closed; the item of
-// a mnemonic (-1 none); a command of the pop-up edit menu and a menu command
-// (TRUE when performed); the pop-up context.
+// Menus: owner-drawn menu items; a menu opened (TRUE) or closed.
 win::BOOL MENU_bDessineOption(FENCONTEXTE* window, win::DRAWITEMSTRUCT* item);
 void MENU_MesureOption(FENCONTEXTE* window, win::MEASUREITEMSTRUCT* item);
 void MENU_vMenuOuvert(FENCONTEXTE* window, win::BOOL open);
-int MENU_nTrouveMnemonique(FENCONTEXTE* window, win::HMENU menu, char key);
-win::BOOL MENU_bCommandeEdition(FENCONTEXTE* window, std::uint16_t command);
-// A command message, or a shortcut code (with `activate`) offered as a menu
-// option or accelerator.
-win::BOOL MENU_bTraiteCommande(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam,
-                               std::uint16_t code = 0, win::BOOL activate = win::TRUE);
-void MENU_vSetContexte(CHAMPOBJET* field, int flag, int x, int y);
-// The window's graphic caption over the non-client area.
-win::BOOL FEN_bDessineTitre(FENCONTEXTE* window, win::HDC dc);
 // MDI: a frame's client created and resized.
 win::BOOL MDI_bCreeClient(FENCONTEXTE* window);
 void MDI_vTailleClient(FENCONTEXTE* window);

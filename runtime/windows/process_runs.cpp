@@ -396,14 +396,14 @@ std::int16_t FEN_nExecuteTraitement(FENCONTEXTE* window, VMCONTEXTE* caller, voi
     }
     CELLULEVM* cell = result ? result : &a->own_result;
 
-    VMCONTEXTE* ctx = VM_pNouveauContexte(caller, parent, a->block.get());
+    // Call flags 1 and 2: the parent's pending arguments, the parent's result.
+    const int context_flags = a->flags & (appel_flags::CopieArguments | appel_flags::Globaux);
+    VMCONTEXTE* ctx = VM_pCreeContexteAppel(caller, parent, a->block.get(), mode, context_flags, a,
+                                            (flags & appel_flags::Resultat) ? cell : nullptr);
     if (!ctx) {
         delete_call(a);
         return pas::Echec;
     }
-    ctx->frame_mode = mode;
-    ctx->call_record = a;
-    ctx->result_target = (flags & appel_flags::Resultat) ? cell : nullptr;
     a->context = ctx;
     if (kind == traitement::Programme && window) window->code_context = ctx;
     return FEN_nPrepareAppel(new_record, window, FEN_nEtapeTraitement, 0, &a, sizeof a, argument, win::TRUE);

@@ -3,6 +3,7 @@
 // state, creation and open-option words.
 #pragma once
 
+#include "lists/graphic_string.h"
 #include "win/types.h"
 #include "windows/hook_records.h"
 #include "windows/overlap_header.h"
@@ -196,6 +197,15 @@ struct FENCONTEXTE {
     EVTPAIREHOOKS field_hooks;
     // Set once the window has been painted.
     std::uint8_t painted;
+    // The graphic caption drawn over the title bar: on (non-zero), its
+    // graphic string, and the drawing context it is measured and drawn with;
+    // the options the window noticed once (FEN_vSetOption).
+    struct {
+        std::uint8_t on;
+        char text[kTailleTitreFenetre + 1];
+        GSTCONTEXTE drawing;
+    } caption;
+    std::uint16_t notices;
 };
 
 struct ENTREEFENETRE {

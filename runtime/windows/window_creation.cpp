@@ -25,6 +25,7 @@
 #include "windows/handle_registry.h"
 #include "windows/pending.h"
 #include "windows/scrolling_windows.h"
+#include "windows/window_titles.h"
 #include "windows/window.h"
 #include "windows/window_loading.h"
 #include "windows/window_procedure.h"

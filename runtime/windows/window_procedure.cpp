@@ -29,6 +29,7 @@
 #include "windows/menus.h"
 #include "windows/pending.h"
 #include "windows/scrolling_windows.h"
+#include "windows/window_titles.h"
 #include "windows/timers.h"
 #include "windows/pending_events.h"
 #include "windows/window.h"

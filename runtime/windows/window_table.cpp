@@ -9,6 +9,7 @@
 #include "fields/field_release.h"
 #include "fields/window_field_tables.h"
 #include "fields/pending.h"
+#include "lists/graphic_string.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -91,6 +92,7 @@ void free_parts(FENCONTEXTE* w) {
         MEM_Libere(hooks);
     }
     IMAGE_vLibere(&w->aspect.picture);
+    GST_vLibereCache(&w->caption.drawing);
     MEM_Libere(w->block_b);
     IMAGE_vLibereImagesFenetre(w);
     free_ring(w->groups);

@@ -130,9 +130,25 @@ TEST_F(BinaryValues, FailuresAnswerTheirCodeAndKeepTheHandle) {
     const win::HGLOBAL cut = win::GlobalAlloc(win::GMEM_MOVEABLE, 40);
     std::memcpy(win::GlobalLock(cut), header(false).data(), 40);
     win::GlobalUnlock(cut);
+    // Headers that say too little or too much of themselves.
+    auto patched = [](std::size_t at, std::uint32_t value, bool u16) {
+        Bytes b = header(true);
+        b.insert(b.end(), kData.begin(), kData.end());
+        if (u16)
+            bytes::put_u16(b.data(), at, std::uint16_t(value));
+        else
+            bytes::put_u32(b.data(), at, value);
+        const win::HGLOBAL g = win::GlobalAlloc(win::GMEM_MOVEABLE, b.size());
+        std::memcpy(win::GlobalLock(g), b.data(), b.size());
+        win::GlobalUnlock(g);
+        return g;
+    };
     const Case cases[] = {{"another size announced", block(false, 5000), k::TailleDifferente},
                           {"not a binary block", junk, k::Invalide},
                           {"a header longer than its block", cut, k::Invalide},
+                          {"a header shorter than its fixed part", patched(qx::bin_entete::TailleEntete, 4, true),
+                           k::Invalide},
+                          {"data past 32 bits", patched(qx::bin_entete::TailleDonnees, 0xFFFFFFF0u, false), k::Invalide},
                           {"a lock left over", locked, k::Verrou}};
     for (const Case& c : cases) {
         win::HGLOBAL h = c.handle;

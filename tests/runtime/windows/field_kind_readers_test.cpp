@@ -488,21 +488,8 @@ options = { picture = "T:\\none.png" }
 namespace qx::test {
 namespace {
 
-// A 24-bit bitmap file of `width` x `height` pixels.
-void write_bmp(const std::filesystem::path& path, int width, int height) {
-    const int row = (width * 3 + 3) / 4 * 4;
-    std::vector<std::uint8_t> b(54 + static_cast<std::size_t>(row * height), 0x7F);
-    auto u16 = [&](std::size_t at, std::uint16_t v) { bytes::put_u16(b.data(), at, v); };
-    auto u32 = [&](std::size_t at, std::uint32_t v) { bytes::put_u32(b.data(), at, v); };
-    u16(0, 0x4D42), u32(2, static_cast<std::uint32_t>(b.size())), u32(6, 0), u32(10, 54);
-    u32(14, 40), u32(18, static_cast<std::uint32_t>(width)), u32(22, static_cast<std::uint32_t>(height));
-    u16(26, 1), u16(28, 24), u32(30, 0), u32(34, static_cast<std::uint32_t>(row * height));
-    u32(38, 0), u32(42, 0), u32(46, 0), u32(50, 0);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
 TEST_F(Readers, PicturesGiveTheirSizeAndTheirDescriptor) {
-    write_bmp(dir / "strip.bmp", 6, 4);
+    write_bmp((dir / "strip.bmp").string(), 6, 4);
     std::ofstream(dir / "notes.txt") << "not a picture at all";
     open(R"(
 [[field]]

@@ -5,11 +5,14 @@
 #include "layer/codepage.h"
 
 #include "build.h"
+#include "layer/drive_map.h"
+#include "windows/description_library.h"
 #include "language/asm/assembler.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "windows/pending.h"
 #include "windows/resumable_calls.h"
+#include "windows/window_creation.h"
 #include "windows/window_opening.h"
 #include "win/user.h"
 #include "win/window.h"
@@ -21,6 +24,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <unistd.h>
 
 namespace qx::test {
 
@@ -91,6 +95,19 @@ FENCONTEXTE* WindowKit::bound_window(const char* name, FENCONTEXTE* parent, bool
     return w;
 }
 
+FENCONTEXTE* WindowKit::runtime_window(std::uint16_t aspect_flags, int width, int height) {
+    ASPECTFENETRE a{};
+    a.flags = aspect_flags;
+    a.frame_kind = cadre::Redimensionnable;
+    PARAMFENETRE p{};
+    const std::int16_t position[4] = {10, 10, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height)};
+    FENCONTEXTE* w = FEN_hCreeFenetre(position, &a, &p, nullptr);
+    if (!w) return nullptr;
+    w->state &= ~etat::CodeAExecuter;
+    win::ShowWindow(w->handle, win::SW_SHOWNOACTIVATE);
+    return w;
+}
+
 FENCONTEXTE* WindowKit::object() {
     return FEN_pCree(table(), win::TRUE);
 }
@@ -155,6 +172,37 @@ std::uint32_t WindowKit::hook(FENCONTEXTE* w, std::uint32_t message, const void*
 } // namespace qx::test
 
 namespace qx::test {
+
+void DriveKit::SetUp() {
+    WindowKit::SetUp();
+    dir = std::filesystem::temp_directory_path() /
+          ("qx-drive-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(win::map_drive('T', dir.string()));
+    if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
+        ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
+    }
+}
+
+void DriveKit::TearDown() {
+    FEN_vFermeToutes(table());
+    WindowKit::TearDown();
+    win::unmap_drive('T');
+    std::filesystem::remove_all(dir);
+}
+
+void write_bmp(const std::string& path, int width, int height) {
+    const int row = (width * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> b(54 + static_cast<std::size_t>(row * height), 0x7F);
+    auto u16 = [&](std::size_t at, std::uint16_t v) { bytes::put_u16(b.data(), at, v); };
+    auto u32 = [&](std::size_t at, std::uint32_t v) { bytes::put_u32(b.data(), at, v); };
+    u16(0, 0x4D42), u32(2, static_cast<std::uint32_t>(b.size())), u32(6, 0), u32(10, 54);
+    u32(14, 40), u32(18, static_cast<std::uint32_t>(width)), u32(22, static_cast<std::uint32_t>(height));
+    u16(26, 1), u16(28, 24), u32(30, 0), u32(34, static_cast<std::uint32_t>(row * height));
+    u32(38, 0), u32(42, 0), u32(46, 0), u32(50, 0);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
 
 FENCONTEXTE* open_described(const std::string& dir, const std::string& name, const std::string& toml) {
     const std::string source = dir + "/" + name + ".toml";

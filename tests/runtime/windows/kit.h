@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -50,6 +51,10 @@ protected:
                               bool visible = true);
     // A window object without a handle.
     FENCONTEXTE* object();
+    // A shown window of the runtime's class with its own window procedure
+    // (resizable frame), its design client area width x height, its
+    // opening over.
+    FENCONTEXTE* runtime_window(std::uint16_t aspect_flags, int width, int height);
     // A field of the window, last on its ring, entered under its name.
     CHAMPOBJET* field(FENCONTEXTE* window, const char* name, std::int16_t type = 3);
 
@@ -70,6 +75,17 @@ protected:
     qxtest::Host host;
 };
 
+// A window kit with a temporary directory mapped as drive T and the
+// description library started; every window is closed at the end.
+class DriveKit : public WindowKit {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::filesystem::path dir;
+};
+
+// A 24-bit bitmap file of width x height grey pixels.
+void write_bmp(const std::string& path, int width, int height);
 // Writes NAME.toml into `dir` (mapped as drive T), builds its description
 // file and opens its window without parent nor initialisation process; the
 // window object, null when it could not be built or opened.

@@ -7,7 +7,6 @@
 #include "win/paint.h"
 #include "win/window.h"
 #include "windows/scrolling_windows.h"
-#include "windows/window_creation.h"
 #include "windows/window_record.h"
 #include "windows/window_table.h"
 
@@ -22,15 +21,10 @@ class Scrolling : public WindowKit {
 protected:
     void SetUp() override {
         WindowKit::SetUp();
-        ASPECTFENETRE a{};
-        a.flags = aspect::BarreTitre | aspect::MenuSysteme | aspect::BoiteAgrandir | aspect::Bit10; // resizable
-        a.frame_kind = cadre::Redimensionnable;
-        PARAMFENETRE p{};
-        const std::int16_t position[4] = {10, 10, kLargeur, kHauteur};
-        w = FEN_hCreeFenetre(position, &a, &p, nullptr);
+        // Resizable: it has a maximise box.
+        w = runtime_window(aspect::BarreTitre | aspect::MenuSysteme | aspect::BoiteAgrandir | aspect::Bit10, kLargeur,
+                           kHauteur);
         ASSERT_TRUE(w);
-        w->state &= ~etat::CodeAExecuter;
-        win::ShowWindow(w->handle, win::SW_SHOWNOACTIVATE);
         f = field(w, "NAME");
         f->handle = f->main_window = win::CreateWindowExA(0, "STATIC", "", win::WS_CHILD | win::WS_VISIBLE, 50, 60,
                                                           40, 20, w->handle, 0, 0, nullptr);

@@ -31,7 +31,6 @@
 namespace qx::test {
 namespace {
 
-namespace fs = std::filesystem;
 
 // A procedure of the window that notes `tag`, then runs `then`.
 std::string procedure(const std::string& name, const std::string& tag,
@@ -45,18 +44,11 @@ struct Waiting : win::backend::InputDriver {
     win::backend::DriverStep next() override { return win::backend::DriverStep::Wait; }
 };
 
-class Timers : public WindowKit {
+class Timers : public DriveKit {
 protected:
     void SetUp() override {
-        WindowKit::SetUp();
+        DriveKit::SetUp();
         win::clock::set_virtual(win::filetime_from_unix_ns(1700000000000000000LL));
-        dir = fs::temp_directory_path() / ("qx-timers-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        ASSERT_TRUE(win::map_drive('T', dir.string()));
-        if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
-            ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE),
-                      win::TRUE);
-        }
         toml =
             std::string("[window]\nname = \"CLOCK\"\n") + procedure("TICK", "T") +
             procedure(
@@ -89,10 +81,7 @@ protected:
     void TearDown() override {
         win::backend::set_input_driver(nullptr);
         TIMER_SetFermetureAuto(win::FALSE, 0);
-        FEN_vFermeToutes(table());
-        WindowKit::TearDown();
-        win::unmap_drive('T');
-        fs::remove_all(dir);
+        DriveKit::TearDown();
         win::modules::set_search_directories({});
         win::clock::set_real();
     }
@@ -132,7 +121,6 @@ protected:
         }
     }
 
-    fs::path dir;
     std::string toml;
     FENCONTEXTE* clock_window = nullptr;
     const char* (*trace)() = nullptr;

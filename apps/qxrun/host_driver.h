@@ -19,6 +19,12 @@ public:
     win::backend::DriverStep next() override;
     // The quit message was posted: the script had run out.
     bool ended() const { return quit_posted_; }
+    // The application is over: nothing more is played, the next request
+    // for input posts the quit message.
+    void stop() {
+        script_ = nullptr;
+        screen_ = nullptr;
+    }
 
 private:
     std::shared_ptr<win::backend::ScriptDriver> script_;

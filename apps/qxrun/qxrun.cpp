@@ -171,6 +171,16 @@ int run(const qxcli::Arguments& args, std::string* err) {
         *err += "qxrun: " + qxcli::where(qxcli::escaped(project)) + "the project could not be started" + file_state(project) + "\n";
         return kNotStarted;
     }
+    const int answered = answered_status(instance);
+    if (!driver->ended()) {
+        // The project's run came back before the user was done: the
+        // application handed control back to its host (it answered its
+        // caller, or its end was asked and its loop gave way). The host then
+        // ends the project, as an empty project name asks, and plays no more.
+        driver->stop();
+        char again[4096] = {};
+        start(again, nullptr, 0, "");
+    }
     pump();
     if (args.has("--screenshots")) {
         const fs::path dir = args.value("--screenshots");
@@ -182,7 +192,6 @@ int run(const qxcli::Arguments& args, std::string* err) {
             return kNotStarted;
         }
     }
-    const int answered = answered_status(instance);
     instance.end();
     return answered;
 }

@@ -31,7 +31,7 @@ void* class_slot_ptr(std::uint32_t slot);
 
 // Destroys a class: its records, nodes, object pool (emptied first when
 // asked; objects left are reported in test mode) and global block.
-void class_destroy(CLASSE* c, bool empty);
+void CLASSE_vDetruit(CLASSE* c, bool empty);
 // Shows "objects not freed" of a class in test mode.
 void class_report_leak(const char* name, unsigned long count);
 // An instance method reachable with a mode, searched in the class then its

@@ -141,7 +141,7 @@ void CLASSE_vFin(bool abandon) {
     ClassState& s = class_state();
     const std::vector<CLASSE*> table = s.table;
     for (CLASSE* c : table)
-        class_destroy(c, abandon);
+        CLASSE_vDetruit(c, abandon);
     s.table.clear();
     MEM_vLiberePool(s.class_pool);
     MEM_vLiberePool(s.node_pool);
@@ -152,7 +152,7 @@ void CLASSE_vFin(bool abandon) {
     s.blocks.clear();
 }
 
-void class_destroy(CLASSE* c, bool empty) {
+void CLASSE_vDetruit(CLASSE* c, bool empty) {
     ClassState& s = class_state();
     if (c->object_pool) {
         // Objects still allocated go with the pool, unconstructed.
@@ -409,7 +409,7 @@ CLASSE* CLASSE_pLitDescription(const std::uint8_t* description, std::size_t size
     }
     if (!ok) {
         if (created) {
-            class_destroy(c, true);
+            CLASSE_vDetruit(c, true);
         } else {
             // Other classes name it: it stays a placeholder.
             c->ancestors.clear();

@@ -92,7 +92,9 @@ TEST_F(Qxrun, AClickRunsTheButtonsProcessWhichChangesAFieldAndEndsWithAStatus) {
         std::ofstream(dir + "/click.qxs") << "wait 100\nclickin \"Contacts\" 60 20\ntype \"" << c.typed
                                           << "\"\nscreenshot \"" << dir << "/before.bmp\"\n"
                                           << "clickin \"Contacts\" 150 210\nscreenshot \"" << dir
-                                          << "/after.bmp\"\nclickin \"Contacts\" 240 210\n";
+                                          << "/after.bmp\"\nclickin \"Contacts\" 240 210\n"
+                                          // Quit ended the run: this is not played (no window).
+                                          << "clickin \"Contacts\" 60 20\n";
         const auto o = run_tool("qxrun", run_args(example() + "/CONTACTS.QXP") + " --script '" + dir + "/click.qxs'");
         EXPECT_EQ(o.status, c.status) << o.out << o.err;
         EXPECT_EQ(o.err, "");

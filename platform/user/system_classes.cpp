@@ -1,7 +1,8 @@
 // The system's own window classes, registered at the first use of the
 // window system: the desktop and the dialog class of message boxes. The
 // standard controls (BUTTON, EDIT, STATIC, LISTBOX, COMBOBOX, SCROLLBAR,
-// MDICLIENT) add their rows to this table.
+// MDICLIENT, the list view) and the file dialogs' view add their rows to
+// this table.
 #include "user/state.h"
 
 namespace win::user {
@@ -17,6 +18,8 @@ LRESULT combo_list_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT listview_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT file_view_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 namespace {
 
@@ -48,6 +51,8 @@ const SystemClassRow rows[] = {
     {"ComboBox", 0, CS_DBLCLKS, 0, combobox_proc, IDC_ARROW.id, 0},
     {"MDIClient", 0, 0, 0, mdi_client_proc, IDC_ARROW.id, color_appworkspace_plus_one},
     {"ScrollBar", 0, CS_DBLCLKS, 0, scrollbar_proc, IDC_ARROW.id, 0},
+    {"SysListView32", 0, CS_DBLCLKS, 0, listview_proc, IDC_ARROW.id, 0},
+    {"SHELLDLL_DefView", 0, 0, 0, file_view_proc, IDC_ARROW.id, 0},
 };
 
 } // namespace

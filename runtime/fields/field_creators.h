@@ -76,7 +76,7 @@ constexpr std::size_t Transparent = 29, Police = 38, CouleurTexte = 42, Texte = 
 
 namespace descascenseur {
 constexpr std::size_t Cadre = 0, Fond = 4, Etat = 10, Options = 11, Minimum = 13, Maximum = 15, Position = 17,
-                      Poignees = 25, Hwnd = 26, Copie = 26, Taille = 30;
+                      Ligne = 19, Page = 21, Poignees = 25, Hwnd = 26, Copie = 26, Taille = 30;
 constexpr std::uint8_t Horizontal = 0x01;
 } // namespace descascenseur
 

@@ -103,6 +103,15 @@ void caption_on_the_left(GABARITCHAMP* g, const void* font, const char* text, st
     g->caption[3] = static_cast<std::int16_t>(std::max(0, height - 2));
 }
 
+// The caption along the top edge, one text line high.
+void caption_on_top(GABARITCHAMP* g, const void* font, const char* text, std::int16_t height) {
+    const win::LOGFONTA fallback = GDI_PoliceDefaut(GDI_bAspect3D());
+    const int line = GDI_nHauteurTexteEcran(font ? font : &fallback);
+    g->insets[3] = static_cast<std::int16_t>(std::max(0, height - line));
+    g->caption[2] = static_cast<std::int16_t>(GDI_nLargeurTexteEcran(font ? font : &fallback, text));
+    g->caption[3] = static_cast<std::int16_t>(line);
+}
+
 } // namespace
 
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* f, GABARITCHAMP* g, CHOIXGABARIT* c) {
@@ -112,6 +121,7 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* f, GABARITCHAMP* g, CHOIXGABARIT* c) {
     case genre_champ::Liste:
     case genre_champ::Combo:
     case genre_champ::Arbre:
+    case genre_champ::GroupeOptions:
         break;
     default:
         return win::FALSE;
@@ -121,7 +131,10 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* f, GABARITCHAMP* g, CHOIXGABARIT* c) {
     *g = GABARITCHAMP{};
     *c = CHOIXGABARIT{};
     const std::uint8_t* frame = CHAMP_pBloc(d, descaspect::Cadre);
-    for (int k = 0; k < 4; ++k) {
+    // An option group keeps its indicator sizes where other kinds have their
+    // caption rectangle: its caption is always laid out by default.
+    const bool group = f->type == genre_champ::GroupeOptions;
+    for (int k = 0; k < 4 && !group; ++k) {
         g->margins[k] = bytes::get_i16(d, kGabaritMarges + 2 * static_cast<std::size_t>(k));
         g->caption[k] = bytes::get_i16(d, kGabaritLibelle + 2 * static_cast<std::size_t>(k));
         if (frame) g->insets[k] = bytes::get_i16(frame, 2 * static_cast<std::size_t>(k));
@@ -132,8 +145,12 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* f, GABARITCHAMP* g, CHOIXGABARIT* c) {
     c->caption_text = text && *text;
     c->caption = c->caption_text || font;
     g->text_heights[0] = static_cast<std::int16_t>(GDI_nHauteurTexteEcran(font));
-    if (c->caption_text && f->type != genre_champ::Libelle && !has_template(*g))
-        caption_on_the_left(g, font, text, f->height);
+    if (c->caption_text && f->type != genre_champ::Libelle && !has_template(*g)) {
+        if (f->type == genre_champ::GroupeOptions)
+            caption_on_top(g, font, text, f->height);
+        else
+            caption_on_the_left(g, font, text, f->height);
+    }
     return win::TRUE;
 }
 

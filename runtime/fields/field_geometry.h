@@ -34,13 +34,14 @@ struct CHOIXGABARIT {
 // margins, insets and caption rectangle are set; sets its overflow.
 std::uint8_t CHAMP_nChoisitGabarit(GABARITCHAMP* layout, const CHOIXGABARIT& choice);
 
-// The caption layout template of static texts, edits, lists, combos and
-// trees: the frame offsets (4 x i16 at 0 of the descriptor), the caption
-// offsets (the insets of the caption's frame block, at 8) and the caption
-// rectangle (x, y, width, height at 49), with what the choice reads. A
-// captioned edit, list, combo or tree whose description gives neither
+// The caption layout template of static texts, edits, lists, combos, trees
+// and option groups: the frame offsets (4 x i16 at 0 of the descriptor), the
+// caption offsets (the insets of the caption's frame block, at 8) and the
+// caption rectangle (x, y, width, height at 49), with what the choice reads.
+// A captioned edit, list, combo or tree whose description gives neither
 // offsets nor rectangle has its caption to the left of the control, at the
-// width of its text. FALSE for other kinds.
+// width of its text; an option group its caption along its top edge. FALSE
+// for other kinds.
 win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARIT* choice);
 
 // The caption layout of a new field: a caller's template of non-zero kind

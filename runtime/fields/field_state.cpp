@@ -9,7 +9,7 @@
 #include "fields/field_object.h"
 #include "fields/pending.h"
 #include "foundation/system_utils.h"
-#include "functions/pending.h"
+#include "functions/input_focus.h"
 #include "lists/pending.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"

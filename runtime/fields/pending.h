@@ -71,6 +71,9 @@ namespace qx {
 win::BOOL CHAMP_bSetLibelleSaisie(CHAMPOBJET* field, const char* text);
 win::BOOL CHAMP_bSetLibelleListe(CHAMPOBJET* field, const char* text);
 const char* CHAMP_pszGetTexteAssocie(CHAMPOBJET* field);
+// The button a right click (0) or a double click (1) on the field clicks;
+// null when none.
+CHAMPOBJET* CHAMP_pBoutonLie(CHAMPOBJET* field, int which);
 } // namespace qx
 
 namespace qx {

@@ -80,16 +80,6 @@ win::BOOL CHAMP_vSetProcDnD(CHAMPOBJET*, std::uint16_t) {
 }
 } // namespace qx
 
-// Until the focus functions are built, the field only becomes the window's
-// focus target; no focus event is posted.
-#include "windows/focus_machine.h"
-#include "windows/window.h"
-
-namespace qx {
-void FOCUS_RepriseSaisie(FENCONTEXTE* window, CHAMPOBJET* field) {
-    if (window && field) window->focus_fields[focus::Cible] = field;
-}
-} // namespace qx
 
 // ---- Open-request analyser --------------------------------------------------------
 // Until it is built a window name carries no option characters: the name is

@@ -38,14 +38,6 @@ struct CHAMPOBJET;
 win::BOOL CHAMP_vSetProcDnD(CHAMPOBJET* field, std::uint16_t event);
 } // namespace qx
 
-// The focus functions of the language: the field (or a table's current
-// cell) that takes input again.
-namespace qx {
-struct CHAMPOBJET;
-struct FENCONTEXTE;
-void FOCUS_RepriseSaisie(FENCONTEXTE* window, CHAMPOBJET* field);
-} // namespace qx
-
 // The open-request analyser: cuts the option characters of a window name.
 namespace qx {
 void FEN_AnalyseDemandeOuverture(std::uint8_t* request);

@@ -161,6 +161,11 @@ win::BOOL FEN_bSetFenetreCourante(FENCONTEXTE* w, int location) {
     return win::TRUE;
 }
 
+void FEN_ActiveProprietaireCourante() {
+    FENCONTEXTE* current = FEN_pGetCouranteValide(FEN_pTable());
+    if (current && current->owner) FEN_bSetFenetreCourante(current->owner, 666);
+}
+
 FENCONTEXTE* MDI_pEnfantActif(FENCONTEXTE* frame) {
     if (!live(frame) || frame->mdi_kind != 1) return nullptr;
     const win::HWND client = MDI_hGetClient(frame);

@@ -54,5 +54,8 @@ void FEN_vMarquePremierChamp();
 
 // The active MDI child of an MDI frame; null when it has none.
 FENCONTEXTE* MDI_pEnfantActif(FENCONTEXTE* frame);
+// Makes the owner of the current window the current window (a window that
+// is not live reports message 268 with location 666).
+void FEN_ActiveProprietaireCourante();
 
 } // namespace qx

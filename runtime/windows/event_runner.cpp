@@ -2,15 +2,24 @@
 #include "windows/event_runner.h"
 
 #include "fields/field.h"
+#include "fields/field_messages.h"
 #include "fields/field_object.h"
+#include "fields/field_properties.h"
+#include "fields/pending.h"
+#include "foundation/instance_flags.h"
+#include "links/debugger.h"
+#include "links/pending.h"
 #include "win/input.h"
+#include "win/menu.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/current_windows.h"
 #include "windows/focus_machine.h"
 #include "windows/focus_order.h"
+#include "windows/message_handlers.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
+#include "windows/edit_menu.h"
 #include "windows/process_runs.h"
 #include "windows/resumable_calls.h"
 #include "windows/window.h"
@@ -25,7 +34,9 @@ namespace qx {
 
 namespace {
 
-constexpr std::uint16_t kEtatFini = 99;
+// The step's states: done; the context menu still to show once the
+// process a right click started has run.
+constexpr std::uint16_t kEtatFini = 99, kEtatMenu = 50;
 constexpr std::uint16_t kEtatFocusCible = 8, kEtatFocusDepart = 0;
 constexpr std::uint16_t kGenreAnnulation = 3;
 constexpr std::uint32_t kSensAvant = 0x02;
@@ -49,6 +60,9 @@ static_assert(sizeof(CadreTraitement) <= kTailleCadreAppel);
 OBSERVATEURTRAITEMENT process_observer = nullptr;
 void* process_observer_data = nullptr;
 
+// The field whose context menu was shown last.
+CHAMPOBJET* context_menu_field = nullptr;
+
 template <class T> T frame_of(const APPELDIFFERE* r) {
     T t;
     std::memcpy(&t, r->frame, sizeof t);
@@ -61,6 +75,15 @@ bool live(const FENCONTEXTE* w) {
 
 bool live_field(const CHAMPOBJET* f) {
     return f && FEN_bChampVivant(f);
+}
+
+// The window whose field ring `f` heads (the ring's sentinel stands for the
+// window in a right click); null when none.
+FENCONTEXTE* ring_window(const CHAMPOBJET* f) {
+    const TABLEFENETRES* t = FEN_pTable();
+    for (int i = 0; f && t && i < t->count; ++i)
+        if (FENCONTEXTE* w = t->entries[i].window; w && w->fields == f) return w;
+    return nullptr;
 }
 
 // The field slot a kind runs; -1 for kinds without one.
@@ -119,20 +142,53 @@ CHAMPOBJET* cancel_button(FENCONTEXTE* w) {
     return nullptr;
 }
 
-std::int16_t close_request(FENCONTEXTE* w, FENCONTEXTE* o, const CadreEvenement& c, std::uint32_t argument,
+std::int16_t close_request(FENCONTEXTE* o, const CadreEvenement& c, std::uint32_t argument,
                            APPELDIFFERE* new_record) {
     if (!live(o)) return 0;
-    if (!FEN_bFermetureDemandee(o)) {
+    // The cancel button answers a close request, unless the run is a test,
+    // an error box was just shown or the window is already asked to close.
+    if (!EXE_bModeTest() && !EXE_bErreurSignalee() && !FEN_bFermetureDemandee(o)) {
         if (CHAMPOBJET* b = cancel_button(o)) {
+            CHAMP_AfficheMessage(b);
             const std::int16_t r = CHAMP_nLanceTraitementEvenement(o, b, genre_traitement::CLI, win::FALSE, argument,
                                                                    new_record);
             if (r != 0) return r;
         }
     }
-    (void)w;
-    (void)c;
+    // A loop that answers an external command hands the close to it.
+    if (c.option_20 && !c.option_40 && !(o->state & etat::FermetureEnCours)) {
+        CMD_SetStatut("ESC");
+        return 1;
+    }
     const int node = ARBOR_nGetNoeud(o);
     return ARBOR_nFermeFenetre(node, node, win::FALSE, win::FALSE, argument, new_record);
+}
+
+// Shows the field's context menu at the mouse position, owned by the window.
+void show_context_menu(CHAMPOBJET* f) {
+    FENCONTEXTE* w = live_field(f) ? f->window : ring_window(f);
+    if (!w || !f->context_menu || (f->state & (etat_champ::Grise | etat_champ::Inactif))) {
+        context_menu_field = nullptr;
+        return;
+    }
+    context_menu_field = f;
+    win::POINT p{};
+    win::GetCursorPos(&p);
+    win::TrackPopupMenu(f->context_menu, 0, p.x, p.y, 0, w->handle, nullptr);
+}
+
+// Codes 1 and 3: the button the field links to is clicked, through a focus
+// move when it takes the focus.
+std::int16_t linked_button(FENCONTEXTE* w, CHAMPOBJET* o, int which, std::uint32_t argument,
+                           APPELDIFFERE* new_record) {
+    CHAMPOBJET* b = live_field(o) ? CHAMP_pBoutonLie(o, which) : nullptr;
+    if (!b || !live_field(b) || b->type != genre_champ::Bouton ||
+        (b->state & (etat_champ::Grise | etat_champ::Inactif)))
+        return 0;
+    if (b->state & etat_champ::Invisible)
+        return CHAMP_nLanceTraitementEvenement(b->window, b, genre_traitement::CLI, win::FALSE, argument, new_record);
+    if (!live(w)) return 0;
+    return move_to(w, b, kEtatFocusCible, argument, new_record);
 }
 
 std::int16_t act(FENCONTEXTE* w, const CadreEvenement& c, std::uint32_t argument, APPELDIFFERE* new_record) {
@@ -169,7 +225,9 @@ std::int16_t act(FENCONTEXTE* w, const CadreEvenement& c, std::uint32_t argument
         }
         return FOCUS_nLance(target, kEtatFocusDepart, argument, new_record);
     }
-    case evt::Fenetre: return close_request(w, ow, c, argument, new_record);
+    case evt::ClicDroit:
+    case evt::DoubleClic: return linked_button(w, of, c.code == evt::ClicDroit ? 0 : 1, argument, new_record);
+    case evt::Fenetre: return close_request(ow, c, argument, new_record);
     case 20: {
         if (!live_field(of)) return 0;
         return CHAMP_nLanceTraitementEvenement(of->window, of, genre_traitement::MOD, win::FALSE, argument,
@@ -206,7 +264,27 @@ std::int16_t act(FENCONTEXTE* w, const CadreEvenement& c, std::uint32_t argument
         return r;
     }
     case evt::Ouverture: return FEN_nOuvreDiffere(static_cast<std::uint8_t*>(c.object), nullptr, new_record);
+    case 28: {
+        if (!live_field(of)) return 0;
+        REQPROPRIETE r{};
+        r.code = requete::Reaffiche;
+        r.index = -1;
+        PROP_nTraiteChamp(of, &r, nullptr);
+        return 0;
+    }
     case evt::FinProgramme: return ARBOR_nFermeFenetre(0, 0, win::TRUE, win::FALSE, argument, new_record);
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 35: return live_field(of) ? CHAMP_nCommandeEdition(of, c.code) : 0;
+    case 36: {
+        CHAMPOBJET* field = nullptr;
+        int flag = 0, x = 0, y = 0;
+        if (live_field(of) && MENU_bGetContexte(&field, &flag, &x, &y) && field == of)
+            MENU_vAfficheMenuEdition(of, of->window->handle, x, y);
+        return pas::Fini;
+    }
     case evt::Fermeture:
         if (live(ow)) {
             FEN_vSetModeAppel(new_record, appel::AvecRetour, ow);
@@ -245,11 +323,24 @@ std::int16_t EVT_nEtapeEvenement(FENCONTEXTE* window, APPELDIFFERE* record, APPE
                                  std::int16_t previous) {
     if (previous != 0) return previous;
     if (record->state == kEtatFini) return pas::Fini;
-    record->state = kEtatFini;
     const CadreEvenement c = frame_of<CadreEvenement>(record);
+    if (record->state == kEtatMenu) {
+        record->state = kEtatFini;
+        show_context_menu(static_cast<CHAMPOBJET*>(c.object));
+        return pas::Fini;
+    }
+    record->state = kEtatFini;
     // The codes the runner does not know end the step.
     if (c.code == 0 || c.code == 10 || c.code == 11 || c.code == 19 || c.code == 25 || c.code > 42) return pas::Fini;
     const std::int16_t r = act(window, c, record->argument, new_record);
+    // A right click shows the field's context menu after what it started.
+    if (c.code == evt::ClicDroit || c.code == 40) {
+        if (r == pas::SousEtape) {
+            record->state = kEtatMenu;
+            return r;
+        }
+        show_context_menu(static_cast<CHAMPOBJET*>(c.object));
+    }
     return r != 0 ? r : pas::Fini;
 }
 
@@ -269,6 +360,30 @@ std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* f, std::uint16_t kind, std::ui
     if (slot < 0 || !live(w) || !f->processes[slot] || !w->params.code) return 0;
     return FEN_nExecuteTraitement(w, nullptr, FEN_pCodeTraitement(w, f->processes[slot]), 0, kind, f, argument,
                                   new_record);
+}
+
+std::int16_t CHAMP_nCommandeEdition(CHAMPOBJET* f, std::uint16_t code) {
+    auto send = [f](std::int16_t request) {
+        char buffer[8] = "";
+        REQPROPRIETE r{};
+        r.code = request;
+        r.index = -1;
+        r.buffer = buffer;
+        r.buffer_capacity = sizeof buffer;
+        return PROP_nTraiteChamp(f, &r, nullptr);
+    };
+    switch (code) {
+    case 31: send(requete::LigneEvt1); return reponse_prop::Servi;
+    case 32: send(requete::LigneEvt2); return reponse_prop::Servi;
+    case 33: send(requete::LigneEvt1); return send(requete::Supprime);
+    case 34: return send(requete::Supprime);
+    case 35: return send(requete::LigneEvt3);
+    default: return reponse_prop::Servi;
+    }
+}
+
+CHAMPOBJET* MENU_pGetChampMenuContextuel() {
+    return live_field(context_menu_field) ? context_menu_field : nullptr;
 }
 
 void CHAMP_vObservateurTraitement(OBSERVATEURTRAITEMENT observer, void* data) {

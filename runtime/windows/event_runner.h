@@ -45,4 +45,10 @@ std::int16_t CHAMP_nLanceTraitementEvenement(FENCONTEXTE* window, void* object, 
                                              win::BOOL window_flag, std::uint32_t argument,
                                              APPELDIFFERE* new_record);
 
+// An edit-menu command (event codes 31 to 35) on a field, as the property
+// requests of table rows: the answer of the last request (3 for 31 and 32).
+std::int16_t CHAMP_nCommandeEdition(CHAMPOBJET* field, std::uint16_t code);
+// The field whose context menu was shown last; null when none or gone.
+CHAMPOBJET* MENU_pGetChampMenuContextuel();
+
 } // namespace qx

@@ -4,10 +4,13 @@
 #include "drawing/colours.h"
 #include "fields/field.h"
 #include "fields/field_object.h"
+#include "fields/field_creators.h"
 #include "fields/field_painting.h"
 #include "fields/field_properties.h"
 #include "fields/edit_typing.h"
 #include "fields/key_filter.h"
+#include "foundation/instance.h"
+#include "layer/bytes.h"
 #include "fields/pending.h"
 #include "fields/status_bar_texts.h"
 #include "win/button.h"
@@ -24,12 +27,15 @@
 #include "win/window.h"
 #include "language/vm/procedures_by_name.h"
 #include "windows/current_windows.h"
+#include "windows/event_runner.h"
 #include "windows/event_hooks.h"
 #include "windows/edit_menu.h"
 #include "windows/menus.h"
 #include "windows/pending.h"
 #include "windows/scrolling_windows.h"
 #include "windows/pending_events.h"
+#include "windows/resumable_calls.h"
+#include "windows/edit_menu.h"
 #include "windows/window.h"
 #include "windows/window_close.h"
 #include "windows/window_icon.h"
@@ -101,6 +107,32 @@ void RUN_vCreeFenetre(win::HWND hwnd, FENCONTEXTE* w) {
     if (w->mdi_kind == mdi::Cadre) MDI_bCreeClient(w);
 }
 
+namespace {
+
+// The current field of a bar list; null when the list is empty.
+CHAMPOBJET* current_bar(const LISTEBARRES& list) {
+    if (!list.items || list.last == 0xFFFF || list.last >= list.count) return nullptr;
+    return list.items[list.last];
+}
+
+// The status bar along the bottom edge (one pixel past each side), the top
+// bar along the top edge, both at the client width.
+void place_bars(FENCONTEXTE* w, const win::RECT& client) {
+    if (CHAMPOBJET* bar = current_bar(w->message_bars); bar && bar->main_window) {
+        const std::uint8_t* d = CHAMP_pDescripteur(bar, descbarremessage::Taille);
+        const int height = (d ? bytes::get_i16(d, descbarremessage::Hauteur) : bar->height - 2) + 2;
+        bar->x = -1;
+        bar->y = static_cast<std::int16_t>(client.bottom - height + 1);
+        bar->width = static_cast<std::int16_t>(client.right + 2);
+        bar->height = static_cast<std::int16_t>(height);
+        win::MoveWindow(bar->main_window, bar->x, bar->y, bar->width, bar->height, win::TRUE);
+    }
+    if (CHAMPOBJET* top = current_bar(w->bars); top && top->main_window)
+        CHAMP_vAncreBas(top, top->height + top->bar_margins[1]);
+}
+
+} // namespace
+
 win::BOOL RUN_bTailleFenetre(FENCONTEXTE* w, win::WPARAM type) {
     FEN_vAfficheBarres(w);
     const win::HWND hwnd = w->handle;
@@ -111,6 +143,7 @@ win::BOOL RUN_bTailleFenetre(FENCONTEXTE* w, win::WPARAM type) {
                                static_cast<win::LPARAM>(win::MAKELONG(static_cast<win::WORD>(client.right),
                                                                       static_cast<win::WORD>(client.bottom))));
     if (w->mdi_kind == mdi::Cadre) MDI_vTailleClient(w);
+    if (type != win::SIZE_MINIMIZED) place_bars(w, client);
     if (!(w->state & etat::CodeAExecuter)) {
         EVT_vPurgeEvenementsFenetre(w, evt::Redimension);
         EVT_bPosteEvenementFenetre(evt::Redimension, w);
@@ -263,6 +296,52 @@ void RUN_vChangementIni(FENCONTEXTE* w, char* section) {
     if (!section) return;
     for (char* c = section; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     if (std::strcmp(section, "colors") == 0) win::PostMessageA(w->handle, msg_fenetre::Couleurs, 0, 0);
+}
+
+// ---- Scroll-bar fields -----------------------------------------------------------------
+
+namespace {
+// Set while a scroll-bar field's change process runs at once.
+constexpr std::uint32_t kEtatModifImmediate = 0x200;
+// The option word's bit: the change process runs at each move.
+constexpr std::uint16_t kModifImmediate = 0x0002;
+} // namespace
+
+void RUN_vDefilement(EXECONTEXTE* instance, CHAMPOBJET* f, win::WPARAM wparam, win::HWND control) {
+    auto* d = static_cast<std::uint8_t*>(f ? f->descriptor : nullptr);
+    if (!d || !CHAMP_pDescripteur(f, descascenseur::Taille) || !control) return;
+    namespace A = descascenseur;
+    const int minimum = bytes::get_i16(d, A::Minimum), maximum = bytes::get_i16(d, A::Maximum);
+    const int page = bytes::get_i16(d, A::Page), value = bytes::get_i16(d, A::Position);
+    const int current = win::GetScrollPos(control, win::SB_CTL);
+    int next = current;
+    switch (win::LOWORD(wparam)) {
+    case win::SB_LINEUP: next = value - 1; break;
+    case win::SB_LINEDOWN: next = value + 1; break;
+    case win::SB_PAGEUP: next = value - page; break;
+    case win::SB_PAGEDOWN: next = value + page; break;
+    case win::SB_THUMBPOSITION:
+    case win::SB_THUMBTRACK: next = static_cast<std::int16_t>(win::HIWORD(wparam)); break;
+    case win::SB_TOP: next = minimum; break;
+    case win::SB_BOTTOM: next = maximum; break;
+    default: break;
+    }
+    if (next > maximum) next = maximum;
+    if (next < minimum) next = minimum;
+    bytes::put_u16(d, A::Position, static_cast<std::uint16_t>(next));
+    if (next == current) return;
+    win::SetScrollPos(control, win::SB_CTL, next, win::TRUE);
+    if (!CHAMP_bModifiable(f)) return;
+    FENCONTEXTE* w = f->window;
+    if ((bytes::get_u16(d, A::Options) & kModifImmediate) && instance && instance->start_word == 0 && live(w)) {
+        CHAMP_SetModifie(f, win::TRUE);
+        w->state |= kEtatModifImmediate;
+        APPELDIFFERE r{};
+        FEN_nAppelleSynchrone(w, CHAMP_nLanceTraitementEvenement(w, f, genre_traitement::MOD, win::FALSE, 0, &r),
+                              win::TRUE, &r);
+        return;
+    }
+    RUN_vSignaleModifie(f);
 }
 
 // ---- Notifications ------------------------------------------------------------------

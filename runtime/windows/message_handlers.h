@@ -75,4 +75,11 @@ void RUN_vSessionTerminee(win::WPARAM wparam, win::LPARAM lparam);
 win::BOOL RUN_bCurseurFenetre(FENCONTEXTE* window, int x, int y);
 win::BOOL RUN_bCurseurParDefaut(FENCONTEXTE* window);
 
+// A scroll-bar field's WM_HSCROLL or WM_VSCROLL: the new value (clamped to
+// the field's range) stored and shown; a change of a modifiable field runs
+// its change process at once (its option 0x0002, outside the start) or
+// posts event 20.
+struct EXECONTEXTE;
+void RUN_vDefilement(EXECONTEXTE* instance, CHAMPOBJET* field, win::WPARAM wparam, win::HWND control);
+
 } // namespace qx

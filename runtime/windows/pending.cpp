@@ -113,7 +113,7 @@ win::BOOL MDI_bCreeClient(FENCONTEXTE*) {
 }
 void MDI_vTailleClient(FENCONTEXTE*) {}
 void RUN_vRafraichitCouleurs(FENCONTEXTE*) {}
-void RUN_vDefilement(EXECONTEXTE*, CHAMPOBJET*, win::WPARAM, win::HWND) {}
+// No slider field exists yet: no notification names one.
 void RUN_vNotifPotar(FENCONTEXTE*, win::UINT, win::HWND, std::int32_t) {}
 win::BOOL RUN_vSupprimeElement(win::DELETEITEMSTRUCT*, FENCONTEXTE*) {
     return win::TRUE;

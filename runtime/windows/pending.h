@@ -128,7 +128,6 @@ win::BOOL MDI_bCreeClient(FENCONTEXTE* window);
 void MDI_vTailleClient(FENCONTEXTE* window);
 // Handlers that read field colour blocks, descriptors and item stores.
 void RUN_vRafraichitCouleurs(FENCONTEXTE* window);
-void RUN_vDefilement(EXECONTEXTE* context, CHAMPOBJET* field, win::WPARAM wparam, win::HWND control);
 void RUN_vNotifPotar(FENCONTEXTE* window, win::UINT msg, win::HWND control, std::int32_t value);
 win::BOOL RUN_vSupprimeElement(win::DELETEITEMSTRUCT* item, FENCONTEXTE* window);
 int RUN_nCompareElements(win::COMPAREITEMSTRUCT* item, FENCONTEXTE* window);

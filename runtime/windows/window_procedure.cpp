@@ -21,6 +21,9 @@
 #include "win/resource.h"
 #include "win/user.h"
 #include "win/window.h"
+#include "drawing/gdi_cache.h"
+#include "drawing/image_palettes.h"
+#include "win/shell.h"
 #include "windows/current_windows.h"
 #include "windows/event_hooks.h"
 #include "windows/field_names.h"
@@ -359,6 +362,26 @@ bool route(FENCONTEXTE* w, win::HWND hwnd, win::UINT msg, win::WPARAM wparam, wi
             MENU_vFiltreFenetre(w, w->registered_name);
         }
         return false;
+    case win::WM_FONTCHANGE: GDI_bRecreePolices(hwnd); return false;
+    case win::WM_DROPFILES: win::DragFinish(static_cast<win::HDROP>(wparam)); return false;
+    case win::WM_QUERYNEWPALETTE: {
+        // A frame hands it to its active child.
+        FENCONTEXTE* target = w->mdi_kind == mdi::Cadre ? MDI_pEnfantActif(w) : w;
+        *answer = target ? RUN_lQueryNewPalette(target->handle, target) : 0;
+        return true;
+    }
+    case win::WM_PALETTECHANGED: {
+        const auto changer = static_cast<win::HWND>(wparam);
+        if (w->mdi_kind == mdi::Cadre) {
+            // The frame passes it on to the children of its MDI client.
+            if (const win::HWND client = MDI_hGetClient(w))
+                for (win::HWND c = win::GetWindow(client, win::GW_CHILD); c; c = win::GetWindow(c, win::GW_HWNDNEXT))
+                    win::SendMessageA(c, win::WM_PALETTECHANGED, wparam, lparam);
+        } else {
+            RUN_vPaletteChanged(hwnd, w, changer); // nothing when the window itself changed it
+        }
+        return false;
+    }
     default: break;
     }
     if (msg >= win::WM_CTLCOLORMSGBOX && msg <= win::WM_CTLCOLORSTATIC) {

@@ -9,7 +9,9 @@
 #include "layer/codepage.h"
 #include "layer/drive_map.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 using namespace qxw;
@@ -154,8 +156,46 @@ QXW_EXPORT void QXQXW_CASP_InitAspectLibelle(void*, const char* caption, Rect, u
     put_font(b, 18, style_bytes(style));
     put_colours(b, 22, 0, style_bytes(style));
 }
-QXW_EXPORT void QXQXW_CASP_InitAspectSelect(void*, const char*, Rect, u16*, u16, const char*, u16*, Block, void*) {}
-QXW_EXPORT void QXQXW_CASP_InitAspectInter(void*, const char*, Rect, u16*, u16, const char*, u16*, Block, void*) {}
+namespace {
+
+// An option group: its caption as a label's, its items one a line (LF, a CR
+// before it dropped) laid out down the columns the kind word 8 asks for,
+// 20 pixels apart, below the caption when it has one.
+void put_options(const char* caption, Rect rect, const char* items, const u16* columns_word, Block b,
+                 void* style) {
+    put_caption(b, 12, caption);
+    put_font(b, 18, style_bytes(style));
+    put_colours(b, 22, 0, style_bytes(style));
+    std::string texts;
+    for (const char* p = items ? items : ""; *p; ++p)
+        if (*p != '\r') texts += *p;
+    while (!texts.empty() && texts.back() == '\n') texts.pop_back();
+    const int count = texts.empty() ? 0 : 1 + static_cast<int>(std::count(texts.begin(), texts.end(), '\n'));
+    put_copy(b, 146, texts.c_str(), texts.size() + 1);
+    const int columns = std::max<int>(1, columns_word ? *columns_word : 1);
+    const int width = rect ? rect[2] : 0;
+    bytes::put_u16(b, 156, static_cast<u16>(count));
+    bytes::put_u16(b, 158, static_cast<u16>(columns));
+    bytes::put_u16(b, 160, static_cast<u16>((count + columns - 1) / columns));
+    bytes::put_u16(b, 164, 16);
+    bytes::put_u16(b, 166, static_cast<u16>(std::max(0, width / columns)));
+    bytes::put_u16(b, 168, 20);
+    bytes::put_u16(b, 170, 4);
+    bytes::put_u16(b, 172, static_cast<u16>(caption && *caption ? 18 : 2));
+    b[53] = 13; // the box or circle
+    b[57] = 4;  // and the room after it
+}
+
+} // namespace
+
+QXW_EXPORT void QXQXW_CASP_InitAspectSelect(void*, const char* caption, Rect rect, u16*, u16, const char* items,
+                                            u16* columns, Block b, void* style) {
+    put_options(caption, rect, items, columns, b, style);
+}
+QXW_EXPORT void QXQXW_CASP_InitAspectInter(void*, const char* caption, Rect rect, u16*, u16, const char* items,
+                                           u16* columns, Block b, void* style) {
+    put_options(caption, rect, items, columns, b, style);
+}
 QXW_EXPORT void QXQXW_CASP_InitAspectBtnTxt(void*, const char* caption, Rect, Block b, void* style) {
     put_caption(b, 77, caption);
     put_font(b, 38, style_bytes(style));

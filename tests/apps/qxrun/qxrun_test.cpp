@@ -131,8 +131,11 @@ TEST_F(Qxrun, KeysMoveThroughTheFieldsAndActivateTheDefaultAndCancelButtons) {
     const auto o = run_tool("qxrun", run_args(example() + "/CONTACTS.QXP") + " --script '" + d + "keys.qxs'");
     EXPECT_EQ(o.status, 4) << "the search text is \"abcd\"\n" << o.out << o.err;
     EXPECT_EQ(o.err, "");
-    EXPECT_EQ(date.in(d + "date1.bmp"), date.in(d + "date0.bmp")) << "letters refused";
-    EXPECT_GT(date.in(d + "date2.bmp"), date.in(d + "date0.bmp") + 20) << "digits taken";
+    // The caret, blinking, is the only dark thing an empty field may show.
+    const int caret = 20;
+    EXPECT_LE(date.in(d + "date0.bmp"), caret);
+    EXPECT_LE(date.in(d + "date1.bmp"), caret) << "letters refused";
+    EXPECT_GT(date.in(d + "date2.bmp"), 2 * caret) << "digits taken";
     const int xyz = status.in(d + "tabs.bmp");
     EXPECT_GT(xyz, 5) << "xyz typed in the status field";
     EXPECT_GT(status.in(d + "enter.bmp"), xyz + 20) << "Open's text replaced it";

@@ -5,6 +5,7 @@
 #include "kit.h"
 
 #include "build.h"
+#include "pack.h"
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
 #include "layer/drive_map.h"
@@ -146,13 +147,28 @@ protected:
         fs::remove_all(dir);
     }
     // Builds the component and has the library load it.
-    void load_component(const std::string& text) {
+    void build_component(const std::string& text) {
         std::ofstream(dir / "SHAPES.toml") << text;
         std::string out, err;
         ASSERT_EQ(qxpack::build({{(dir / "SHAPES.toml").string()}, dir.string(), ""}, &out, &err), 0) << err;
+    }
+    void load_component() {
         auto load = reinterpret_cast<qxw_entry::ChargeClasse>(FEN_pEntreeDescription("QXQXW_CLA_bChargeClasse"));
         ASSERT_TRUE(load);
         ASSERT_EQ(load("T:\\SHAPES.QXC"), 1);
+    }
+    // Rewrites the header word at `at` of the component's procedure member.
+    void damage(const std::string& member, std::size_t at, std::uint16_t word) {
+        qxpack::Packer packer;
+        std::string error;
+        const std::string lib = (dir / "SHAPES.QXC").string(), file = (dir / member).string();
+        ASSERT_TRUE(packer.extract(lib, member, file, &error)) << error;
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(at));
+        const char bytes[2] = {static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)};
+        f.write(bytes, 2);
+        f.close();
+        ASSERT_TRUE(packer.add(lib, file, member, &error)) << error;
     }
     // Runs P as native code waiting for its end: its result, or the error.
     std::string run_first() {
@@ -182,16 +198,29 @@ protected:
 };
 
 TEST_F(ClassLoading, AnObjectOfAClassFromADescriptionIsConstructedCalledAndDestroyed) {
-    load_component(kComponent);
+    build_component(kComponent);
+    load_component();
     // V 10 + N: 1000 from the class code, 1 construction, 1 destruction.
     EXPECT_EQ(run_first(), "i32 1111");
 }
 
 TEST_F(ClassLoading, AClassWhoseAncestorWasNeverDescribedIsRefused) {
-    load_component(std::string(kComponent) + kDerived);
+    build_component(std::string(kComponent) + kDerived);
+    load_component();
     const std::string shown = run_first();
     EXPECT_EQ(shown.rfind("error 4207", 0), 0u) << shown;
     EXPECT_NE(shown.find("ABSENT"), std::string::npos) << shown;
+}
+
+// A method block whose code area would lie past its end is not handed out:
+// the class is refused with 2790 instead of being read beyond the block.
+TEST_F(ClassLoading, AClassWithADamagedMethodBlockIsRefused) {
+    build_component(kComponent);
+    damage("P0004.QXO", 36, 0xFFF0); // LIT.CPT's code area offset
+    load_component();
+    const std::string shown = run_first();
+    EXPECT_EQ(shown.rfind("error 2790", 0), 0u) << shown;
+    EXPECT_NE(shown.find("(CPT)"), std::string::npos) << shown;
 }
 
 } // namespace

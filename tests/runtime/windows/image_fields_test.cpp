@@ -1,5 +1,6 @@
 // Image fields at run time: the drawing surface made once by begin-drawing
-// and released by end-drawing, showing the field's image; a resize keeping
+// and released by end-drawing, showing the field's image (over the window's
+// background where the field is transparent); a resize keeping
 // what was drawn; the assignment of a new image (a graphic string loads
 // nothing, a failed load keeps the old image, the transparent colour stays,
 // a four-state button keeps its cells); saving what a field shows; the
@@ -125,6 +126,34 @@ TEST_F(ImageFields, BeginDrawingMakesOneSurfaceShowingTheImageAndEndDrawingRelea
     EXPECT_LT(win::live_handle_count(), handles) << "the bitmap and the memory DC are gone";
     EXPECT_FALSE(DESSIN_bCopieSurface(screen.dc, f));
     EXPECT_TRUE(DESSIN_bFinDessin("PIC")) << "nothing left to release";
+}
+
+TEST_F(ImageFields, ATransparentFieldsSurfaceShowsTheWindowUnderIt) {
+    constexpr win::COLORREF kGreen = win::RGB(0, 200, 0), kWindow = win::RGB(10, 20, 30);
+    w->aspect.background = COULEUR_Rgb(kWindow);
+    // The left half of the picture is red, its transparent colour (rows of
+    // 120 bytes after the 54-byte headers).
+    Bytes file = plain_bmp(40, 30, kGreen);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 20; ++x) {
+            std::uint8_t* p = file.data() + 54 + y * 120 + x * 3;
+            p[0] = 0, p[1] = 0, p[2] = 255;
+        }
+    const std::string name = put("HALF.BMP", file);
+    std::vector<std::uint8_t> d(1024, 0);
+    auto* image = reinterpret_cast<IMAGEDESC*>(d.data() + descimage::Image);
+    IMAGE_vInit(image, name.c_str(), -1, -1);
+    IMAGE_vSetCouleurTransparente(image, kRed);
+    ASSERT_TRUE(IMAGE_bCharge(image, -1, win::FALSE, -1));
+    PARAMCHAMP p{};
+    std::strcpy(p.name, "SEE");
+    CHAMPOBJET* f = CHAMP_pCree(w, 10, 10, 40, 30, genre_champ::Image, d.data(), nullptr, &p);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->flags & drapeau_champ::Transparent, 0);
+    const win::HDC dc = DESSIN_bPrepareBitmap(f);
+    ASSERT_NE(dc, 0u);
+    EXPECT_EQ(win::GetPixel(dc, 5, 5), kWindow) << "the window's background under the transparent half";
+    EXPECT_EQ(win::GetPixel(dc, 30, 5), kGreen);
 }
 
 TEST_F(ImageFields, FieldsWithoutImageRecordHaveNoSurface) {

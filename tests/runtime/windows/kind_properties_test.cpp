@@ -10,6 +10,8 @@
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
 #include "fields/kind_properties.h"
+#include "windows/message_handlers.h"
+#include "windows/pending_events.h"
 #include "windows/window_table.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
@@ -398,6 +400,50 @@ TEST_F(KindProperties, EditsStaticsScrollBarsAndButtonsReadTheirValues) {
     EXPECT_EQ(request(bar, requete::Ecrit, "42"), kServi);
     EXPECT_EQ(win::GetScrollPos(bar->handle, win::SB_CTL), 42);
     EXPECT_TRUE(CHAMP_bModifiable(bar));
+}
+
+} // namespace
+} // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+TEST_F(KindProperties, ScrollBarFieldsMoveWithinTheirRange) {
+    CHAMPOBJET* bar = make(9);
+    ASSERT_NE(bar, nullptr);
+    auto* d = static_cast<std::uint8_t*>(bar->descriptor);
+    bytes::put_u16(d, descascenseur::Page, 10);
+    struct Case {
+        int start;
+        win::WORD code;
+        int thumb;
+        int value;   // afterwards
+        bool posted; // event 20
+    };
+    const Case cases[] = {
+        {50, win::SB_LINEDOWN, 0, 51, true},   {50, win::SB_LINEUP, 0, 49, true},
+        {50, win::SB_PAGEDOWN, 0, 60, true},   {5, win::SB_PAGEUP, 0, 0, true},
+        {100, win::SB_LINEDOWN, 0, 100, false}, // at its maximum: nothing
+        {20, win::SB_THUMBPOSITION, 70, 70, true}, {20, win::SB_THUMBTRACK, 300, 100, true}, // clamped
+        {20, win::SB_THUMBTRACK, -5, 0, true}, {20, win::SB_TOP, 0, 0, true},
+        {20, win::SB_BOTTOM, 0, 100, true},    {20, win::SB_ENDSCROLL, 0, 20, false},
+    };
+    for (const Case& c : cases) {
+        bytes::put_u16(d, descascenseur::Position, static_cast<std::uint16_t>(c.start));
+        win::SetScrollPos(bar->handle, win::SB_CTL, c.start, win::FALSE);
+        EVT_vVideFile();
+        const win::WPARAM wparam = win::MAKELONG(c.code, static_cast<win::WORD>(c.thumb));
+        RUN_vDefilement(EXE_pGetContexte(), bar, wparam, bar->handle);
+        EXPECT_EQ(win::GetScrollPos(bar->handle, win::SB_CTL), c.value) << c.start << " code " << c.code;
+        EXPECT_EQ(bytes::get_i16(d, descascenseur::Position), c.value);
+        EXPECT_EQ(EVT_bCodeEnAttente(20) != 0, c.posted) << c.start << " code " << c.code;
+    }
+    // A change the runtime makes itself is no change of the user's.
+    CHAMP_bSetModifiable(bar, win::FALSE);
+    EVT_vVideFile();
+    RUN_vDefilement(EXE_pGetContexte(), bar, win::SB_LINEUP, bar->handle);
+    EXPECT_EQ(win::GetScrollPos(bar->handle, win::SB_CTL), 19);
+    EXPECT_FALSE(EVT_bCodeEnAttente(20));
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "build.h"
 #include "drawing/images.h"
 #include "drawing/loaded_image.h"
+#include "fields/field_creators.h"
+#include "fields/field_object.h"
+#include "fields/field_painting.h"
 #include "functions/pending.h"
 #include "layer/arena.h"
 #include "layer/backend.h"
@@ -21,6 +24,7 @@
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
 #include "windows/field_creation.h"
+#include "windows/field_names.h"
 #include "windows/handle_registry.h"
 #include "windows/menus.h"
 #include "windows/window_contents.h"
@@ -368,6 +372,46 @@ TEST_F(Loading, TheWindowPaintsItsPictureInItsModeAndItsColourAround) {
     win::UpdateWindow(plain.window->handle);
     EXPECT_EQ(client_pixel(plain.window->handle, 0, 0), kFond);
     EXPECT_EQ(client_pixel(plain.window->handle, 30, 20), kFond);
+}
+
+TEST_F(Loading, AnOptionGroupGetsItsItemsAndItsCaptionOnTop) {
+    build("G", "[window]\nname = \"G\"\nwidth = 300\nheight = 200\n\n[[field]]\nname = \"CHOICE\"\n"
+               "kind = \"radio\"\nx = 10\ny = 10\nwidth = 200\nheight = 100\ncaption = \"Choix\"\n"
+               "options = { items = \"Un\\r\\nDeux\\nTrois\", option_2 = 1 }\n");
+    CHARGEFENETRE q;
+    ASSERT_EQ(load("T:\\G", &q), charge::Chargee);
+    ASSERT_EQ(FEN_bCreeContenu(q.window), win::TRUE);
+    int count = 0;
+    CHAMPOBJET* f = FEN_pChercheChamp(q.window, "CHOICE", &count);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->type, genre_champ::GroupeOptions);
+    const char* texts[] = {"Un", "Deux", "Trois"};
+    int previous_y = -1;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::uint8_t* o = CHAMP_pOption(f, i);
+        ASSERT_NE(o, nullptr);
+        EXPECT_STREQ(win::arena::ptr_as<const char>(bytes::get_u32(o, descoption::Texte)), texts[i]);
+        const auto button = static_cast<win::HWND>(bytes::get_u32(o, descoption::Bouton));
+        ASSERT_TRUE(win::IsWindow(button));
+        const win::RECT r = placed(button);
+        EXPECT_GT(r.top, previous_y) << "one column, down";
+        EXPECT_GE(r.top, 10 + 16) << "below the caption";
+        previous_y = r.top;
+    }
+    EXPECT_EQ(CHAMP_pOption(f, 3), nullptr);
+    // The caption takes the top line of the group.
+    win::RECT caption{};
+    CHAMP_vRectLibelle(f, &caption);
+    EXPECT_EQ(caption.top, 0);
+    EXPECT_GT(caption.bottom, 8);
+    EXPECT_LT(caption.bottom, 24);
+    win::ShowWindow(q.window->handle, win::SW_SHOW);
+    win::UpdateWindow(q.window->handle);
+    int dark = 0;
+    for (int y = 10; y < 10 + caption.bottom; ++y)
+        for (int x = 10; x < 60; ++x) dark += client_pixel(q.window->handle, x, y) == 0;
+    EXPECT_GT(dark, 10) << "the caption is drawn";
 }
 
 TEST_F(Loading, TheRequestPositionReplacesTheRecordsOnlyWhenBothAreGiven) {

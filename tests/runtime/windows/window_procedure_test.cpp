@@ -10,6 +10,7 @@
 #include "win/messages.h"
 #include "win/module.h"
 #include "win/user.h"
+#include "win/memory.h"
 #include "win/window.h"
 #include "windows/event_hooks.h"
 #include "windows/message_handlers.h"
@@ -243,6 +244,21 @@ TEST_F(WindowProcedure, TheDefaultProcessingFollowsTheMdiRole) {
     win::DestroyWindow(h);
     EXPECT_EQ(RUN_lProcParDefaut(h, nullptr, win::WM_GETTEXTLENGTH, 0, 0), 0) << "a dead handle";
     EXPECT_FALSE(RUN_bParentMdiClient(make_window("TOP")));
+}
+
+TEST_F(WindowProcedure, DroppedFilesAreReleasedAndPalettesRealisedByImages) {
+    FENCONTEXTE* w = runtime_window("DEPOT");
+    ASSERT_NE(w, nullptr);
+    const win::HGLOBAL drop = win::GlobalAlloc(win::GMEM_MOVEABLE, 64);
+    ASSERT_NE(drop, 0u);
+    win::SendMessageA(w->handle, win::WM_DROPFILES, static_cast<win::WPARAM>(drop), 0);
+    EXPECT_EQ(win::GlobalSize(drop), 0u) << "the drop handle is released";
+    win::SendMessageA(w->handle, win::WM_DROPFILES, 0, 0); // no handle: nothing
+    // A window without images realises no palette.
+    EXPECT_EQ(win::SendMessageA(w->handle, win::WM_QUERYNEWPALETTE, 0, 0), 0);
+    win::SendMessageA(w->handle, win::WM_PALETTECHANGED, static_cast<win::WPARAM>(w->handle), 0);
+    win::SendMessageA(w->handle, win::WM_FONTCHANGE, 0, 0);
+    EXPECT_TRUE(win::IsWindow(w->handle));
 }
 
 } // namespace

@@ -52,6 +52,15 @@ struct GABARITCHAMP {
 
 constexpr int kNbProcessusChamp = 15;
 
+// A procedure bound to a drag-and-drop event of a field, as the procedure
+// look-up gives it: its object, window, compiled code and argument.
+struct LIAISONDND {
+    void* object;
+    FENCONTEXTE* window;
+    const void* code;
+    void* argument;
+};
+
 constexpr int kLongueurNomChamp = 30;
 constexpr int kNbIndices = 8;
 constexpr std::uint16_t kIndiceAbsent = 65535;
@@ -120,8 +129,10 @@ struct CHAMPOBJET {
     std::int16_t bar_margins[4];
     std::int16_t row_height;
     std::uint32_t drop_target;
-    // Drag and drop: 1 a source, 16 a target.
+    // Drag and drop: 1 a source, 16 a target; the procedure bound to each
+    // of the six event kinds.
     std::uint16_t dnd_mode;
+    LIAISONDND dnd_procedures[6];
     // The colours the field was made with (text, background), which the
     // language's colour value -3 gives back.
     COULEURCHAMP default_text, default_background;

@@ -184,7 +184,8 @@ int CHAMP_nCadreNatif(win::DWORD style, const void* frame) {
 
 win::HWND CHAMP_hGetHwnd(CHAMPOBJET* f) {
     if (!f) return 0;
-    if (const std::uint8_t* option = CHAMP_pOption(f, f->current_element))
+    const std::uint8_t* d = f->type == genre_champ::GroupeOptions ? CHAMP_pDescripteur(f, descoptions::Taille) : nullptr;
+    if (const std::uint8_t* option = d ? CHAMP_pOption(f, bytes::get_i16(d, descoptions::Courante)) : nullptr)
         if (const win::HWND button = bytes::get_u32(option, option_champ::Bouton)) return button;
     return f->handle;
 }

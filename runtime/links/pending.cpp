@@ -67,9 +67,6 @@ void OLEX_vTermine(std::uint32_t) {}
 win::BOOL OLEX_bChargeObjet(win::HWND, std::uint32_t, const char*, int) {
     return win::FALSE;
 }
-void* CHAMP_pGetProcDnD() {
-    return nullptr;
-}
 // No VBX host runs: no control is made, none is destroyed.
 int VBX_nCree(win::HWND, const char*, const char*, const void*, int, int, int, int, const char*, win::HINSTANCE) {
     return 0;

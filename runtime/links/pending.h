@@ -18,8 +18,6 @@ std::uint32_t OLEX_pInit(win::HWND window, win::HINSTANCE instance, const char* 
 void OLEX_vTermine(std::uint32_t context);
 // Loads an OLE object from a file into an OLE field's window.
 win::BOOL OLEX_bChargeObjet(win::HWND field_window, std::uint32_t context, const char* file, int option);
-// The call-back that runs a drag-and-drop procedure for a drop event.
-void* CHAMP_pGetProcDnD();
 // Creates a field's VBX control through the VBX host; 0 when none is made.
 int VBX_nCree(win::HWND field_window, const char* control_file, const char* control_name, const void* record,
               int x, int y, int width, int height, const char* text, win::HINSTANCE instance);

@@ -9,6 +9,7 @@
 #include "foundation/instance_flags.h"
 #include "foundation/messages.h"
 #include "foundation/system_utils.h"
+#include "functions/drag_and_drop.h"
 #include "functions/pending.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"

@@ -175,6 +175,19 @@ TEST_F(OptionGroup, OneChoiceTurnsTheOldMarkOverAndMarksTheNewOption) {
     EXPECT_TRUE(invalid(2));
 }
 
+TEST_F(OptionGroup, TheGroupsInputWindowIsItsCurrentOptionsButton) {
+    CHAMPOBJET* g = field(w, "G", type_champ::GroupeOptions);
+    g->descriptor = d;
+    g->handle = buttons[0];
+    ask(0, 1, 1);
+    EXPECT_EQ(CHAMP_hGetHwnd(g), buttons[0]);
+    CHAMP_nSelectOption(w, d);
+    EXPECT_EQ(CHAMP_hGetHwnd(g), buttons[1]);
+    bytes::put_u16(d, descoptions::Courante, 7);
+    EXPECT_EQ(CHAMP_hGetHwnd(g), buttons[0]) << "no such option: the field's control window";
+    g->descriptor = nullptr;
+}
+
 TEST_F(OptionGroup, IndependentOptionsKeepTheOthersAndHiddenOnesAreNotInvalidated) {
     d[descoptions::Mode] = 1;
     at(0)[descoption::Valeur] = 1;

@@ -24,9 +24,12 @@ function(qx_test name)
     # Kits shared by several test programs: #include "support/...".
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     # Tests keep their data (drive C:, the Windows directory, the registry)
-    # inside the build tree, never in the user's home.
+    # inside the build tree, never in the user's home. The time limit catches
+    # a hang, not a slow machine: the longest tests (a thousand window
+    # openings) take about a minute alone under the sanitizers, and more
+    # when the suite runs in parallel.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 120 ENVIRONMENT "QX_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
+        PROPERTIES TIMEOUT 300 ENVIRONMENT "QX_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
 endfunction()
 
 # qx_resources(TARGET file.qrc...): compiles resource files (docs/resources.md)

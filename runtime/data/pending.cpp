@@ -50,3 +50,12 @@ win::BOOL QNF_MMOLitDiffere(std::uint32_t, std::uint32_t, std::uint32_t, void*, 
 namespace qx {
 QX_GENERIC_PROPERTIES(TABLE_nTraiteProprieteTable)
 } // namespace qx
+
+// ---- Fields bound to data files ---------------------------------------------------
+// No field is bound to a data file until data access is built: there is no
+// mark to set and no column to bind.
+
+namespace qx {
+void ALIAS_vMarqueTransfert(FENCONTEXTE*, std::uint32_t) {}
+void TABLE_vColonnesFichier(FENCONTEXTE*) {}
+} // namespace qx

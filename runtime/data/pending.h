@@ -41,4 +41,10 @@ std::int16_t TABLE_nTraiteProprieteTable(CHAMPOBJET* field, REQPROPRIETE* reques
 win::BOOL QNF_MMOLitDiffere(std::uint32_t word0, std::uint32_t word4, std::uint32_t word6, void* block,
                             std::uint32_t total, std::uint32_t word8, int* error);
 
+// Sets or clears the transfer mark of a window's fields bound to data
+// files; binds the columns of a window's tables that are bound to files.
+struct FENCONTEXTE;
+void ALIAS_vMarqueTransfert(FENCONTEXTE* window, std::uint32_t mark);
+void TABLE_vColonnesFichier(FENCONTEXTE* window);
+
 } // namespace qx

@@ -117,6 +117,15 @@ struct CHAMPOBJET {
     // edit-flags word (edition_champ, fields/field_properties.h).
     CHAMPOBJET* group;
     std::uint16_t edit_flags;
+    // Set by the pass over the window's ring (windows/field_links.h): the
+    // two neighbour fields (the buttons that Enter and Escape click), the
+    // item of the tab field the field lies on (its holder is `owner`; -1
+    // for a pane pseudo-field), the mark of a pane pseudo-field, and a word
+    // that, when not 0, clears the field's initialisation process.
+    CHAMPOBJET* links[2];
+    std::int16_t pane_item;
+    std::uint8_t pane_mark;
+    std::uint16_t init_disabled;
     // Set by the creators: the colour block (background brush and text
     // colour), the window editor's handle masks, the caption's second text
     // colour, a bar's docking byte and margins (left, top, right, bottom),

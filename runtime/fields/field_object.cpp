@@ -52,7 +52,9 @@ void link_tail(CHAMPOBJET* head, CHAMPOBJET* f, CHAMPOBJET* CHAMPOBJET::* next, 
     head->*previous = f;
 }
 
-void unlink(CHAMPOBJET* f, CHAMPOBJET* CHAMPOBJET::* next, CHAMPOBJET* CHAMPOBJET::* previous) {
+} // namespace
+
+void CHAMP_vRetireAnneau(CHAMPOBJET* f, CHAMPOBJET* CHAMPOBJET::* next, CHAMPOBJET* CHAMPOBJET::* previous) {
     CHAMPOBJET* n = f->*next;
     CHAMPOBJET* p = f->*previous;
     if (!n || !p || n == f) return;
@@ -60,8 +62,6 @@ void unlink(CHAMPOBJET* f, CHAMPOBJET* CHAMPOBJET::* next, CHAMPOBJET* CHAMPOBJE
     n->*previous = p;
     f->*next = f->*previous = f;
 }
-
-} // namespace
 
 CHAMPOBJET* CHAMP_pAlloue(std::int16_t kind, FENCONTEXTE* w, const POSCHAMP& position, const void* source,
                           std::uint32_t copy_length, std::uint32_t copy_offset, std::int32_t text_offset,
@@ -135,9 +135,9 @@ CHAMPOBJET* CHAMP_pAlloue(std::int16_t kind, FENCONTEXTE* w, const POSCHAMP& pos
 
 void CHAMP_vLibereObjet(CHAMPOBJET* f) {
     if (!f) return;
-    unlink(f, &CHAMPOBJET::next, &CHAMPOBJET::previous);
-    unlink(f, &CHAMPOBJET::editor_next, &CHAMPOBJET::editor_previous);
-    unlink(f, &CHAMPOBJET::creation_next, &CHAMPOBJET::creation_previous);
+    CHAMP_vRetireAnneau(f, &CHAMPOBJET::next, &CHAMPOBJET::previous);
+    CHAMP_vRetireAnneau(f, &CHAMPOBJET::editor_next, &CHAMPOBJET::editor_previous);
+    CHAMP_vRetireAnneau(f, &CHAMPOBJET::creation_next, &CHAMPOBJET::creation_previous);
     MEM_Libere(f->descriptor);
     MEM_Libere(f->parameters);
     MEM_Libere(f);

@@ -37,6 +37,9 @@ CHAMPOBJET* CHAMP_pAlloue(std::int16_t kind, FENCONTEXTE* window, const POSCHAMP
 // parameters (what CHAMP_pAlloue made; the release of windows and kind
 // members is the field release's).
 void CHAMP_vLibereObjet(CHAMPOBJET* field);
+// Takes a field off one of its rings (the ring's link members), closing the
+// ring behind it; the field's links then point to itself.
+void CHAMP_vRetireAnneau(CHAMPOBJET* field, CHAMPOBJET* CHAMPOBJET::* next, CHAMPOBJET* CHAMPOBJET::* previous);
 
 // WS_CHILD, WS_VISIBLE unless invisible or the window creates its fields
 // hidden, WS_DISABLED when greyed or inactive.

@@ -55,6 +55,10 @@ win::BOOL QRSTD___sOuvre(CADREAPPEL* frame);
 win::BOOL QRSTD_bAppelDll(CADREAPPEL* frame);
 win::BOOL QRSTD_bAppelDllLong(CADREAPPEL* frame);
 win::BOOL QRSTD_bAppelDll32(CADREAPPEL* frame);
+// ChargeQXL (file) and DéchargeQXL (handle): compiled components
+// (windows/procedure_modules.h).
+win::BOOL QRSTD_bChargeQXL(CADREAPPEL* frame);
+win::BOOL QRSTD_bDechargeQXL(CADREAPPEL* frame);
 
 // The name tables (standard_names.cpp). The variable records are bound by
 // command 11.

@@ -44,3 +44,11 @@ win::BOOL QRBIB3_bTimerSys(CADREAPPEL* frame);
 win::BOOL QRBIB3_bFinTimer(CADREAPPEL* frame);
 win::BOOL QRBIB3_bFinTimerSys(CADREAPPEL* frame);
 } // namespace qx
+
+namespace qx {
+// ChargeProcedure and DéchargeProcedure (module[, report]): procedure
+// modules, the name upper-cased in place, reported unless the second
+// argument is 0.
+win::BOOL QRBIB3_bChargeProcedure(CADREAPPEL* frame);
+win::BOOL QRBIB3_bDechargeProcedure(CADREAPPEL* frame);
+} // namespace qx

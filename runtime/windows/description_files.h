@@ -60,6 +60,15 @@ win::BOOL FIC_bLecteurExiste(char letter);
 // and made current again.
 void FIC_vSauveRepertoireCourant();
 void FIC_vRestaureRepertoireCourant();
+// The current directory saved while it lives and made current again on every
+// way out of the scope.
+class SavedDirectory {
+public:
+    SavedDirectory() { FIC_vSauveRepertoireCourant(); }
+    ~SavedDirectory() { FIC_vRestaureRepertoireCourant(); }
+    SavedDirectory(const SavedDirectory&) = delete;
+    SavedDirectory& operator=(const SavedDirectory&) = delete;
+};
 
 // Rewrites a window's analysis path (kTailleChemin bytes) into the name of its
 // analysis file: a path with a full stop is a directory holding a ".QXD" of

@@ -21,6 +21,7 @@
 #include "windows/field_readers.h"
 #include "windows/window_contents.h"
 #include "windows/window_loading.h"
+#include "windows/window_planes.h"
 #include "windows/window_record.h"
 
 #include <cstdio>
@@ -170,7 +171,7 @@ void gather(PARAMCHAMP& p, int i, std::uint8_t* rec, const std::uint8_t* c, std:
     if (c[desccommun::TexteUtilisateur] != '<')
         UTIL_vCopieTexteBorne(p.common_text, sizeof p.common_text, text_at(c, desccommun::TexteUtilisateur), 31);
     const std::int16_t plane = bytes::get_i16(c, desccommun::Plan);
-    if (plane) std::snprintf(p.tab_name, sizeof p.tab_name, "_ONGLET%d", plane);
+    if (plane) FEN_vNomPlan(p.tab_name, plane);
     char reference[101];
     UTIL_vCopieTexteBorne(reference, sizeof reference, text_at(c, desccommun::Volet), 100);
     if (reference[0]) {

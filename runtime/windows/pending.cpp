@@ -56,8 +56,8 @@ win::LRESULT RUN_lTraiteChampPotar(win::HWND hwnd, win::UINT msg, win::WPARAM wp
 } // namespace qx
 
 // ---- Opening a window ---------------------------------------------------------
-// No code reports its window yet; no data file, analysis, tab pane or table
-// field exists.
+// No code reports its window yet; no data file, analysis or table field
+// exists.
 
 namespace qx {
 FENCONTEXTE* pstGetProcheContexte() {
@@ -67,9 +67,6 @@ win::BOOL ALIAS_bLieChampsFichier(FENCONTEXTE*) {
     return win::TRUE;
 }
 win::BOOL ALIAS_bOuvreAnalyseFenetre(FENCONTEXTE*) {
-    return win::TRUE;
-}
-win::BOOL ONGLET_bCreeVolets(FENCONTEXTE*, int) {
     return win::TRUE;
 }
 win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET*) {

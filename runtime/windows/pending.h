@@ -87,8 +87,6 @@ FENCONTEXTE* pstGetProcheContexte();
 // The fields linked to data files, the window's analysis opened for them.
 win::BOOL ALIAS_bLieChampsFichier(FENCONTEXTE* window);
 win::BOOL ALIAS_bOuvreAnalyseFenetre(FENCONTEXTE* window);
-// The panes of the window's tab fields.
-win::BOOL ONGLET_bCreeVolets(FENCONTEXTE* window, int mode);
 // A table field whose rows are being fetched.
 win::BOOL CHAMP_bLignesOccupees(CHAMPOBJET* field);
 } // namespace qx

@@ -11,6 +11,7 @@
 #include "win/profile.h"
 #include "windows/description_entries.h"
 #include "windows/description_files.h"
+#include "windows/procedure_modules.h"
 #include "windows/description_library.h"
 #include "windows/load_failures.h"
 
@@ -70,13 +71,6 @@ int fail(int answer, const char* key, const char* path, win::BOOL report, std::u
     if (!report) MSG_bErreur(EXE_pGetBibContexte(), message);
     return answer;
 }
-
-// Restores the current directory on every way out of the opener.
-class SavedDirectory {
-public:
-    SavedDirectory() { FIC_vSauveRepertoireCourant(); }
-    ~SavedDirectory() { FIC_vRestaureRepertoireCourant(); }
-};
 
 void fill_info(const std::uint8_t* record, INFOPROJET* info) {
     if (!info) return;
@@ -180,6 +174,7 @@ int EXE_bOuvreProjet(const char* name, win::BOOL report, INFOPROJET* info) {
 
 void EXE_vFermeDescriptionProjet() {
     if (!st.description_open) return;
+    EXE_vLibereModules();
     if (auto unload = entry<qxw_entry::DechargeClasses>("QXQXW_CLA_bDechargeClasses")) unload();
     if (auto release = entry<qxw_entry::Libere>("QXQXW_FEN_bLibereQXP")) release(mode(), st.handle, st.part);
     st = State{};

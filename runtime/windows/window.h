@@ -120,6 +120,12 @@ struct FENCONTEXTE {
     CHAMPOBJET* focus_remembered;
     CHAMPOBJET* groups;      // sentinel of the group pseudo-fields
     CHAMPOBJET* pane_fields; // sentinel of the pane pseudo-fields
+    // The field the description names as the default neighbour (the ring's
+    // sentinel when none), and the name of the plane loaded last
+    // ("_ONGLET<n>"), the pane the pass over the ring keeps to while a
+    // plane loads.
+    CHAMPOBJET* default_field;
+    char plane_name[16];
     std::uint32_t block_b_count;
     void* block_b;
     std::uint16_t parameter[2]; // low, high

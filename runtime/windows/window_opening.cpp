@@ -1,5 +1,7 @@
 // Opening a window and its initialisation step.
 #include "windows/window_opening.h"
+#include "windows/field_links.h"
+#include "windows/field_overlaps.h"
 
 #include "fields/field.h"
 #include "foundation/hourglass.h"
@@ -162,7 +164,7 @@ std::int16_t open_description(std::uint8_t* q, CMDCONTEXTE* command, FENCONTEXTE
     }
     FEN_bCreeContenu(w);
     ALIAS_bLieChampsFichier(w);
-    ONGLET_bCreeVolets(w, 1);
+    ONGLET_bCreeVolets(w->fields, 1);
     if ((options & o::SansParent) && (options & o::Soeur)) {
         return FEN_nRapporteErreurOuverture(nullptr, 235, name);
     }
@@ -349,6 +351,7 @@ std::int16_t FEN_nEtapeInitDiffere(FENCONTEXTE* w, APPELDIFFERE* record, APPELDI
             FEN_vVerifieBoutonDefaut(w);
             w->focus_fields[2] = FOCUS_pGetPremierChamp(w);
             w->state |= etat::Initialisation;
+            FEN_bCalculeRecouvrements(w);
             const int show = (w->display_options & kAffichageMax)   ? win::SW_SHOWMAXIMIZED
                              : (w->display_options & kAffichageMin) ? win::SW_SHOWMINNOACTIVE
                                                                    : win::SW_SHOWNORMAL;

@@ -221,9 +221,13 @@ win::BOOL FEN_bChampVivant(const CHAMPOBJET* field) {
     if (!t || !field) return win::FALSE;
     for (int i = 0; i < t->count; ++i) {
         const FENCONTEXTE* w = t->entries[i].window;
-        if (!w || !w->fields) continue;
-        for (const CHAMPOBJET* f = w->fields->next; f && f != w->fields; f = f->next)
-            if (f == field) return win::TRUE;
+        if (!w) continue;
+        // The fields, and the group and pane pseudo-fields.
+        for (const CHAMPOBJET* head : {w->fields, w->groups, w->pane_fields}) {
+            if (!head) continue;
+            for (const CHAMPOBJET* f = head->next; f && f != head; f = f->next)
+                if (f == field) return win::TRUE;
+        }
     }
     return win::FALSE;
 }

@@ -22,7 +22,8 @@ FENCONTEXTE* FEN_pTrouveCle(TABLEFENETRES* table, std::uint32_t key);
 // TRUE when an entry holds exactly this object: the test of every stored
 // window pointer that may be stale.
 win::BOOL FEN_bEstValide(const TABLEFENETRES* table, const FENCONTEXTE* window);
-// TRUE when the field is on the field ring of a live window.
+// TRUE when the field is on the field ring of a live window, or one of its
+// group or pane pseudo-fields.
 win::BOOL FEN_bChampVivant(const CHAMPOBJET* field);
 FENCONTEXTE* FEN_pGetFenetreCourante(TABLEFENETRES* table);
 FENCONTEXTE* FEN_pGetCouranteValide(TABLEFENETRES* table);

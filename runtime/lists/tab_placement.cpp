@@ -1,0 +1,39 @@
+#include "lists/tab_placement.h"
+
+#include "fields/field.h"
+#include "fields/field_object.h"
+#include "fields/field_parameters.h"
+#include "fields/field_properties.h"
+#include "lists/pending.h"
+
+#include <cstring>
+
+namespace qx {
+
+win::BOOL ONGLET_AttacheChamp(CHAMPOBJET* f, CHAMPOBJET* holder, int item, win::BOOL show) {
+    if (!f || !holder || f == holder || f->type == genre_champ::Onglet) return win::FALSE;
+    if (f->owner != holder) {
+        if (f->owner && f->pane_next != f) {
+            f->pane_previous->pane_next = f->pane_next;
+            f->pane_next->pane_previous = f->pane_previous;
+        }
+        f->pane_next = holder;
+        f->pane_previous = holder->pane_previous;
+        holder->pane_previous->pane_next = f;
+        holder->pane_previous = f;
+        f->owner = holder;
+        if (auto* p = static_cast<PARAMCHAMP*>(f->parameters)) {
+            std::strncpy(p->tab_name, holder->name, sizeof p->tab_name - 1);
+            p->tab_name[sizeof p->tab_name - 1] = 0;
+        }
+    }
+    if (holder->type != genre_champ::Onglet) {
+        // The field shows as its own state and the holder's together make it.
+        f->pane_item = -1;
+        PROP_nAppliqueAvecFocus(f, f->state, CHAMP_nGetEtat(f, -1), -1, drapeau_prop::Fenetres, nullptr, nullptr);
+        return win::TRUE;
+    }
+    return ONGLET_bPlaceSurItem(f, holder, item, show);
+}
+
+} // namespace qx

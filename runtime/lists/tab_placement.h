@@ -1,0 +1,18 @@
+// Placing a field on a tab field's item or on a pane pseudo-field: the
+// holder's ring of placed fields, in the order of placement.
+#pragma once
+
+#include "win/types.h"
+
+namespace qx {
+
+struct CHAMPOBJET;
+
+// Places the field on its holder (a tab field's item N, or a pane
+// pseudo-field, whose state the field then shows through): appended to the
+// holder's ring (unless already on it), the holder kept as the field's
+// container and its name as the field's pane name. FALSE for a tab field as
+// the field, and for an item a tab field does not have.
+win::BOOL ONGLET_AttacheChamp(CHAMPOBJET* field, CHAMPOBJET* holder, int item, win::BOOL show);
+
+} // namespace qx

@@ -1,0 +1,251 @@
+// The pass over a window's ring (neighbour links, groups, panes) and the
+// window's planes: group and pane pseudo-fields, links by name and their
+// defaults, a plane loaded with its fields' initialisation in ring order,
+// showing one plane hiding the others, greying keeping hidden fields hidden.
+#include "kit.h"
+#include "build.h"
+#include "support/test_libs.h"
+
+#include "fields/field_parameters.h"
+#include "foundation/messages.h"
+#include "language/registry/library_registry.h"
+#include "layer/drive_map.h"
+#include "win/module.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "windows/description_library.h"
+#include "windows/field_links.h"
+#include "windows/field_names.h"
+#include "windows/resumable_calls.h"
+#include "windows/window_contents.h"
+#include "windows/window_loading.h"
+#include "windows/window_planes.h"
+#include "windows/window_table.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace qx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ini(const char* field) {
+    return std::string(".proc ") + field + "_INI\\n.notfunc\\nPUSHSTR \\\"" + field + "\\\"\\nCALLF 3329, 1\\nEND\\n.end\\n";
+}
+
+std::string button(const char* name, int x, const std::string& more = "") {
+    return std::string("[[field]]\nname = \"") + name + "\"\nkind = \"button\"\nx = " + std::to_string(x) +
+           "\ny = 10\nwidth = 40\nheight = 20\n" + more;
+}
+
+class Panes : public WindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        dir = fs::temp_directory_path() / ("qx-panes-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        ASSERT_TRUE(win::map_drive('T', dir.string()));
+        if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
+            ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
+        }
+        win::modules::set_search_directories({::test::test_lib_dir()});
+        int error = 0;
+        ASSERT_TRUE(QRINTERF_bChargeLibrairie("QxTrace.dll", &error)) << error;
+        const win::HMODULE lib = QRINTERF_pGetLibrairie(13)->module;
+        trace = reinterpret_cast<const char* (*)()>(win::GetProcAddress(lib, "qxtrace_log"));
+        ASSERT_TRUE(trace);
+        reinterpret_cast<void (*)()>(win::GetProcAddress(lib, "qxtrace_clear"))();
+        win::msgbox::clear_journal();
+        const std::string source = (dir / "PAGES.toml").string();
+        std::ofstream(source)
+            << "[window]\nname = \"PAGES\"\nwidth = 300\nheight = 200\nfirst_field = \"B\"\n" +
+                   button("A", 10, "user_name = \"GR\"\nprevious_in_order = \"D\"\nnext_in_order = \"NOPE\"\n") +
+                   button("B", 60, "user_name = \"GR\"\n") +
+                   button("C", 10, "plane = 1\nprocesses = { INI = \"C_INI\" }\n") +
+                   button("D", 60, "plane = 2\nprocesses = { INI = \"D_INI\" }\n") +
+                   button("E", 110, "plane = 2\nprocesses = { INI = \"E_INI\" }\n") +
+                   "[[procedure]]\nlisting = \"" + ini("C") + ini("D") + ini("E") + "\"\n";
+        std::string out, err;
+        ASSERT_EQ(qxpack::build({{source}, dir.string(), ""}, &out, &err), 0) << err;
+        CHARGEFENETRE q{};
+        q.x = q.y = -1;
+        q.deferred_planes = 1; // the planes' fields wait until the code asks for them
+        ASSERT_EQ(FEN_bChargeFenetre("T:\\PAGES", &q), 0);
+        w = q.window;
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(FEN_bCreeContenu(w), win::TRUE);
+        ASSERT_TRUE(ONGLET_bCreeVolets(w->fields, 1));
+        win::ShowWindow(w->handle, win::SW_SHOWNOACTIVATE);
+    }
+    void TearDown() override {
+        FEN_vFermeToutes(table());
+        WindowKit::TearDown();
+        win::unmap_drive('T');
+        fs::remove_all(dir);
+        win::modules::set_search_directories({});
+    }
+    CHAMPOBJET* named(const char* name) {
+        int count = 0;
+        return FEN_pChercheChamp(w, name, &count);
+    }
+    static std::vector<std::string> names(CHAMPOBJET* head, CHAMPOBJET* CHAMPOBJET::* next) {
+        std::vector<std::string> out;
+        for (CHAMPOBJET* f = head->*next; f && f != head; f = f->*next) out.push_back(f->name);
+        return out;
+    }
+    // Loads a plane (or sets its state) as the code's state request does.
+    bool show_plane(int plane, std::uint8_t state) {
+        char name[16];
+        FEN_vNomPlan(name, plane);
+        if (CHAMPOBJET* pane = named(name)) return FEN_bSetEtatGroupe(pane, state, 0) != win::FALSE;
+        APPELDIFFERE r{};
+        return FEN_nAppelleSynchrone(w, FEN_nLanceChangePlan(w, plane, state, win::FALSE, 0, &r), win::TRUE, &r) !=
+               win::FALSE;
+    }
+    bool visible(const char* name) {
+        CHAMPOBJET* f = named(name);
+        return f && win::IsWindowVisible(f->handle);
+    }
+    fs::path dir;
+    FENCONTEXTE* w = nullptr;
+    const char* (*trace)() = nullptr;
+};
+
+TEST_F(Panes, GroupsBecomeOnePseudoFieldForTheirMembers) {
+    CHAMPOBJET* group = named("GR");
+    ASSERT_NE(group, nullptr) << "the group is found by name";
+    EXPECT_EQ(group->type, pseudo_champ::Groupe);
+    EXPECT_EQ(group->handle, 0u) << "no control";
+    EXPECT_EQ(names(w->groups, &CHAMPOBJET::next), std::vector<std::string>{"GR"}) << "one pseudo-field for both";
+    EXPECT_EQ(named("A")->group, group);
+    EXPECT_EQ(named("B")->group, group);
+    EXPECT_EQ(names(group, &CHAMPOBJET::group_next), (std::vector<std::string>{"B", "A"}))
+        << "each member linked after the group";
+    ASSERT_NE(named("C"), nullptr);
+    EXPECT_EQ(named("C")->group, nullptr);
+    // A second pass changes nothing.
+    ASSERT_TRUE(ONGLET_bCreeVolets(w->fields, 1));
+    EXPECT_EQ(names(w->groups, &CHAMPOBJET::next), std::vector<std::string>{"GR"});
+    EXPECT_EQ(names(group, &CHAMPOBJET::group_next), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(Panes, LinksByNameAndTheirDefaults) {
+    CHAMPOBJET* a = named("A");
+    CHAMPOBJET* b = named("B");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(w->default_field, b) << "the description's first field";
+    EXPECT_EQ(w->fields->links[0], b);
+    EXPECT_EQ(w->fields->links[1], w->fields);
+    EXPECT_EQ(a->links[0], b) << "D is not created yet: the default field";
+    EXPECT_EQ(a->links[1], w->fields) << "a name that names no field: the ring head";
+    EXPECT_EQ(b->links[0], b);
+    EXPECT_EQ(b->links[1], w->fields);
+}
+
+TEST_F(Panes, APaneNamedByNoFieldIsAPseudoFieldHoldingItsFields) {
+    // Plane 1, the current one, is created with the window: its fields lie
+    // on the pane "_ONGLET1", which no field defines.
+    CHAMPOBJET* pane = named("_ONGLET1");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->type, pseudo_champ::Volet);
+    EXPECT_EQ(pane->pane_mark, 1);
+    EXPECT_EQ(pane->handle, 0u);
+    EXPECT_EQ(names(w->pane_fields, &CHAMPOBJET::next), (std::vector<std::string>{"#ONGLET", "_ONGLET1"}));
+    CHAMPOBJET* c = named("C");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->owner, pane);
+    EXPECT_EQ(c->pane_item, -1) << "not a tab field: no item";
+    EXPECT_EQ(names(pane, &CHAMPOBJET::pane_next), std::vector<std::string>{"C"});
+    // The fields without a pane come first on the ring.
+    std::vector<std::string> ring;
+    for (CHAMPOBJET* g = w->fields->next; g != w->fields; g = g->next)
+        if (g->name[0] != '#' && g->name[0]) ring.push_back(g->name);
+    EXPECT_EQ(ring, (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(Panes, APlaneLoadsItsFieldsAndRunsTheirInitialisationInRingOrder) {
+    EXPECT_EQ(named("D"), nullptr) << "plane 2 waits";
+    EXPECT_TRUE(visible("C"));
+    ASSERT_TRUE(show_plane(2, 0));
+    EXPECT_STREQ(trace(), "D:;E:;");
+    CHAMPOBJET* pane = named("_ONGLET2");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->type, pseudo_champ::Volet);
+    EXPECT_EQ(names(pane, &CHAMPOBJET::pane_next), (std::vector<std::string>{"D", "E"}));
+    EXPECT_TRUE(visible("D"));
+    EXPECT_TRUE(visible("E"));
+    EXPECT_FALSE(visible("C")) << "showing plane 2 hid plane 1";
+    EXPECT_EQ(named("_ONGLET1")->state & 0x47, 1);
+    EXPECT_EQ(w->state & etat::PlacementParNom, 0u) << "cleared once the plane is loaded";
+    EXPECT_STREQ(w->plane_name, "_ONGLET2");
+    ASSERT_TRUE(named("A") && named("D") && named("E"));
+    EXPECT_EQ(named("A")->links[0], named("B")) << "the pass kept to the plane's pane: A untouched";
+    EXPECT_EQ(named("D")->links[0], named("B")) << "the plane's fields got their links";
+
+    // Plane 1 shown again hides plane 2.
+    ASSERT_TRUE(show_plane(1, 0));
+    EXPECT_TRUE(visible("C"));
+    EXPECT_FALSE(visible("D"));
+    EXPECT_FALSE(visible("E"));
+    EXPECT_STREQ(trace(), "D:;E:;") << "a loaded plane is not loaded again";
+
+    // Greying plane 2 greys its fields but leaves a hidden one hidden.
+    named("E")->state |= 0x01;
+    ASSERT_TRUE(show_plane(2, 2));
+    EXPECT_TRUE(visible("D"));
+    EXPECT_FALSE(win::IsWindowEnabled(named("D")->handle));
+    EXPECT_FALSE(visible("E"));
+    EXPECT_TRUE(visible("C")) << "only showing a pane hides the others";
+    // Shown, the hidden field stays hidden by its own state.
+    ASSERT_TRUE(show_plane(2, 0));
+    EXPECT_TRUE(win::IsWindowEnabled(named("D")->handle));
+    EXPECT_FALSE(visible("E"));
+    EXPECT_FALSE(visible("C"));
+}
+
+TEST_F(Panes, APlaneWithoutFieldsShowsItsMessage) {
+    ASSERT_TRUE(show_plane(3, 0));
+    ASSERT_FALSE(win::msgbox::journal().empty());
+    EXPECT_EQ(win::msgbox::journal().back().text, "L'onglet _ONGLET3 ne contient pas de champ.");
+    EXPECT_EQ(named("_ONGLET3"), nullptr);
+    EXPECT_EQ(w->state & etat::PlacementParNom, 0u) << "the window creates its fields as usual again";
+    EXPECT_STREQ(trace(), "");
+}
+
+TEST(Planes, NamesOfPlanes) {
+    struct Case {
+        const char* name;
+        int plane;
+    } cases[] = {{"_ONGLET3", 3}, {"_PLAN3", 3}, {"_LEVEL3", 3}, {"_LEVEL12", 12}, {"_onglet3", -1},
+                 {"_ONGLET", -1}, {"_ONGLET3A", -1}, {"ONGLET3", -1}, {"", -1}, {nullptr, -1}};
+    for (const Case& c : cases) EXPECT_EQ(FEN_nNumeroPlan(c.name), c.plane) << (c.name ? c.name : "null");
+    char name[16];
+    FEN_vNomPlan(name, 20);
+    EXPECT_STREQ(name, "_ONGLET20");
+}
+
+TEST(Planes, ThePaneFilterKeepsToOnePane) {
+    PARAMCHAMP on_pane{}, elsewhere{}, none{};
+    std::snprintf(on_pane.tab_name, sizeof on_pane.tab_name, "_ONGLET2");
+    std::snprintf(elsewhere.tab_name, sizeof elsewhere.tab_name, "_ONGLET1");
+    CHAMPOBJET a{}, b{}, c{}, d{};
+    a.parameters = &on_pane;
+    b.parameters = &elsewhere;
+    c.parameters = &none;
+    struct Case {
+        const CHAMPOBJET* field;
+        win::BOOL on;
+        bool passes;
+    } cases[] = {{&a, win::TRUE, true}, {&b, win::TRUE, false}, {&c, win::TRUE, false}, {&d, win::TRUE, false},
+                 {&b, win::FALSE, true}, {&d, win::FALSE, true}};
+    for (const Case& k : cases) EXPECT_EQ(ONGLET_bFiltreVolet(k.field, "_ONGLET2", k.on) != 0, k.passes);
+}
+
+} // namespace
+} // namespace qx::test

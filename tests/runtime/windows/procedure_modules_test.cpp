@@ -1,0 +1,134 @@
+// Procedure modules and compiled components loaded by the application's
+// code: the module table (two slots for the same module, the first freed
+// first, the limit), the answers and their messages, and the component
+// handles.
+#include "kit.h"
+#include "build.h"
+
+#include "layer/drive_map.h"
+#include "win/module.h"
+#include "win/user.h"
+#include "windows/description_library.h"
+#include "windows/procedure_modules.h"
+#include "windows/project.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace qx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Modules : public WindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        dir = fs::temp_directory_path() / ("qx-modules-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        ASSERT_TRUE(win::map_drive('T', dir.string()));
+        if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
+            ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
+        }
+        build("PROJ", "[project]\nname = \"PROJ\"\n");
+        build("TOOLS", "[window]\nname = \"TOOLS\"\n[[procedure]]\nlisting = \".proc HELP\\n.notfunc\\nEND\\n.end\\n\"\n");
+        build("EMPTY", "[window]\nname = \"EMPTY\"\n");
+        win::msgbox::clear_journal();
+    }
+    void TearDown() override {
+        EXE_vFermeDescriptionProjet();
+        WindowKit::TearDown();
+        win::unmap_drive('T');
+        fs::remove_all(dir);
+    }
+    void build(const std::string& name, const std::string& toml) {
+        const std::string source = (dir / (name + ".toml")).string();
+        std::ofstream(source) << toml;
+        std::string out, err;
+        ASSERT_EQ(qxpack::build({{source}, dir.string(), ""}, &out, &err), 0) << err;
+    }
+    static void open_project() { ASSERT_EQ(EXE_bOuvreProjet("T:\\PROJ", win::FALSE, nullptr), ouvre_projet::Ouvert); }
+    static std::string last_box() {
+        return win::msgbox::journal().empty() ? std::string() : win::msgbox::journal().back().text;
+    }
+    fs::path dir;
+};
+
+TEST_F(Modules, TheSameModuleTwiceTakesTwoSlotsAndUnloadingFreesTheFirst) {
+    open_project();
+    ASSERT_TRUE(VM_bChargeProcedure("T:\\TOOLS", win::TRUE));
+    ASSERT_TRUE(VM_bChargeProcedure("t:\\tools.qxw", win::TRUE));
+    EXPECT_EQ(EXE_nNbModules(), 2);
+    EXPECT_STREQ(EXE_pszNomModule(0), "TOOLS");
+    EXPECT_STREQ(EXE_pszNomModule(1), "tools");
+    EXPECT_STREQ(EXE_pszCheminModule(0), "T:\\TOOLS.QXW");
+    ASSERT_TRUE(VM_bDechargeProcedure("TOOLS", win::TRUE));
+    EXPECT_EQ(EXE_pszNomModule(0), nullptr) << "the first slot of the name went";
+    EXPECT_STREQ(EXE_pszNomModule(1), "tools");
+    EXPECT_EQ(EXE_nNbModules(), 1);
+    ASSERT_TRUE(VM_bChargeProcedure("T:\\TOOLS", win::TRUE));
+    EXPECT_STREQ(EXE_pszNomModule(0), "TOOLS") << "the first free slot";
+    EXPECT_TRUE(win::msgbox::journal().empty());
+}
+
+TEST_F(Modules, FailuresAnswerTheirCodeAndTheirMessage) {
+    struct Case {
+        bool project;
+        bool load;
+        const char* name;
+        std::int16_t answer;
+        const char* message;
+    } cases[] = {
+        {false, true, "T:\\TOOLS", charge_module::SansProjet, "Le module T:\\TOOLS n'a pas \xe9t\xe9 charg\xe9.\r\n\r\nPas de projet en cours !"},
+        {true, true, "T:\\NOWHERE", charge_module::Introuvable, "Le module T:\\NOWHERE n'a pas \xe9t\xe9 charg\xe9.\r\n\r\nFichier du module inexistant !"},
+        {true, true, "T:\\PROJ.QXP", charge_module::Introuvable, "Le module T:\\PROJ.QXP n'a pas \xe9t\xe9 charg\xe9.\r\n\r\nFichier du module inexistant !"},
+        {true, true, "T:\\EMPTY", charge_module::Vide, "Le module T:\\EMPTY n'a pas \xe9t\xe9 charg\xe9.\r\n\r\nLe module est vide !"},
+        {false, false, "TOOLS", decharge_module::SansProjet, "Le module TOOLS n'a pas \xe9t\xe9 d\xe9" "charg\xe9.\r\n\r\nAucun projet en cours !"},
+        {true, false, "TOOLS", decharge_module::AucunModule, "Le module TOOLS n'a pas \xe9t\xe9 d\xe9" "charg\xe9.\r\n\r\nAucun module charg\xe9 dans le projet !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXE_vFermeDescriptionProjet();
+        if (c.project) open_project();
+        win::msgbox::clear_journal();
+        EXPECT_EQ(c.load ? EXE_nChargeModule(c.name) : EXE_nDechargeModule(c.name), c.answer);
+        EXPECT_TRUE(win::msgbox::journal().empty()) << "the table's answer alone shows nothing";
+        EXPECT_FALSE(c.load ? VM_bChargeProcedure(c.name, win::FALSE) : VM_bDechargeProcedure(c.name, win::FALSE));
+        EXPECT_TRUE(win::msgbox::journal().empty()) << "no report asked";
+        EXPECT_FALSE(c.load ? VM_bChargeProcedure(c.name, win::TRUE) : VM_bDechargeProcedure(c.name, win::TRUE));
+        EXPECT_EQ(last_box(), c.message);
+        EXPECT_EQ(EXE_nNbModules(), 0);
+    }
+    // A module of another name is not found in the table.
+    ASSERT_TRUE(VM_bChargeProcedure("T:\\TOOLS", win::TRUE));
+    EXPECT_FALSE(VM_bDechargeProcedure("OTHER", win::TRUE));
+    EXPECT_EQ(last_box(), "Le module OTHER n'a pas \xe9t\xe9 d\xe9" "charg\xe9.\r\n\r\nModule non trouv\xe9 dans le projet !");
+    EXPECT_EQ(EXE_nNbModules(), 1);
+}
+
+TEST_F(Modules, TheTableHoldsAHundredModules) {
+    open_project();
+    for (int i = 0; i < kNbModulesMax; ++i) ASSERT_EQ(EXE_nChargeModule("T:\\TOOLS"), charge_module::Fait) << i;
+    EXPECT_EQ(EXE_nChargeModule("T:\\TOOLS"), charge_module::TablePleine);
+    EXPECT_FALSE(VM_bChargeProcedure("T:\\TOOLS", win::TRUE));
+    EXPECT_EQ(last_box().rfind("Le module T:\\TOOLS n'a pas \xe9t\xe9 charg\xe9.\r\n\r\nNombre de module du projet > 16 !", 0), 0u);
+    EXPECT_EQ(EXE_nNbModules(), kNbModulesMax);
+    // The project's end frees them.
+    EXE_vFermeDescriptionProjet();
+    EXPECT_EQ(EXE_nNbModules(), 0);
+}
+
+TEST_F(Modules, ComponentHandles) {
+    open_project();
+    EXPECT_EQ(EXE_lChargeQXL("T:\\NOWHERE.QXL"), -1);
+    EXPECT_EQ(EXE_lChargeQXL("T:\\PROJ.toml"), -1) << "not a library";
+    EXPECT_FALSE(EXE_bDechargeQXL(0xFFFF)) << "no library in the low word";
+    EXPECT_FALSE(EXE_bDechargeQXL(0x0003FFFF));
+}
+
+} // namespace
+} // namespace qx::test

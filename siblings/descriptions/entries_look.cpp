@@ -21,13 +21,6 @@ constexpr std::size_t kStyleSize = 50;
 // The style tables handed out by number; a style remembers its table.
 std::int32_t tables[32];
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(win::cp1252_upper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The current-language text of a number of a text store ("" when none).
 std::string text_in(u32 store, u16 number) {
     Store* s = store_of(store);

@@ -111,7 +111,9 @@ QXW_EXPORT BOOL QXQXW_CLA_bTrouveInfoClasse(BOOL first, char* name, u32* number)
     if (first) s.class_cursor = 0;
     const auto classes = all_classes();
     if (s.class_cursor >= classes.size()) return 0;
-    copy_text(name, 261, classes[s.class_cursor].second->name);
+    // A component's classes go by the name the component was loaded under.
+    const auto [l, c] = classes[s.class_cursor];
+    copy_text(name, 261, l->as == LoadAs::Component ? l->path : c->name);
     if (number) *number = static_cast<u32>(s.class_cursor + 1);
     ++s.class_cursor;
     return 1;

@@ -344,9 +344,5 @@ QXW_EXPORT void QXQXW_FEN_vRechercheImg(u32, const char* name, BOOL* found, cons
         *found = 1;
         return;
     }
-    for (auto& [n, lib] : state().libraries)
-        if (lib->members.count(member)) {
-            *found = 1;
-            return;
-        }
+    if (library_member(base)) *found = 1;
 }

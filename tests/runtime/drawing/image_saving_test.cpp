@@ -55,16 +55,6 @@ win::HGLOBAL packed(int w, int h, std::uint16_t bits, const Bytes& image, std::u
     return g;
 }
 
-// The colour (0x00RRGGBB) of pixel (x, y), counted from the top, of a
-// loaded image of 8 or 24 bits.
-std::uint32_t colour_at(const std::uint8_t* rec, int x, int y) {
-    const std::uint32_t w = head(rec, qx::bih::Largeur), h = head(rec, qx::bih::Hauteur);
-    const unsigned depth = head16(rec, qx::bih::Bits);
-    const std::uint8_t* row = qx::IMAGE_pBits(rec) + qx::BMP_nTailleLigne(w, depth, 1) * (h - 1 - std::uint32_t(y));
-    const std::uint8_t* p = depth == 8 ? rec + qx::imagechargee::Table + 4 * row[x] : row + 3 * x;
-    return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
-}
-
 // The DIB of a bitmap (header block and bits), freed with the object.
 struct Dib {
     explicit Dib(win::HBITMAP bm) { header = qx::IMAGE_pBitmapVersDIB(0, bm, &bits, &size); }

@@ -107,15 +107,6 @@ win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wpa
 }
 } // namespace qx
 
-// ---- Graphic captions of image fields -----------------------------------------
-
-namespace qx {
-// Until captions of image fields are built, a graphic string sets none.
-win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET*, const char*) {
-    return win::FALSE;
-}
-} // namespace qx
-
 // ---- Field kinds with their own controls, euro fields, field classes ---------
 // Until spins, sliders and soft shadows are built their creators make no
 // field; until euro fields are built an edit stays a plain edit. Until the

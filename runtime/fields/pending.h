@@ -75,8 +75,6 @@ namespace qx {
 struct IMAGEDESC;
 struct GABARITCHAMP;
 struct CHOIXGABARIT;
-// Sets the caption of an image field to a graphic string.
-win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET* field, const char* text);
 } // namespace qx
 
 // Creators of the field kinds built with their own controls (spins,

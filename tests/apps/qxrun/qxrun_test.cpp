@@ -123,7 +123,7 @@ TEST_F(Qxrun, AClickRunsTheButtonsProcessWhichChangesAFieldAndEndsWithAStatus) {
 // background colour around them before.
 TEST_F(Qxrun, TheDesksMenuOpensNotesAsMdiChildrenAndTilesThem) {
     const std::string d = dir + "/";
-    std::ofstream(d + "desk.qxs") << "wait 100\nclickin \"Contacts\" 150 180\nwait 100\n"
+    std::ofstream(d + "desk.qxs") << "wait 100\nclickin \"Contacts\" 260 20\nwait 100\n"
                                   << "screenshot \"" << d << "desk.bmp\"\n"
                                   << "key ALT+F\nkey N\nkey ALT+F\nkey N\nwait 100\n"
                                   << "screenshot \"" << d << "notes.bmp\"\n"

@@ -107,19 +107,12 @@ win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wpa
 }
 } // namespace qx
 
-// ---- Image animation, kind layout templates -----------------------------------
-// Until image fields and the kinds' descriptors are built: no image has an
-// animation to start and no kind reads a layout template.
+// ---- Graphic captions of image fields -----------------------------------------
 
 namespace qx {
 // Until captions of image fields are built, a graphic string sets none.
 win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET*, const char*) {
     return win::FALSE;
-}
-// Until the field procedures are built, an animated image keeps its frame.
-void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}
-win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
-    return win::TRUE;
 }
 } // namespace qx
 

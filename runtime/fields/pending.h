@@ -75,12 +75,8 @@ namespace qx {
 struct IMAGEDESC;
 struct GABARITCHAMP;
 struct CHOIXGABARIT;
-// The timer callback of animated images: shows their next frame.
-void wRUN_TimerImage(win::HWND window, win::UINT message, win::UINT_PTR id, win::DWORD time);
 // Sets the caption of an image field to a graphic string.
 win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET* field, const char* text);
-// 1 unless an image field's animation cannot start on its new control.
-win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 } // namespace qx
 
 // Creators of the field kinds built with their own controls (spins,

@@ -14,10 +14,12 @@
 #include "drawing/image_fields.h"
 #include "drawing/image_saving.h"
 #include "drawing/images.h"
+#include "fields/caption_setters.h"
 #include "fields/field_animation.h"
 #include "fields/field_creators.h"
 #include "fields/field_factory.h"
 #include "fields/field_images.h"
+#include "fields/field_object.h"
 #include "fields/field_parameters.h"
 #include "fields/window_field_tables.h"
 #include "layer/backend.h"
@@ -317,6 +319,38 @@ TEST_F(ImageFields, SavingAFieldWritesWhatItShows) {
     EXPECT_FALSE(bSauveImage("NOSUCH", "C:\\NO.OUT", format_image::Bmp, 0, 0));
     EXPECT_FALSE(bSauveImage("KEPT", nullptr, format_image::Bmp, 0, 0));
     EXPECT_FALSE(std::filesystem::exists(host.data_dir() + "/c/KEPT3.OUT"));
+}
+
+TEST_F(ImageFields, AGraphicCaptionIsDrawnOnTheSurfaceOverTheImage) {
+    const std::string esc(1, '\x1b');
+    CHAMPOBJET* f = make(genre_champ::Image, "PIC", put("RED.BMP", plain_bmp(40, 30, kRed)));
+    ASSERT_NE(f, nullptr);
+    const std::uint8_t* record = CHAMP_pGetDescImage(f);
+    auto surface_at = [&](int x, int y) { return win::GetPixel(bytes::get_u32(record, s::Dc), x, y); };
+    const std::string square = esc + "TB" + esc + "FB" + esc + "R(2,2,12,12)";
+    ASSERT_TRUE(CHAMP_bSetLibelle(f, square.c_str()));
+    EXPECT_NE(f->flags & drapeau_champ::ChaineGraphique, 0);
+    EXPECT_STREQ(CHAMP_pszTexteDescripteur(f, descimage::Texte), square.c_str());
+    ASSERT_NE(bytes::get_u32(record, s::Bitmap), 0u) << "the caption is drawn on a surface";
+    EXPECT_EQ(surface_at(6, 6), kBlue);
+    EXPECT_EQ(surface_at(20, 20), kRed) << "over the image";
+    EXPECT_EQ(bytes::get_i32(CHAMP_pGetZoneImage(f)->b, imagedesc::Largeur), 40) << "which stays";
+
+    // Each caption shows alone; a plain one leaves the image; so does a text
+    // that does not parse as a graphic string.
+    const std::string moved = "\x04" + esc + "TB" + esc + "FB" + esc + "R(20,2,30,12)";
+    ASSERT_TRUE(IMAGE_bAffecteChamp(f, moved.c_str(), -1, -1));
+    EXPECT_STREQ(CHAMP_pszTexteDescripteur(f, descimage::Texte), moved.c_str() + 1) << "stored after the code 4";
+    EXPECT_EQ(surface_at(6, 6), kRed);
+    EXPECT_EQ(surface_at(25, 6), kBlue);
+    for (const std::string& plain : {std::string("Photo"), esc + "R(1,2,3,4,z)"}) {
+        ASSERT_TRUE(CHAMP_bSetLibelle(f, plain.c_str())) << plain;
+        EXPECT_EQ(f->flags & drapeau_champ::ChaineGraphique, 0) << plain;
+        EXPECT_EQ(surface_at(25, 6), kRed) << plain;
+        EXPECT_STREQ(CHAMP_pszTexteDescripteur(f, descimage::Texte), plain.c_str());
+    }
+    EXPECT_FALSE(CHAMP_bSetLibelleImage(make(3, "EDIT", ""), square.c_str())) << "not an image field";
+    EXPECT_FALSE(CHAMP_bSetLibelleImage(nullptr, square.c_str()));
 }
 
 TEST(ImageAnimation, TheNextFrameFollowsTheModeTheDirectionAndTheClick) {

@@ -72,22 +72,6 @@ QX_GENERIC_PROPERTIES(OMBRE_nPropriete)
 QX_GENERIC_PROPERTIES(OLEX_nProprieteOCX)
 } // namespace qx
 
-// ---- Captions ---------------------------------------------------------------------
-// Until the caption setters are built a caption cannot be stored: the field
-// keeps the one its description gave. No field has an associated text.
-
-namespace qx {
-win::BOOL CHAMP_bSetLibelleSaisie(CHAMPOBJET*, const char*) {
-    return win::FALSE;
-}
-win::BOOL CHAMP_bSetLibelleListe(CHAMPOBJET*, const char*) {
-    return win::FALSE;
-}
-const char* CHAMP_pszGetTexteAssocie(CHAMPOBJET*) {
-    return "";
-}
-} // namespace qx
-
 // ---- Linked buttons -------------------------------------------------------------------
 // Until fields keep the buttons their descriptions link to a right click or
 // a double click to, a field links to none.

@@ -65,12 +65,7 @@ std::int16_t POTAR_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, wi
 std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 } // namespace qx
 
-// The caption setters of static texts (the text) and buttons (the caption),
-// TRUE when the caption was stored; a field's associated text (never null).
 namespace qx {
-win::BOOL CHAMP_bSetLibelleSaisie(CHAMPOBJET* field, const char* text);
-win::BOOL CHAMP_bSetLibelleListe(CHAMPOBJET* field, const char* text);
-const char* CHAMP_pszGetTexteAssocie(CHAMPOBJET* field);
 // The button a right click (0) or a double click (1) on the field clicks;
 // null when none.
 CHAMPOBJET* CHAMP_pBoutonLie(CHAMPOBJET* field, int which);

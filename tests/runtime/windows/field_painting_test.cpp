@@ -39,15 +39,6 @@ protected:
         auto d = block(type, caption);
         return Factory::make(type, d, nullptr, at);
     }
-    // The pixels of a rectangle of the window's client area in a colour.
-    int pixels(const win::RECT& r, win::COLORREF colour) {
-        return client_pixels(w->handle, r, colour);
-    }
-    void show() {
-        win::BringWindowToTop(w->handle);
-        win::ShowWindow(w->handle, win::SW_SHOW);
-        win::UpdateWindow(w->handle);
-    }
 };
 
 TEST(CaptionRectangle, FieldLessFrameOffsetsLessCaptionOffsetsWithinTheField) {

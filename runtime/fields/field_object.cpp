@@ -212,12 +212,6 @@ int CHAMP_nChaineGraphique(FENCONTEXTE*, const char* text) {
     return GST_bAnalyseEcran(text) ? 2 : 0;
 }
 
-void CHAMP_vMarqueLibelle(CHAMPOBJET* f, const char* text) {
-    if (!f) return;
-    f->flags = static_cast<std::uint16_t>((f->flags & ~drapeau_champ::ChaineGraphique) |
-                                          CHAMP_nChaineGraphique(f->window, text));
-}
-
 win::BOOL CHAMP_bComboSaisie(const CHAMPOBJET* f) {
     return (f->flags & drapeau_champ::ComboSaisie) ? win::TRUE : win::FALSE;
 }

@@ -49,9 +49,6 @@ win::DWORD CHAMP_dwStyle(const CHAMPOBJET* field);
 CHAMPOBJET* CHAMP_pEchecCreation(CHAMPOBJET* field, std::uint32_t message);
 // 2 when the text has an ESC and parses as a graphic string, else 0.
 int CHAMP_nChaineGraphique(FENCONTEXTE* window, const char* text);
-// Sets or clears the field's graphic-string flag for the caption text it
-// is about to draw.
-void CHAMP_vMarqueLibelle(CHAMPOBJET* field, const char* text);
 
 // The field's descriptor when it holds at least `size` bytes; null otherwise.
 const std::uint8_t* CHAMP_pDescripteur(const CHAMPOBJET* field, std::size_t size);

@@ -3,6 +3,7 @@
 #include "drawing/frames.h"
 #include "drawing/gdi_cache.h"
 #include "fields/field.h"
+#include "fields/caption_setters.h"
 #include "fields/field_creators.h"
 #include "fields/field_object.h"
 #include "fields/field_painting.h"

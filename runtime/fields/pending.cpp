@@ -184,13 +184,3 @@ int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::ui
 }
 } // namespace qx
 
-// ---- Field cursors -------------------------------------------------------------
-// The platform loads no cursor from a file yet: a field named with a cursor
-// file keeps the window's cursor.
-
-namespace qx {
-win::HCURSOR CHAMP_hChargeCurseur(const char*, win::HINSTANCE, win::BOOL* shared) {
-    if (shared) *shared = win::FALSE;
-    return 0;
-}
-} // namespace qx

@@ -11,10 +11,6 @@
 
 namespace qx {
 
-// A cursor from a file or a cursor number ("32513"); 0 when none loads.
-// *shared is set for a system cursor, which is not the field's own.
-win::HCURSOR CHAMP_hChargeCurseur(const char* text, win::HINSTANCE module, win::BOOL* shared);
-
 win::BOOL BULLE_bInit(win::HINSTANCE instance);
 void BULLE_Termine();
 void FEN_vInitClasses(win::HINSTANCE instance);

@@ -112,18 +112,17 @@ bool read_cursor_file(const std::string& linux, std::vector<BYTE>& out) {
 
 // The first "icon" chunk of the "fram" list of an animated cursor (RIFF
 // "ACON"), every size checked against the file's.
-bool first_animation_frame(const std::vector<BYTE>& file, const BYTE** image, DWORD* size) {
-    const std::size_t end = std::min<std::size_t>(file.size(), 8 + std::size_t(bytes::get_u32(file.data() + 4)));
+bool first_animation_frame(const BYTE* file, DWORD file_size, const BYTE** image, DWORD* size) {
+    const std::size_t end = std::min<std::size_t>(file_size, 8 + std::size_t(bytes::get_u32(file + 4)));
     for (std::size_t at = 12; at + 8 <= end;) {
-        const std::size_t length = bytes::get_u32(file.data() + at + 4);
+        const std::size_t length = bytes::get_u32(file + at + 4);
         if (length > end - at - 8) return false;
-        if (std::memcmp(file.data() + at, "LIST", 4) == 0 && length >= 4 &&
-            std::memcmp(file.data() + at + 8, "fram", 4) == 0) {
+        if (std::memcmp(file + at, "LIST", 4) == 0 && length >= 4 && std::memcmp(file + at + 8, "fram", 4) == 0) {
             for (std::size_t in = at + 12, stop = at + 8 + length; in + 8 <= stop;) {
-                const std::size_t n = bytes::get_u32(file.data() + in + 4);
+                const std::size_t n = bytes::get_u32(file + in + 4);
                 if (n > stop - in - 8) return false;
-                if (std::memcmp(file.data() + in, "icon", 4) == 0) {
-                    *image = file.data() + in + 8;
+                if (std::memcmp(file + in, "icon", 4) == 0) {
+                    *image = file + in + 8;
                     *size = static_cast<DWORD>(n);
                     return true;
                 }
@@ -320,10 +319,13 @@ HCURSOR LoadCursorFromFileA(LPCSTR file) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
     }
-    const BYTE* image = contents.data();
-    DWORD size = static_cast<DWORD>(contents.size());
-    if (size >= 12 && std::memcmp(image, "RIFF", 4) == 0 && std::memcmp(image + 8, "ACON", 4) == 0 &&
-        !first_animation_frame(contents, &image, &size)) {
+    return cursor_from_file_bytes(contents.data(), static_cast<DWORD>(contents.size()));
+}
+
+HCURSOR cursor_from_file_bytes(const BYTE* file, DWORD size) {
+    const BYTE* image = file;
+    if (file && size >= 12 && std::memcmp(file, "RIFF", 4) == 0 && std::memcmp(file + 8, "ACON", 4) == 0 &&
+        !first_animation_frame(file, size, &image, &size)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

@@ -77,6 +77,8 @@ HICON LoadIconA(HINSTANCE module, LPCSTR name);
 // holds .cur or .ico images); 0 when the file is missing or not one
 // (ERROR_FILE_NOT_FOUND, ERROR_INVALID_PARAMETER).
 HCURSOR LoadCursorFromFileA(LPCSTR file);
+// The same from the file's bytes.
+HCURSOR cursor_from_file_bytes(const BYTE* file, DWORD size);
 // Shared cursors and icons are never destroyed: TRUE for a live one.
 BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);

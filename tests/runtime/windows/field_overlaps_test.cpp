@@ -4,6 +4,7 @@
 
 #include "kit.h"
 
+#include "fields/field_geometry.h"
 #include "win/rect.h"
 #include "win/window.h"
 #include "windows/field_overlaps.h"
@@ -98,6 +99,32 @@ TEST_F(FieldOverlaps, ApartFieldsHaveEmptyListsAndTheWindowListsThemAll) {
     ASSERT_TRUE(FEN_bCalculeRecouvrements(w));
     EXPECT_EQ(listed(w->overlaps.header), (std::vector<std::string>{"A", "B", "C"}));
     for (CHAMPOBJET* f : {a, b, pane, c}) EXPECT_EQ(f->overlap_header.count, 0) << f->name;
+}
+
+// A field moved over another is in its list at once, and out of it once
+// moved away.
+TEST_F(FieldOverlaps, AMovedFieldIsListedOverTheOthersAtOnce) {
+    CHAMPOBJET* a = placed_field("A", 0, 0, 60, 60);
+    CHAMPOBJET* b = placed_field("B", 100, 0, 30, 30);
+    CHAMPOBJET* c = placed_field("C", 0, 100, 30, 30);
+    for (CHAMPOBJET* f : {a, b, c}) {
+        const win::RECT r = placed(f->handle);
+        f->main_window = f->handle;
+        f->x = static_cast<std::int16_t>(r.left);
+        f->y = static_cast<std::int16_t>(r.top);
+        f->width = static_cast<std::int16_t>(r.right - r.left);
+        f->height = static_cast<std::int16_t>(r.bottom - r.top);
+    }
+    ASSERT_TRUE(FEN_bCalculeRecouvrements(w));
+    EXPECT_EQ(a->overlap_header.count, 0);
+    ASSERT_TRUE(CHAMP_bDeplaceAvecLibelle(b, 40, 40, 30, 30));
+    ASSERT_EQ(listed(a->overlap_header), std::vector<std::string>{"B"});
+    EXPECT_TRUE(same(record(a->overlap_header.first).owner_area, {40, 40, 60, 60}))
+        << text(record(a->overlap_header.first).owner_area);
+    ASSERT_TRUE(CHAMP_bDeplaceAvecLibelle(c, 0, 50, 30, 30));
+    EXPECT_EQ(listed(a->overlap_header), (std::vector<std::string>{"B", "C"}));
+    ASSERT_TRUE(CHAMP_bDeplaceAvecLibelle(b, 100, 0, 30, 30));
+    EXPECT_EQ(listed(a->overlap_header), std::vector<std::string>{"C"}) << "moved away";
 }
 
 TEST_F(FieldOverlaps, InPlaceEditorFieldEndsTheListsItOverlaps) {

@@ -6,6 +6,7 @@
 #include "drawing/image_fields.h"
 #include "fields/field.h"
 #include "fields/field_creators.h"
+#include "fields/field_images.h"
 #include "fields/field_object.h"
 #include "fields/pending.h"
 #include "fields/window_field_tables.h"
@@ -13,6 +14,7 @@
 #include "foundation/instance.h"
 #include "foundation/memory.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_utils.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "lists/graphic_string.h"
@@ -64,6 +66,10 @@ TAMPONLIBELLE buffer_of(std::int16_t kind) {
     case genre_champ::Combo:
         return {desccombo::Taille, descaspect::Texte, kAucun, desccombo::CouleurTexte, desccombo::Fond,
                 desccombo::Style, kAucun};
+    case genre_champ::BoutonImage:
+        return {descimage::TailleBouton, descimage::Texte, kAucun, kAucun, descimage::Fond, kAucun, kAucun};
+    case genre_champ::Image:
+        return {descimage::TailleImage, descimage::Texte, kAucun, kAucun, descimage::Fond, kAucun, kAucun};
     default: return {0, kAucun, kAucun, kAucun, kAucun, kAucun, kAucun};
     }
 }
@@ -145,9 +151,47 @@ void invalidate(win::HWND hwnd) {
     if (hwnd) win::InvalidateRect(hwnd, nullptr, win::TRUE);
 }
 
+// A graphic caption of an image field is drawn on its drawing surface,
+// over its frame and image (made again first, so that it shows the last
+// caption only): measured, which loads the pictures it names, then drawn.
+void draw_on_surface(CHAMPOBJET* f, const char* caption) {
+    const std::uint8_t* record = CHAMP_pGetDescImage(f);
+    const bool existed = record && bytes::get_u32(record, surface_image::Bitmap);
+    const win::HDC memory = DESSIN_bPrepareBitmap(f);
+    if (!memory) return;
+    if (existed)
+        if (const win::HDC dc = win::GetDC(f->handle)) {
+            IMAGE_vComposeFond(dc, f);
+            win::ReleaseDC(f->handle, dc);
+        }
+    if (!(f->flags & drapeau_champ::ChaineGraphique)) return;
+    GSTCONTEXTE context{};
+    context.dc = memory;
+    context.rect = {0, 0, bytes::get_i16(record, surface_image::Largeur), bytes::get_i16(record, surface_image::Hauteur)};
+    context.text_colour = (f->colours.flags & 2) ? f->colours.text_value : win::GetSysColor(win::COLOR_WINDOWTEXT);
+    context.back_colour = kGstTransparent;
+    char text[kGstLongueurMax + 1];
+    UTIL_vCopieTexteBorne(text, sizeof text, caption, kGstLongueurMax);
+    if (GST_nInterprete(f->window, &context, text, kGstAnalyse) != -1) {
+        UTIL_vCopieTexteBorne(text, sizeof text, caption, kGstLongueurMax);
+        GST_nInterprete(f->window, &context, text, kGstDessine);
+    }
+    GST_vLibereCache(&context);
+}
+
 // Static texts are drawn by their STATIC, over what lies under them.
 void repaint_caption(CHAMPOBJET* f, const char* caption) {
     switch (f->type) {
+    case genre_champ::BoutonImage:
+    case genre_champ::Image: {
+        // A surface shows the caption; a plain caption after a graphic one
+        // leaves the surface with the frame and image alone.
+        const std::uint8_t* record = CHAMP_pGetDescImage(f);
+        if ((f->flags & drapeau_champ::ChaineGraphique) || (record && bytes::get_u32(record, surface_image::Bitmap)))
+            draw_on_surface(f, caption);
+        invalidate(f->handle);
+        break;
+    }
     case genre_champ::Libelle:
         UTIL_vInvalideDansParent(f->main_window);
         invalidate(f->main_window);
@@ -309,6 +353,10 @@ win::BOOL CHAMP_bSetLibelleListeBox(CHAMPOBJET* f, const char* text) {
 }
 win::BOOL CHAMP_bSetLibelleCombo(CHAMPOBJET* f, const char* text) {
     return set_caption(f, text, genre_champ::Combo);
+}
+win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET* f, const char* text) {
+    if (f && f->type == genre_champ::BoutonImage) return set_caption(f, text, genre_champ::BoutonImage);
+    return set_caption(f, text, genre_champ::Image);
 }
 
 namespace {

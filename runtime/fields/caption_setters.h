@@ -20,13 +20,16 @@ struct CHAMPOBJET;
 // be stored (the old one is kept).
 win::BOOL CHAMP_bSetLibelle(CHAMPOBJET* field, const char* text);
 
-// The setters by kind: static text, edit, button, list, combo, option group.
+// The setters by kind: static text, edit, button, list, combo, option
+// group, and image buttons and images, whose caption holding graphic-string
+// commands is drawn on the field's drawing surface, over its image.
 win::BOOL CHAMP_bSetLibelleSaisie(CHAMPOBJET* field, const char* text);
 win::BOOL CHAMP_bSetLibelleSaisie3(CHAMPOBJET* field, const char* text);
 win::BOOL CHAMP_bSetLibelleListe(CHAMPOBJET* field, const char* text);
 win::BOOL CHAMP_bSetLibelleListeBox(CHAMPOBJET* field, const char* text);
 win::BOOL CHAMP_bSetLibelleCombo(CHAMPOBJET* field, const char* text);
 win::BOOL CHAMP_bSetLibelleOptions(CHAMPOBJET* field, const char* text);
+win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET* field, const char* text);
 
 // A colour text ("\x1f" "C", then ESC 'F' background and ESC 'T' text
 // commands, each followed by 'D' or a colour of the graphic strings) applied

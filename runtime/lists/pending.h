@@ -88,3 +88,9 @@ void ONGLET_pDonneFocus(CHAMPOBJET* tab);
 // TRUE when the field's pane is its tab field's usable front item.
 win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET* field);
 } // namespace qx
+
+// The vertical scroll bar of a table field; none until tables are built.
+namespace qx {
+struct CHAMPOBJET;
+win::HWND TABLE_hGetAscenseurVertical(const CHAMPOBJET* table);
+} // namespace qx

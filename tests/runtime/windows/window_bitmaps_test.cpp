@@ -441,6 +441,43 @@ TEST_F(WindowBitmaps, TheLanguageOpensRendersAndClosesAWindowFromItsFolder) {
     EXPECT_FALSE(fs::exists(dir / "DESK" / "NONE.BMP"));
 }
 
+// The example application's list window: one image, named with ".BMP",
+// showing its fields where they are.
+class ExampleBitmaps : public BuiltWindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        start("qx-example-bitmaps-");
+        open_built(std::string(QX_EXAMPLES_DIR) + "/contacts/list.toml", "LIST");
+        ASSERT_EQ(ONGLET_bCreeVolets(w->fields, 1), win::TRUE);
+    }
+};
+
+TEST_F(ExampleBitmaps, TheListWindowIsOneFileShowingItsFields) {
+    ASSERT_EQ(IMAGE_nImageFenetre(w, "T:\\LIST.PCX", win::TRUE), 1);
+    const Fichier image(dir / "LIST.BMP");
+    ASSERT_EQ(image.bits, 24);
+    win::RECT outer{};
+    win::GetWindowRect(w->handle, &outer);
+    EXPECT_EQ(image.width, outer.right - outer.left);
+    EXPECT_EQ(image.height, outer.bottom - outer.top);
+    // The list's box in its background colour, the buttons' faces.
+    for (const char* name : {"PEOPLE", "OPEN", "QUIT"}) {
+        SCOPED_TRACE(name);
+        CHAMPOBJET* f = named(name);
+        ASSERT_NE(f, nullptr);
+        win::RECT r{};
+        win::GetWindowRect(CHAMP_hGetHwnd(f), &r);
+        const int x = (r.left + r.right) / 2 - outer.left, y = r.top - outer.top + 4;
+        const std::uint32_t expected = f->type == genre_champ::Liste
+                                           ? rgb(IMAGE_dwCouleurChamp(static_cast<std::uint8_t*>(f->descriptor) +
+                                                                          kFondChamp,
+                                                                      win::COLOR_WINDOW))
+                                           : rgb(win::GetSysColor(win::COLOR_BTNFACE));
+        EXPECT_EQ(image.pixel(x, y), expected);
+    }
+}
+
 TEST(WindowBitmapNames, ExtensionByImageCountOnlyTheLastComponentCut) {
     struct Case {
         const char* base;

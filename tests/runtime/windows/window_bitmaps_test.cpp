@@ -14,6 +14,8 @@
 #include "functions/window_library.h"
 #include "support/frame_kit.h"
 #include "language/identity_texts.h"
+#include "layer/bytes.h"
+#include "lists/tab_descriptor.h"
 #include "layer/drive_map.h"
 #include "win/gdi.h"
 #include "win/gdi_dc.h"
@@ -439,6 +441,37 @@ TEST_F(WindowBitmaps, TheLanguageOpensRendersAndClosesAWindowFromItsFolder) {
     QRBIB3_bImageFenetre(missing.f);
     EXPECT_EQ(missing.result_u16(), 0);
     EXPECT_FALSE(fs::exists(dir / "DESK" / "NONE.BMP"));
+}
+
+TEST_F(WindowBitmaps, ATabFieldWithMoreItemsThanPanesGivesAnImagePerItem) {
+    // A tab field of five items on the creation ring (without a control: it
+    // paints nothing itself).
+    std::uint8_t descriptor[desconglet::Taille] = {};
+    bytes::put_u16(descriptor, desconglet::NbItems, 5);
+    CHAMPOBJET tab{};
+    tab.type = genre_champ::Onglet;
+    tab.descriptor = descriptor;
+    tab.window = w;
+    CHAMPOBJET* head = w->fields;
+    tab.creation_previous = head->creation_previous;
+    tab.creation_next = head;
+    head->creation_previous->creation_next = &tab;
+    head->creation_previous = &tab;
+    EXPECT_EQ(IMAGE_nNbPlans(w), 5);
+    const std::int16_t written = IMAGE_nImageFenetre(w, "T:\\TABS", win::TRUE);
+    tab.creation_previous->creation_next = head;
+    head->creation_previous = tab.creation_previous;
+    ASSERT_EQ(written, 5);
+    // Images 4 and 5 have no pane of their own: the last pane stays shown.
+    const win::RECT second = in_image("SECOND");
+    const std::uint32_t white = rgb(win::GetSysColor(win::COLOR_WINDOW));
+    for (const char* file : {"TABS.B03", "TABS.B04", "TABS.B05"}) {
+        SCOPED_TRACE(file);
+        const Fichier image(dir / file);
+        ASSERT_EQ(image.bits, 24);
+        EXPECT_EQ(image.pixel((second.left + second.right) / 2, (second.top + second.bottom) / 2), white);
+    }
+    EXPECT_FALSE(fs::exists(dir / "TABS.B06"));
 }
 
 // The example application's list window: one image, named with ".BMP",

@@ -4,6 +4,7 @@
 #include "windows/field_overlaps.h"
 
 #include "fields/field.h"
+#include "fields/tooltips.h"
 #include "foundation/hourglass.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
@@ -357,6 +358,8 @@ std::int16_t FEN_nEtapeInitDiffere(FENCONTEXTE* w, APPELDIFFERE* record, APPELDI
                              : (w->display_options & kAffichageMin) ? win::SW_SHOWMINNOACTIVE
                                                                    : win::SW_SHOWNORMAL;
             if (w->handle) {
+                // The window's fields with a tooltip text become its tools.
+                BULLE_bAttacheFenetre(BULLE_pGetEtat(), w->handle);
                 win::ShowWindow(w->handle, show);
                 win::UpdateWindow(w->handle);
                 FEN_nActiveFenetre(w);

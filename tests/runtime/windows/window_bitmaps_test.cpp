@@ -10,6 +10,9 @@
 #include "fields/field_properties.h"
 #include "fields/field.h"
 #include "fields/field_object.h"
+#include "foundation/file_system.h"
+#include "functions/window_library.h"
+#include "support/frame_kit.h"
 #include "language/identity_texts.h"
 #include "layer/drive_map.h"
 #include "win/gdi.h"
@@ -59,6 +62,7 @@ maximize_box = 0
 background_colour = -2
 background_rgb = 0x00406080
 menu = "MAIN"
+status_bar = 1
 
 [[field]]
 name = "FIRST"
@@ -95,6 +99,14 @@ kind = "button"
 x = 150
 y = 100
 caption = { fr = "OK", en = "OK" }
+
+[[field]]
+name = "CHOICE"
+kind = "combo"
+x = 10
+y = 130
+width = 120
+height = 24
 
 [[field]]
 name = "BAR"
@@ -268,6 +280,31 @@ TEST_F(WindowBitmaps, FrameCaptionBoxesMenuBackgroundAndFieldsAtTheirPlaces) {
     EXPECT_EQ(image.pixel((ok.left + ok.right) / 2, ok.top + 3), rgb(win::GetSysColor(win::COLOR_BTNFACE)));
     EXPECT_EQ(image.pixel(bar.left, bar.top), rgb(s.highlight));
     EXPECT_EQ(image.pixel(bar.left + 8, bar.top + 60), rgb(win::GetSysColor(win::COLOR_SCROLLBAR)));
+    // The combo box: its sunken edge, its edit area, its drop button with
+    // the arrow.
+    const win::RECT e = in_image("CHOICE");
+    const win::RECT b{e.right - 17, e.top + 2, e.right - 3, e.bottom - 3};
+    const int middle = b.top + (b.bottom - b.top) / 2;
+    EXPECT_EQ(image.pixel(e.left, e.top + 5), rgb(s.shadow));
+    EXPECT_EQ(image.pixel(e.left + 1, e.top + 5), rgb(s.frame));
+    EXPECT_EQ(image.pixel(e.left + 5, e.top + 5), rgb(win::GetSysColor(win::COLOR_WINDOW)));
+    EXPECT_EQ(image.pixel(b.left + 3, b.top + 3), rgb(s.face));
+    EXPECT_EQ(image.pixel(b.left + 6, middle), rgb(s.frame));
+    EXPECT_EQ(image.pixel(b.left + 7, middle + 1), rgb(s.frame));
+    // The status bar along the bottom of the client area: raised, on the
+    // face colour.
+    CHAMPOBJET* status = nullptr;
+    for (CHAMPOBJET* f = w->fields->creation_next; f != w->fields; f = f->creation_next)
+        if (f->type == genre_champ::BarreMessage) status = f;
+    ASSERT_NE(status, nullptr);
+    win::RECT bar_rect{};
+    win::GetWindowRect(status->main_window, &bar_rect);
+    win::OffsetRect(&bar_rect, -outer.left, -outer.top);
+    EXPECT_EQ(image.pixel(bar_rect.left + 1, bar_rect.top + 1), rgb(s.highlight));
+    int face = 0;
+    for (int x = bar_rect.left; x < bar_rect.right; ++x)
+        face += image.pixel(x, (bar_rect.top + bar_rect.bottom) / 2) == rgb(s.face);
+    EXPECT_GT(face, (bar_rect.right - bar_rect.left) / 2);
 }
 
 TEST_F(WindowBitmaps, WithoutPanesOneFileNamedBmpAndBadBasesWriteNothing) {
@@ -348,6 +385,60 @@ TEST_F(WindowBitmaps, FrameAndCaptionByStyle) {
     win::DeleteObject(bitmap);
     win::DeleteDC(dc);
     win::ReleaseDC(0, screen);
+}
+
+TEST_F(WindowBitmaps, TheLanguageOpensRendersAndClosesAWindowFromItsFolder) {
+    // The window is described in T:\\DESK; the files go to the folder of
+    // its name, the current folder and drive being put back after.
+    std::filesystem::create_directories(dir / "DESK");
+    std::filesystem::copy_file(dir / "PAGES.QXW", dir / "DESK" / "PAGES.QXW");
+    ASSERT_TRUE(FIC_bChangeRepertoire("C:\\"));
+    const char drive = FIC_cGetDisqueCourant();
+    char before[261] = {};
+    ASSERT_TRUE(FIC_bRepertoireDisque(0, before, sizeof before));
+    struct Case {
+        const char* what;
+        int arguments;
+        std::int32_t every;
+        const char* base;
+        std::uint16_t files;
+    } cases[] = {
+        {"every pane, by default", 2, 0, "SHOT", 3},
+        {"the third argument false", 3, 0, "FLAT.BMP", 3},
+        {"a folder that does not exist", 2, 0, "NOWHERE\\X", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame frame(static_cast<std::uint16_t>(c.arguments), static_cast<std::uint16_t>(c.arguments - 2));
+        frame.text(1, "T:\\DESK\\PAGES");
+        frame.text(2, c.base);
+        if (c.arguments == 3) frame.value<std::int32_t>(3, c.every, 4);
+        QRBIB3_bImageFenetre(frame.f);
+        EXPECT_EQ(frame.result_u16(), c.files);
+        EXPECT_EQ(FIC_cGetDisqueCourant(), drive);
+        char after[261] = {};
+        ASSERT_TRUE(FIC_bRepertoireDisque(0, after, sizeof after));
+        EXPECT_STREQ(after, before);
+        // The rendered window is gone again.
+        int alive = 0;
+        for (std::int16_t i = 0; i < table()->count; ++i) {
+            FENCONTEXTE* other = table()->entries[i].window;
+            alive += other && other != w && FEN_bEstValide(table(), other) &&
+                     std::strcmp(other->params.window_name, "PAGES") == 0;
+        }
+        EXPECT_EQ(alive, 0);
+    }
+    EXPECT_TRUE(fs::exists(dir / "DESK" / "SHOT.B01"));
+    EXPECT_TRUE(fs::exists(dir / "DESK" / "SHOT.B03"));
+    EXPECT_TRUE(fs::exists(dir / "DESK" / "FLAT.B02"));
+    EXPECT_EQ(Fichier(dir / "DESK" / "SHOT.B02").bits, 24);
+    // A window that cannot be opened writes nothing.
+    Frame missing(2, 0);
+    missing.text(1, "T:\\DESK\\NOSUCH");
+    missing.text(2, "NONE");
+    QRBIB3_bImageFenetre(missing.f);
+    EXPECT_EQ(missing.result_u16(), 0);
+    EXPECT_FALSE(fs::exists(dir / "DESK" / "NONE.BMP"));
 }
 
 TEST(WindowBitmapNames, ExtensionByImageCountOnlyTheLastComponentCut) {

@@ -26,6 +26,7 @@
 #include "windows/description_library.h"
 #include "windows/description_texts.h"
 #include "windows/focus_order.h"
+#include "windows/mdi.h"
 #include "windows/modal_loop.h"
 #include "windows/window_close.h"
 #include "windows/pending.h"
@@ -172,6 +173,11 @@ std::int16_t open_description(std::uint8_t* q, CMDCONTEXTE* command, FENCONTEXTE
         return FEN_nRapporteErreurOuverture(nullptr, 235, name);
     }
     if (!(options & (o::SansParent | o::NonModale))) w->state |= etat::ActiverOuverture;
+    // The frame's menu bar came after its client: the client learns which
+    // of its menus lists the children.
+    if (w->mdi_kind == mdi::Cadre && w->mdi_client)
+        if (const win::HMENU list = MDI_hGetMenuFenetres(w->handle))
+            win::SendMessageA(w->mdi_client, win::WM_MDISETMENU, 0, static_cast<win::LPARAM>(list));
     *out = w;
     return 0;
 }

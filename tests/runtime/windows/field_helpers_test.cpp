@@ -14,6 +14,7 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/field_helpers.h"
+#include "windows/window_creation.h"
 #include "windows/window_opening.h"
 #include "windows/window_options.h"
 #include "windows/window_record.h"
@@ -128,6 +129,23 @@ TEST_F(FieldHelpers, ANewWindowIsShownAsItsStyleWordAsks) {
         EXPECT_EQ(win::IsIconic(shown->handle) != 0, c.iconic);
         EXPECT_EQ(win::GetActiveWindow() == shown->handle, !c.iconic) << "a minimised window is not activated";
     }
+}
+
+// The window rectangle around a client rectangle is the window's own.
+TEST_F(FieldHelpers, AClientRectangleGrowsIntoTheWindowsRectangle) {
+    for (std::uint16_t flags : {std::uint16_t(aspect::BarreTitre), std::uint16_t(aspect::BarreTitre | aspect::MenuSysteme)}) {
+        SCOPED_TRACE(flags);
+        FENCONTEXTE* x = runtime_window(flags, 150, 90);
+        ASSERT_TRUE(x);
+        win::RECT client{}, outer{};
+        win::GetClientRect(x->handle, &client);
+        win::GetWindowRect(x->handle, &outer);
+        ASSERT_TRUE(FEN_bAjusteRectangle(x, &client));
+        EXPECT_EQ(client.right - client.left, outer.right - outer.left);
+        EXPECT_EQ(client.bottom - client.top, outer.bottom - outer.top);
+    }
+    win::RECT r{};
+    EXPECT_FALSE(FEN_bAjusteRectangle(nullptr, &r));
 }
 
 TEST_F(FieldHelpers, TheApplicationsEndPostsTheQuitMessageWhenAsked) {

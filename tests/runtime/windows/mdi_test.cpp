@@ -5,6 +5,7 @@
 
 #include "layer/backend.h"
 #include "win/mdi.h"
+#include "win/menu.h"
 #include "win/messages.h"
 #include "win/user.h"
 #include "win/window.h"
@@ -255,6 +256,26 @@ TEST_F(MdiPicture, TheClientShowsTheFramesBackgroundImageAndAChildRealisesItsPal
     EXPECT_EQ(MDI_lPaletteFille(child->handle, child, win::WM_QUERYNEWPALETTE), 0) << "no palette";
     EXPECT_EQ(win::SendMessageA(child->handle, win::WM_QUERYNEWPALETTE, 0, 0), 0);
     EXPECT_EQ(win::SendMessageA(frame->handle, win::WM_QUERYNEWPALETTE, 0, 0), 0) << "through the active child";
+    FEN_vFermeToutes(table());
+}
+
+// A frame opened from its description tells its client, once its menu bar
+// is built, which menu lists the children: each child gets its item there.
+TEST_F(MdiPicture, TheWindowListMenuOfAFrameOpenedFromItsDescriptionListsItsChildren) {
+    FENCONTEXTE* frame = open_described(dir.string(), "DESK",
+                                        "[window]\nname = \"DESK\"\nmdi = \"frame\"\nmenu = \"M\"\n"
+                                        "[[menu]]\nname = \"M\"\n"
+                                        "[[menu.entry]]\nnumber = 1\ncaption = \"&File\"\n"
+                                        "[[menu.entry]]\nnumber = 2\ncaption = \"&Quit\"\nlevel = 1\n"
+                                        "[[menu.entry]]\nnumber = 3\ncaption = \"&Windows\"\nwindow_list_mark = 1\n"
+                                        "[[menu.entry]]\nnumber = 4\ncaption = \"&Tile\"\nlevel = 1\n");
+    ASSERT_TRUE(frame);
+    const win::HMENU list = MDI_hGetMenuFenetres(frame->handle);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list, win::GetSubMenu(win::GetMenu(frame->handle), 1));
+    const int before = win::GetMenuItemCount(list);
+    ASSERT_TRUE(runtime_window(aspect::BarreTitre, 120, 80, mdi::Fille, frame, "CHILD"));
+    EXPECT_GT(win::GetMenuItemCount(list), before) << "the child listed";
     FEN_vFermeToutes(table());
 }
 

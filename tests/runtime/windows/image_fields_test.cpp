@@ -221,6 +221,9 @@ TEST_F(ImageFields, AssigningAnImage) {
     // A graphic string goes to the caption and loads nothing.
     IMAGE_bAffecteChamp(f, "\x04[C=1]", -1, -1);
     IMAGE_bAffecteChamp(f, "\x1b[C=1]", -1, -1);
+    // A caption longer than the one stored grows the descriptor, which may
+    // move with the image it holds.
+    image = CHAMP_pGetZoneImage(f);
     EXPECT_EQ(bytes::get_i32(image->b, imagedesc::Largeur), 40);
     EXPECT_EQ(IMAGE_nImagesListe(), loaded);
 
@@ -406,13 +409,14 @@ TEST_F(ImageFields, AGraphicCaptionIsDrawnOnTheSurfaceOverTheImage) {
     const std::string esc(1, '\x1b');
     CHAMPOBJET* f = make(genre_champ::Image, "PIC", put("RED.BMP", plain_bmp(40, 30, kRed)));
     ASSERT_NE(f, nullptr);
-    const std::uint8_t* record = CHAMP_pGetDescImage(f);
-    auto surface_at = [&](int x, int y) { return win::GetPixel(bytes::get_u32(record, s::Dc), x, y); };
+    // The surface record lies in the descriptor, which a longer caption may
+    // move: it is looked up each time.
+    auto surface_at = [&](int x, int y) { return win::GetPixel(bytes::get_u32(CHAMP_pGetDescImage(f), s::Dc), x, y); };
     const std::string square = esc + "TB" + esc + "FB" + esc + "R(2,2,12,12)";
     ASSERT_TRUE(CHAMP_bSetLibelle(f, square.c_str()));
     EXPECT_NE(f->flags & drapeau_champ::ChaineGraphique, 0);
     EXPECT_STREQ(CHAMP_pszTexteDescripteur(f, descimage::Texte), square.c_str());
-    ASSERT_NE(bytes::get_u32(record, s::Bitmap), 0u) << "the caption is drawn on a surface";
+    ASSERT_NE(bytes::get_u32(CHAMP_pGetDescImage(f), s::Bitmap), 0u) << "the caption is drawn on a surface";
     EXPECT_EQ(surface_at(6, 6), kBlue);
     EXPECT_EQ(surface_at(20, 20), kRed) << "over the image";
     EXPECT_EQ(bytes::get_i32(CHAMP_pGetZoneImage(f)->b, imagedesc::Largeur), 40) << "which stays";

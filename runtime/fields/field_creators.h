@@ -137,7 +137,8 @@ constexpr std::size_t Courante = 745, Dessin = 748, TailleDessin = 49;
 } // namespace descbarremessage
 
 namespace descbarreicones {
-constexpr std::size_t Cadre = 0, Image = 4, Etat = 328, Taille = 329;
+// Its frame, its background image, the height it takes when docked, its state.
+constexpr std::size_t Cadre = 0, Image = 4, Hauteur = 326, Etat = 328, Taille = 329;
 }
 
 namespace descocx {
@@ -162,6 +163,11 @@ CHAMPOBJET* CHAMP_pCreeGroupeIcones(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, cons
 CHAMPOBJET* CHAMP_pCreeBarreMessage(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*);
 CHAMPOBJET* CHAMP_pCreeBarreIcones(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*);
 CHAMPOBJET* CHAMP_pCreeOCX(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*);
+// Gives an option group a new list of options, one a text separated by TAB
+// or line feed: its old option windows go, the new ones are made, measured
+// and laid out. FALSE, the old options kept, for an empty list or when the
+// descriptor cannot grow; FALSE too when the new windows cannot be made.
+win::BOOL CHAMP_bReconstruitOptions(CHAMPOBJET* field, const char* list);
 // The common body of radio-button (mode 0) and check-box (mode 1) groups.
 CHAMPOBJET* CHAMP_pCreeOptions(int mode, FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*);
 

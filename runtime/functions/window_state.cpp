@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::uint16_t kStatutRefus = 32;
 constexpr std::uint32_t kMsgFenetreIntrouvable = 8, kMsgFenetreInvalide = 10;
-constexpr std::size_t kNom = 261;
+constexpr std::size_t kNom = 261, kTitreMax = 32767;
 // The activity bits of the display-state word, and the display-state bits.
 constexpr std::uint16_t kBitsActivite = affichage::Visible | affichage::Grisee | affichage::Cachee |
                                         affichage::HorsEcran;
@@ -271,8 +271,9 @@ win::BOOL QRBIB3_bPositionFenetre(CADREAPPEL* f) {
 win::BOOL QRBIB3_bTitreEnCours(CADREAPPEL* f) {
     FENCONTEXTE* w = QRBIB3_pFenetreAppel(f);
     if (!w) return win::TRUE;
-    const ArgText text = arg_text(f, 1);
-    FEN_bSetTitre(w, text.text ? text.text : "");
+    std::string title(kTitreMax + 1, '\0');
+    if (!QRINTERF_bTexteParametre(f, 1, title.data(), title.size())) return win::FALSE;
+    FEN_bSetTitre(w, title.c_str());
     return win::TRUE;
 }
 

@@ -85,6 +85,9 @@ constexpr std::size_t Police = 57, CouleurTexte = 61, Fond = 66, Etat = 83, Styl
                       HauteurLigne = 88, LignesVisibles = 90, Colonnes = 92, Raccourci = 98, Stockage = 100,
                       Poignees = 102, Hwnd = 106, Octet111 = 111, CopieStockage = 123, Images = 150,
                       Elements = 174, Copie = 103, Taille = 384;
+// The text number of the initial contents in the window's description (0:
+// none).
+constexpr std::size_t Contenu = 96;
 namespace style {
 constexpr std::uint16_t DefilementV = 0x01, DefilementH = 0x02, Multiple = 0x04, Tri = 0x08, SansImages = 0x20,
                         Images = 0x40;
@@ -96,6 +99,7 @@ constexpr std::size_t HauteurListe = 6, Police = 57, CouleurTexte = 61, Fond = 6
                       LignesListe = 88, HauteurLigne = 92, Raccourci = 96, Stockage = 98, Poignees = 100,
                       Combo = 108, BoutonListe = 112, CopieStockage = 118, Images = 140, Elements = 169,
                       LargeurColonne = 381, Copie = 102, Taille = 438;
+constexpr std::size_t Contenu = 94; // as for lists
 namespace style {
 constexpr std::uint16_t Liste = 0x0001, Simple = 0x0002, Genre = 0x0003, Tri = 0x0004, AutoH = 0x0008,
                         DefilementV = 0x0010, Images = 0x4000;
@@ -115,15 +119,25 @@ constexpr std::size_t Mot318 = 318, Mot320 = 320, Cadre = 322, Nombre = 328, Mot
 }
 
 namespace descbarremessage {
-constexpr std::size_t Police = 93, Hauteur = 124, Etat = 744, Taille = 804;
+// The bar's frame (93 bytes from 0), its font, its text style (the colours
+// of its cells), its height, the text's inset in a cell and the gap between
+// cells.
+constexpr std::size_t Cadre = 0, Police = 93, Style = 97, Hauteur = 124, MargeTexte = 126, Ecart = 128, Etat = 744,
+                      Taille = 804;
 // The cells: their count, then 612 bytes each from 132, a cell's text at its
-// byte 11 (a blank and at most 599 characters, then a zero).
+// byte 11 (a blank and at most 599 characters, then a zero); before it the
+// cell's alignment (the text painter's flags) and its left and right edges
+// in the bar.
 constexpr std::size_t NbCellules = 130, Cellules = 132, TailleCellule = 612, TexteCellule = 11;
+constexpr std::size_t AlignementCellule = 1, GaucheCellule = 3, DroiteCellule = 5;
 constexpr std::size_t LongueurTexte = 599;
+// The current cell (u16), and the drawing record of the current cell, laid
+// out as a caption aspect block (descaspect) for the caption painter.
+constexpr std::size_t Courante = 745, Dessin = 748, TailleDessin = 49;
 } // namespace descbarremessage
 
 namespace descbarreicones {
-constexpr std::size_t Cadre = 0, Etat = 328, Taille = 329;
+constexpr std::size_t Cadre = 0, Image = 4, Etat = 328, Taille = 329;
 }
 
 namespace descocx {

@@ -12,7 +12,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE) {
     return win::FALSE;
 }
 void BULLE_Termine() {}
-void FEN_vInitClasses(win::HINSTANCE) {}
 void EURO_vInitTable() {}
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE) {
     return win::FALSE;
@@ -73,22 +72,6 @@ QX_GENERIC_PROPERTIES(OMBRE_nPropriete)
 QX_GENERIC_PROPERTIES(OLEX_nProprieteOCX)
 } // namespace qx
 
-// ---- Captions ---------------------------------------------------------------------
-// Until the caption setters are built a caption cannot be stored: the field
-// keeps the one its description gave. No field has an associated text.
-
-namespace qx {
-win::BOOL CHAMP_bSetLibelleSaisie(CHAMPOBJET*, const char*) {
-    return win::FALSE;
-}
-win::BOOL CHAMP_bSetLibelleListe(CHAMPOBJET*, const char*) {
-    return win::FALSE;
-}
-const char* CHAMP_pszGetTexteAssocie(CHAMPOBJET*) {
-    return "";
-}
-} // namespace qx
-
 // ---- Linked buttons -------------------------------------------------------------------
 // Until fields keep the buttons their descriptions link to a right click or
 // a double click to, a field links to none.
@@ -123,31 +106,9 @@ win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wpa
 }
 } // namespace qx
 
-// ---- Image animation, kind layout templates -----------------------------------
-// Until image fields and the kinds' descriptors are built: no image has an
-// animation to start and no kind reads a layout template.
-
-namespace qx {
-// Until captions of image fields are built, a graphic string sets none.
-win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET*, const char*) {
-    return win::FALSE;
-}
-// Until the field procedures are built, an animated image keeps its frame.
-void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}
-win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
-    return win::TRUE;
-}
-} // namespace qx
-
-// ---- Field kinds with their own controls, euro fields, field classes ---------
+// ---- Field kinds with their own controls, euro fields ---------------------------
 // Until spins, sliders and soft shadows are built their creators make no
-// field; until euro fields are built an edit stays a plain edit. Until the
-// painted fields are built, the classes of message bars, icon bars and icon
-// groups are registered with the default window procedure, so that these
-// fields exist without drawing anything of their own.
-
-#include "win/user.h"
-#include "win/window.h"
+// field; until euro fields are built an edit stays a plain edit.
 
 namespace qx {
 CHAMPOBJET* CHAMP_pCreeChamp29(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
@@ -162,21 +123,6 @@ CHAMPOBJET* CHAMP_pCreeOmbreFloue(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const 
 void* EURO_pCreeChampEuro(win::HWND, const char*) {
     return nullptr;
 }
-win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_index) {
-    const char* name = CHAMP_pszNomClasse(class_index);
-    if (!name[0]) return win::FALSE;
-    win::WNDCLASSA existing{};
-    if (win::GetClassInfoA(instance, name, &existing)) return win::TRUE;
-    win::WNDCLASSA c{};
-    c.lpfnWndProc = win::DefWindowProcA;
-    c.hInstance = instance;
-    c.lpszClassName = name;
-    return win::RegisterClassA(&c) ? win::TRUE : win::FALSE;
-}
-void FEN_vLibereClasses(win::HINSTANCE instance) {
-    for (std::int16_t row : {classe_champ::BarreMessage, classe_champ::BarreIcones, classe_champ::GroupeIcones})
-        win::UnregisterClassA(CHAMP_pszNomClasse(row), instance);
-}
 } // namespace qx
 
 // ---- What the window procedure asks of fields -----------------------------------------
@@ -189,21 +135,38 @@ win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
 }
 } // namespace qx
 
-// ---- Numeric display masks -----------------------------------------------------
-// Until the numeric display masks are built, a number shows as it is, as it
-// does through no mask.
+// ---- Numeric display masks, date and time display formats ----------------------
+// Until the numeric display masks and the date and time display formats are
+// built, a value shows as it is stored and is stored as it shows, as it is
+// through no mask.
 
 #include <cstring>
 
 namespace qx {
-int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::uint32_t size, win::BOOL,
-                             win::BOOL) {
+namespace {
+int copy_value(const char* text, char* out, std::uint32_t size) {
     if (!out || !size) return 0;
-    const std::size_t n = number ? std::strlen(number) : 0;
+    const std::size_t n = text ? std::strlen(text) : 0;
     const std::size_t kept = n < size ? n : size - 1;
-    if (kept) std::memcpy(out, number, kept);
+    if (kept) std::memcpy(out, text, kept);
     out[kept] = 0;
     return kept == n ? 1 : 0;
+}
+} // namespace
+int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::uint32_t size, win::BOOL,
+                             win::BOOL) {
+    return copy_value(number, out, size);
+}
+void MASQUE_vVersNombre(const char* shown, char* out, std::uint32_t size) {
+    copy_value(shown, out, size);
+}
+void MASQUE_vValeurVersDateHeure(const char* stored, char* out, std::uint32_t size, std::uint16_t, std::uint16_t,
+                                 std::uint16_t, win::BOOL) {
+    copy_value(stored, out, size);
+}
+void MASQUE_vDateHeureVersValeur(const char* shown, char* out, std::uint32_t size, std::uint16_t, std::uint16_t,
+                                 std::uint16_t) {
+    copy_value(shown, out, size);
 }
 } // namespace qx
 

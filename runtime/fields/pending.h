@@ -2,8 +2,10 @@
 // engine is built (entries in pending.cpp).
 #pragma once
 
-// The images fields show, which callers used to find here.
+// The images fields show and the runtime's own classes, which callers used
+// to find here.
 #include "fields/field_images.h"
+#include "fields/runtime_classes.h"
 #include "win/gdi_types.h"
 #include "win/types.h"
 
@@ -17,8 +19,6 @@ win::HCURSOR CHAMP_hChargeCurseur(const char* text, win::HINSTANCE module, win::
 
 win::BOOL BULLE_bInit(win::HINSTANCE instance);
 void BULLE_Termine();
-void FEN_vInitClasses(win::HINSTANCE instance);
-void FEN_vLibereClasses(win::HINSTANCE instance);
 void EURO_vInitTable();
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE instance);
 void OMBRE_bDesenregistreClasse(win::HINSTANCE instance);
@@ -65,12 +65,7 @@ std::int16_t POTAR_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, wi
 std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 } // namespace qx
 
-// The caption setters of static texts (the text) and buttons (the caption),
-// TRUE when the caption was stored; a field's associated text (never null).
 namespace qx {
-win::BOOL CHAMP_bSetLibelleSaisie(CHAMPOBJET* field, const char* text);
-win::BOOL CHAMP_bSetLibelleListe(CHAMPOBJET* field, const char* text);
-const char* CHAMP_pszGetTexteAssocie(CHAMPOBJET* field);
 // The button a right click (0) or a double click (1) on the field clicks;
 // null when none.
 CHAMPOBJET* CHAMP_pBoutonLie(CHAMPOBJET* field, int which);
@@ -80,17 +75,10 @@ namespace qx {
 struct IMAGEDESC;
 struct GABARITCHAMP;
 struct CHOIXGABARIT;
-// The timer callback of animated images: shows their next frame.
-void wRUN_TimerImage(win::HWND window, win::UINT message, win::UINT_PTR id, win::DWORD time);
-// Sets the caption of an image field to a graphic string.
-win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET* field, const char* text);
-// 1 unless an image field's animation cannot start on its new control.
-win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 } // namespace qx
 
 // Creators of the field kinds built with their own controls (spins,
-// sliders, soft shadows), the euro field made on an edit control, and the
-// registration of the runtime's own field classes.
+// sliders, soft shadows) and the euro field made on an edit control.
 namespace qx {
 struct POSCHAMP;
 CHAMPOBJET* CHAMP_pCreeChamp29(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
@@ -100,9 +88,6 @@ CHAMPOBJET* POTAR_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8
 CHAMPOBJET* CHAMP_pCreeOmbreFloue(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
                                   const GABARITCHAMP* geometry);
 void* EURO_pCreeChampEuro(win::HWND edit, const char* mask);
-// Registers the class of a field class row (message bar, icon bar, icon
-// group) once; TRUE when it is registered.
-win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_index);
 } // namespace qx
 
 // What the window procedure of run-time windows asks of the field engine.
@@ -123,5 +108,15 @@ namespace qx {
 // bytes); 0 when it did not fit.
 int MASQUE_nFormateNumerique(const char* mask, const char* number, char* out, std::uint32_t size,
                              win::BOOL no_grouping, win::BOOL blank_if_zero);
+// The plain number of a text shown through a numeric display mask, into
+// `out` (`size` bytes).
+void MASQUE_vVersNombre(const char* shown, char* out, std::uint32_t size);
+// A stored date (type 10) or time (11) as its field shows it, and a shown
+// one back in its stored form; `returned` is the field's returned format,
+// `layout` the layout of its input mask.
+void MASQUE_vValeurVersDateHeure(const char* stored, char* out, std::uint32_t size, std::uint16_t returned,
+                                 std::uint16_t layout, std::uint16_t type, win::BOOL blank_if_zero);
+void MASQUE_vDateHeureVersValeur(const char* shown, char* out, std::uint32_t size, std::uint16_t type,
+                                 std::uint16_t returned, std::uint16_t layout);
 } // namespace qx
 

@@ -20,7 +20,7 @@ struct PROPOBJET {
     std::uint8_t kind;   // genre_objet, or 100 + n for pane n
     std::int16_t index;  // 1-based, -1 none
     CHAMPOBJET* field;   // the object when it is a live field (kinds 4, 6, 7)
-    FENCONTEXTE* window; // the object when it is a live window (kinds 3, 5)
+    FENCONTEXTE* window; // the object when it is a live window (kinds 3, 5 and panes)
 };
 PROPOBJET PROP_Objet(const CADREAPPEL* frame);
 // Raises 2791 "not available" with the property's name: what a handler

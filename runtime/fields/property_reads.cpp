@@ -138,7 +138,7 @@ PROPOBJET PROP_Objet(const CADREAPPEL* f) {
     if (o.kind == genre_objet::Champ || o.kind == genre_objet::Groupe || o.kind == genre_objet::Conteneur) {
         auto* field = win::arena::ptr_as<CHAMPOBJET>(o.object);
         if (field && FEN_bChampVivant(field)) o.field = field;
-    } else if (o.kind == genre_objet::Ouverture || o.kind == genre_objet::Fenetre) {
+    } else if (o.kind == genre_objet::Ouverture || o.kind == genre_objet::Fenetre || o.kind > genre_objet::Volet) {
         auto* w = win::arena::ptr_as<FENCONTEXTE>(o.object);
         if (w && FEN_bEstValide(FEN_pTable(), w)) o.window = w;
     }

@@ -6,13 +6,16 @@
 #include "fields/property_handlers.h"
 
 #include "drawing/gdi_utils.h"
+#include "fields/caption_setters.h"
 #include "fields/edit_descriptor.h"
 #include "fields/field.h"
 #include "fields/field_geometry.h"
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
 #include "fields/object_references.h"
+#include "foundation/instance.h"
 #include "foundation/memory.h"
+#include "foundation/messages.h"
 #include "functions/frame_args.h"
 #include "functions/window_state.h"
 #include "layer/arena.h"
@@ -26,6 +29,8 @@
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
 #include "windows/field_overlaps.h"
+#include "windows/process_runs.h"
+#include "windows/resumable_calls.h"
 #include "windows/window.h"
 #include "windows/window_planes.h"
 #include "windows/window_titles.h"
@@ -38,8 +43,11 @@ namespace qx {
 
 namespace {
 
-// The call status of a note that could not be kept.
-constexpr std::uint16_t kStatutRefus = 32;
+// The call status of a note that could not be kept, and of an operation
+// that goes on as a resumable call; the highest pane number.
+constexpr std::uint16_t kStatutRefus = 32, kStatutSuite = 2;
+constexpr int kPlanMax = 20;
+constexpr std::uint32_t kMsgNumeroPlan = 179;
 // The longest text a property takes as a value.
 constexpr std::size_t kTexteMax = 65500;
 
@@ -183,12 +191,35 @@ win::BOOL dnd_write(CADREAPPEL* f, int shift) {
     return win::TRUE;
 }
 
+// Etat on a window's pane: its plane is loaded at the first request, as a
+// resumable call of the running process.
+win::BOOL pane_state(CADREAPPEL* f, const PROPOBJET& o, std::uint8_t bits) {
+    const int plane = o.kind - genre_objet::Volet;
+    if (plane > kPlanMax) {
+        MSG_bErreur(EXE_pGetBibContexte(), kMsgNumeroPlan, plane);
+        return win::TRUE;
+    }
+    if (!o.window) return win::TRUE;
+    auto* call = static_cast<APPELTRAITEMENT*>(frame_object(cadre_u32(f, cadre::CallRecord)));
+    APPELDIFFERE own{};
+    APPELDIFFERE* record = call && call->new_record ? call->new_record : &own;
+    const std::int16_t filled = FEN_nEtatPlan(o.window, plane, bits, win::FALSE, 0, record);
+    if (filled == pas::Fini) return win::TRUE;
+    // Without a running process to come back to, the loading runs to its end here.
+    if (record == &own)
+        FEN_nAppelleSynchrone(o.window, filled, win::TRUE, &own);
+    else
+        QRINTERF_bSetStatut(f, kStatutSuite);
+    return win::TRUE;
+}
+
 } // namespace
 
 win::BOOL PROP_Etat(CADREAPPEL* f) {
     const PROPOBJET o = PROP_Objet(f);
     const std::int32_t value = arg_int(f, 4);
     const std::uint8_t bits = PROP_nEtatDepuisLangage(value);
+    if (o.kind > genre_objet::Volet) return pane_state(f, o, bits);
     switch (o.kind) {
     case genre_objet::Champ:
         if (o.field) set_field_state(o.field, bits, o.index);
@@ -302,9 +333,26 @@ win::BOOL PROP_Couleur(CADREAPPEL* f) {
     return win::TRUE;
 }
 
-// CouleurFond of a window: its background colour record takes the number
-// as an RGB value. A field's background goes through its caption's colour
-// text (the caption setters).
+// The colour text of a colour number: ESC, 'F' (background) or 'T' (text),
+// then 'T' for none (-1), 'S' for the system colour (-2), 'D' for the
+// default (-3), else RVB(red,green,blue).
+std::string colour_text(bool background, std::int32_t value) {
+    std::string t{'\x1b', background ? 'F' : 'T'};
+    switch (value) {
+    case couleur_langage::Aucune: return t + 'T';
+    case couleur_langage::Systeme: return t + 'S';
+    case couleur_langage::Defaut: return t + 'D';
+    default: {
+        const auto rgb = static_cast<std::uint32_t>(value);
+        return t + "RVB(" + std::to_string(rgb & 0xFF) + "," + std::to_string((rgb >> 8) & 0xFF) + "," +
+               std::to_string((rgb >> 16) & 0xFF) + ")";
+    }
+    }
+}
+
+// CouleurFond: a window's background colour record takes the number as an
+// RGB value; a field's background, as for Couleur a number kept as the
+// object's value, goes through its caption's colour text.
 win::BOOL PROP_CouleurFond(CADREAPPEL* f) {
     const PROPOBJET o = PROP_Objet(f);
     if (o.kind == genre_objet::Fenetre) {
@@ -313,7 +361,19 @@ win::BOOL PROP_CouleurFond(CADREAPPEL* f) {
         if (o.window->handle) win::InvalidateRect(o.window->handle, nullptr, win::TRUE);
         return win::TRUE;
     }
-    if (o.field && o.kind >= genre_objet::Champ && o.kind <= genre_objet::Conteneur) return PROP_bNonDisponible(f);
+    if (!o.field || o.kind < genre_objet::Champ || o.kind > genre_objet::Conteneur) return win::TRUE;
+    bool ok = false;
+    const std::string text = text_value(f, &ok);
+    if (!ok) return win::FALSE;
+    if (!text.empty() && (text[0] == 27 || text[0] == 31)) return win::TRUE;
+    const auto value = static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
+    const std::string caption = std::string("\x1f" "C") + colour_text(true, value);
+    o.field->background_value = value;
+    if (o.kind == genre_objet::Champ) return CHAMP_bSetLibelle(o.field, caption.c_str()) ? win::TRUE : win::FALSE;
+    each_field(o, [&](CHAMPOBJET* m) {
+        m->background_value = value;
+        CHAMP_bSetLibelle(m, caption.c_str());
+    });
     return win::TRUE;
 }
 
@@ -350,7 +410,13 @@ win::BOOL PROP_Libelle(CADREAPPEL* f) {
         FEN_bSetTitre(o.window, text.c_str());
         return win::TRUE;
     }
-    if (o.kind == genre_objet::Champ && o.field) return PROP_bNonDisponible(f);
+    if (o.kind != genre_objet::Champ || !o.field) return win::TRUE;
+    // A tab strip's items have their own captions.
+    if (o.field->type == genre_champ::Onglet) return PROP_bNonDisponible(f);
+    bool ok = false;
+    const std::string text = text_value(f, &ok);
+    if (!ok) return win::FALSE;
+    CHAMP_bSetLibelle(o.field, text.c_str());
     return win::TRUE;
 }
 

@@ -1,4 +1,5 @@
 #include "fields/window_field_tables.h"
+#include "fields/gauge.h"
 
 #include "fields/field_object.h"
 #include "foundation/memory.h"
@@ -29,6 +30,20 @@ win::BOOL FEN_bAjouteIdChamp(CHAMPOBJET* f, std::uint16_t code, std::uint16_t ex
     rows[ids.count] = IDCHAMP{code, extra, f};
     ids.rows = rows;
     ++ids.count;
+    return win::TRUE;
+}
+
+win::BOOL FEN_bAjouteMnemonique(CHAMPOBJET* f, std::uint16_t extra, std::uint16_t code) {
+    if (!f || !f->window) return win::FALSE;
+    auto& ids = f->window->ids;
+    for (std::uint16_t i = 0; i < ids.count; ++i)
+        if (ids.rows[i].field == f && ids.rows[i].extra == extra) {
+            ids.rows[i].code = code;
+            if (extra == 0) f->shortcut = code;
+            return win::TRUE;
+        }
+    if (!FEN_bAjouteIdChamp(f, code, extra)) return win::FALSE;
+    if (extra == 0) f->shortcut = code;
     return win::TRUE;
 }
 
@@ -78,6 +93,8 @@ void FEN_vLibereTablesChamps(FENCONTEXTE* w) {
     MEM_Libere(w->ids.rows);
     MEM_Libere(w->bars.items);
     MEM_Libere(w->message_bars.items);
+    JAUGE_bLibere(w->gauge);
+    w->gauge = nullptr;
     w->ids = {};
     w->bars = {};
     w->message_bars = {};

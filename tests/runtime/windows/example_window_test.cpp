@@ -1,12 +1,17 @@
 // Windows of the example application, loaded headless with the real field
 // factory: their fields exist with their kinds, child windows of the right
 // classes, texts and rectangles, painted at their places.
-#include "kit.h"
-#include "build.h"
+#include "built_window_kit.h"
 #include "drawing/field_descriptions.h"
+#include "drawing/image_desc.h"
+#include "drawing/images.h"
+#include "foundation/archive_members.h"
+#include "foundation/instance.h"
+#include "layer/bytes.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
 #include "fields/field_factory.h"
+#include "fields/field_images.h"
 #include "fields/field_messages.h"
 #include "fields/field_object.h"
 #include "language/identity_texts.h"
@@ -45,43 +50,17 @@ std::string text_of(win::HWND hwnd) {
     return text;
 }
 
-class ExampleWindow : public WindowKit {
+class ExampleWindow : public BuiltWindowKit {
 protected:
     void SetUp() override {
         WindowKit::SetUp();
-        dir = fs::temp_directory_path() / ("qx-example-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        ASSERT_TRUE(win::map_drive('T', dir.string()));
-        if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
-            ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
-        }
-        reinterpret_cast<qxw_entry::SetLangage>(FEN_pEntreeDescription("QXQXW_MULTI_vSetLangage"))(0, 5);
+        start("qx-example-");
         open_example("list", "LIST");
     }
     // Builds a window of the example application and opens it with its fields.
     void open_example(const std::string& source, const std::string& name) {
-        std::string out, err;
-        const std::string file = std::string(QX_EXAMPLES_DIR) + "/contacts/" + source + ".toml";
-        ASSERT_EQ(qxpack::build({{file}, dir.string(), ""}, &out, &err), 0) << err;
-        CHARGEFENETRE q{};
-        q.x = q.y = -1;
-        ASSERT_EQ(FEN_bChargeFenetre(("T:\\" + name).c_str(), &q), 0);
-        w = q.window;
-        ASSERT_NE(w, nullptr);
-        ASSERT_EQ(FEN_bCreeContenu(w), win::TRUE);
+        open_built(std::string(QX_EXAMPLES_DIR) + "/contacts/" + source + ".toml", name);
     }
-    void TearDown() override {
-        FEN_vFermeToutes(table());
-        WindowKit::TearDown();
-        win::unmap_drive('T');
-        fs::remove_all(dir);
-    }
-    CHAMPOBJET* named(const char* name) {
-        int count = 0;
-        return FEN_pChercheChamp(w, name, &count);
-    }
-    fs::path dir;
-    FENCONTEXTE* w = nullptr;
 };
 
 TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
@@ -99,6 +78,7 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
         {"SINCE", 3, "EDIT", "", {10, 170, 110, 192}},
         {"OPEN", 8, "BUTTON", "&Ouvrir", {130, 200, 210, 220}},
         {"QUIT", 8, "BUTTON", "&Quitter", {220, 200, 300, 220}},
+        {"DESK", 8, "BUTTON", "&Bureau", {220, 10, 300, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +116,7 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
     std::string order;
     for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
         if (f != w->menu_object) order += std::string(f->name) + " ";
-    EXPECT_EQ(order, "SEARCH PEOPLE STATUS SINCE OPEN QUIT ");
+    EXPECT_EQ(order, "SEARCH PEOPLE STATUS SINCE OPEN QUIT SUN HILL BOARD DESK ");
 }
 
 // The number of a text of the window's description.
@@ -285,6 +265,55 @@ TEST_F(ExampleWindow, TheFieldsShowOnTheHeadlessScreen) {
     const win::RECT l = placed(people->handle);
     EXPECT_EQ(pixel(h, l.left - 1, l.top + 5), screen_rgb(win::COLOR_BTNSHADOW));
     EXPECT_EQ(pixel(h, l.left + 5, l.top + 5), screen_rgb(win::COLOR_WINDOW));
+}
+
+// Each channel of two 0xRRGGBB colours within `tolerance` of the other.
+bool near_colour(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16}) {
+        const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+
+TEST_F(ExampleWindow, ThePicturesOfItsDescriptionFileShowInTheImageFields) {
+    win::ShowWindow(w->handle, win::SW_SHOW);
+    win::UpdateWindow(w->handle);
+    struct Probe {
+        int x, y;
+        std::uint32_t rgb;
+    };
+    const struct {
+        const char* name;
+        std::int16_t kind; // of the image library
+        int tolerance;     // JPEG is lossy
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"SUN", 12, 0, {{20, 14, 0xFFC800}, {1, 1, 0x286EDC}, {38, 26, 0x286EDC}}},
+        {"HILL", 10, 12, {{20, 4, 0x96D2FF}, {20, 24, 0x1E8C28}}},
+        {"BOARD", 11, 0, {{2, 2, 0xDC0000}, {10, 2, 0xFFFFFF}, {10, 10, 0xDC0000}, {33, 25, 0xFFFFFF}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHAMPOBJET* f = named(c.name);
+        ASSERT_NE(f, nullptr);
+        const IMAGEDESC* image = CHAMP_pGetZoneImage(f);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(bytes::get_i16(image->b, imagedesc::Genre), c.kind);
+        EXPECT_NE(IMAGE_pChargee(image), nullptr) << "the member was read";
+        EXPECT_EQ(bytes::get_i32(image->b, imagedesc::Largeur), 40);
+        EXPECT_EQ(bytes::get_i32(image->b, imagedesc::Hauteur), 28);
+        for (const Probe& p : c.probes)
+            EXPECT_PRED3(near_colour, pixel(w->handle, f->x + p.x, f->y + p.y), p.rgb, c.tolerance)
+                << p.x << "," << p.y;
+    }
+    // The description file was open as a library only while the window
+    // loaded: its members are out of reach again, the search as it was.
+    BIBCONTEXTE* context = EXE_pGetBibContexte();
+    EXPECT_FALSE(BIB_bExiste(context, "SUN.PNG"));
+    EXPECT_EQ(context->bibli_d_abord, 1u);
+    for (int n = BIB_PREMIER_NUMERO; n < BIB_PREMIER_NUMERO + BIB_NB_BIBLIS; ++n)
+        EXPECT_EQ(bib::slot_of_number(context, n), nullptr) << n;
 }
 
 TEST_F(ExampleWindow, TheCardOpensWithItsLabelEditsAndButtonAtTheirPlaces) {

@@ -9,7 +9,11 @@
 #include "fields/field_parameters.h"
 #include "foundation/memory.h"
 #include "layer/arena.h"
+#include "layer/backend.h"
 #include "layer/bytes.h"
+#include "win/paint.h"
+#include "win/user.h"
+#include "win/window.h"
 #include "windows/window_table.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +72,17 @@ protected:
         std::string out;
         for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next) out += std::string(f->name) + " ";
         return out;
+    }
+    // The pixels of a rectangle of the window's client area in a colour, on
+    // the headless screen.
+    int pixels(const win::RECT& r, win::COLORREF colour) {
+        return client_pixels(w->handle, r, colour);
+    }
+    // The window brought to the top, shown and painted.
+    void show() {
+        win::BringWindowToTop(w->handle);
+        win::ShowWindow(w->handle, win::SW_SHOW);
+        win::UpdateWindow(w->handle);
     }
     FENCONTEXTE* w = nullptr;
 };

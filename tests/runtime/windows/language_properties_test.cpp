@@ -244,6 +244,19 @@ TEST_F(LanguageProperties, WritesOnTheWindowMoveAndNameIt) {
     EXPECT_EQ(read(p::CouleurFond, "PROPS"), "1193046");
 }
 
+TEST_F(LanguageProperties, CaptionsAndBackgroundsOfFields) {
+    write(p::Libelle, "LBL", "PUSHSTR \"Pr\xe9nom\"");
+    EXPECT_EQ(read(p::Libelle, "LBL"), "Pr\xe9nom");
+    write(p::Libelle, "OK", "PUSHSTR \"Valider\"");
+    EXPECT_EQ(read(p::Libelle, "OK"), "Valider");
+    write(p::CouleurFond, "LBL", "PUSHSTR \"255\"");
+    EXPECT_EQ(read(p::CouleurFond, "LBL"), "255");
+    EXPECT_EQ(read(p::Libelle, "LBL"), "Pr\xe9nom") << "a colour text keeps the caption";
+    CHAMPOBJET* label = named("LBL");
+    EXPECT_EQ(label->colours.background_value, 0x0000FFu) << "the label's background is red";
+    EXPECT_FALSE(EXE_bArretEnCours());
+}
+
 TEST_F(LanguageProperties, TheCaretFollowsCurseurAndFinCurseur) {
     write(p::Valeur, "NAME", "PUSHSTR \"ABCDEF\"");
     write(p::Curseur, "NAME", "PUSHI32 3");
@@ -260,8 +273,8 @@ TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
         const char* in_box;
     } cases[] = {
         {" PROP 23\n REF.BIND NAME\n PUSHSTR \"x\"\n ASSIGN\n", "Bulle"},
-        {" PROP 19\n REF.BIND LBL\n PUSHSTR \"x\"\n ASSIGN\n", "Libell"},
-        {" PROP 22\n REF.BIND NAME\n PUSHSTR \"5\"\n ASSIGN\n", "CouleurFond"},
+        {" PROP 29\n REF.BIND NAME\n PUSHSTR \"maskNum\"\n ASSIGN\n", "MasqueSaisie"},
+        {" PROP 34\n REF.BIND NAME\n PUSHSTR \"Copier\"\n ASSIGN\n", "MenuContextuel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

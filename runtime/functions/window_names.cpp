@@ -73,7 +73,7 @@ const ENTREENOMS kQrbib3Fonctions[] = {
     /*  35 */ QX_FN("Ouvre", "Open", QRBIB3_bOuvre, more(rAny, T)),
     /*  36 */ QX_FN("OuvreFille", "OpenChild", QRBIB3_bOuvreFille, more(rAny, T)),
     /*  37 */ QX_FN("OuvreSoeur", "OpenSister", QRBIB3_bOuvreSoeur, more(rAny, T)),
-    /*  38 */ QX_FN("Ferme", "Close", QRBIB3_bNonDisponible, syn(rVoid), syn(rVoid, T)),
+    /*  38 */ QX_FN("Ferme", "Close", QRBIB3_bFerme, syn(rVoid), syn(rVoid, T)),
     /*  39 */ QX_FN("TitreSuivant", "NextTitle", QRBIB3_bNonDisponible, syn(rVoid, A)),
     /*  40 */ QX_FN("Maximise", "Maximize", QRBIB3_bMaximise, syn(rVoid), syn(rVoid, T)),
     /*  41 */ QX_FN("Restaure", "Restore", QRBIB3_bRestaure, syn(rVoid), syn(rVoid, T)),

@@ -149,7 +149,7 @@ int FEN_nGetEtatActivite(const FENCONTEXTE* w) {
     }
 }
 
-int FEN_nChangeEtat(CADREAPPEL*, FENCONTEXTE* w, int state) {
+int FEN_nChangeEtat(CADREAPPEL* f, FENCONTEXTE* w, int state) {
     if (!has_window(w)) return 0;
     const win::HWND h = w->handle;
     const std::uint16_t before = w->display_state & kBitsActivite;
@@ -193,7 +193,13 @@ int FEN_nChangeEtat(CADREAPPEL*, FENCONTEXTE* w, int state) {
         win::MoveWindow(h, -width, -height, width, height, win::TRUE);
         bits = affichage::HorsEcran;
         break;
-    default: return 0; // closing a window from here is not built yet
+    case 8: {
+        // Closed: the bits stay; the closing's status goes to the call.
+        const std::uint16_t status = QRBIB3_nFermeFenetre(f, w);
+        if (status && f) QRINTERF_bSetStatut(f, status);
+        return 1;
+    }
+    default: return 0;
     }
     w->display_state = static_cast<std::uint16_t>((w->display_state & ~kBitsActivite) | bits);
     if (bits != before) w->open_options &= static_cast<std::uint16_t>(~(ouverture::DessusSoeurs | ouverture::ToujoursDessus));

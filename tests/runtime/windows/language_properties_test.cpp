@@ -289,7 +289,7 @@ TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
 
 // The window functions (library 3): rows 40 to 58 and 86.
 namespace fn {
-const std::string Maximise = "3:40", Restaure = "3:41", Iconise = "3:42", FenEnCours = "3:44", FenEtat = "3:45",
+const std::string Ferme = "3:38", Maximise = "3:40", Restaure = "3:41", Iconise = "3:42", FenEnCours = "3:44", FenEtat = "3:45",
                   FenTaille = "3:46", FenExtPosV = "3:48", FenExtHaut = "3:52", FenExtLarg = "3:53",
                   FenIntHaut = "3:54", FenIntLarg = "3:55", TitreEnCours = "3:56", NombreFenetre = "3:58",
                   RenvoieQXTouche = "3:86";
@@ -362,6 +362,22 @@ TEST_F(LanguageProperties, WindowFunctionsOnTitleCountAndMissingWindows) {
     EXPECT_EQ(run(call(fn::FenExtLarg, " PUSHSTR \"NOWHERE\"\n", 1) + " PUSHSTR \"not reached\"\n RETVAL\n"), "?");
     ASSERT_GT(win::msgbox::journal().size(), boxes);
     EXPECT_NE(win::msgbox::journal()[boxes].text.find("NOWHERE"), std::string::npos);
+}
+
+TEST_F(LanguageProperties, FermeClosesAnotherWindowAndTheCodeGoesOn) {
+    FENCONTEXTE* other = bound_window("OTHER");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(run(order(fn::Ferme, " PUSHSTR \"OTHER\"\n", 1) + " PUSHSTR \"after\"\n RETVAL\n"), "after");
+    EXPECT_FALSE(FEN_bEstValide(table(), other)) << "closed as a resumable call of the process";
+    const std::size_t boxes = win::msgbox::journal().size();
+    EXPECT_EQ(run(order(fn::Ferme, " PUSHSTR \"NOWHERE\"\n", 1) + " PUSHSTR \"on\"\n RETVAL\n"), "on");
+    ASSERT_GT(win::msgbox::journal().size(), boxes) << "a missing window is reported";
+    EXPECT_NE(win::msgbox::journal()[boxes].text.find("NOWHERE"), std::string::npos);
+}
+
+TEST_F(LanguageProperties, FermeOfTheCallingWindowEndsItsCode) {
+    EXPECT_EQ(run(order(fn::Ferme, "", 0) + " PUSHSTR \"not reached\"\n RETVAL\n"), "?");
+    EXPECT_TRUE(!FEN_bEstValide(table(), w) || FEN_bFermetureDemandee(w)) << "marked for closing, or closed";
 }
 
 TEST_F(LanguageProperties, RenvoieQXToucheAnswersTheCaller) {

@@ -10,6 +10,7 @@
 #include "fields/field_painting.h"
 #include "fields/field_properties.h"
 #include "fields/pending.h"
+#include "fields/status_bar_painting.h"
 #include "layer/bytes.h"
 #include "lists/pending.h"
 #include "lists/tab_descriptor.h"
@@ -117,9 +118,9 @@ void by_kind(win::HDC dc, CHAMPOBJET* f, const win::RECT& rect, int ox, int oy) 
         CHAMP_vDessineStatique(dc, f, &rect, win::FALSE);
         break;
     case genre_champ::GroupeOptions: options(dc, f, ox, oy); break;
-    // Message bars, spins, sliders and soft shadows paint themselves into
-    // the DC given with WM_PAINT.
-    case genre_champ::BarreMessage:
+    case genre_champ::BarreMessage: JAUGE_DessineBarreFenetre(dc, f->window->handle, f); break;
+    // Spins, sliders and soft shadows paint themselves into the DC given
+    // with WM_PAINT.
     case genre_champ::Spin:
     case genre_champ::Potar:
     case genre_champ::Ombre:

@@ -72,16 +72,6 @@ QX_GENERIC_PROPERTIES(OMBRE_nPropriete)
 QX_GENERIC_PROPERTIES(OLEX_nProprieteOCX)
 } // namespace qx
 
-// ---- Linked buttons -------------------------------------------------------------------
-// Until fields keep the buttons their descriptions link to a right click or
-// a double click to, a field links to none.
-
-namespace qx {
-CHAMPOBJET* CHAMP_pBoutonLie(CHAMPOBJET*, int) {
-    return nullptr;
-}
-} // namespace qx
-
 // ---- Field-kind window procedures ---------------------------------------------
 // Until the procedures of table cell editors, combo columns,
 // spins and soft shadows are built, their messages go to the class's standard

@@ -65,11 +65,6 @@ std::int16_t POTAR_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, wi
 std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 } // namespace qx
 
-namespace qx {
-// The button a right click (0) or a double click (1) on the field clicks;
-// null when none.
-CHAMPOBJET* CHAMP_pBoutonLie(CHAMPOBJET* field, int which);
-} // namespace qx
 
 namespace qx {
 struct IMAGEDESC;

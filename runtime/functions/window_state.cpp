@@ -15,6 +15,7 @@
 #include "windows/process_runs.h"
 #include "windows/window.h"
 #include "windows/window_close.h"
+#include "windows/window_creation.h"
 #include "windows/window_table.h"
 #include "windows/window_titles.h"
 #include "windows/window_tree.h"
@@ -257,9 +258,7 @@ win::BOOL QRBIB3_bPositionFenetre(CADREAPPEL* f) {
     win::RECT c{};
     win::GetClientRect(w->handle, &c);
     win::RECT a = c;
-    const auto style = static_cast<win::DWORD>(win::GetWindowLongA(w->handle, win::GWL_STYLE));
-    const auto ex_style = static_cast<win::DWORD>(win::GetWindowLongA(w->handle, win::GWL_EXSTYLE));
-    win::AdjustWindowRectEx(&a, style, win::GetMenu(w->handle) ? win::TRUE : win::FALSE, ex_style);
+    FEN_bAjusteRectangle(w, &a);
     int value = 0;
     switch (cadre_u16(f, cadre::Function) - kFenExtPosV) {
     case 0: value = r.top; break;

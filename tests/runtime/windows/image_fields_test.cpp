@@ -388,7 +388,20 @@ TEST_F(ImageFields, SavingAButtonPaintsItWithTheGivenDescriptionThenPutsItsOwnBa
     qx::IMAGEDESC see_through = save("BARE.JPG", 0, bare);
     ASSERT_NE(IMAGE_pChargee(&see_through), nullptr);
     EXPECT_TRUE(near(image_files::colour_at(IMAGE_pChargee(&see_through), 4, 4), magenta));
-    for (qx::IMAGEDESC* d : {&plain, &moved, &see_through}) IMAGE_vLibere(d);
+    // An image named in the description is loaded for the save and
+    // released after; a loaded image the description claims is not the
+    // button's to release.
+    const int images = IMAGE_nImagesListe();
+    std::uint8_t pictured[kTailleDescBouton];
+    std::memcpy(pictured, bare, sizeof bare);
+    auto* picture = reinterpret_cast<IMAGEDESC*>(pictured + descbouton::Image);
+    IMAGE_vInit(picture, put("RED.BMP", plain_bmp(60, 30, kRed)).c_str(), -1, -1);
+    bytes::put_u32(picture->b, imagedesc::Chargee, 0xDEADBEEF);
+    qx::IMAGEDESC red = save("RED.JPG", 0, pictured);
+    ASSERT_NE(IMAGE_pChargee(&red), nullptr);
+    EXPECT_TRUE(near(image_files::colour_at(IMAGE_pChargee(&red), 30, 4), kRed));
+    EXPECT_EQ(IMAGE_nImagesListe(), images + 1) << "only the file read back stays loaded";
+    for (qx::IMAGEDESC* d : {&plain, &moved, &see_through, &red}) IMAGE_vLibere(d);
 
     // Not a button, no description, no name: nothing written.
     make(genre_champ::Image, "PICTURE", "");

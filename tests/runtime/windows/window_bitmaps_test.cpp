@@ -62,6 +62,7 @@ maximize_box = 0
 background_colour = -2
 background_rgb = 0x00406080
 menu = "MAIN"
+status_bar = 1
 
 [[field]]
 name = "FIRST"
@@ -98,6 +99,14 @@ kind = "button"
 x = 150
 y = 100
 caption = { fr = "OK", en = "OK" }
+
+[[field]]
+name = "CHOICE"
+kind = "combo"
+x = 10
+y = 130
+width = 120
+height = 24
 
 [[field]]
 name = "BAR"
@@ -271,6 +280,31 @@ TEST_F(WindowBitmaps, FrameCaptionBoxesMenuBackgroundAndFieldsAtTheirPlaces) {
     EXPECT_EQ(image.pixel((ok.left + ok.right) / 2, ok.top + 3), rgb(win::GetSysColor(win::COLOR_BTNFACE)));
     EXPECT_EQ(image.pixel(bar.left, bar.top), rgb(s.highlight));
     EXPECT_EQ(image.pixel(bar.left + 8, bar.top + 60), rgb(win::GetSysColor(win::COLOR_SCROLLBAR)));
+    // The combo box: its sunken edge, its edit area, its drop button with
+    // the arrow.
+    const win::RECT e = in_image("CHOICE");
+    const win::RECT b{e.right - 17, e.top + 2, e.right - 3, e.bottom - 3};
+    const int middle = b.top + (b.bottom - b.top) / 2;
+    EXPECT_EQ(image.pixel(e.left, e.top + 5), rgb(s.shadow));
+    EXPECT_EQ(image.pixel(e.left + 1, e.top + 5), rgb(s.frame));
+    EXPECT_EQ(image.pixel(e.left + 5, e.top + 5), rgb(win::GetSysColor(win::COLOR_WINDOW)));
+    EXPECT_EQ(image.pixel(b.left + 3, b.top + 3), rgb(s.face));
+    EXPECT_EQ(image.pixel(b.left + 6, middle), rgb(s.frame));
+    EXPECT_EQ(image.pixel(b.left + 7, middle + 1), rgb(s.frame));
+    // The status bar along the bottom of the client area: raised, on the
+    // face colour.
+    CHAMPOBJET* status = nullptr;
+    for (CHAMPOBJET* f = w->fields->creation_next; f != w->fields; f = f->creation_next)
+        if (f->type == genre_champ::BarreMessage) status = f;
+    ASSERT_NE(status, nullptr);
+    win::RECT bar_rect{};
+    win::GetWindowRect(status->main_window, &bar_rect);
+    win::OffsetRect(&bar_rect, -outer.left, -outer.top);
+    EXPECT_EQ(image.pixel(bar_rect.left + 1, bar_rect.top + 1), rgb(s.highlight));
+    int face = 0;
+    for (int x = bar_rect.left; x < bar_rect.right; ++x)
+        face += image.pixel(x, (bar_rect.top + bar_rect.bottom) / 2) == rgb(s.face);
+    EXPECT_GT(face, (bar_rect.right - bar_rect.left) / 2);
 }
 
 TEST_F(WindowBitmaps, WithoutPanesOneFileNamedBmpAndBadBasesWriteNothing) {
@@ -405,6 +439,43 @@ TEST_F(WindowBitmaps, TheLanguageOpensRendersAndClosesAWindowFromItsFolder) {
     QRBIB3_bImageFenetre(missing.f);
     EXPECT_EQ(missing.result_u16(), 0);
     EXPECT_FALSE(fs::exists(dir / "DESK" / "NONE.BMP"));
+}
+
+// The example application's list window: one image, named with ".BMP",
+// showing its fields where they are.
+class ExampleBitmaps : public BuiltWindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        start("qx-example-bitmaps-");
+        open_built(std::string(QX_EXAMPLES_DIR) + "/contacts/list.toml", "LIST");
+        ASSERT_EQ(ONGLET_bCreeVolets(w->fields, 1), win::TRUE);
+    }
+};
+
+TEST_F(ExampleBitmaps, TheListWindowIsOneFileShowingItsFields) {
+    ASSERT_EQ(IMAGE_nImageFenetre(w, "T:\\LIST.PCX", win::TRUE), 1);
+    const Fichier image(dir / "LIST.BMP");
+    ASSERT_EQ(image.bits, 24);
+    win::RECT outer{};
+    win::GetWindowRect(w->handle, &outer);
+    EXPECT_EQ(image.width, outer.right - outer.left);
+    EXPECT_EQ(image.height, outer.bottom - outer.top);
+    // The list's box in its background colour, the buttons' faces.
+    for (const char* name : {"PEOPLE", "OPEN", "QUIT"}) {
+        SCOPED_TRACE(name);
+        CHAMPOBJET* f = named(name);
+        ASSERT_NE(f, nullptr);
+        win::RECT r{};
+        win::GetWindowRect(CHAMP_hGetHwnd(f), &r);
+        const int x = (r.left + r.right) / 2 - outer.left, y = r.top - outer.top + 4;
+        const std::uint32_t expected = f->type == genre_champ::Liste
+                                           ? rgb(IMAGE_dwCouleurChamp(static_cast<std::uint8_t*>(f->descriptor) +
+                                                                          kFondChamp,
+                                                                      win::COLOR_WINDOW))
+                                           : rgb(win::GetSysColor(win::COLOR_BTNFACE));
+        EXPECT_EQ(image.pixel(x, y), expected);
+    }
 }
 
 TEST(WindowBitmapNames, ExtensionByImageCountOnlyTheLastComponentCut) {

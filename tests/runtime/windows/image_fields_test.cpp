@@ -221,6 +221,8 @@ TEST_F(ImageFields, AssigningAnImage) {
     // A graphic string goes to the caption and loads nothing.
     IMAGE_bAffecteChamp(f, "\x04[C=1]", -1, -1);
     IMAGE_bAffecteChamp(f, "\x1b[C=1]", -1, -1);
+    // The caption is stored behind the record, which may have moved.
+    image = CHAMP_pGetZoneImage(f);
     EXPECT_EQ(bytes::get_i32(image->b, imagedesc::Largeur), 40);
     EXPECT_EQ(IMAGE_nImagesListe(), loaded);
 
@@ -419,13 +421,16 @@ TEST_F(ImageFields, AGraphicCaptionIsDrawnOnTheSurfaceOverTheImage) {
     const std::string esc(1, '\x1b');
     CHAMPOBJET* f = make(genre_champ::Image, "PIC", put("RED.BMP", plain_bmp(40, 30, kRed)));
     ASSERT_NE(f, nullptr);
-    const std::uint8_t* record = CHAMP_pGetDescImage(f);
-    auto surface_at = [&](int x, int y) { return win::GetPixel(bytes::get_u32(record, s::Dc), x, y); };
+    // A caption is stored behind the record, which moves when it grows: the
+    // record is found again each time.
+    auto surface_at = [&](int x, int y) {
+        return win::GetPixel(bytes::get_u32(CHAMP_pGetDescImage(f), s::Dc), x, y);
+    };
     const std::string square = esc + "TB" + esc + "FB" + esc + "R(2,2,12,12)";
     ASSERT_TRUE(CHAMP_bSetLibelle(f, square.c_str()));
     EXPECT_NE(f->flags & drapeau_champ::ChaineGraphique, 0);
     EXPECT_STREQ(CHAMP_pszTexteDescripteur(f, descimage::Texte), square.c_str());
-    ASSERT_NE(bytes::get_u32(record, s::Bitmap), 0u) << "the caption is drawn on a surface";
+    ASSERT_NE(bytes::get_u32(CHAMP_pGetDescImage(f), s::Bitmap), 0u) << "the caption is drawn on a surface";
     EXPECT_EQ(surface_at(6, 6), kBlue);
     EXPECT_EQ(surface_at(20, 20), kRed) << "over the image";
     EXPECT_EQ(bytes::get_i32(CHAMP_pGetZoneImage(f)->b, imagedesc::Largeur), 40) << "which stays";

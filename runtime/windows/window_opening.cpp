@@ -4,6 +4,7 @@
 #include "windows/field_overlaps.h"
 
 #include "fields/field.h"
+#include "fields/tooltips.h"
 #include "foundation/hourglass.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
@@ -372,6 +373,8 @@ std::int16_t FEN_nEtapeInitDiffere(FENCONTEXTE* w, APPELDIFFERE* record, APPELDI
             w->focus_fields[2] = FOCUS_pGetPremierChamp(w);
             w->state |= etat::Initialisation;
             FEN_bCalculeRecouvrements(w);
+            // The window's fields with a tooltip text become its tools.
+            if (w->handle) BULLE_bAttacheFenetre(BULLE_pGetEtat(), w->handle);
             FEN_nAfficheFenetre(w);
             record->state = etape::Liaison;
             break;

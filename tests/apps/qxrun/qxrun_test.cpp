@@ -127,7 +127,8 @@ TEST_F(Qxrun, TheDesksMenuOpensNotesAsMdiChildrenAndTilesThem) {
     const std::string d = dir + "/";
     std::ofstream(d + "desk.qxs") << "wait 100\nclickin \"Contacts\" 260 20\nwait 100\n"
                                   << "screenshot \"" << d << "desk.bmp\"\n"
-                                  << "key ALT+F\nkey N\nkey ALT+F\nkey N\nkey ALT+F\nkey N\nwait 100\n"
+                                  << "key ALT+F\nkey N\nkey ALT+F\nkey N\nscreenshot \"" << d << "empty.bmp\"\n"
+                                  << "key ALT+F\nkey N\ntype \"Relancer\"\nwait 100\n"
                                   << "screenshot \"" << d << "notes.bmp\"\n"
                                   << "key ALT+N\nkey C\nwait 100\nscreenshot \"" << d << "cascade.bmp\"\n"
                                   << "key ALT+N\nkey M\nwait 100\nscreenshot \"" << d << "tiled.bmp\"\n";
@@ -150,6 +151,9 @@ TEST_F(Qxrun, TheDesksMenuOpensNotesAsMdiChildrenAndTilesThem) {
     EXPECT_LT(cascaded, with_notes) << "cascaded, they cover more of it";
     EXPECT_GT(cascaded, area / 100);
     EXPECT_LT(background("tiled.bmp"), area / 100) << "the notes tiled over the client area";
+    // The last note, on top of the others, has the focus in its text field.
+    EXPECT_LE(dark_pixels(d + "empty.bmp", 92, 97, 226, 115), 20) << "its text field empty";
+    EXPECT_GT(dark_pixels(d + "notes.bmp", 92, 97, 226, 115), 40) << "the text typed went there";
 }
 
 // Dark pixels of a region in two screenshots: equal when nothing changed

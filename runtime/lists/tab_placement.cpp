@@ -36,4 +36,12 @@ win::BOOL ONGLET_AttacheChamp(CHAMPOBJET* f, CHAMPOBJET* holder, int item, win::
     return ONGLET_bPlaceSurItem(f, holder, item, show);
 }
 
+std::uint8_t ONGLET_nGetEtatChampPlace(const CHAMPOBJET* f) {
+    const CHAMPOBJET* tab = f ? f->owner : nullptr;
+    if (!tab || tab->type != genre_champ::Onglet) return f ? f->state & 0x47 : 0;
+    const int front = ONGLET_nGetItemCourant(tab);
+    if (front < 0 || f->pane_item != front) return etat_champ::Invisible;
+    return static_cast<std::uint8_t>((ONGLET_nGetEtatItem(tab, front) | f->state) & 0x47);
+}
+
 } // namespace qx

@@ -4,6 +4,8 @@
 
 #include "win/types.h"
 
+#include <cstdint>
+
 namespace qx {
 
 struct CHAMPOBJET;
@@ -14,5 +16,10 @@ struct CHAMPOBJET;
 // container and its name as the field's pane name. FALSE for a tab field as
 // the field, and for an item a tab field does not have.
 win::BOOL ONGLET_AttacheChamp(CHAMPOBJET* field, CHAMPOBJET* holder, int item, win::BOOL show);
+
+// The state a field placed on a tab field shows: invisible (1) when its item
+// is not the front one, else the tab field's state with the front item's
+// and the field's own.
+std::uint8_t ONGLET_nGetEtatChampPlace(const CHAMPOBJET* field);
 
 } // namespace qx

@@ -303,6 +303,8 @@ win::BOOL CHAMP_bDeplaceAvecLibelle(CHAMPOBJET* f, int x, int y, int width, int 
     f->y = static_cast<std::int16_t>(y);
     f->width = static_cast<std::int16_t>(width);
     f->height = static_cast<std::int16_t>(height);
+    // What the field now lies over, or under, is another set of fields.
+    if (f->window) FEN_bCalculeRecouvrements(f->window);
     return win::TRUE;
 }
 

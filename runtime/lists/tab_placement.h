@@ -10,6 +10,11 @@ namespace qx {
 
 struct CHAMPOBJET;
 
+// Gives a field placed on a tab field its item N (-1: none of its items):
+// shown by its own state when N is the tab's front item and `show` is set,
+// else its state stored and its windows kept hidden; FALSE when the tab
+// field has no item N.
+win::BOOL ONGLET_bPlaceSurItem(CHAMPOBJET* field, CHAMPOBJET* tab, int item, win::BOOL show);
 // Places the field on its holder (a tab field's item N, or a pane
 // pseudo-field, whose state the field then shows through): appended to the
 // holder's ring (unless already on it), the holder kept as the field's

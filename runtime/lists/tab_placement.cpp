@@ -5,6 +5,7 @@
 #include "fields/field_parameters.h"
 #include "fields/field_properties.h"
 #include "layer/bytes.h"
+#include "lists/pending.h"
 #include "lists/tab_descriptor.h"
 
 #include <cstring>

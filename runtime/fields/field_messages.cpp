@@ -92,6 +92,15 @@ void CHAMP_AfficheMessage(CHAMPOBJET* f) {
     QRBIB3_nAfficheMessageBarre(f->window, FEN_pszPremierTexte(text_store(f), f->message_id));
 }
 
+void CHAMP_vAfficheAideBouton(CHAMPOBJET* b) {
+    if (!b || !b->window || !b->window->fields) return;
+    CHAMPOBJET* current = b->window->focus_fields[focus::Courant];
+    if (current && current != b->window->fields && current->message_id && text_store(current))
+        show_box(current);
+    else if (b->message_id && text_store(b))
+        show_box(b);
+}
+
 void CHAMP_AfficheMessageFocus(FENCONTEXTE* w) {
     if (!w || !w->fields) return;
     CHAMPOBJET* f = w->focus_fields[focus::Courant];

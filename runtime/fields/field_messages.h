@@ -29,6 +29,9 @@ win::BOOL CHAMP_bGetMessage(CHAMPOBJET* field, std::uint32_t* store, const char*
                             char* title, std::size_t size);
 // Shows the field's message in the first pane of its window's message bar.
 void CHAMP_AfficheMessage(CHAMPOBJET* field);
+// A help button's click: the message of its window's current field in an
+// information box, else the button's own message.
+void CHAMP_vAfficheAideBouton(CHAMPOBJET* button);
 // F1: the focused field's message in an information box, else that of the
 // first help button after it in the tab order; the focus goes back to the
 // field.

@@ -24,6 +24,7 @@
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
 #include "windows/description_texts.h"
+#include "windows/event_runner.h"
 #include "windows/field_names.h"
 #include "windows/focus_machine.h"
 #include "windows/focus_order.h"
@@ -178,11 +179,35 @@ TEST_F(ExampleWindow, F1ShowsTheFieldsMessageOrTheNextHelpButtons) {
     EXPECT_STREQ(title, "");
 }
 
+TEST_F(ExampleWindow, AHelpButtonShowsTheCurrentFieldsMessageElseItsOwn) {
+    CHAMPOBJET* search = named("SEARCH");
+    CHAMPOBJET* quit = named("QUIT");
+    ASSERT_TRUE(search && quit);
+    static_cast<std::uint8_t*>(quit->descriptor)[genre_bouton::Octet] = genre_bouton::Aide;
+    quit->message_id = text_number(w, "&Quitter");
+    w->focus_fields[focus::Courant] = search;
+    APPELDIFFERE r{};
+    EXPECT_EQ(CHAMP_nExecuteTraitement(quit, genre_traitement::CLI, 0, &r), 0) << "its own process does not run";
+    ASSERT_EQ(win::msgbox::journal().size(), 1u);
+    EXPECT_EQ(win::msgbox::journal().back().text, "&Quitter") << "the current field has none";
+    search->message_id = text_number(w, "&Ouvrir");
+    CHAMP_nExecuteTraitement(quit, genre_traitement::CLI, 0, &r);
+    ASSERT_EQ(win::msgbox::journal().size(), 2u);
+    EXPECT_EQ(win::msgbox::journal().back().text, "&Ouvrir");
+}
+
 TEST_F(ExampleWindow, AFieldsMessageIsInTheMessageBarWhileItHasTheFocus) {
-    std::uint8_t d[descbarremessage::Taille];
-    CHAMP_vInitDescBarreMessage(d);
-    CHAMPOBJET* bar = CHAMP_pCree(w, 0, 0, -1, -1, 18, d, nullptr, nullptr);
-    ASSERT_NE(bar, nullptr);
+    // The window's own status bar, along the bottom of its client area.
+    ASSERT_EQ(w->message_bars.count, 1);
+    CHAMPOBJET* bar = w->message_bars.items[0];
+    ASSERT_TRUE(bar && win::IsWindow(bar->main_window));
+    win::RECT client{};
+    win::GetClientRect(w->handle, &client);
+    const win::RECT at = placed(bar->main_window);
+    EXPECT_EQ(at.left, -1);
+    EXPECT_EQ(at.right, client.right + 1);
+    EXPECT_EQ(at.bottom, client.bottom + 1);
+    EXPECT_GT(at.top, named("QUIT")->y + named("QUIT")->height) << "below the fields";
     const auto shown = [&] {
         return std::string(reinterpret_cast<const char*>(static_cast<std::uint8_t*>(bar->descriptor) +
                                                          descbarremessage::Cellules + descbarremessage::TexteCellule));

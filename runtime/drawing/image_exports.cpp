@@ -1,11 +1,15 @@
 // The image entries exported to the application: kind, load, draw and
 // release of a descriptor, information and the recognised formats, bitmap
 // objects. The instance argument is accepted whatever its
-// value, as the instance check does.
+// value, as the instance check does. A name the application gives is read
+// from the disk before the application libraries: the kind and the load
+// switch the library searched for members off meanwhile.
 #include "drawing/bitmap_objects.h"
 #include "drawing/image_draw.h"
 #include "drawing/image_info.h"
 #include "drawing/images.h"
+#include "foundation/archive_file.h"
+#include "foundation/instance.h"
 
 #include <cstdint>
 #include <cstring>
@@ -13,12 +17,14 @@
 extern "C" {
 
 std::int32_t EXE_nTypeImage(std::uint32_t, void* name_or_block, std::int32_t mode, std::int32_t size) {
+    qx::BibRecherche disk_first(qx::EXE_pGetBibContexte(), 0);
     return qx::IMAGE_nTypeImage(name_or_block, mode, size);
 }
 
 win::BOOL bEXE_ChargeImage(std::uint32_t, const char* name, qx::IMAGEDESC* image, std::uint16_t flags) {
     if (!image)
         return win::FALSE;
+    qx::BibRecherche disk_first(qx::EXE_pGetBibContexte(), 0);
     qx::IMAGE_vInit(image, name, -1, -1);
     return qx::IMAGE_bCreeImage(image, -1, flags, -1);
 }

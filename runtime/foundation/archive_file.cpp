@@ -173,6 +173,18 @@ bool equal_no_case(const std::string& a, const char* b) {
     return true;
 }
 
+std::vector<std::int16_t> search_order(const BIBCONTEXTE* c) {
+    std::vector<std::int16_t> order;
+    const std::int64_t first = std::int64_t(c->bibli_d_abord) - BIB_PREMIER_NUMERO;
+    for (std::int16_t r : c->inscriptions)
+        if (r == first)
+            order.push_back(r);
+    for (std::int16_t r : c->inscriptions)
+        if (r != first)
+            order.push_back(r);
+    return order;
+}
+
 BIBSLOT* slot_of_number(BIBCONTEXTE* c, int number) {
     if (!c || number < BIB_PREMIER_NUMERO || number >= BIB_PREMIER_NUMERO + BIB_NB_BIBLIS)
         return nullptr;
@@ -270,8 +282,8 @@ win::BOOL BIB_bOuvreMeta(BIBCONTEXTE* c, const char* name, int* number, win::BOO
 
     // A library held as a member of a registered library opens inside it.
     if (container < 0 && c->recherche_tout && assume_existing && c->bibli_d_abord) {
-        c->bibli_d_abord = 0;
-        std::vector<std::int16_t> order = c->inscriptions;
+        const std::vector<std::int16_t> order = bib::search_order(c);
+        BibRecherche disk_only(c, 0);
         for (std::int16_t reg : order) {
             BIBSLOT& holder = c->slots[reg];
             std::int16_t keep = c->courante;
@@ -282,12 +294,9 @@ win::BOOL BIB_bOuvreMeta(BIBCONTEXTE* c, const char* name, int* number, win::BOO
                 continue;
             const std::uint8_t* r = bib::record(holder, idx);
             if (BIB_bOuvreMeta(c, name, number, check_exists, win::TRUE, kind, reg, get_u32(r, bibr::Taille),
-                               holder.base + get_u32(r, bibr::Offset))) {
-                c->bibli_d_abord = 1;
+                               holder.base + get_u32(r, bibr::Offset)))
                 return win::TRUE;
-            }
         }
-        c->bibli_d_abord = 1;
     }
 
     BIBSLOT& s = c->slots[slot];
@@ -425,24 +434,25 @@ int load_library(BIBCONTEXTE* c, const char* name, int* number, std::uint32_t ba
     if (!c)
         return 3;
     BibRapportSuspendu quiet;
-    std::uint32_t first = c->bibli_d_abord;
-    c->bibli_d_abord = 0;
-    int answer = 0;
     int n = -1;
-    if (!BIB_bExiste(c, name))
-        answer = 1;
-    else if (base == 0 && !BIB_nOuvreBibli(c, name))
-        answer = 2;
-    else if (!BIB_bOuvreMeta(c, name, &n, win::FALSE, win::TRUE, BIB_GENRE_QUELCONQUE, -1, 0, base))
-        answer = 3;
-    else if (get_u16(bib::slot_of_number(c, n)->entete.data(), bibh::Genre) != wanted) {
-        BIB_bFermeBibli(c, n);
-        answer = 4;
-    } else if (verify) {
-        BIB_bFermeBibli(c, n);
-        answer = 5;
-    }
-    c->bibli_d_abord = first;
+    const int answer = [&] {
+        BibRecherche disk_first(c, 0);
+        if (!BIB_bExiste(c, name))
+            return 1;
+        if (base == 0 && !BIB_nOuvreBibli(c, name))
+            return 2;
+        if (!BIB_bOuvreMeta(c, name, &n, win::FALSE, win::TRUE, BIB_GENRE_QUELCONQUE, -1, 0, base))
+            return 3;
+        if (get_u16(bib::slot_of_number(c, n)->entete.data(), bibh::Genre) != wanted) {
+            BIB_bFermeBibli(c, n);
+            return 4;
+        }
+        if (verify) {
+            BIB_bFermeBibli(c, n);
+            return 5;
+        }
+        return 0;
+    }();
     if (answer == 0) {
         if (number)
             *number = n;
@@ -633,6 +643,14 @@ win::BOOL BIB_bChercheAnalyse(BIBCONTEXTE* c, const char* name, char* path, int 
         with.erase(dot);
     with += ".QXD";
     return BIB_bChercheMembreFichier(c, with.c_str(), path, path_size, offset, size);
+}
+
+std::uint32_t BIB_nSetBibliRecherche(BIBCONTEXTE* c, std::uint32_t library) {
+    if (!c)
+        return 0;
+    const std::uint32_t previous = c->bibli_d_abord;
+    c->bibli_d_abord = library;
+    return previous;
 }
 
 int BIB_nPremiereBibli(BIBCONTEXTE* c) {

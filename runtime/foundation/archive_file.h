@@ -96,7 +96,10 @@ struct BIBCONTEXTE {
     BIBSLOT slots[BIB_NB_BIBLIS];
     std::int16_t courante = -1;
     std::uint16_t iteration = 65535;
-    std::uint32_t bibli_d_abord = 1; // registered libraries before the disk
+    // The library searched for members (BIB_nSetBibliRecherche): 0, the disk
+    // before the registered libraries; otherwise the registered libraries
+    // before the disk, the one of that number first when it is one.
+    std::uint32_t bibli_d_abord = 1;
     std::uint32_t recherche_tout = 1;
     std::uint16_t membre_complet = 1;
     std::uint16_t pas = BIB_PAS_REPERTOIRE;
@@ -141,6 +144,24 @@ win::BOOL BIB_bChercheMembreFichier(BIBCONTEXTE* context, const char* name, char
 win::BOOL BIB_bChercheAnalyse(BIBCONTEXTE* context, const char* name, char* path, int path_size,
                               std::uint32_t* offset, std::uint32_t* size);
 
+// Sets the library searched for members (see BIBCONTEXTE::bibli_d_abord)
+// and answers the previous one.
+std::uint32_t BIB_nSetBibliRecherche(BIBCONTEXTE* context, std::uint32_t library);
+// The library searched for members set for a scope and restored on every
+// way out of it.
+class BibRecherche {
+public:
+    BibRecherche(BIBCONTEXTE* context, std::uint32_t library)
+        : context_(context), previous_(BIB_nSetBibliRecherche(context, library)) {}
+    ~BibRecherche() { BIB_nSetBibliRecherche(context_, previous_); }
+    BibRecherche(const BibRecherche&) = delete;
+    BibRecherche& operator=(const BibRecherche&) = delete;
+
+private:
+    BIBCONTEXTE* context_;
+    std::uint32_t previous_;
+};
+
 // Iteration over the registered libraries: a library number, or -1.
 int BIB_nPremiereBibli(BIBCONTEXTE* context);
 int BIB_nBibliSuivante(BIBCONTEXTE* context);
@@ -184,6 +205,9 @@ bool new_member_name(const char* name, char out[13]);
 // The record's name (at most 12 bytes, up to its terminator).
 std::string record_name(const std::uint8_t* record);
 bool equal_no_case(const std::string& a, const char* b);
+// The registered slots in the order members are looked up: the library
+// searched first when it is a registered one, then the others in order.
+std::vector<std::int16_t> search_order(const BIBCONTEXTE* context);
 
 // Sharing and changing a library (archive_sharing.cpp).
 bool read_at(int file, std::uint32_t at, void* buffer, std::uint32_t count);

@@ -84,7 +84,7 @@ bool find_member(BIBCONTEXTE* c, const char* member, int* slot, int* index) {
     std::vector<std::int16_t> order;
     if (c->courante >= 0)
         order.push_back(c->courante);
-    for (std::int16_t r : c->inscriptions)
+    for (std::int16_t r : bib::search_order(c))
         if (r != c->courante)
             order.push_back(r);
     std::int16_t keep = c->courante;
@@ -304,14 +304,11 @@ win::BOOL BIB_bOuvre(BIBCONTEXTE* c, win::BOOL existing, unsigned mode, const ch
     // Registered libraries first.
     if (existing && c->recherche_tout && c->bibli_d_abord && !is_member(copy)) {
         BibRapportSuspendu quiet;
-        c->bibli_d_abord = 0;
-        std::vector<std::int16_t> order = c->inscriptions;
+        const std::vector<std::int16_t> order = bib::search_order(c);
+        BibRecherche disk_only(c, 0);
         for (std::int16_t r : order)
-            if (open_library_member(c, true, as_member.c_str(), number, r + BIB_PREMIER_NUMERO)) {
-                c->bibli_d_abord = 1;
+            if (open_library_member(c, true, as_member.c_str(), number, r + BIB_PREMIER_NUMERO))
                 return win::TRUE;
-            }
-        c->bibli_d_abord = 1;
     }
     if (is_member(copy))
         return open_library_member(c, existing != 0, copy, number, library_number);
@@ -330,7 +327,7 @@ win::BOOL BIB_bOuvre(BIBCONTEXTE* c, win::BOOL existing, unsigned mode, const ch
     win::DWORD error = FIC_dwGetDerniereErreur();
     if (existing && c->recherche_tout && !c->bibli_d_abord) {
         BibRapportSuspendu quiet;
-        std::vector<std::int16_t> order = c->inscriptions;
+        const std::vector<std::int16_t> order = bib::search_order(c);
         for (std::int16_t r : order)
             if (open_library_member(c, true, as_member.c_str(), number, r + BIB_PREMIER_NUMERO))
                 return win::TRUE;

@@ -261,6 +261,40 @@ std::uint16_t BIB_bOuvreBibliotheque(char* name, win::BOOL verify, win::BOOL qui
     return static_cast<std::uint16_t>(result);
 }
 
+MembresDescription::MembresDescription(const char* path) {
+    BIBCONTEXTE* context = EXE_pGetBibContexte();
+    if (!context || !path || !*path) return;
+    bool free_slot = false;
+    for (int n = BIB_PREMIER_NUMERO; n < BIB_PREMIER_NUMERO + BIB_NB_BIBLIS && !free_slot; ++n)
+        free_slot = !bib::slot_of_number(context, n);
+    if (!free_slot) return;
+    BibRapportSuspendu quiet;
+    int number = -1;
+    if (!BIB_bOuvreMetaExistant(context, path, &number, BIB_GENRE_APPLICATION)) return;
+    number_ = number;
+    previous_ = BIB_nSetBibliRecherche(context, static_cast<std::uint32_t>(number));
+}
+
+MembresDescription::~MembresDescription() {
+    if (number_ < 0) return;
+    BIBCONTEXTE* context = EXE_pGetBibContexte();
+    BIB_nSetBibliRecherche(context, previous_);
+    BibRapportSuspendu quiet;
+    BIB_bFermeBibli(context, number_);
+}
+
+win::BOOL FIC_bCheminAbsolu(char* path) {
+    if (!path || !*path || path[0] == '\\' || path[0] == '|' || std::strchr(path, ':')) return win::TRUE;
+    char directory[kTailleChemin] = {};
+    if (!FIC_bRepertoireCourant(EXE_pGetBibContexte(), directory, sizeof directory - 1)) return win::FALSE;
+    std::string full = directory;
+    if (!full.empty() && full.back() != '\\') full += '\\';
+    full += path;
+    if (full.size() >= kTailleChemin) return win::FALSE;
+    std::memcpy(path, full.c_str(), full.size() + 1);
+    return win::TRUE;
+}
+
 int BIB_nNbBibliothequesOuvertes() {
     return static_cast<int>(st.opened.size());
 }

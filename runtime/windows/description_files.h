@@ -86,6 +86,30 @@ std::uint16_t BIB_bOuvreBibliotheque(char* name, win::BOOL verify, win::BOOL qui
 // The numbers of the libraries opened, in opening order.
 int BIB_nNbBibliothequesOuvertes();
 
+// The members of a description file within reach of the file layer while it
+// lives (its pictures, found by their bare names): the file opened as an
+// application library and searched for members before the other libraries
+// and the disk; closed again, and the search restored, on every way out.
+// Nothing happens when the file does not open as one (no free library slot
+// included: a window loads without its pictures rather than end the program).
+class MembresDescription {
+public:
+    explicit MembresDescription(const char* path);
+    ~MembresDescription();
+    MembresDescription(const MembresDescription&) = delete;
+    MembresDescription& operator=(const MembresDescription&) = delete;
+    // The library's number, -1 when it did not open.
+    int numero() const { return number_; }
+
+private:
+    int number_ = -1;
+    std::uint32_t previous_ = 0;
+};
+// `path` (kTailleChemin bytes) made absolute: a path without a drive or a
+// leading "\" is prefixed with the current directory. FALSE when that does
+// not fit (the path is left as it was).
+win::BOOL FIC_bCheminAbsolu(char* path);
+
 // Module start and end: the list of opened libraries starts empty; the end
 // closes them.
 void FIC_vDebutBibliotheques();

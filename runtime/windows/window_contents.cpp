@@ -12,6 +12,7 @@
 #include "lists/table_descriptor.h"
 #include "win/user.h"
 #include "windows/description_entries.h"
+#include "windows/description_files.h"
 #include "windows/description_library.h"
 #include "windows/field_creation.h"
 #include "windows/object_names.h"
@@ -142,6 +143,7 @@ win::BOOL FEN_bCreeContenu(std::uint32_t handle, std::uint16_t number) {
     FEN_vSelectionneDescription(handle, number);
     std::uint8_t* r = FEN_pGetEnregistrementCourant();
     if (!handle || !r) return win::FALSE;
+    MembresDescription pictures(FEN_pszFichierDescription(handle));
     build_menus(r);
     const int n = FEN_nNbEnregistrementsChamps();
     for (int i = 1; i <= n; ++i)
@@ -163,6 +165,7 @@ std::uint16_t FEN_nCreeChampsDescription(FENCONTEXTE* w, std::int16_t plane) {
     std::uint8_t* r = FEN_pGetEnregistrementCourant();
     if (!r) return 0;
     bytes::put_u16(r, descfen::PlanCourant, static_cast<std::uint16_t>(plane));
+    MembresDescription pictures(FEN_pszFichierDescription(w->description_number));
     FEN_bCreeChamps(1, FEN_nNbEnregistrementsChamps(), win::FALSE);
     return fields_created;
 }

@@ -29,6 +29,8 @@
 #include "windows/window_table.h"
 
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace qx {
 
@@ -50,6 +52,9 @@ struct Current {
     std::uint16_t deferred_planes = 0;
 };
 Current cur;
+// The description file of each loaded description, by handle, made absolute:
+// its members are opened again for the fields of a plane shown later.
+std::map<std::uint32_t, std::string> files;
 
 template <class F> F entry(const char* name) {
     return reinterpret_cast<F>(FEN_pEntreeDescription(name));
@@ -161,6 +166,11 @@ void FEN_vSetPlansDifferes(std::uint16_t on) {
     cur.deferred_planes = on;
 }
 
+const char* FEN_pszFichierDescription(std::uint32_t handle) {
+    const auto at = files.find(handle);
+    return at == files.end() ? nullptr : at->second.c_str();
+}
+
 std::uint32_t FEN_dwStockTextes() {
     return cur.text_store;
 }
@@ -192,6 +202,7 @@ win::BOOL FEN_bLibereDescription(std::uint32_t handle, std::uint16_t number, win
         if (with_menu) MENU_bDetruitMenusFenetre(static_cast<win::HWND>(bytes::get_u32(r, descfen::Hwnd)));
     }
     if (auto release = entry<e::Libere>("QXQXW_FEN_bLibereQXW")) release(mode(), handle, number);
+    files.erase(handle);
     const std::uint16_t deferred = cur.deferred_planes;
     cur = Current{};
     cur.deferred_planes = deferred;
@@ -310,6 +321,10 @@ std::uint16_t FEN_bChargeFenetre(const char* name, CHARGEFENETRE* q) {
         entry<e::Libere>("QXQXW_FEN_bLibereQXW")(mode(), handle, number);
         return give_up(charge::Invalide, nullptr, path);
     }
+    char file[kTailleChemin];
+    std::memcpy(file, path, sizeof file);
+    FIC_bCheminAbsolu(file);
+    files[handle] = file;
     r[descfen::Etat] = static_cast<std::uint8_t>(report);
     put_i16(r, descfen::PlanCourant, 1);
     if (bytes::get_u16(r, descfen::TailleVariable) != kTailleEnregistrementVariable) {
@@ -325,7 +340,10 @@ std::uint16_t FEN_bChargeFenetre(const char* name, CHARGEFENETRE* q) {
     FEN_vSelectionneDescription(handle, number);
     FIC_vRestaureRepertoireCourant();
     static ASPECTFENETRE a;
-    FEN_bChargeRessourcesFenetre(&a);
+    {
+        MembresDescription pictures(file);
+        FEN_bChargeRessourcesFenetre(&a);
+    }
     r = cur.record;
 
     const win::POINT at = FEN_ptPlaceFenetre(r, q->parent);

@@ -51,6 +51,9 @@ std::uint8_t* FEN_pEnregistrementChamp(int i);
 int FEN_nNbEnregistrementsChamps();
 // An object of one of the description's stores; null when missing.
 std::uint8_t* FEN_pObjetDescription(std::uint32_t store, std::uint16_t number);
+// The description file (an absolute path) of a loaded description; null for
+// a handle that names none.
+const char* FEN_pszFichierDescription(std::uint32_t handle);
 // The deferred-plane switch of the window being loaded: fields on planes and
 // panes not shown are left for later.
 std::uint16_t FEN_nPlansDifferes();

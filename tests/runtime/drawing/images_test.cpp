@@ -5,6 +5,8 @@
 
 #include "drawing/images.h"
 #include "drawing/loaded_image.h"
+#include "foundation/archive_members.h"
+#include "foundation/instance.h"
 #include "image_files.h"
 #include "layer/arena.h"
 #include "win/gdi.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -319,6 +322,30 @@ TEST_F(Images, ExportedEntries) {
     EXPECT_TRUE(host.entry<End>("bEXE_FinImage")(0, &image));
     EXPECT_EQ(qx::IMAGE_nImagesListe(), 0);
     EXPECT_FALSE(host.entry<Load>("bEXE_ChargeImage")(0, "C:\\NONE.BMP", &image, 2));
+
+    // With a registered library holding an icon of the same name, the
+    // runtime's own loads find the member first; a name the application
+    // gives through the exports is read from the disk first.
+    qx::BIBCONTEXTE* context = qx::EXE_pGetBibContexte();
+    int library = -1;
+    ASSERT_TRUE(qx::BIB_bCreeMeta(context, "C:\\IMG.LIB", &library, 0));
+    std::uint16_t member = 0;
+    Bytes icon = ico(1, {Entry{}}, 1, pattern(128));
+    ASSERT_TRUE(qx::BIB_bCreeFichier(context, "|PIC.BMP", &member, library));
+    ASSERT_TRUE(qx::BIB_bEcrit(context, member, icon.data(), std::uint16_t(icon.size())));
+    ASSERT_TRUE(qx::BIB_bFerme(context, member));
+    ASSERT_TRUE(qx::BIB_bFermeBibli(context, library));
+    ASSERT_EQ(qx::BIB_nChargeBibli(context, "C:\\IMG.LIB", &library, 0, win::FALSE), 0);
+    char again[] = "C:\\PIC.BMP";
+    EXPECT_EQ(qx::IMAGE_nTypeImage(again, -1, -1), d::GenreIcone);
+    EXPECT_EQ(host.entry<Type>("EXE_nTypeImage")(0, again, -1, -1), d::GenreBmp);
+    ASSERT_TRUE(host.entry<Load>("bEXE_ChargeImage")(0, name.c_str(), &image, 0));
+    EXPECT_EQ(qx::IMAGE_nGenre(&image), d::GenreBmp);
+    EXPECT_EQ(context->bibli_d_abord, 1u) << "the search is restored";
+    EXPECT_TRUE(host.entry<End>("bEXE_FinImage")(0, &image));
+    std::filesystem::remove(host.data_dir() + "/c/PIC.BMP");
+    EXPECT_EQ(host.entry<Type>("EXE_nTypeImage")(0, again, -1, -1), d::GenreIcone) << "found after the disk";
+    qx::BIB_bFermeBibli(context, library);
 }
 
 } // namespace

@@ -206,6 +206,61 @@ TEST_F(Members, DiskFilesKeepTheirNumbersAndRegisteredLibrariesAnswerForNames) {
     EXPECT_FALSE(BIB_bExiste(ctx, "C:\\ONLYIN.LIB"));
 }
 
+// Reads a whole file found by name where the file layer finds it.
+std::string read_named(BIBCONTEXTE* c, const char* name) {
+    std::uint16_t n = 0;
+    if (!BIB_bOuvreFichierLecture(c, name, &n, -1))
+        return "<missing>";
+    char buffer[32] = {};
+    const int got = BIB_nLit(c, n, buffer, sizeof buffer - 1);
+    BIB_bFerme(c, n);
+    return std::string(buffer, static_cast<std::size_t>(got));
+}
+
+TEST_F(Members, TheLibrarySearchedDecidesWhereANameIsFoundFirst) {
+    ASSERT_TRUE(put(lib, "PIC.DAT", "first library"));
+    ASSERT_TRUE(BIB_bFermeBibli(ctx, lib));
+    int second = -1;
+    ASSERT_TRUE(BIB_bCreeMeta(ctx, "C:\\N.LIB", &second, 0));
+    ASSERT_TRUE(put(second, "PIC.DAT", "second library"));
+    ASSERT_TRUE(BIB_bFermeBibli(ctx, second));
+    write_file(c_dir() + "/PIC.DAT", "disk");
+    ASSERT_EQ(BIB_nChargeBibli(ctx, "C:\\M.LIB", &lib, 0, win::FALSE), 0);
+    ASSERT_EQ(BIB_nChargeBibli(ctx, "C:\\N.LIB", &second, 0, win::FALSE), 0);
+
+    const struct {
+        std::uint32_t searched;
+        const char* found;
+    } cases[] = {
+        {1, "first library"},     // libraries before the disk, in registration order
+        {static_cast<std::uint32_t>(second), "second library"}, // that library first
+        {static_cast<std::uint32_t>(lib), "first library"},
+        {0, "disk"},              // the disk first
+        {300, "first library"},   // a number naming no library: the registered order
+    };
+    for (const auto& c : cases) {
+        const std::uint32_t previous = BIB_nSetBibliRecherche(ctx, c.searched);
+        EXPECT_EQ(read_named(ctx, "C:\\PIC.DAT"), c.found) << c.searched;
+        EXPECT_EQ(BIB_nSetBibliRecherche(ctx, previous), c.searched) << "the setting answers the previous one";
+    }
+    // Without the disk file the libraries answer, in the order the library
+    // searched gives; the scopes restore it.
+    std::filesystem::remove(c_dir() + "/PIC.DAT");
+    {
+        BibRecherche scope(ctx, 0);
+        EXPECT_EQ(read_named(ctx, "C:\\PIC.DAT"), "first library");
+        BibRecherche inner(ctx, static_cast<std::uint32_t>(second));
+        EXPECT_EQ(read_named(ctx, "C:\\PIC.DAT"), "second library");
+    }
+    EXPECT_EQ(ctx->bibli_d_abord, 1u);
+    // Once closed, a library searched is no longer where names are found.
+    BibRecherche scope(ctx, static_cast<std::uint32_t>(second));
+    ASSERT_TRUE(BIB_bFermeBibli(ctx, second));
+    EXPECT_EQ(read_named(ctx, "C:\\PIC.DAT"), "first library");
+    ASSERT_TRUE(BIB_bFermeBibli(ctx, lib));
+    EXPECT_EQ(read_named(ctx, "C:\\PIC.DAT"), "<missing>");
+}
+
 TEST(LibraryNames, PathSplitAndMemberNames) {
     char d[3], dir[260], n[260], e[260];
     FIC_vDecoupeChemin("C:\\APP\\SUB\\WIN.QXW", d, dir, n, e);

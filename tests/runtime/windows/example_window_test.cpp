@@ -4,9 +4,15 @@
 #include "kit.h"
 #include "build.h"
 #include "drawing/field_descriptions.h"
+#include "drawing/image_desc.h"
+#include "drawing/images.h"
+#include "foundation/archive_members.h"
+#include "foundation/instance.h"
+#include "layer/bytes.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
 #include "fields/field_factory.h"
+#include "fields/field_images.h"
 #include "fields/field_messages.h"
 #include "fields/field_object.h"
 #include "language/identity_texts.h"
@@ -136,7 +142,7 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
     std::string order;
     for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
         if (f != w->menu_object) order += std::string(f->name) + " ";
-    EXPECT_EQ(order, "SEARCH PEOPLE STATUS SINCE OPEN QUIT ");
+    EXPECT_EQ(order, "SEARCH PEOPLE STATUS SINCE OPEN QUIT SUN HILL BOARD ");
 }
 
 // The number of a text of the window's description.
@@ -285,6 +291,55 @@ TEST_F(ExampleWindow, TheFieldsShowOnTheHeadlessScreen) {
     const win::RECT l = placed(people->handle);
     EXPECT_EQ(pixel(h, l.left - 1, l.top + 5), screen_rgb(win::COLOR_BTNSHADOW));
     EXPECT_EQ(pixel(h, l.left + 5, l.top + 5), screen_rgb(win::COLOR_WINDOW));
+}
+
+// Each channel of two 0xRRGGBB colours within `tolerance` of the other.
+bool near_colour(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16}) {
+        const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+
+TEST_F(ExampleWindow, ThePicturesOfItsDescriptionFileShowInTheImageFields) {
+    win::ShowWindow(w->handle, win::SW_SHOW);
+    win::UpdateWindow(w->handle);
+    struct Probe {
+        int x, y;
+        std::uint32_t rgb;
+    };
+    const struct {
+        const char* name;
+        std::int16_t kind; // of the image library
+        int tolerance;     // JPEG is lossy
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"SUN", 12, 0, {{20, 14, 0xFFC800}, {1, 1, 0x286EDC}, {38, 26, 0x286EDC}}},
+        {"HILL", 10, 12, {{20, 4, 0x96D2FF}, {20, 24, 0x1E8C28}}},
+        {"BOARD", 11, 0, {{2, 2, 0xDC0000}, {10, 2, 0xFFFFFF}, {10, 10, 0xDC0000}, {33, 25, 0xFFFFFF}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHAMPOBJET* f = named(c.name);
+        ASSERT_NE(f, nullptr);
+        const IMAGEDESC* image = CHAMP_pGetZoneImage(f);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(bytes::get_i16(image->b, imagedesc::Genre), c.kind);
+        EXPECT_NE(IMAGE_pChargee(image), nullptr) << "the member was read";
+        EXPECT_EQ(bytes::get_i32(image->b, imagedesc::Largeur), 40);
+        EXPECT_EQ(bytes::get_i32(image->b, imagedesc::Hauteur), 28);
+        for (const Probe& p : c.probes)
+            EXPECT_PRED3(near_colour, pixel(w->handle, f->x + p.x, f->y + p.y), p.rgb, c.tolerance)
+                << p.x << "," << p.y;
+    }
+    // The description file was open as a library only while the window
+    // loaded: its members are out of reach again, the search as it was.
+    BIBCONTEXTE* context = EXE_pGetBibContexte();
+    EXPECT_FALSE(BIB_bExiste(context, "SUN.PNG"));
+    EXPECT_EQ(context->bibli_d_abord, 1u);
+    for (int n = BIB_PREMIER_NUMERO; n < BIB_PREMIER_NUMERO + BIB_NB_BIBLIS; ++n)
+        EXPECT_EQ(bib::slot_of_number(context, n), nullptr) << n;
 }
 
 TEST_F(ExampleWindow, TheCardOpensWithItsLabelEditsAndButtonAtTheirPlaces) {

@@ -31,12 +31,12 @@ TEST_F(Example, TheContactsApplicationBuildsAndLoads) {
     EXPECT_STREQ(static_cast<char*>(enter(nullptr, "<PROGRAMME>.INP", list, project)) + 1, "CONTACTS_START");
     EXPECT_EQ(enter(nullptr, "OPEN_CLICK", card, nullptr), nullptr) << "a window's procedures are its own";
 
-    // The list window: six fields, its menu and its title in both languages.
+    // The list window: nine fields, its menu and its title in both languages.
     const e::u32 fields = bytes::get_u32(list, qxw::window_at::FieldStore);
     const e::u32 texts = bytes::get_u32(list, qxw::window_at::TextStore);
     const auto* header = static_cast<const std::uint8_t*>(obj(fields, bytes::get_u16(list, qxw::window_at::FieldList)));
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(bytes::get_i16(header, qxw::list_at::Count), 6);
+    EXPECT_EQ(bytes::get_i16(header, qxw::list_at::Count), 9);
     const void* title = obj(texts, bytes::get_u16(list, 1077));
     EXPECT_EQ(text(title, 1), "Contacts");
     const e::u32 menus = bytes::get_u32(list, qxw::window_at::MenuStore);

@@ -2,7 +2,7 @@
 #include "drawing/image_animation.h"
 
 #include "drawing/images.h"
-#include "fields/pending.h"
+#include "fields/field_animation.h"
 #include "foundation/instance.h"
 #include "foundation/messages.h"
 #include "layer/bytes.h"

@@ -9,6 +9,7 @@
 #include "fields/field_images.h"
 #include "fields/field_object.h"
 #include "fields/field_painting.h"
+#include "fields/caption_setters.h"
 #include "fields/pending.h"
 #include "foundation/system_utils.h"
 #include "layer/bytes.h"

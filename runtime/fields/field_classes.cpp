@@ -3,6 +3,7 @@
 
 #include "fields/field_object.h"
 #include "fields/field_procedures.h"
+#include "fields/field_animation.h"
 #include "fields/pending.h"
 #include "windows/handle_registry.h"
 #include "windows/pending.h"

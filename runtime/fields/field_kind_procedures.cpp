@@ -3,7 +3,10 @@
 // destruction, then the control's standard procedure.
 #include "fields/field_procedures.h"
 
+#include "drawing/image_desc.h"
 #include "fields/edit_state.h"
+#include "fields/field_animation.h"
+#include "fields/field_images.h"
 #include "fields/field_classes.h"
 #include "fields/field_object.h"
 #include "fields/field_release.h"
@@ -161,6 +164,10 @@ void button_up(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd, win::LPARAM lparam
     }
     if (win::GetFocus() == hwnd) {
         if (inside(f, lparam) && s->pressed_field == f) {
+            // A click starts an animation that waits for one.
+            if (IMAGEDESC* image = CHAMP_pGetZoneImage(f))
+                bytes::put_u16(image->b, imagedesc::Animation,
+                               std::uint16_t(bytes::get_u16(image->b, imagedesc::Animation) | animation::Clique));
             if (w->focus_remembered == f) {
                 w->focus_remembered = nullptr;
                 CHAMP_NotifieActif(f, win::TRUE);

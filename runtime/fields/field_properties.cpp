@@ -55,16 +55,14 @@ const char* slot_text(std::uint32_t slot) { return slot ? win::arena::ptr_as<con
 
 const char* descriptor_text(const CHAMPOBJET* f, std::size_t at) { return CHAMP_pszTexteDescripteur(f, at); }
 
-// A caption without its first character (the caption's prefix byte).
-const char* skip_first(const char* text) { return text && text[0] ? text + 1 : text; }
-
 bool is_check_boxes(const CHAMPOBJET* f) {
     const std::uint8_t* d = CHAMP_pDescripteur(f, desc::ModeOptions + 1);
     return f->type == genre_champ::GroupeOptions && d && d[desc::ModeOptions] == 1;
 }
 
 // The caption a code-50 request reads; `graphic` tells whether it may hold
-// graphic-string commands.
+// graphic-string commands. Captions are stored as they were given, by the
+// creators and the caption setters alike, and read whole.
 const char* caption_of(CHAMPOBJET* f, const REQPROPRIETE* r, bool* graphic) {
     *graphic = (f->flags & drapeau_champ::ChaineGraphique) != 0;
     if (f->column) return nullptr; // the owner table's column titles come with tables
@@ -73,10 +71,10 @@ const char* caption_of(CHAMPOBJET* f, const REQPROPRIETE* r, bool* graphic) {
     case genre_champ::Saisie: {
         CHAMPOBJET* o = r->index >= 0 ? CHAMP_pGetOccurrence(f, r->index) : f;
         *graphic = (o->flags & drapeau_champ::ChaineGraphique) != 0;
-        return skip_first(descriptor_text(o, desc::Libelle));
+        return descriptor_text(o, desc::Libelle);
     }
     case genre_champ::Liste:
-    case genre_champ::Combo: return skip_first(descriptor_text(f, desc::Libelle));
+    case genre_champ::Combo: return descriptor_text(f, desc::Libelle);
     case genre_champ::Bouton: return descriptor_text(f, desc::LibelleBouton);
     case genre_champ::BoutonImage:
     case genre_champ::Image: return descriptor_text(f, desc::NomImage);
@@ -86,7 +84,7 @@ const char* caption_of(CHAMPOBJET* f, const REQPROPRIETE* r, bool* graphic) {
             const std::uint32_t slot = d ? bytes::get_u32(d, desc::BlocLibelle) : 0;
             const char* block = slot_text(slot);
             if (!block || win::arena::size_of(block) <= desc::TexteBlocLibelle) return nullptr;
-            return skip_first(block + desc::TexteBlocLibelle);
+            return block + desc::TexteBlocLibelle;
         }
         const std::uint8_t* option = CHAMP_pOption(f, r->index);
         if (!option) return nullptr;

@@ -3,6 +3,7 @@
 
 #include "fields/kind_properties.h"
 
+#include "fields/caption_setters.h"
 #include "fields/field.h"
 #include "fields/field_creators.h"
 #include "fields/field_object.h"
@@ -12,6 +13,7 @@
 #include "drawing/images.h"
 #include "drawing/pending.h"
 #include "foundation/system_utils.h"
+#include "language/identity_texts.h"
 #include "language/registry/call_frame.h"
 #include "win/messages.h"
 #include "win/paint.h"

@@ -73,22 +73,6 @@ QX_GENERIC_PROPERTIES(OMBRE_nPropriete)
 QX_GENERIC_PROPERTIES(OLEX_nProprieteOCX)
 } // namespace qx
 
-// ---- Captions ---------------------------------------------------------------------
-// Until the caption setters are built a caption cannot be stored: the field
-// keeps the one its description gave. No field has an associated text.
-
-namespace qx {
-win::BOOL CHAMP_bSetLibelleSaisie(CHAMPOBJET*, const char*) {
-    return win::FALSE;
-}
-win::BOOL CHAMP_bSetLibelleListe(CHAMPOBJET*, const char*) {
-    return win::FALSE;
-}
-const char* CHAMP_pszGetTexteAssocie(CHAMPOBJET*) {
-    return "";
-}
-} // namespace qx
-
 // ---- Linked buttons -------------------------------------------------------------------
 // Until fields keep the buttons their descriptions link to a right click or
 // a double click to, a field links to none.
@@ -120,22 +104,6 @@ QX_STANDARD_PROCEDURE(OMBRE_lTraiteChamp, classe_champ::Ombre)
 #undef QX_STANDARD_PROCEDURE
 win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
     return CHAMP_lAppelleStandardEditCombo(hwnd, msg, wparam, lparam);
-}
-} // namespace qx
-
-// ---- Image animation, kind layout templates -----------------------------------
-// Until image fields and the kinds' descriptors are built: no image has an
-// animation to start and no kind reads a layout template.
-
-namespace qx {
-// Until captions of image fields are built, a graphic string sets none.
-win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET*, const char*) {
-    return win::FALSE;
-}
-// Until the field procedures are built, an animated image keeps its frame.
-void wRUN_TimerImage(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {}
-win::BOOL CHAMP_bDemarreImage(win::HWND, CHAMPOBJET*) {
-    return win::TRUE;
 }
 } // namespace qx
 

@@ -65,12 +65,7 @@ std::int16_t POTAR_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, wi
 std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 } // namespace qx
 
-// The caption setters of static texts (the text) and buttons (the caption),
-// TRUE when the caption was stored; a field's associated text (never null).
 namespace qx {
-win::BOOL CHAMP_bSetLibelleSaisie(CHAMPOBJET* field, const char* text);
-win::BOOL CHAMP_bSetLibelleListe(CHAMPOBJET* field, const char* text);
-const char* CHAMP_pszGetTexteAssocie(CHAMPOBJET* field);
 // The button a right click (0) or a double click (1) on the field clicks;
 // null when none.
 CHAMPOBJET* CHAMP_pBoutonLie(CHAMPOBJET* field, int which);
@@ -80,12 +75,6 @@ namespace qx {
 struct IMAGEDESC;
 struct GABARITCHAMP;
 struct CHOIXGABARIT;
-// The timer callback of animated images: shows their next frame.
-void wRUN_TimerImage(win::HWND window, win::UINT message, win::UINT_PTR id, win::DWORD time);
-// Sets the caption of an image field to a graphic string.
-win::BOOL CHAMP_bSetLibelleImage(CHAMPOBJET* field, const char* text);
-// 1 unless an image field's animation cannot start on its new control.
-win::BOOL CHAMP_bDemarreImage(win::HWND control, CHAMPOBJET* field);
 } // namespace qx
 
 // Creators of the field kinds built with their own controls (spins,

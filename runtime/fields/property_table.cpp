@@ -5,6 +5,8 @@
 #include "fields/field_properties.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
+#include "foundation/messages.h"
+#include "functions/frame_args.h"
 #include "functions/library_shared.h"
 #include "functions/name_tables.h"
 #include "language/registry/call_frame.h"
@@ -17,7 +19,10 @@
 #include "links/command_status.h"
 #include "win/lstr.h"
 #include "win/user.h"
+#include "windows/process_runs.h"
+#include "windows/resumable_calls.h"
 #include "windows/window.h"
+#include "windows/window_planes.h"
 #include "windows/window_table.h"
 
 #include <algorithm>
@@ -38,6 +43,8 @@ constexpr std::uint8_t kTypeEntier32 = type::I32, kTypeTexte = type::ZText;
 // The scratch text of argument 0, and the room of a value argument.
 constexpr std::size_t kBrouillon = 300, kValeur = 10;
 constexpr std::uint32_t kTitreMax = 32767;
+constexpr int kPlanMax = 20;
+constexpr std::uint32_t kMsgNumeroPlan = 179;
 
 struct Reference {
     std::uint32_t object;
@@ -113,6 +120,48 @@ win::BOOL PROP_Valeur(CADREAPPEL* f) {
     return win::TRUE;
 }
 
+// The language's state value (1 display only, 2 hidden, 4 greyed, which
+// may combine; 0 active) as the field engine's state bits.
+std::uint8_t state_bits(std::int32_t value) {
+    std::uint8_t bits = 0;
+    if (value & 1) bits |= etat_champ::Inactif;
+    if (value & 2) bits |= etat_champ::Invisible;
+    if (value & 4) bits |= etat_champ::Grise;
+    return bits;
+}
+
+// Etat, written on a window's pane (loaded at the first request, as a
+// resumable call of the running process) or on a pane pseudo-field; the
+// other kinds are not built yet.
+win::BOOL PROP_Etat(CADREAPPEL* f) {
+    const Reference r = reference_of(f);
+    const std::uint8_t bits = state_bits(arg_int(f, 4));
+    if (r.kind > genre_objet::Volet) {
+        const int plane = r.kind - genre_objet::Volet;
+        if (plane > kPlanMax) {
+            MSG_bErreur(EXE_pGetBibContexte(), kMsgNumeroPlan, plane);
+            return win::TRUE;
+        }
+        FENCONTEXTE* w = window_of(r);
+        if (!w) return win::TRUE;
+        auto* call = static_cast<APPELTRAITEMENT*>(frame_object(cadre_u32(f, cadre::CallRecord)));
+        APPELDIFFERE own{};
+        APPELDIFFERE* record = call && call->new_record ? call->new_record : &own;
+        const std::int16_t filled = FEN_nEtatPlan(w, plane, bits, win::FALSE, 0, record);
+        if (filled == pas::Fini) return win::TRUE;
+        // Without a running process to come back to, the loading runs to its end here.
+        if (record == &own) FEN_nAppelleSynchrone(w, filled, win::TRUE, &own);
+        else QRINTERF_bSetStatut(f, kStatutSuite);
+        return win::TRUE;
+    }
+    if (r.kind == genre_objet::Conteneur) {
+        CHAMPOBJET* pane = field_of(r);
+        if (pane) FEN_bSetEtatGroupe(pane, bits, 0);
+        return win::TRUE;
+    }
+    return non_disponible(f);
+}
+
 // Valeur / Titre, read: the opening window's opening state, a field's value
 // as its kind gives it, a window's title.
 win::BOOL PROP_LitValeur(CADREAPPEL* f) {
@@ -158,7 +207,7 @@ win::BOOL PROP_LitValeur(CADREAPPEL* f) {
 
 const ENTREENOMS kProprietesEcriture[kNbProprietes] = {
     /* 0 */ QX_PROP_W("Valeur", "Value", A, PROP_Valeur),
-    /* 1 */ QX_PROP_W("Etat", "State", N, non_disponible),
+    /* 1 */ QX_PROP_W("Etat", "State", N, PROP_Etat),
     /* 2 */ QX_PROP_W("Message", "Message", T, non_disponible),
     /* 3 */ QX_PROP_W("Ligne", "Line", N, non_disponible),
     /* 4 */ QX_PROP_W("Colonne", "Column", N, non_disponible),

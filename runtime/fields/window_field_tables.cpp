@@ -32,6 +32,20 @@ win::BOOL FEN_bAjouteIdChamp(CHAMPOBJET* f, std::uint16_t code, std::uint16_t ex
     return win::TRUE;
 }
 
+win::BOOL FEN_bAjouteMnemonique(CHAMPOBJET* f, std::uint16_t extra, std::uint16_t code) {
+    if (!f || !f->window) return win::FALSE;
+    auto& ids = f->window->ids;
+    for (std::uint16_t i = 0; i < ids.count; ++i)
+        if (ids.rows[i].field == f && ids.rows[i].extra == extra) {
+            ids.rows[i].code = code;
+            if (extra == 0) f->shortcut = code;
+            return win::TRUE;
+        }
+    if (!FEN_bAjouteIdChamp(f, code, extra)) return win::FALSE;
+    if (extra == 0) f->shortcut = code;
+    return win::TRUE;
+}
+
 void FEN_vRetireIdChamp(CHAMPOBJET* f) {
     if (!f || !f->window) return;
     auto& ids = f->window->ids;

@@ -14,6 +14,9 @@ struct FENCONTEXTE;
 // Appends a row {code, extra, field} to the field's window's id table (grown
 // by one row); a code of 0 is not stored (TRUE). FALSE when memory fails.
 win::BOOL FEN_bAjouteIdChamp(CHAMPOBJET* field, std::uint16_t code, std::uint16_t extra);
+// The mnemonic `code` of the field: replaces the code of its row with the
+// same extra word, or appends a row. FALSE when memory fails.
+win::BOOL FEN_bAjouteMnemonique(CHAMPOBJET* field, std::uint16_t extra, std::uint16_t code);
 // Empties the first row that holds the field (code and field 0); the row
 // keeps its place.
 void FEN_vRetireIdChamp(CHAMPOBJET* field);

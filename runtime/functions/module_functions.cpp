@@ -21,7 +21,7 @@ const char* module_name(CADREAPPEL* f, win::BOOL* report) {
 
 win::BOOL QRSTD_bChargeQXL(CADREAPPEL* f) {
     const ArgText file = arg_text(f, 1);
-    return QRINTERF_bRenvoieLong(f, static_cast<std::uint32_t>(EXE_lChargeQXL(file.text ? file.text : "")));
+    return QRINTERF_bRenvoieLong(f, static_cast<std::uint32_t>(EXE_lChargeQXL(file.text ? file.text : "", frame_context(f))));
 }
 
 win::BOOL QRSTD_bDechargeQXL(CADREAPPEL* f) {

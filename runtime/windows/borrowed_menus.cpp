@@ -8,6 +8,7 @@
 #include "windows/description_entries.h"
 #include "windows/description_files.h"
 #include "windows/description_library.h"
+#include "windows/description_texts.h"
 #include "windows/menus.h"
 #include "windows/window.h"
 #include "windows/window_loading.h"
@@ -15,6 +16,7 @@
 #include "windows/window_table.h"
 
 #include <cstring>
+#include <string>
 
 namespace qx {
 
@@ -29,6 +31,35 @@ template <class F> F entry(const char* name) { return reinterpret_cast<F>(FEN_pE
 std::uint16_t refuse(std::uint16_t answer, std::uint32_t message, win::BOOL silent) {
     if (!silent) MSG_bErreur(EXE_pGetBibContexte(), message);
     return answer;
+}
+
+// The lent menu's entries name texts and procedures of the lender, whose
+// stores go when it is released: each text is copied into the
+// destination's text store and the entry given the copy's number; a
+// procedure of the lender cannot run in the destination, so the entry
+// keeps none (choosing it posts the menu event to the destination's menu
+// code, as an option without code does).
+void adopt_entries(std::uint32_t menus, std::uint16_t menu, std::uint32_t from_texts, std::uint32_t to_texts) {
+    auto get = entry<e::GetObj>("QXQXW_pGetObj");
+    auto length = entry<e::GetLng>("QXQXW_dwDllDynGetLng");
+    auto dyn = entry<e::DynStr>("QXQXW_hDllDynStr");
+    if (!get || !length || !dyn || !menu) return;
+    const std::uint32_t count = length(menus, menu) / descmenu::Taille;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        for (std::size_t at : {descmenu::Libelle, descmenu::ListeFenetres, descmenu::Image}) {
+            auto* records = static_cast<std::uint8_t*>(get(menus, menu));
+            if (!records) return;
+            const std::uint16_t text = bytes::get_u16(records + i * descmenu::Taille, at);
+            if (!text) continue;
+            const std::string copy = FEN_pszPremierTexte(from_texts, text);
+            const std::uint16_t number = dyn(to_texts, 0, copy.c_str());
+            // The store may have moved while the copy was made.
+            if ((records = static_cast<std::uint8_t*>(get(menus, menu))))
+                bytes::put_u16(records + i * descmenu::Taille, at, number);
+        }
+        if (auto* records = static_cast<std::uint8_t*>(get(menus, menu)))
+            bytes::put_u16(records + i * descmenu::Taille, descmenu::Code, 0);
+    }
 }
 
 } // namespace
@@ -79,6 +110,7 @@ std::uint16_t MENU_bChargeMenu(const char* file, const char* destination, win::B
     // the former one and goes with it.
     const std::uint32_t new_store = bytes::get_u32(l, descfen::StockMenus);
     std::uint16_t new_menu = bytes::get_u16(l, descfen::Menu);
+    adopt_entries(new_store, new_menu, bytes::get_u32(l, descfen::StockTextes), bytes::get_u32(d, descfen::StockTextes));
     bytes::put_u32(l, descfen::StockMenus, old_store);
     bytes::put_u16(l, descfen::Menu, old_menu);
     bytes::put_u32(d, descfen::StockMenus, new_store);

@@ -26,13 +26,6 @@ namespace {
 
 namespace e = qxw_entry;
 
-// The menu description record (61 bytes).
-namespace descmenu {
-constexpr std::size_t Id = 2, Numero = 4, Libelle = 6, Niveau = 9, Code = 12, Separateur = 14, Nom = 18,
-                      ListeFenetres = 41, MarqueListe = 43, Image = 45, Affichage = 47, Coche = 49;
-constexpr std::size_t Taille = 61, TailleNom = 20;
-} // namespace descmenu
-
 constexpr std::size_t kLongueurLibelle = 200;
 constexpr std::uint32_t kMsgAffichage = 29, kMsgAjout = 30, kMsgCreation = 49;
 

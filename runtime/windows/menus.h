@@ -18,6 +18,13 @@ constexpr std::uint16_t Grise = 0x0001, Coche = 0x0008, SousMenu = 0x0010, Dessi
                         Separateur = 0x0800, Invisible = 0x1000;
 }
 
+// A menu entry of a menu description (one record per option).
+namespace descmenu {
+constexpr std::size_t Id = 2, Numero = 4, Libelle = 6, Niveau = 9, Code = 12, Separateur = 14, Nom = 18,
+                      ListeFenetres = 41, MarqueListe = 43, Image = 45, Affichage = 47, Coche = 49;
+constexpr std::size_t Taille = 61, TailleNom = 20;
+} // namespace descmenu
+
 struct MENUOPTION {
     std::uint16_t command_id; // 0 for a separator
     char* caption;

@@ -4,6 +4,7 @@
 #include "foundation/archive_members.h"
 #include "foundation/instance.h"
 #include "foundation/messages.h"
+#include "language/classes/class_layer.h"
 #include "layer/bytes.h"
 #include "layer/codepage.h"
 #include "links/debugger.h"
@@ -157,10 +158,11 @@ void EXE_vLibereModules() {
     modules = TABLEMODULES{};
 }
 
-std::int32_t EXE_lChargeQXL(const char* file) {
+std::int32_t EXE_lChargeQXL(const char* file, VMCONTEXTE* owner) {
     BIBCONTEXTE* ctx = EXE_pGetBibContexte();
     int library = -1;
-    const bool opened = BIB_nOuvreBibliNommee(ctx, file, &library, win::FALSE) == 0;
+    // An application library (kind 0), as qxpack makes them.
+    const bool opened = BIB_nChargeBibli(ctx, file, &library, 0, win::FALSE) == 0;
     auto open = entry<e::OuvreBibli>("QXQXW_FEN_OuvreBibli");
     const std::uint32_t description = opened && open ? open(mode(), file) : 65535;
     if (!opened || description >= 65535) {
@@ -168,7 +170,7 @@ std::int32_t EXE_lChargeQXL(const char* file) {
         if (opened) BIB_bFermeBibli(ctx, library);
         return -1;
     }
-    EXE_nChargeComposantes(library);
+    EXE_nChargeComposantes(library, owner);
     return static_cast<std::int32_t>((description << 16) | static_cast<std::uint32_t>(library));
 }
 
@@ -180,7 +182,7 @@ win::BOOL EXE_bDechargeQXL(std::uint32_t handle) {
     return r;
 }
 
-int EXE_nChargeComposantes(int library) {
+int EXE_nChargeComposantes(int library, VMCONTEXTE* owner) {
     if (!EXE_bProjetOuvert()) return 0;
     BIBCONTEXTE* ctx = EXE_pGetBibContexte();
     auto info = entry<e::InfoClasse>("QXQXW_CLA_bTrouveInfoClasse");
@@ -195,15 +197,22 @@ int EXE_nChargeComposantes(int library) {
         std::uint16_t number = 0;
         if (!BIB_bOuvreFichierLecture(ctx, m.nom.c_str(), &number, library)) continue;
         BIB_bFerme(ctx, number);
-        // A component whose class the library knows already is not loaded
-        // again.
+        // The library lists a component's classes under the name it was
+        // loaded by: one whose base name is the member's is known already
+        // and is not loaded again.
         bool known = false;
         char name[kTailleChemin] = {};
-        std::uint32_t n = 0;
-        for (e::BOOL first = 1; info && info(first, name, &n); first = 0)
+        std::uint32_t n = 0, before = 0;
+        for (e::BOOL first = 1; info && info(first, name, &n); first = 0, ++before)
             if (win::lstrcmpiA(base_name(name).c_str(), base_name(m.nom.c_str()).c_str()) == 0) known = true;
-        if (!known && load(m.nom.c_str())) ++loaded;
+        if (known || !load(m.nom.c_str())) continue;
+        ++loaded;
+        // Its classes follow the ones listed before.
+        std::uint32_t at = 0;
+        for (e::BOOL first = 1; owner && info && info(first, name, &n); first = 0)
+            if (++at > before && win::lstrcmpiA(name, m.nom.c_str()) == 0) CLASSE_vChargeClasse(owner, name, n);
     }
+    if (loaded && owner) CLASSE_vChargeClasse(owner, nullptr, 0);
     return loaded;
 }
 

@@ -38,15 +38,21 @@ const char* EXE_pszCheminModule(int slot);
 // Frees every module (the project ends).
 void EXE_vLibereModules();
 
+struct VMCONTEXTE;
+
 // Opens a compiled component file as an application library and in the
 // description library, and loads its components: (description number << 16)
-// | library number, or -1.
-std::int32_t EXE_lChargeQXL(const char* file);
+// | library number, or -1. The classes of the components loaded are handed
+// to the language's class loader in the owner's context (the running code
+// that asked; without one the class layer's first run takes them).
+std::int32_t EXE_lChargeQXL(const char* file, VMCONTEXTE* owner);
 // Closes both libraries of a handle; FALSE for a handle whose low word is
 // 65535, else the application library's closing answer.
 win::BOOL EXE_bDechargeQXL(std::uint32_t handle);
-// Loads each ".QXC" member of the library whose classes the description
-// library does not know yet; the number of components loaded.
-int EXE_nChargeComposantes(int library);
+// Loads each ".QXC" member of the library that the description library
+// does not know yet (no class goes by the member's base name), and hands
+// its classes to the class loader of the owner's context; the number of
+// components loaded.
+int EXE_nChargeComposantes(int library, VMCONTEXTE* owner);
 
 } // namespace qx

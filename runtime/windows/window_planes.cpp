@@ -96,6 +96,18 @@ std::int16_t FEN_nLanceChangePlan(FENCONTEXTE* w, int plane, std::uint8_t state,
                              win::TRUE);
 }
 
+std::int16_t FEN_nEtatPlan(FENCONTEXTE* w, int plane, std::uint8_t state, win::BOOL answer_7,
+                           std::uint32_t argument, APPELDIFFERE* new_record) {
+    char name[16];
+    FEN_vNomPlan(name, plane);
+    int count = 0;
+    if (CHAMPOBJET* pane = FEN_pChercheChamp(w, name, &count); pane && pane->type == pseudo_champ::Volet) {
+        FEN_bSetEtatGroupe(pane, state, argument);
+        return pas::Fini;
+    }
+    return FEN_nLanceChangePlan(w, plane, state, answer_7, argument, new_record);
+}
+
 std::int16_t FEN_nEtapeChangePlan(FENCONTEXTE* w, APPELDIFFERE* record, APPELDIFFERE* new_record,
                                   std::int16_t previous) {
     if (previous) return previous;

@@ -27,6 +27,11 @@ std::int16_t FEN_nLanceChangePlan(FENCONTEXTE* window, int plane, std::uint8_t s
                                   std::uint32_t argument, APPELDIFFERE* new_record);
 std::int16_t FEN_nEtapeChangePlan(FENCONTEXTE* window, APPELDIFFERE* record, APPELDIFFERE* new_record,
                                   std::int16_t previous);
+// A state request on a plane: the state of its pane set at once when the
+// plane is loaded (3), else the plane's loading started in the new record
+// (2; see FEN_nLanceChangePlan).
+std::int16_t FEN_nEtatPlan(FENCONTEXTE* window, int plane, std::uint8_t state, win::BOOL answer_7,
+                           std::uint32_t argument, APPELDIFFERE* new_record);
 // Sets the state of a pane and of the fields placed on it (0 shown, 1
 // hidden, 2 greyed, 4 unavailable), hiding the window's other shown panes
 // first when it shows one; `argument` is the reply of the external command

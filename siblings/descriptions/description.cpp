@@ -4,6 +4,7 @@
 #include "layouts.h"
 
 #include "layer/bytes.h"
+#include "layer/codepage.h"
 
 #include <cstring>
 
@@ -71,6 +72,13 @@ const char* text_of(const std::uint8_t* object, std::size_t size, std::uint16_t 
     }
     if (first || !found) return first_text ? first_text : "";
     return found;
+}
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(win::cp1252_upper(static_cast<unsigned char>(c)));
+    return out;
 }
 
 std::uint16_t language_number(std::string_view name) {

@@ -111,6 +111,8 @@ std::vector<std::uint8_t> make_texts(const std::vector<std::pair<std::uint16_t, 
 // The text of a language in an object of `size` bytes (the first text when
 // `first`, or when the language has none); "" for a malformed object.
 const char* text_of(const std::uint8_t* object, std::size_t size, std::uint16_t language, bool first);
+// Upper case, in Windows-1252.
+std::string upper(std::string_view s);
 // Language numbers by name ("fr" 5, "en" 1...); 0 when unknown.
 std::uint16_t language_number(std::string_view name);
 

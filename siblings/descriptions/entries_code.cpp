@@ -14,13 +14,6 @@ using namespace qxw;
 
 namespace {
 
-std::string upper(const char* s) {
-    std::string out(s ? s : "");
-    for (char& c : out)
-        c = static_cast<char>(win::cp1252_upper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 void* find_code(const Loaded* l, const std::string& name) {
     if (!l) return nullptr;
     Store* code = store_of(l->code);
@@ -118,7 +111,9 @@ QXW_EXPORT BOOL QXQXW_CLA_bTrouveInfoClasse(BOOL first, char* name, u32* number)
     if (first) s.class_cursor = 0;
     const auto classes = all_classes();
     if (s.class_cursor >= classes.size()) return 0;
-    copy_text(name, 261, classes[s.class_cursor].second->name);
+    // A component's classes go by the name the component was loaded under.
+    const auto [l, c] = classes[s.class_cursor];
+    copy_text(name, 261, l->as == LoadAs::Component ? l->path : c->name);
     if (number) *number = static_cast<u32>(s.class_cursor + 1);
     ++s.class_cursor;
     return 1;
@@ -146,9 +141,9 @@ QXW_EXPORT BOOL QXQXW_CLA_bTrouveInfoMethode(u32 number, BOOL first, void** bloc
 }
 
 QXW_EXPORT std::int32_t QXQXW_FENTAB_nTrouveFenetre(u32, const char* name, u32* handle, u16* part) {
-    const std::string n = upper(name);
+    const std::string n = upper(name ? name : "");
     for (auto& [h, l] : state().loaded)
-        if (l->as == LoadAs::Window && upper(l->name.c_str()) == n) {
+        if (l->as == LoadAs::Window && upper(l->name) == n) {
             if (handle) *handle = h;
             if (part) *part = l->record;
             return 1;

@@ -21,13 +21,6 @@ constexpr std::size_t kStyleSize = 50;
 // The style tables handed out by number; a style remembers its table.
 std::int32_t tables[32];
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(win::cp1252_upper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The current-language text of a number of a text store ("" when none).
 std::string text_in(u32 store, u16 number) {
     Store* s = store_of(store);
@@ -351,9 +344,5 @@ QXW_EXPORT void QXQXW_FEN_vRechercheImg(u32, const char* name, BOOL* found, cons
         *found = 1;
         return;
     }
-    for (auto& [n, lib] : state().libraries)
-        if (lib->members.count(member)) {
-            *found = 1;
-            return;
-        }
+    if (library_member(base)) *found = 1;
 }

@@ -29,13 +29,6 @@ namespace qxw {
 namespace {
 
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(win::cp1252_upper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 class Reader {
 public:
     Reader(Description& d, SourceError& e) : d_(d), error_(e) {}

@@ -83,20 +83,34 @@ std::string block_name(const std::vector<std::uint8_t>& block) {
     return std::string(p, strnlen(p, 31));
 }
 
+const std::vector<std::uint8_t>* library_member(std::string_view path) {
+    if (auto cut = path.find_last_of("\\/:|"); cut != std::string_view::npos) path.remove_prefix(cut + 1);
+    const std::string member = upper(path);
+    for (auto& [n, lib] : state().libraries)
+        if (auto it = lib->members.find(member); it != lib->members.end()) return &it->second;
+    return nullptr;
+}
+
 namespace {
 
 bool ends_with(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Reads a description file into `d`; the load codes.
+// Reads a description file, or the member of that name of an opened
+// library, into `d`; the load codes.
 int read(const char* path, Description& d, std::set<std::string>* members) {
     if (!path || !*path) return 1;
     const std::string linux = win::linux_path_of(path);
     struct stat st;
-    if (linux.empty() || ::stat(linux.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;
     std::vector<std::uint8_t> file;
-    if (!read_file(linux, file)) return 1;
+    if (!linux.empty() && ::stat(linux.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (!read_file(linux, file)) return 1;
+    } else if (const std::vector<std::uint8_t>* member = library_member(path)) {
+        file = *member;
+    } else {
+        return 1;
+    }
     Archive archive;
     std::string why;
     if (!read_archive(file, 0, archive, why)) return 2;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +68,9 @@ struct State {
 };
 
 State& state();
+// A member of a library opened through FEN_OuvreBibli, by the base name
+// of a path; null when none holds it.
+const std::vector<std::uint8_t>* library_member(std::string_view path);
 // Frees every description, store, library and style (the instance's end).
 void reset();
 

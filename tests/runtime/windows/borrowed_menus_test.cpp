@@ -1,6 +1,8 @@
-// A window taking its menu bar from another description: a lender without a
-// menu, and the refusals (no file, no window description, no such
-// destination, a dialog frame) that change nothing.
+// A window taking its menu bar from another description: the lent bar in
+// place of the old one (whose menu goes with the lender's description), a
+// window without a menu, a lender without a menu, and the refusals (no
+// file, no window description, no such destination, a dialog frame) that
+// change nothing.
 #include "kit.h"
 #include "build.h"
 
@@ -13,6 +15,7 @@
 #include "windows/borrowed_menus.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
+#include "windows/menus.h"
 #include "windows/window_loading.h"
 #include "windows/window_record.h"
 #include "windows/window_table.h"
@@ -54,7 +57,11 @@ protected:
             ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
         }
         win::msgbox::clear_journal();
-        build("LENDER", window("LENDER", "sizing", "OTHER") + menu("OTHER", {"Edition", "Aide"}));
+        // Its first entry runs a procedure of its own.
+        std::string lender = window("LENDER", "sizing", "OTHER") + menu("OTHER", {"Edition", "Aide"}) +
+                             "[[procedure]]\nlisting = '''\n.proc EDITER\n.notfunc\n END\n.end\n'''\n";
+        lender.insert(lender.find("caption"), "code = \"EDITER\"\n");
+        build("LENDER", lender);
         build("BARE", window("BARE", "sizing", nullptr));
         build("PROJ", "[project]\nname = \"PROJ\"\n");
         std::ofstream(dir / "NOTADESC.QXW") << "not a library";
@@ -74,9 +81,9 @@ protected:
         std::string out, err;
         ASSERT_EQ(qxpack::build({{source}, dir.string(), ""}, &out, &err), 0) << err;
     }
-    std::vector<std::string> bar() const {
+    std::vector<std::string> bar(const FENCONTEXTE* w = nullptr) const {
         std::vector<std::string> out;
-        const win::HMENU m = win::GetMenu(dest->handle);
+        const win::HMENU m = win::GetMenu((w ? w : dest)->handle);
         for (int i = 0, n = m ? win::GetMenuItemCount(m) : 0; i < n; ++i) {
             char text[64] = {};
             win::GetMenuStringA(m, static_cast<win::UINT>(i), text, sizeof text, win::MF_BYPOSITION);
@@ -93,6 +100,38 @@ protected:
     fs::path dir;
     FENCONTEXTE* dest = nullptr;
 };
+
+TEST_F(BorrowedMenus, TheLentBarReplacesTheOldOne) {
+    const auto before = described_menu();
+    ASSERT_NE(before.second, 0);
+    ASSERT_EQ(bar(), std::vector<std::string>{"Fichier"});
+    const win::HMENU old_bar = win::GetMenu(dest->handle);
+    auto get = reinterpret_cast<qxw_entry::GetObj>(FEN_pEntreeDescription("QXQXW_pGetObj"));
+    ASSERT_TRUE(get(before.first, before.second));
+    win::msgbox::clear_journal();
+    EXPECT_EQ(MENU_bChargeMenu("T:\\LENDER", "DEST", win::FALSE), menu_charge::Fait);
+    EXPECT_FALSE(win::IsMenu(old_bar)) << "the old bar is destroyed";
+    EXPECT_FALSE(get(before.first, before.second)) << "the old menu went with the lender's description";
+    EXPECT_TRUE(win::msgbox::journal().empty()) << win::msgbox::journal()[0].text;
+    EXPECT_EQ(bar(), (std::vector<std::string>{"Edition", "Aide"}));
+    const auto after = described_menu();
+    EXPECT_NE(after.first, before.first) << "the destination holds the lent store";
+    EXPECT_NE(after.second, 0);
+    // The lender's procedure went with it: the option keeps no code.
+    const MENUFEN* mf = MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), dest->handle);
+    ASSERT_TRUE(mf && mf->first && mf->first->first);
+    EXPECT_STREQ(mf->first->first->caption, "Edition");
+    EXPECT_EQ(mf->first->first->code, 0);
+}
+
+TEST_F(BorrowedMenus, AWindowWithoutAMenuTakesTheLentBar) {
+    FENCONTEXTE* bare = open_described(dir.string(), "PLAIN", window("PLAIN", "sizing", nullptr));
+    ASSERT_TRUE(bare);
+    ASSERT_TRUE(bar(bare).empty());
+    EXPECT_EQ(MENU_bChargeMenu("T:\\LENDER", "PLAIN", win::TRUE), menu_charge::Fait);
+    EXPECT_EQ(bar(bare), (std::vector<std::string>{"Edition", "Aide"}));
+    EXPECT_EQ(bar(), std::vector<std::string>{"Fichier"}) << "another window keeps its bar";
+}
 
 TEST_F(BorrowedMenus, ALenderWithoutAMenuLeavesNoBar) {
     EXPECT_EQ(MENU_bChargeMenu("T:\\BARE", "DEST", win::TRUE), menu_charge::Fait);

@@ -213,14 +213,15 @@ TEST_F(ClassLoading, AClassWhoseAncestorWasNeverDescribedIsRefused) {
 }
 
 // A method block whose code area would lie past its end is not handed out:
-// the class is refused with 2790 instead of being read beyond the block.
+// the class is refused with 2790 instead of being read beyond the block;
+// the message names the component the class came from.
 TEST_F(ClassLoading, AClassWithADamagedMethodBlockIsRefused) {
     build_component(kComponent);
     damage("P0004.QXO", 36, 0xFFF0); // LIT.CPT's code area offset
     load_component();
     const std::string shown = run_first();
     EXPECT_EQ(shown.rfind("error 2790", 0), 0u) << shown;
-    EXPECT_NE(shown.find("(CPT)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(T:\\SHAPES.QXC)"), std::string::npos) << shown;
 }
 
 } // namespace

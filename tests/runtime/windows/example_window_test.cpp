@@ -1,8 +1,7 @@
 // Windows of the example application, loaded headless with the real field
 // factory: their fields exist with their kinds, child windows of the right
 // classes, texts and rectangles, painted at their places.
-#include "kit.h"
-#include "build.h"
+#include "built_window_kit.h"
 #include "drawing/field_descriptions.h"
 #include "drawing/image_desc.h"
 #include "drawing/images.h"
@@ -51,43 +50,17 @@ std::string text_of(win::HWND hwnd) {
     return text;
 }
 
-class ExampleWindow : public WindowKit {
+class ExampleWindow : public BuiltWindowKit {
 protected:
     void SetUp() override {
         WindowKit::SetUp();
-        dir = fs::temp_directory_path() / ("qx-example-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        ASSERT_TRUE(win::map_drive('T', dir.string()));
-        if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
-            ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
-        }
-        reinterpret_cast<qxw_entry::SetLangage>(FEN_pEntreeDescription("QXQXW_MULTI_vSetLangage"))(0, 5);
+        start("qx-example-");
         open_example("list", "LIST");
     }
     // Builds a window of the example application and opens it with its fields.
     void open_example(const std::string& source, const std::string& name) {
-        std::string out, err;
-        const std::string file = std::string(QX_EXAMPLES_DIR) + "/contacts/" + source + ".toml";
-        ASSERT_EQ(qxpack::build({{file}, dir.string(), ""}, &out, &err), 0) << err;
-        CHARGEFENETRE q{};
-        q.x = q.y = -1;
-        ASSERT_EQ(FEN_bChargeFenetre(("T:\\" + name).c_str(), &q), 0);
-        w = q.window;
-        ASSERT_NE(w, nullptr);
-        ASSERT_EQ(FEN_bCreeContenu(w), win::TRUE);
+        open_built(std::string(QX_EXAMPLES_DIR) + "/contacts/" + source + ".toml", name);
     }
-    void TearDown() override {
-        FEN_vFermeToutes(table());
-        WindowKit::TearDown();
-        win::unmap_drive('T');
-        fs::remove_all(dir);
-    }
-    CHAMPOBJET* named(const char* name) {
-        int count = 0;
-        return FEN_pChercheChamp(w, name, &count);
-    }
-    fs::path dir;
-    FENCONTEXTE* w = nullptr;
 };
 
 TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {

@@ -9,7 +9,11 @@
 #include "fields/field_parameters.h"
 #include "foundation/memory.h"
 #include "layer/arena.h"
+#include "layer/backend.h"
 #include "layer/bytes.h"
+#include "win/paint.h"
+#include "win/user.h"
+#include "win/window.h"
 #include "windows/window_table.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +72,25 @@ protected:
         std::string out;
         for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next) out += std::string(f->name) + " ";
         return out;
+    }
+    // The pixels of a rectangle of the window's client area in a colour, on
+    // the headless screen.
+    int pixels(const win::RECT& r, win::COLORREF colour) {
+        const std::uint32_t rgb = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                win::POINT p{x, y};
+                win::ClientToScreen(w->handle, &p);
+                n += win::backend::screen_pixel(p.x, p.y) == rgb;
+            }
+        return n;
+    }
+    // The window brought to the top, shown and painted.
+    void show() {
+        win::BringWindowToTop(w->handle);
+        win::ShowWindow(w->handle, win::SW_SHOW);
+        win::UpdateWindow(w->handle);
     }
     FENCONTEXTE* w = nullptr;
 };

@@ -1,14 +1,17 @@
 // The pass over a window's ring (neighbour links, groups, panes) and the
 // window's planes: group and pane pseudo-fields, links by name and their
 // defaults, a plane loaded with its fields' initialisation in ring order,
-// showing one plane hiding the others, greying keeping hidden fields hidden.
+// showing one plane hiding the others, greying keeping hidden fields hidden,
+// and the code naming a plane by its pane and setting its state.
 #include "kit.h"
 #include "build.h"
 #include "support/test_libs.h"
 
 #include "fields/field_parameters.h"
+#include "fields/object_references.h"
 #include "foundation/messages.h"
 #include "language/registry/library_registry.h"
+#include "layer/arena.h"
 #include "layer/drive_map.h"
 #include "win/module.h"
 #include "win/user.h"
@@ -16,6 +19,7 @@
 #include "windows/description_library.h"
 #include "windows/field_links.h"
 #include "windows/field_names.h"
+#include "windows/process_runs.h"
 #include "windows/resumable_calls.h"
 #include "windows/window_contents.h"
 #include "windows/window_loading.h"
@@ -24,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -101,12 +106,9 @@ protected:
     }
     // Loads a plane (or sets its state) as the code's state request does.
     bool show_plane(int plane, std::uint8_t state) {
-        char name[16];
-        FEN_vNomPlan(name, plane);
-        if (CHAMPOBJET* pane = named(name)) return FEN_bSetEtatGroupe(pane, state, 0) != win::FALSE;
         APPELDIFFERE r{};
-        return FEN_nAppelleSynchrone(w, FEN_nLanceChangePlan(w, plane, state, win::FALSE, 0, &r), win::TRUE, &r) !=
-               win::FALSE;
+        const std::int16_t filled = FEN_nEtatPlan(w, plane, state, win::FALSE, 0, &r);
+        return filled == pas::Fini || FEN_nAppelleSynchrone(w, filled, win::TRUE, &r) != win::FALSE;
     }
     bool visible(const char* name) {
         CHAMPOBJET* f = named(name);
@@ -207,6 +209,68 @@ TEST_F(Panes, APlaneLoadsItsFieldsAndRunsTheirInitialisationInRingOrder) {
     EXPECT_TRUE(win::IsWindowEnabled(named("D")->handle));
     EXPECT_FALSE(visible("E"));
     EXPECT_FALSE(visible("C"));
+}
+
+// The code names a plane by its pane: the first request loads it as a
+// resumable call of the process (its fields' initialisation in ring order),
+// later ones set the pane's state.
+TEST_F(Panes, TheCodeShowsAndHidesPlanesThroughTheirState) {
+    FEN_nSetIndexCourant(table(), w->table_index);
+    std::strcpy(w->registered_name, "PAGES");
+    ASSERT_TRUE(ARBOR_bAjouteFenetre(w, nullptr)); // found by its name
+    struct Case {
+        const char* name;
+        std::uint8_t kind; // 0: names nothing
+    } names_of[] = {
+        {"_ONGLET2", genre_objet::Volet + 2}, {"PAGES._PLAN3", genre_objet::Volet + 3},
+        {"PAGES->_LEVEL20", genre_objet::Volet + 20}, {"_onglet2", 0},
+        {"NOWHERE._ONGLET2", genre_objet::Conteneur}, // message 189, and the window's tab field "#ONGLET"
+        {"_ONGLET1", genre_objet::Conteneur}, // plane 1's pane exists: the pseudo-field
+    };
+    for (const Case& c : names_of) {
+        SCOPED_TRACE(c.name);
+        FieldCell ref;
+        win::msgbox::clear_journal();
+        const int found = QLINTERF_bIsChamp(nullptr, c.name, &ref);
+        EXPECT_EQ(found != 0, c.kind != 0);
+        if (found) {
+            EXPECT_EQ(ref.kind, c.kind);
+        }
+        if (c.kind > genre_objet::Volet) {
+            EXPECT_EQ(ref.object, win::arena::slot_of(w));
+        }
+        if (std::string(c.name).find("NOWHERE") != std::string::npos) {
+            EXPECT_STREQ(win::arena::ptr_as<CHAMPOBJET>(ref.object)->name, "#ONGLET");
+            ASSERT_FALSE(win::msgbox::journal().empty()) << "a pane of no window";
+            EXPECT_EQ(win::msgbox::journal()[0].text, std::string("L'onglet ") + c.name + " ne contient pas de champ.");
+        }
+    }
+
+    // Pane..Etat = value, then a trace of "S".
+    auto state = [&](const char* pane, int value) {
+        const std::string listing = std::string(".proc CLI\n .byname ") + pane + " field\n PROP 1\n REF.BIND " + pane +
+                                    "\n PUSHI32 " + std::to_string(value) +
+                                    "\n ASSIGN\n PUSHSTR \"S\"\n CALLF 3329, 1\n END\n.end\n";
+        APPELDIFFERE r{};
+        const std::int16_t filled = FEN_nExecuteTraitement(w, nullptr, code(listing), 0x80, 197, named("A"), 0, &r);
+        ASSERT_EQ(filled, pas::SousEtape);
+        EXPECT_TRUE(FEN_nAppelleSynchrone(w, filled, win::FALSE, &r));
+    };
+    win::msgbox::clear_journal();
+    state("_ONGLET2", 0);
+    EXPECT_STREQ(trace(), "D:PAGES;E:PAGES;S:PAGES;") << "the code goes on once the plane is loaded";
+    ASSERT_NE(named("_ONGLET2"), nullptr);
+    EXPECT_TRUE(visible("D") && visible("E"));
+    EXPECT_FALSE(visible("C")) << "plane 1 hidden";
+    state("_PLAN2", 2);
+    EXPECT_FALSE(visible("D") || visible("E"));
+    EXPECT_STREQ(trace(), "D:PAGES;E:PAGES;S:PAGES;S:PAGES;") << "loaded once";
+    state("_ONGLET1", 0);
+    EXPECT_TRUE(visible("C"));
+    state("_ONGLET2", 4);
+    EXPECT_TRUE(visible("D"));
+    EXPECT_FALSE(win::IsWindowEnabled(named("D")->handle)) << "greyed";
+    EXPECT_TRUE(win::msgbox::journal().empty());
 }
 
 TEST_F(Panes, APlaneWithoutFieldsShowsItsMessage) {

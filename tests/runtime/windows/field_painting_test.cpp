@@ -33,31 +33,11 @@
 namespace qx::test {
 namespace {
 
-std::uint32_t screen_rgb(win::COLORREF c) {
-    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-}
-
 class Painting : public Factory {
 protected:
     CHAMPOBJET* make(std::int16_t type, const char* caption, POSCHAMP at) {
         auto d = block(type, caption);
         return Factory::make(type, d, nullptr, at);
-    }
-    // The pixels of a rectangle of the window's client area in a colour.
-    int pixels(const win::RECT& r, win::COLORREF colour) {
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                win::POINT p{x, y};
-                win::ClientToScreen(w->handle, &p);
-                n += win::backend::screen_pixel(p.x, p.y) == screen_rgb(colour);
-            }
-        return n;
-    }
-    void show() {
-        win::BringWindowToTop(w->handle);
-        win::ShowWindow(w->handle, win::SW_SHOW);
-        win::UpdateWindow(w->handle);
     }
 };
 

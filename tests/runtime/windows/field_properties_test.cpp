@@ -190,8 +190,9 @@ TEST_F(FieldProperties, CaptionsByKind) {
     const std::string esc(1, '\x1b');
     const Row rows[] = {
         {genre_champ::Libelle, 12, "Title", -1, "Title"},
-        {genre_champ::Liste, 12, "_Items", -1, "Items"},
-        {genre_champ::Combo, 12, "_Choice", -1, "Choice"},
+        {genre_champ::Saisie, 12, "Name", -1, "Name"},
+        {genre_champ::Liste, 12, "Items", -1, "Items"},
+        {genre_champ::Combo, 12, "Choice", -1, "Choice"},
         {genre_champ::Bouton, 77, "OK", -1, "OK"},
         {genre_champ::Image, 93, "PHOTO.PNG", -1, "PHOTO.PNG"},
         {genre_champ::BoutonImage, 93, "ICON.BMP", -1, "ICON.BMP"},
@@ -223,7 +224,7 @@ TEST_F(FieldProperties, OptionGroupCaptions) {
     std::uint8_t* d = descriptor(g, 214 + 2 * 31);
     // The caption block belongs to the group: its release frees it.
     auto* caption = static_cast<char*>(MEM_pAlloue(80, gmem::MoveableZero));
-    std::strcpy(caption + 64, "_Colours");
+    std::strcpy(caption + 64, "Colours");
     bytes::put_u32(d, 178, win::arena::slot_of(caption));
     bytes::put_i16(d, 156, 2);
     bytes::put_u32(d, 184, win::arena::slot_of(d + 214));

@@ -4,7 +4,8 @@
 // what was drawn; the assignment of a new image (a graphic string loads
 // nothing, a failed load keeps the old image, the transparent colour stays,
 // a four-state button keeps its cells); saving what a field shows; the
-// field's release giving back its image and its surface.
+// field's release giving back its image and its surface; animated images
+// stepping through their cells on the clock.
 #include "kit.h"
 
 #include "../drawing/image_files.h"
@@ -13,14 +14,22 @@
 #include "drawing/image_fields.h"
 #include "drawing/image_saving.h"
 #include "drawing/images.h"
+#include "fields/caption_setters.h"
+#include "fields/field_animation.h"
 #include "fields/field_creators.h"
 #include "fields/field_factory.h"
 #include "fields/field_images.h"
+#include "fields/field_object.h"
 #include "fields/field_parameters.h"
 #include "fields/window_field_tables.h"
+#include "layer/backend.h"
 #include "layer/bytes.h"
 #include "layer/handle_table.h"
 #include "win/gdi.h"
+#include "win/messages.h"
+#include "win/time.h"
+#include "win/user.h"
+#include "windows/event_hooks.h"
 #include "windows/object_names.h"
 #include "windows/window_table.h"
 
@@ -77,12 +86,18 @@ protected:
     }
     // A field of `type` named `name` whose image is loaded from `file`
     // (none when empty).
+    // `cells` columns of cells and the animation words `animation` and
+    // `delay` are set before the load.
     CHAMPOBJET* make(std::int16_t type, const char* name, const std::string& file, POSCHAMP at = {10, 10, 40, 30},
-                     std::uint16_t button_kind = 0) {
+                     std::uint16_t button_kind = 0, std::uint16_t cells = 1, std::uint16_t animation = 0,
+                     std::int16_t delay = 0) {
         std::vector<std::uint8_t> d(1024, 0);
         const std::size_t image_at = type == genre_champ::Bouton ? descbouton::Image : descimage::Image;
         auto* image = reinterpret_cast<IMAGEDESC*>(d.data() + image_at);
         IMAGE_vInit(image, file.empty() ? nullptr : file.c_str(), -1, -1);
+        bytes::put_u16(image->b, imagedesc::Colonnes, cells);
+        bytes::put_u16(image->b, imagedesc::Animation, animation);
+        bytes::put_i16(image->b, imagedesc::Delai, delay);
         if (!file.empty()) {
             EXPECT_TRUE(IMAGE_bCharge(image, -1, win::FALSE, -1)) << file;
         }
@@ -304,6 +319,169 @@ TEST_F(ImageFields, SavingAFieldWritesWhatItShows) {
     EXPECT_FALSE(bSauveImage("NOSUCH", "C:\\NO.OUT", format_image::Bmp, 0, 0));
     EXPECT_FALSE(bSauveImage("KEPT", nullptr, format_image::Bmp, 0, 0));
     EXPECT_FALSE(std::filesystem::exists(host.data_dir() + "/c/KEPT3.OUT"));
+}
+
+TEST_F(ImageFields, AGraphicCaptionIsDrawnOnTheSurfaceOverTheImage) {
+    const std::string esc(1, '\x1b');
+    CHAMPOBJET* f = make(genre_champ::Image, "PIC", put("RED.BMP", plain_bmp(40, 30, kRed)));
+    ASSERT_NE(f, nullptr);
+    const std::uint8_t* record = CHAMP_pGetDescImage(f);
+    auto surface_at = [&](int x, int y) { return win::GetPixel(bytes::get_u32(record, s::Dc), x, y); };
+    const std::string square = esc + "TB" + esc + "FB" + esc + "R(2,2,12,12)";
+    ASSERT_TRUE(CHAMP_bSetLibelle(f, square.c_str()));
+    EXPECT_NE(f->flags & drapeau_champ::ChaineGraphique, 0);
+    EXPECT_STREQ(CHAMP_pszTexteDescripteur(f, descimage::Texte), square.c_str());
+    ASSERT_NE(bytes::get_u32(record, s::Bitmap), 0u) << "the caption is drawn on a surface";
+    EXPECT_EQ(surface_at(6, 6), kBlue);
+    EXPECT_EQ(surface_at(20, 20), kRed) << "over the image";
+    EXPECT_EQ(bytes::get_i32(CHAMP_pGetZoneImage(f)->b, imagedesc::Largeur), 40) << "which stays";
+
+    // Each caption shows alone; a plain one leaves the image; so does a text
+    // that does not parse as a graphic string.
+    const std::string moved = "\x04" + esc + "TB" + esc + "FB" + esc + "R(20,2,30,12)";
+    ASSERT_TRUE(IMAGE_bAffecteChamp(f, moved.c_str(), -1, -1));
+    EXPECT_STREQ(CHAMP_pszTexteDescripteur(f, descimage::Texte), moved.c_str() + 1) << "stored after the code 4";
+    EXPECT_EQ(surface_at(6, 6), kRed);
+    EXPECT_EQ(surface_at(25, 6), kBlue);
+    for (const std::string& plain : {std::string("Photo"), esc + "R(1,2,3,4,z)"}) {
+        ASSERT_TRUE(CHAMP_bSetLibelle(f, plain.c_str())) << plain;
+        EXPECT_EQ(f->flags & drapeau_champ::ChaineGraphique, 0) << plain;
+        EXPECT_EQ(surface_at(25, 6), kRed) << plain;
+        EXPECT_STREQ(CHAMP_pszTexteDescripteur(f, descimage::Texte), plain.c_str());
+    }
+    EXPECT_FALSE(CHAMP_bSetLibelleImage(make(3, "EDIT", ""), square.c_str())) << "not an image field";
+    EXPECT_FALSE(CHAMP_bSetLibelleImage(nullptr, square.c_str()));
+}
+
+TEST(ImageAnimation, TheNextFrameFollowsTheModeTheDirectionAndTheClick) {
+    namespace a = animation;
+    constexpr std::uint16_t C = a::Cycle, B = a::AllerRetour, Back = a::Arriere, After = a::ApresClic,
+                            Clicked = a::Clique;
+    const struct {
+        std::uint16_t flags;
+        int index, count;
+        int next;
+        std::uint16_t flags_after;
+    } cases[] = {
+        {C, 0, 3, 1, C},
+        {C, 2, 3, 0, C},                                      // after the last, the first again
+        {C | After | Clicked, 2, 3, 0, C | After},            // one round per click
+        {C | After | Clicked, 0, 3, 1, C | After | Clicked},
+        {C, 0, 1, 0, C},                                      // a single frame stays
+        {C, 7, 3, 1, C},                                      // out of range counts as frame 0
+        {C, -2, 3, 1, C},
+        {B, 1, 3, 2, B},
+        {B, 2, 3, 1, B | Back},                               // the last frame turns back
+        {B | Back, 2, 3, 1, B | Back},
+        {B | Back, 0, 3, 1, B},                               // frame 0 turns forwards
+        {B | Back | After | Clicked, 1, 3, 0, B | Back | After}, // reaching frame 0 ends the click's run
+        {B | Back, 0, 1, 0, B},
+        {B, 0, 1, 0, B | Back},
+    };
+    for (const auto& c : cases) {
+        std::uint16_t flags = c.flags;
+        EXPECT_EQ(IMAGE_nImageSuivante(&flags, c.index, c.count), c.next) << c.flags << " " << c.index;
+        EXPECT_EQ(flags, c.flags_after) << c.flags << " " << c.index;
+    }
+}
+
+// Three 10x10 cells side by side: red, green, blue.
+Bytes three_cells() {
+    Bytes file = plain_bmp(30, 10, kRed);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 30; ++x) {
+            std::uint8_t* p = file.data() + 54 + y * 92 + x * 3; // rows of 92 bytes
+            p[0] = x < 20 ? 0 : 255, p[1] = x < 20 ? 255 : 0, p[2] = 0;
+        }
+    return file;
+}
+
+class AnimatedImages : public ImageFields {
+protected:
+    void SetUp() override {
+        ImageFields::SetUp();
+        win::clock::set_virtual(win::filetime_from_unix_ns(1700000000000000000LL));
+        win::ShowWindow(w->handle, win::SW_SHOW);
+    }
+    void TearDown() override {
+        ImageFields::TearDown();
+        win::clock::set_real();
+    }
+    // Lets `ms` milliseconds pass and runs what became due.
+    void wait(int ms) {
+        win::clock::advance(ms);
+        win::MSG m{};
+        while (win::PeekMessageA(&m, 0, 0, 0, win::PM_REMOVE)) win::DispatchMessageA(&m);
+    }
+    std::uint32_t shown(CHAMPOBJET* f) {
+        win::POINT p{5, 5};
+        win::ClientToScreen(f->handle, &p);
+        return win::backend::screen_pixel(p.x, p.y);
+    }
+    static std::int16_t cell(CHAMPOBJET* f) { return bytes::get_i16(CHAMP_pGetZoneImage(f)->b, imagedesc::Indice); }
+};
+
+TEST_F(AnimatedImages, AnAnimatedImageShowsItsNextCellAtEachDelay) {
+    CHAMPOBJET* f = make(genre_champ::Image, "ANIM", put("CELLS.BMP", three_cells()), {10, 10, 10, 10}, 0, 3,
+                         imagedesc::Anime | animation::Cycle, 100);
+    ASSERT_NE(f, nullptr);
+    const IMAGEDESC* image = CHAMP_pGetZoneImage(f);
+    ASSERT_NE(bytes::get_u32(image->b, imagedesc::Timer), 0u) << "the timer starts with the control";
+    EXPECT_NE(EVT_nPremierIdLibre(EVT_pGetRegistreIds()), bytes::get_u32(image->b, imagedesc::TimerId))
+        << "its id is taken";
+    win::UpdateWindow(w->handle);
+    wait(1);
+    EXPECT_EQ(shown(f), 0xFF0000u);
+    const struct {
+        int wait;
+        std::int16_t cell;
+        std::uint32_t rgb;
+    } steps[] = {{98, 0, 0xFF0000}, {1, 1, 0x00FF00}, {100, 2, 0x0000FF}, {100, 0, 0xFF0000}};
+    for (const auto& s : steps) {
+        wait(s.wait);
+        EXPECT_EQ(cell(f), s.cell) << s.wait;
+        EXPECT_EQ(shown(f), s.rgb) << s.wait;
+    }
+    // A greyed field keeps its frame.
+    f->state |= etat_champ::Grise;
+    wait(100);
+    EXPECT_EQ(cell(f), 0);
+    f->state &= std::uint8_t(~etat_champ::Grise);
+    wait(100);
+    EXPECT_EQ(cell(f), 1);
+}
+
+TEST_F(AnimatedImages, AnAnimationAfterAClickWaitsForTheClickAndOtherModesDoNotMove) {
+    const std::string cells = put("CELLS.BMP", three_cells());
+    CHAMPOBJET* click = make(genre_champ::Image, "CLICK", cells, {10, 10, 10, 10}, 0, 3,
+                             imagedesc::Anime | animation::Cycle | animation::ApresClic, 50);
+    CHAMPOBJET* other = make(genre_champ::Image, "OTHER", cells, {30, 10, 10, 10}, 0, 3, imagedesc::Anime | 2, 50);
+    ASSERT_TRUE(click && other);
+    wait(200);
+    EXPECT_EQ(cell(click), 0);
+    EXPECT_EQ(cell(other), 0) << "mode 2 is no animation";
+    IMAGEDESC* image = CHAMP_pGetZoneImage(click);
+    bytes::put_u16(image->b, imagedesc::Animation,
+                   std::uint16_t(bytes::get_u16(image->b, imagedesc::Animation) | animation::Clique));
+    for (std::int16_t expected : {1, 2, 0, 0}) {
+        wait(50);
+        EXPECT_EQ(cell(click), expected);
+    }
+    // A click on a button showing such an image starts its round.
+    CHAMPOBJET* button = make(genre_champ::Bouton, "BUTTON", cells, {50, 10, 10, 10}, 0, 3,
+                              imagedesc::Anime | animation::Cycle | animation::ApresClic, 50);
+    ASSERT_NE(button, nullptr);
+    const IMAGEDESC* pressed = CHAMP_pGetZoneImage(button);
+    win::SetFocus(button->handle);
+    win::SendMessageA(button->handle, win::WM_LBUTTONDOWN, 0, win::LPARAM(2 | 2 << 16));
+    EXPECT_EQ(bytes::get_u16(pressed->b, imagedesc::Animation) & animation::Clique, 0);
+    win::SendMessageA(button->handle, win::WM_LBUTTONUP, 0, win::LPARAM(2 | 2 << 16));
+    EXPECT_NE(bytes::get_u16(pressed->b, imagedesc::Animation) & animation::Clique, 0);
+    // The fields' release stops their timers and gives their ids back.
+    const std::uint32_t id = bytes::get_u32(image->b, imagedesc::TimerId);
+    EXPECT_NE(EVT_nPremierIdLibre(EVT_pGetRegistreIds()), id);
+    FEN_vFermeToutes(table());
+    EXPECT_EQ(EVT_nPremierIdLibre(EVT_pGetRegistreIds()), id);
 }
 
 } // namespace

@@ -4,10 +4,15 @@
 // handles.
 #include "kit.h"
 #include "build.h"
+#include "pack.h"
+
+#include "language/classes/class_layer.h"
+#include "language/vm/vm.h"
 
 #include "layer/drive_map.h"
 #include "win/module.h"
 #include "win/user.h"
+#include "windows/description_entries.h"
 #include "windows/description_library.h"
 #include "windows/procedure_modules.h"
 #include "windows/project.h"
@@ -18,6 +23,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace qx::test {
 namespace {
@@ -40,6 +46,9 @@ protected:
         win::msgbox::clear_journal();
     }
     void TearDown() override {
+        if (auto unload = reinterpret_cast<qxw_entry::DechargeClasses>(
+                FEN_pEntreeDescription("QXQXW_CLA_bDechargeClasses")))
+            unload();
         EXE_vFermeDescriptionProjet();
         WindowKit::TearDown();
         win::unmap_drive('T');
@@ -52,6 +61,15 @@ protected:
         ASSERT_EQ(qxpack::build({{source}, dir.string(), ""}, &out, &err), 0) << err;
     }
     static void open_project() { ASSERT_EQ(EXE_bOuvreProjet("T:\\PROJ", win::FALSE, nullptr), ouvre_projet::Ouvert); }
+    // The names the description library gives its classes under.
+    static std::vector<std::string> library_classes() {
+        auto info = reinterpret_cast<qxw_entry::InfoClasse>(FEN_pEntreeDescription("QXQXW_CLA_bTrouveInfoClasse"));
+        std::vector<std::string> out;
+        char name[261] = {};
+        qxw_entry::u32 number = 0;
+        for (qxw_entry::BOOL first = 1; info && info(first, name, &number); first = 0) out.push_back(name);
+        return out;
+    }
     static std::string last_box() {
         return win::msgbox::journal().empty() ? std::string() : win::msgbox::journal().back().text;
     }
@@ -122,10 +140,65 @@ TEST_F(Modules, TheTableHoldsAHundredModules) {
     EXPECT_EQ(EXE_nNbModules(), 0);
 }
 
+// A library holding the component SHAPES.QXC, whose class CPT is
+// described by its class code.
+const char* kShapes = R"(
+[component]
+name = "SHAPES"
+[[class]]
+name = "CPT"
+code = "CPT_CODE"
+[[procedure]]
+listing = '''
+.proc CPT_CODE
+.notfunc
+.bytes D 00 00 03 43 50 54 00 01 56 3F 05 00 00 00 00 00 00 00 00 00 04
+.classlist D
+ END
+.end
+'''
+)";
+
+TEST_F(Modules, AComponentLibraryHandsItsClassesOverOnce) {
+    build("SHAPES", kShapes);
+    qxpack::Packer packer;
+    std::string error;
+    const std::string library = (dir / "COMP.QXL").string();
+    ASSERT_TRUE(packer.create(library, &error)) << error;
+    ASSERT_TRUE(packer.add(library, (dir / "SHAPES.QXC").string(), "SHAPES.QXC", &error)) << error;
+    fs::remove(dir / "SHAPES.QXC"); // the member alone
+
+    open_project();
+    VMCONTEXTE* ctx = VM_pNouveauContexte(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(ctx);
+    const std::int32_t first = EXE_lChargeQXL("T:\\COMP.QXL", ctx);
+    ASSERT_NE(first, -1);
+    EXPECT_EQ(library_classes(), std::vector<std::string>{"SHAPES.QXC"});
+    const CLASSE* cpt = CLASSE_pTrouve("CPT");
+    ASSERT_TRUE(cpt) << "the class loader has the component's class";
+    std::string origin;
+    std::uint16_t number = 0;
+    CLASSE_vGetOrigine(cpt, &origin, &number);
+    EXPECT_EQ(origin, "SHAPES.QXC");
+    const std::size_t classes = CLASSE_nNbClasses();
+
+    // A second opening of the library finds the component known.
+    const std::int32_t second = EXE_lChargeQXL("T:\\COMP.QXL", ctx);
+    ASSERT_NE(second, -1);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(library_classes(), std::vector<std::string>{"SHAPES.QXC"});
+    EXPECT_EQ(CLASSE_nNbClasses(), classes);
+
+    EXPECT_TRUE(EXE_bDechargeQXL(static_cast<std::uint32_t>(second)));
+    EXPECT_TRUE(EXE_bDechargeQXL(static_cast<std::uint32_t>(first)));
+    EXPECT_FALSE(EXE_bDechargeQXL(static_cast<std::uint32_t>(first))) << "closed already";
+    VM_bRelacheContexte(ctx);
+}
+
 TEST_F(Modules, ComponentHandles) {
     open_project();
-    EXPECT_EQ(EXE_lChargeQXL("T:\\NOWHERE.QXL"), -1);
-    EXPECT_EQ(EXE_lChargeQXL("T:\\PROJ.toml"), -1) << "not a library";
+    EXPECT_EQ(EXE_lChargeQXL("T:\\NOWHERE.QXL", nullptr), -1);
+    EXPECT_EQ(EXE_lChargeQXL("T:\\PROJ.toml", nullptr), -1) << "not a library";
     EXPECT_FALSE(EXE_bDechargeQXL(0xFFFF)) << "no library in the low word";
     EXPECT_FALSE(EXE_bDechargeQXL(0x0003FFFF));
 }

@@ -242,7 +242,8 @@ TEST_F(Loaded, ClassesAndObjectNamesComeOneAfterTheOther) {
     EXPECT_EQ(names(1, 0, name), 0);
     EXPECT_EQ(names(1, 1, name), 1);
 
-    // A component adds its classes after the project's.
+    // A component adds its classes after the project's, under the name it
+    // was loaded by.
     write("shapes.toml", "[component]\nname = \"SHAPES\"\n[[class]]\nname = \"CCIRCLE\"\ncode = \"CC\"\n"
                          "[[procedure]]\nlisting = \".proc CC\\nEND\\n.end\\n\"\n");
     ASSERT_EQ(build({"shapes.toml"}), 0);
@@ -254,7 +255,7 @@ TEST_F(Loaded, ClassesAndObjectNamesComeOneAfterTheOther) {
     EXPECT_STREQ(name, "CPOINT");
     const e::u32 point = number;
     ASSERT_EQ(info(0, name, &number), 1);
-    EXPECT_STREQ(name, "CCIRCLE");
+    EXPECT_EQ(std::string(name), out_path("SHAPES.QXC"));
     EXPECT_EQ(info(0, name, &number), 0);
     void *code = nullptr, *ending = this;
     ASSERT_EQ(entry<e::PcodeClasse>("QXQXW_CLA_bTrouvePcodeClasse")(point, &code, &ending), 1);

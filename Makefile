@@ -25,9 +25,11 @@ run: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target qxinfo qxasm qxrun example_contacts
 	@build/$(PRESET)/bin/qxinfo
 	@build/$(PRESET)/bin/qxasm run examples/hello.qxa
-	@build/$(PRESET)/bin/qxrun build/$(PRESET)/examples/contacts/CONTACTS.QXP \
-		--script examples/contacts/contacts.qxs --screenshots build/$(PRESET)/screenshots
-	@echo "qxrun: the screen at the end of examples/contacts is build/$(PRESET)/screenshots/end.png"
+	@mkdir -p build/$(PRESET)/screenshots
+	@cd build/$(PRESET)/screenshots && $(CURDIR)/build/$(PRESET)/bin/qxrun \
+		$(CURDIR)/build/$(PRESET)/examples/contacts/CONTACTS.QXP \
+		--script $(CURDIR)/examples/contacts/contacts.qxs --screenshots .
+	@echo "qxrun: the screens of examples/contacts are in build/$(PRESET)/screenshots (list.png, notes.png, end.png)"
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)

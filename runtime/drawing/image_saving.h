@@ -56,4 +56,13 @@ win::BOOL IMAGE_bConvertit(win::HGLOBAL dib, const char* name, int format, int o
 extern "C" win::BOOL bSauveImage(const char* field_name, const char* file_name, int format, int colours,
                                  int option);
 
+// Saves a button's face as the given 419-byte description paints it: the
+// description stands in for the button's own while the face, its caption
+// moved `offset` pixels right and down, is painted over `background` into a
+// bitmap of the button's client size, written in the image library's 24-bit
+// format (quality 100); the button's own description is then put back.
+// TRUE when the field is a button and the file was written.
+extern "C" win::BOOL bSauveImageBouton(const char* field_name, int offset, win::COLORREF background,
+                                       const std::uint8_t* description, const char* file_name);
+
 } // namespace qx

@@ -70,7 +70,8 @@ void owner_drawn(win::HDC dc, win::HWND control, const win::RECT& rect, win::UIN
     CHAMP_bDessineElement(&di);
 }
 
-// A button's face in its normal look, over its control's rectangle.
+// A button's face in its normal look, over its control's rectangle, as the
+// window paints it.
 void button(win::HDC dc, CHAMPOBJET* f) {
     const win::HWND control = CHAMP_hGetHwnd(f);
     if (!control) return;

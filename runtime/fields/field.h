@@ -148,6 +148,9 @@ struct CHAMPOBJET {
     // The field's message (shown in the message bar and by F1) and the
     // title of its help box: numbers of texts of the window's description.
     std::uint16_t message_id, title_id;
+    // Edits: the display type of their value (display_formats.h), 8 text,
+    // 9 numeric, 10 date, 11 time, 20 currency.
+    std::uint16_t display_type;
     // The records of the window's overlap array that list the fields lying
     // over this one (windows/field_overlaps.h).
     ENTETECHEVAUCHEMENTS overlap_header;

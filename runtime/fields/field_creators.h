@@ -85,6 +85,9 @@ constexpr std::size_t Police = 57, CouleurTexte = 61, Fond = 66, Etat = 83, Styl
                       HauteurLigne = 88, LignesVisibles = 90, Colonnes = 92, Raccourci = 98, Stockage = 100,
                       Poignees = 102, Hwnd = 106, Octet111 = 111, CopieStockage = 123, Images = 150,
                       Elements = 174, Copie = 103, Taille = 384;
+// The text number of the initial contents in the window's description (0:
+// none).
+constexpr std::size_t Contenu = 96;
 namespace style {
 constexpr std::uint16_t DefilementV = 0x01, DefilementH = 0x02, Multiple = 0x04, Tri = 0x08, SansImages = 0x20,
                         Images = 0x40;
@@ -96,6 +99,7 @@ constexpr std::size_t HauteurListe = 6, Police = 57, CouleurTexte = 61, Fond = 6
                       LignesListe = 88, HauteurLigne = 92, Raccourci = 96, Stockage = 98, Poignees = 100,
                       Combo = 108, BoutonListe = 112, CopieStockage = 118, Images = 140, Elements = 169,
                       LargeurColonne = 381, Copie = 102, Taille = 438;
+constexpr std::size_t Contenu = 94; // as for lists
 namespace style {
 constexpr std::uint16_t Liste = 0x0001, Simple = 0x0002, Genre = 0x0003, Tri = 0x0004, AutoH = 0x0008,
                         DefilementV = 0x0010, Images = 0x4000;

@@ -1,5 +1,6 @@
 #include "fields/field_factory.h"
 
+#include "fields/display_formats.h"
 #include "fields/field_geometry.h"
 
 #include "fields/field_creators.h"
@@ -191,6 +192,7 @@ CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* w, std::int16_t x, std::int16_t y, std::int
         EURO_pCreeChampEuro(support, euro_mask);
     }
 
+    if (f->type == genre_champ::Saisie) f->display_type = CHAMP_nTypeAffichage(p ? p->kind : 0);
     if (p && !adopt_parameters(w, f, p)) return nullptr;
     return f;
 }

@@ -4,6 +4,7 @@
 #include "fields/kind_properties.h"
 
 #include "fields/caption_setters.h"
+#include "fields/display_formats.h"
 #include "fields/field.h"
 #include "fields/field_creators.h"
 #include "fields/field_object.h"
@@ -145,26 +146,56 @@ std::int16_t PROP_nTraiteLibelle(CHAMPOBJET* f, REQPROPRIETE* r, win::BOOL no_fr
     }
 }
 
-// Edit fields carry no display format of their own yet: a value is shown
-// and read as it is written, so the display-format codes 37 and 38 change
-// nothing.
+// Edits show their values through the display format of their display
+// type and give them back in their stored form (display_formats.h).
 std::int16_t PROP_nTraiteSaisie(CHAMPOBJET* f, REQPROPRIETE* r, win::BOOL no_frame) {
     if (PROP_bEcriture(r->code)) {
         if (!r->buffer) return reponse_prop::Servi;
         PROP_vRetireBlancs(r->buffer);
-        CHAMP_bSetTexte(f, r->buffer);
+        CHAMP_bSetTexte(f, PROP_pszFormateColonne(f, r->buffer, 1).c_str());
         return reponse_prop::Servi;
     }
     switch (r->code) {
-    case requete::Lit:
-    case requete::LitTexte:
     case requete::LitAffiche: return read_text(f, r);
+    case requete::Lit:
+    case requete::LitTexte: {
+        bool ok = false;
+        std::string text = value_of(f, &ok);
+        // An empty text of a numeric type is a number too.
+        bool number = false;
+        PROP_ConvertitColonne(f, text, &number);
+        if (r->code == requete::LitTexte) {
+            PROP_vCopieDansBuffer(r, text.c_str());
+        } else if (ok && number) {
+            PROP_RetourneValeurTypee(r, text.c_str(), PROP_nTypeValeur(f));
+        } else {
+            PROP_RetourneValeur(r, text.c_str());
+        }
+        return reponse_prop::Servi;
+    }
+    case requete::Formate1:
+    case requete::Formate2: {
+        if (!PROP_bColonneFormatee(f)) return reponse_prop::Servi;
+        bool ok = false, number = false;
+        std::string text = value_of(f, &ok);
+        if (!ok) return reponse_prop::Servi;
+        PROP_ConvertitColonne(f, text, &number);
+        PROP_vRetireBlancs(text.data());
+        const std::string shown =
+            PROP_pszFormateColonne(f, text.c_str(), r->code == requete::Formate1 ? 1 : 2);
+        CHAMP_bSetTexte(f, shown.c_str());
+        return reponse_prop::Servi;
+    }
     case requete::Etat:
         // A display-only edit keeps its control enabled, for its selection and
         // scrolling.
         r->flags |= drapeau_prop::GardeActif;
         return PROP_nTraiteGenerique(f, r, no_frame);
-    case requete::Raz: return PROP_nEcritValeur(f, r, "", PROP_nTraiteSaisie, no_frame);
+    case requete::Raz: {
+        const std::uint16_t type = f->display_type;
+        const bool number = type == affichage::Numerique || type == affichage::Monetaire;
+        return PROP_nEcritValeur(f, r, number ? "0" : "", PROP_nTraiteSaisie, no_frame);
+    }
     default: return PROP_nTraiteGenerique(f, r, no_frame);
     }
 }

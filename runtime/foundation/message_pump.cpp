@@ -30,6 +30,12 @@ void UTIL_vVideMessages() {
         return;
     win::MSG msg{};
     while (win::PeekMessageA(&msg, 0, 0, 0, win::PM_REMOVE)) {
+        // A quit request is not a message to let through: it stays for the
+        // loop that ends on it.
+        if (msg.message == win::WM_QUIT) {
+            win::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
         win::TranslateMessage(&msg);
         win::DispatchMessageA(&msg);
         if (msg.message == win::WM_TIMER)

@@ -80,11 +80,3 @@ win::BOOL CHAMP_vSetProcDnD(CHAMPOBJET*, std::uint16_t) {
 }
 } // namespace qx
 
-
-// ---- Open-request analyser --------------------------------------------------------
-// Until it is built a window name carries no option characters: the name is
-// left as it is.
-
-namespace qx {
-void FEN_AnalyseDemandeOuverture(std::uint8_t*) {}
-} // namespace qx

@@ -37,8 +37,3 @@ namespace qx {
 struct CHAMPOBJET;
 win::BOOL CHAMP_vSetProcDnD(CHAMPOBJET* field, std::uint16_t event);
 } // namespace qx
-
-// The open-request analyser: cuts the option characters of a window name.
-namespace qx {
-void FEN_AnalyseDemandeOuverture(std::uint8_t* request);
-} // namespace qx

@@ -52,3 +52,23 @@ namespace qx {
 win::BOOL QRBIB3_bChargeProcedure(CADREAPPEL* frame);
 win::BOOL QRBIB3_bDechargeProcedure(CADREAPPEL* frame);
 } // namespace qx
+
+// The opening functions: Ouvre, OuvreFille, OuvreSoeur and Utilise (the
+// name argument's option characters, alias and numbers read), their common
+// body, and MDIMenuFenêtre, MDIActive and MDIMère.
+namespace qx {
+struct FENCONTEXTE;
+// Cuts the name of an open request in place: the first of each option
+// character 1, 2 and 3 adds its option bit to the request's options (4 is
+// only removed), "ALIAS=NAME" gives the alias, ",N,M" the two numbers (-1
+// when absent).
+void FEN_AnalyseDemandeOuverture(std::uint8_t* request);
+win::BOOL QRBIB3_nOuvreFenetre(CADREAPPEL* frame, std::uint16_t kind, FENCONTEXTE** opened);
+win::BOOL QRBIB3_bOuvre(CADREAPPEL* frame);
+win::BOOL QRBIB3_bOuvreFille(CADREAPPEL* frame);
+win::BOOL QRBIB3_bOuvreSoeur(CADREAPPEL* frame);
+win::BOOL QRBIB3_bUtilise(CADREAPPEL* frame);
+win::BOOL QRBIB3_bMDIMenuFenetre(CADREAPPEL* frame);
+win::BOOL QRBIB3_bMDIActive(CADREAPPEL* frame);
+win::BOOL QRBIB3_bMDIMere(CADREAPPEL* frame);
+} // namespace qx

@@ -22,6 +22,8 @@
 #include "win/messages.h"
 #include "win/user.h"
 #include "win/window.h"
+#include "windows/description_texts.h"
+#include "windows/window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -347,6 +349,25 @@ std::int16_t reset(CHAMPOBJET* f, REQPROPRIETE* r, const Controle& c, PROPHANDLE
     return reponse_prop::Servi;
 }
 
+// Code 81: the initial contents the window's description gives the field
+// (first language) are added as lines; then a single-selection list, or a
+// combo without edit zone, selects its first item. Nothing without them.
+std::int16_t refill(CHAMPOBJET* f, REQPROPRIETE* r, const Controle& c, PROPHANDLER handler) {
+    const std::size_t at = c.combo ? desccombo::Contenu : descliste::Contenu;
+    const std::uint8_t* d = CHAMP_pDescripteur(f, at + 2);
+    const std::uint16_t number = d ? bytes::get_u16(d, at) : 0;
+    const FENCONTEXTE* w = f->window;
+    if (!number || !w || !w->description_number || !w->params.texts) return reponse_prop::Servi;
+    std::string lines = FEN_pszPremierTexte(w->params.texts, number);
+    REQPROPRIETE add = *r;
+    add.code = requete::Ajoute;
+    add.buffer = lines.data();
+    add.mode = static_cast<std::uint8_t>(add.mode | mode_prop::SansResultat);
+    handler(f, &add, win::TRUE);
+    if (!c.multiple && !c.edit_zone) with_index(f, r, requete::SelectPlus, 0, handler, win::TRUE);
+    return reponse_prop::Servi;
+}
+
 // Code 1: as text, the item of that text is selected (a combo with an edit
 // zone shows a text no item has in its edit zone); as an index, the item of
 // the index list or of the request's index.
@@ -423,10 +444,7 @@ std::int16_t serve(CHAMPOBJET* f, REQPROPRIETE* r, win::BOOL no_frame, PROPHANDL
     }
     case requete::Occurrence: PROP_RetourneEntier(r, static_cast<std::int16_t>(item_count(c))); return reponse_prop::Servi;
     case requete::Raz: return reset(f, r, c, handler);
-    // Code 81 refills the items from the description's initial contents,
-    // which the window's description object does not hand out yet: the
-    // items stay as they are.
-    case requete::Recharge: return reponse_prop::Servi;
+    case requete::Recharge: return refill(f, r, c, handler);
     default: return PROP_nTraiteGenerique(f, r, no_frame);
     }
 }

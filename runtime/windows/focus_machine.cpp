@@ -286,7 +286,11 @@ struct Move {
         }
         case 3: { // settle
             if (none(ff[focus::Suivant])) ff[focus::Suivant] = T;
-            CHAMPOBJET* c = keeps(C, mode()) ? C : ff[focus::Suivant];
+            // No field held the focus (the ring's sentinel): the move settles
+            // on what it reached. Taking the sentinel for a field that keeps
+            // the focus sent a click on a window without input fields (a menu
+            // command on an MDI frame) round the states until the loop check.
+            CHAMPOBJET* c = !none(C) && keeps(C, mode()) ? C : ff[focus::Suivant];
             if (c == T) return settle_on_target();
             ff[focus::Suivant] = T;
             ff[focus::Courant] = c;

@@ -12,6 +12,7 @@
 #include "win/messages.h"
 #include "win/paint.h"
 #include "win/window.h"
+#include "windows/current_windows.h"
 #include "windows/field_overlaps.h"
 #include "windows/handle_registry.h"
 #include "windows/menus.h"
@@ -37,6 +38,8 @@ constexpr char kNomInconnu[] = "<Inconnue>";
 // Posting to many children drains the queue after every eighth.
 constexpr std::size_t kTranche = 8;
 constexpr std::uint16_t kAucuneBarre = 0xFFFF;
+// The location code of the active child made current by the modal loop.
+constexpr int kLieuEnfantActif = 327;
 
 struct MdiState {
     win::WNDPROC client_procedure = nullptr; // the class procedure, from the first client made
@@ -178,6 +181,12 @@ win::BOOL MDI_bVerifieOuverture(win::HWND parent, FENCONTEXTE* w, const void* op
     if (!message) return win::TRUE;
     MSG_bErreur(EXE_pGetBibContexte(), message, name);
     return win::FALSE;
+}
+
+void MDI_vRendCouranteEnfantActive(FENCONTEXTE* w) {
+    if (!live(w)) return;
+    FENCONTEXTE* frame = w->mdi_kind == mdi::Fille ? w->owner : w;
+    if (FENCONTEXTE* child = MDI_pEnfantActif(frame)) FEN_bSetFenetreCourante(child, kLieuEnfantActif);
 }
 
 void MDI_vTailleClient(FENCONTEXTE* frame) {

@@ -43,6 +43,9 @@ win::HWND MDI_hCreeFille(FENCONTEXTE* window, const char* class_name, win::DWORD
 // to 145), with the open options of the loading request (CHARGEFENETRE;
 // null: the creation parameters'); TRUE when the window may be opened.
 win::BOOL MDI_bVerifieOuverture(win::HWND parent, FENCONTEXTE* window, const void* open_request);
+// The active child of the window's frame (the window itself when it is the
+// frame) made the current window.
+void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
 // The client placed between the frame's top bar and status bar.
 void MDI_vTailleClient(FENCONTEXTE* frame);
 

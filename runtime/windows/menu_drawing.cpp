@@ -316,4 +316,14 @@ void MENU_vMenuOuvert(FENCONTEXTE* w, win::BOOL open) {
     MENU_vEffaceSurvol(w);
 }
 
+void MENU_SelectPolice(win::HDC dc, win::HGDIOBJ* slot, win::BOOL restore) {
+    if (!dc || !slot) return;
+    if (!restore) {
+        *slot = win::SelectObject(dc, win::GetStockObject(win::SYSTEM_FONT));
+    } else if (*slot) {
+        win::SelectObject(dc, *slot);
+        *slot = 0;
+    }
+}
+
 } // namespace qx

@@ -31,5 +31,9 @@ void MENU_vEffaceSurvol(FENCONTEXTE* window);
 // A menu of the bar opened (WM_INITMENU) or every menu closed
 // (WM_EXITMENULOOP, which also forgets the hot item).
 void MENU_vMenuOuvert(FENCONTEXTE* window, win::BOOL open);
+// Selects the system font into the DC, keeping the object it replaces in
+// the slot; with `restore`, selects the slot's object back (nothing when the
+// slot is empty) and empties it.
+void MENU_SelectPolice(win::HDC dc, win::HGDIOBJ* slot, win::BOOL restore);
 
 } // namespace qx

@@ -55,6 +55,22 @@ void filter(MENUOPTION* o, const char* name) {
     }
 }
 
+// The option whose sub-menu is `menu`, depth first.
+const MENUOPTION* submenu_in(const MENUOPTION* o, win::HMENU menu) {
+    for (; o; o = o->next) {
+        if (o->submenu == menu) return o;
+        if (const MENUOPTION* found = submenu_in(o->first_child, menu)) return found;
+    }
+    return nullptr;
+}
+const MENUOPTION* submenu_option(const MENUFEN* mf, win::HMENU menu) {
+    for (const MENUOBJET* m = mf->first; m; m = m->next)
+        if (const MENUOPTION* o = submenu_in(m->first, menu)) return o;
+    return nullptr;
+}
+
+constexpr std::uint16_t kAucunMenu = 0xFFFF;
+
 } // namespace
 
 void MENU_vAfficheOption(MENUOPTION* o, win::BOOL show, std::uint16_t state) {
@@ -86,13 +102,45 @@ void MENU_vFiltreFenetre(FENCONTEXTE* frame, const char* name) {
     win::DrawMenuBar(frame->handle);
 }
 
-const char* MENU_pszTexteAide(FENCONTEXTE* w, std::uint16_t command) {
+const char* MENU_pszTexteAide(FENCONTEXTE* w, win::WPARAM wparam, win::LPARAM lparam) {
     MENUFEN* mf = w && w->handle ? MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), w->handle) : nullptr;
     if (!mf) return nullptr;
+    std::uint16_t command = win::LOWORD(wparam);
+    if (win::HIWORD(wparam) & win::MF_POPUP) {
+        const win::HMENU sub =
+            win::GetSubMenu(static_cast<win::HMENU>(static_cast<std::uintptr_t>(lparam)), win::LOWORD(wparam));
+        const MENUOPTION* o = sub ? submenu_option(mf, sub) : nullptr;
+        if (!o) return nullptr;
+        command = o->command_id;
+    }
     for (MENUOBJET* m = mf->first; m; m = m->next)
         if (m->id && m->id == command) return nullptr;
     const MENUOPTION* o = MENU_pGetOptionId(mf->first, command, win::TRUE);
     return o ? o->help : nullptr;
+}
+
+const char* MENU_pszGetLibelleNumero(MENUTABLE* table, win::HWND window, std::uint16_t number) {
+    MENUFEN* mf = MENU_pGetMenuFenetre(table, window);
+    const MENUOPTION* o = mf ? MENU_pGetOptionId(mf->first, number, win::FALSE) : nullptr;
+    return o ? o->caption : nullptr;
+}
+
+std::uint16_t MENU_nIdSousMenu(const MENUFEN* mf, win::HMENU menu) {
+    if (!mf || !menu) return kAucunMenu;
+    for (const MENUOBJET* m = mf->first; m; m = m->next)
+        if (m->menu == menu) return m->id;
+    const MENUOPTION* o = submenu_option(mf, menu);
+    return o ? o->command_id : kAucunMenu;
+}
+
+const char* MENU_pszLibelleSousMenu(win::HMENU menu, win::HWND window) {
+    MENUFEN* mf = MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), window);
+    const std::uint16_t id = MENU_nIdSousMenu(mf, menu);
+    if (id == kAucunMenu) return nullptr;
+    for (const MENUOBJET* m = mf->first; m; m = m->next)
+        if (m->id && m->id == id) return nullptr;
+    const MENUOPTION* o = MENU_pGetOptionId(mf->first, id, win::TRUE);
+    return o ? o->caption : nullptr;
 }
 
 } // namespace qx

@@ -142,8 +142,18 @@ int MENU_nTrouveMnemonique(FENCONTEXTE* window, win::HMENU menu, char key);
 // Shows in the frame's menus exactly the options whose window list is empty
 // or names the window, then draws the bar again.
 void MENU_vFiltreFenetre(FENCONTEXTE* frame, const char* name);
-// The help text of the option of a command id; null when none (or for a
-// pop-up's id).
-const char* MENU_pszTexteAide(FENCONTEXTE* window, std::uint16_t command);
+// The help text of the option that a WM_MENUSELECT or a WM_COMMAND names:
+// a pop-up item (MF_POPUP in the high word of wParam) by the sub-menu at
+// that position of the menu in lParam, else the option of the command id in
+// the low word; null when none (a pop-up menu object's id gives none).
+const char* MENU_pszTexteAide(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam = 0);
+// The caption of the window's option of that number; null when none.
+const char* MENU_pszGetLibelleNumero(MENUTABLE* table, win::HWND window, std::uint16_t number);
+// The id of the window's menu object whose menu is `menu`, else the command
+// id of the option whose sub-menu it is; 0xFFFF when neither.
+std::uint16_t MENU_nIdSousMenu(const MENUFEN* window_menus, win::HMENU menu);
+// The caption of the window's option whose sub-menu is `menu`; null when
+// none (a pop-up menu object has no caption).
+const char* MENU_pszLibelleSousMenu(win::HMENU menu, win::HWND window);
 
 } // namespace qx

@@ -402,7 +402,7 @@ win::BOOL RUN_bCommande(FENCONTEXTE* w, win::WPARAM wparam, win::LPARAM lparam) 
         default: return win::FALSE;
         }
     }
-    if (!control) FEN_bSetTexteBarreMessage(w, 0, MENU_pszTexteAide(w, id));
+    if (!control) FEN_bSetTexteBarreMessage(w, 0, MENU_pszTexteAide(w, id, 0));
     if (code == 1 && lparam == 0) return win::TRUE;
     return MENU_bTraiteCommande(w, win::WM_COMMAND, wparam, lparam);
 }

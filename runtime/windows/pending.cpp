@@ -29,7 +29,7 @@ win::BOOL ALIAS_bAnalyseOuverte() {
 
 // ---- Parts of the engine behind window objects and the modal loop ------------------
 // No process code or loaded description exists yet; no
-// handler paints or sizes; no MDI frame; the event runner has no process to
+// handler paints or sizes; the event runner has no process to
 // run for an event, and a window has nothing to initialise.
 
 namespace qx {
@@ -40,7 +40,6 @@ void RUN_vTaille(FENCONTEXTE*, win::WPARAM, win::LPARAM) {}
 std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field) {
     return field ? field->current_element : kIndiceAbsent;
 }
-void MDI_vRendCouranteEnfantActive(FENCONTEXTE*) {}
 } // namespace qx
 
 // ---- The slider fields' procedure --------------------------------------------

@@ -49,8 +49,6 @@ void RUN_vTaille(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam);
 // The display state of a window after its enabling changed.
 // The current element of a list, combo or tree field, read from its control.
 std::uint16_t CHAMP_nElementCourant(CHAMPOBJET* field);
-// MDI: a frame's active child made current.
-void MDI_vRendCouranteEnfantActive(FENCONTEXTE* window);
 } // namespace qx
 
 namespace qx {

@@ -284,6 +284,11 @@ win::HWND process_window_handle(const void* call_record) {
     return call->window->handle;
 }
 
+APPELDIFFERE* FEN_pNouvelAppel(const void* call_record) {
+    const APPELTRAITEMENT* call = live_call(call_record);
+    return call ? call->new_record : nullptr;
+}
+
 FENCONTEXTE* FEN_pGetFenetreContexte(VMCONTEXTE* context) {
     if (!live_context(context)) return nullptr;
     const APPELTRAITEMENT* call = live_call(context->call_record);

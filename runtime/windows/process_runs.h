@@ -77,6 +77,9 @@ FENCONTEXTE* FEN_pGetFenetreContexte(VMCONTEXTE* context);
 CHAMPOBJET* FEN_nGetInfoAppel(APPELTRAITEMENT* call, std::uint16_t* kind = nullptr);
 FENCONTEXTE* FEN_pFenetreAppelTraitement(APPELTRAITEMENT* call);
 win::HWND process_window_handle(const void* call_record);
+// The record a running process's code fills for a sub-call it asks for (an
+// opening); null when `call_record` is no live process record.
+APPELDIFFERE* FEN_pNouvelAppel(const void* call_record);
 // Ends the window's pending program context.
 void FEN_vTermineCodeFenetre(FENCONTEXTE* window);
 // The kind of a call record, 0 without one.

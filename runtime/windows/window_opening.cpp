@@ -10,6 +10,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "functions/pending.h"
+#include "functions/window_library.h"
 #include "language/pending.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"

@@ -337,7 +337,7 @@ bool route(FENCONTEXTE* w, win::HWND hwnd, win::UINT msg, win::WPARAM wparam, wi
     case win::WM_INITMENU: MENU_vMenuOuvert(w, win::TRUE); return false;
     case win::WM_MENUSELECT:
         close_lists(w);
-        if (wparam && lparam) FEN_bSetTexteBarreMessage(w, 0, MENU_pszTexteAide(w, win::LOWORD(wparam)));
+        if (wparam && lparam) FEN_bSetTexteBarreMessage(w, 0, MENU_pszTexteAide(w, wparam, lparam));
         return false;
     case win::WM_MENUCHAR: {
         if (CHAMP_bTraiteClavier(w, nullptr, hwnd, win::WM_CHAR, win::LOWORD(wparam))) {

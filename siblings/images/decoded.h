@@ -35,10 +35,12 @@ bool decode_gif(const std::uint8_t* data, std::size_t size, bool header_only, De
 bool decode_tiff(const std::uint8_t* data, std::size_t size, bool header_only, Decoded* out, std::string* error);
 
 // Writes a 24-bit picture into bytes: JPEG at a quality of 1 to 100, GIF
-// reduced to at most 256 colours, PNG. False with a message on failure.
+// reduced to at most 256 colours, PNG, TIFF. False with a message on
+// failure.
 bool encode_jpeg(const Decoded& picture, int quality, std::vector<std::uint8_t>* out, std::string* error);
 bool encode_gif(const Decoded& picture, std::vector<std::uint8_t>* out, std::string* error);
 bool encode_png(const Decoded& picture, std::vector<std::uint8_t>* out, std::string* error);
+bool encode_tiff(const Decoded& picture, std::vector<std::uint8_t>* out, std::string* error);
 
 // True when a picture of w x h pixels is within the limits.
 inline bool size_allowed(std::uint64_t w, std::uint64_t h) {

@@ -42,6 +42,9 @@ bool write_gif(const Decoded& d, int, std::vector<std::uint8_t>* out, std::strin
 bool write_png(const Decoded& d, int, std::vector<std::uint8_t>* out, std::string* error) {
     return encode_png(d, out, error);
 }
+bool write_tiff(const Decoded& d, int, std::vector<std::uint8_t>* out, std::string* error) {
+    return encode_tiff(d, out, error);
+}
 using Encoder = bool (*)(const Decoded&, int, std::vector<std::uint8_t>*, std::string*);
 
 struct Format {
@@ -56,7 +59,7 @@ const Format kFormats[] = {
     {10, "JPG", "JPEG (*.JPG)\n*.jpg;*.jpeg\n", decode_jpeg, write_jpeg},
     {11, "GIF", "GIF (*.GIF)\n*.gif\n", decode_gif, write_gif},
     {12, "PNG", "PNG (*.PNG)\n*.png\n", decode_png, write_png},
-    {13, "TIF", "TIFF (*.TIF)\n*.tif;*.tiff\n", decode_tiff, nullptr},
+    {13, "TIF", "TIFF (*.TIF)\n*.tif;*.tiff\n", decode_tiff, write_tiff},
 };
 
 // Files larger than this are not read.

@@ -51,9 +51,11 @@ TEST_F(Qxrun, RunsTheExampleWithAScriptAndLeavesItsScreenshot) {
     EXPECT_EQ(tooltest::read_file(dir + "/asked.png").substr(0, 4), "\x89PNG") << "the script's own screenshot";
 }
 
-// Dark pixels (text) of a BMP screenshot within a screen rectangle; -1 when
-// the file is not a 24- or 32-bit BMP.
-int dark_pixels(const std::string& path, int left, int top, int right, int bottom) {
+// The pixels of a BMP screenshot within a screen rectangle for which
+// `counted` (red, green, blue) holds; -1 when the file is not a 24- or
+// 32-bit BMP.
+template <class Counted>
+int count_pixels(const std::string& path, int left, int top, int right, int bottom, Counted counted) {
     const std::string b = tooltest::read_file(path);
     auto u32 = [&](std::size_t at) {
         return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
@@ -64,15 +66,26 @@ int dark_pixels(const std::string& path, int left, int top, int right, int botto
     const auto height = static_cast<std::int32_t>(u32(22));
     if (bits != 24 && bits != 32) return -1;
     const std::size_t bytes = bits / 8, row = (width * bytes + 3) / 4 * 4;
-    int dark = 0;
+    int n = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) {
             const std::size_t line = height > 0 ? std::size_t(height - 1 - y) : std::size_t(y);
             const std::size_t at = offset + line * row + std::size_t(x) * bytes;
             if (at + 2 >= b.size()) return -1;
-            if (std::uint8_t(b[at]) + std::uint8_t(b[at + 1]) + std::uint8_t(b[at + 2]) < 200) ++dark;
+            n += counted(std::uint8_t(b[at + 2]), std::uint8_t(b[at + 1]), std::uint8_t(b[at])) ? 1 : 0;
         }
-    return dark;
+    return n;
+}
+
+// Dark pixels (text) of a BMP screenshot within a screen rectangle.
+int dark_pixels(const std::string& path, int left, int top, int right, int bottom) {
+    return count_pixels(path, left, top, right, bottom, [](int r, int g, int b) { return r + g + b < 200; });
+}
+
+// Pixels of one colour of a BMP screenshot within a screen rectangle.
+int pixels_of(const std::string& path, int left, int top, int right, int bottom, int r, int g, int b) {
+    return count_pixels(path, left, top, right, bottom,
+                        [&](int pr, int pg, int pb) { return pr == r && pg == g && pb == b; });
 }
 
 // The road of one click: the search text typed, a click on Open runs its
@@ -101,6 +114,36 @@ TEST_F(Qxrun, AClickRunsTheButtonsProcessWhichChangesAFieldAndEndsWithAStatus) {
         EXPECT_EQ(dark_pixels(dir + "/before.bmp", left, top, right, bottom), 0) << "the status field is empty";
         EXPECT_GT(dark_pixels(dir + "/after.bmp", left, top, right, bottom), 20) << "Open wrote its text";
     }
+}
+
+// The desk: Desk puts the MDI frame in the list's place, with its menu bar;
+// File > New note (Alt+F, N) runs the option's process, which opens a note
+// as an MDI child; Windows > Tile (Alt+N, M) runs the window menu's action,
+// and the two notes cover the desk's client area, which showed its
+// background colour around them before.
+TEST_F(Qxrun, TheDesksMenuOpensNotesAsMdiChildrenAndTilesThem) {
+    const std::string d = dir + "/";
+    std::ofstream(d + "desk.qxs") << "wait 100\nclickin \"Contacts\" 260 20\nwait 100\n"
+                                  << "screenshot \"" << d << "desk.bmp\"\n"
+                                  << "key ALT+F\nkey N\nkey ALT+F\nkey N\nwait 100\n"
+                                  << "screenshot \"" << d << "notes.bmp\"\n"
+                                  << "key ALT+N\nkey M\nwait 100\nscreenshot \"" << d << "tiled.bmp\"\n";
+    const auto o = run_tool("qxrun", run_args(example() + "/CONTACTS.QXP") + " --script '" + d + "desk.qxs'");
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_EQ(o.err, "");
+    // The desk's client area on the screen (its window at 20, 20) and its
+    // menu bar's captions.
+    const int left = 26, top = 64, right = 582, bottom = 460;
+    const int area = (right - left) * (bottom - top);
+    const auto background = [&](const std::string& shot) {
+        return pixels_of(d + shot, left, top, right, bottom, 0x4A, 0x6B, 0x8A);
+    };
+    EXPECT_GT(dark_pixels(d + "desk.bmp", 28, 46, 130, 58), 20) << "the menu bar's captions";
+    EXPECT_GT(background("desk.bmp"), area * 9 / 10) << "an empty desk";
+    const int with_notes = background("notes.bmp");
+    EXPECT_LT(with_notes, area * 9 / 10) << "notes opened";
+    EXPECT_GT(with_notes, area / 2) << "at their own size";
+    EXPECT_LT(background("tiled.bmp"), area / 100) << "the notes tiled over the client area";
 }
 
 // Dark pixels of a region in two screenshots: equal when nothing changed

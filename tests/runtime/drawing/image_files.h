@@ -179,6 +179,15 @@ inline std::uint32_t head(const std::uint8_t* rec, std::size_t at) {
 inline std::uint16_t head16(const std::uint8_t* rec, std::size_t at) {
     return bytes::get_u16(rec + qx::imagechargee::Entete, at);
 }
+// The colour (0x00RRGGBB) of pixel (x, y), counted from the top, of a
+// loaded image of 8 or 24 bits.
+inline std::uint32_t colour_at(const std::uint8_t* rec, int x, int y) {
+    const std::uint32_t w = head(rec, qx::bih::Largeur), h = head(rec, qx::bih::Hauteur);
+    const unsigned depth = head16(rec, qx::bih::Bits);
+    const std::uint8_t* row = qx::IMAGE_pBits(rec) + qx::BMP_nTailleLigne(w, depth, 1) * (h - 1 - std::uint32_t(y));
+    const std::uint8_t* p = depth == 8 ? rec + qx::imagechargee::Table + 4 * row[x] : row + 3 * x;
+    return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
 inline Bytes bits(const std::uint8_t* rec, std::size_t n) {
     const std::uint8_t* p = qx::IMAGE_pBits(rec);
     return p ? Bytes(p, p + n) : Bytes{};

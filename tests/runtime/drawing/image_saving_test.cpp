@@ -55,16 +55,6 @@ win::HGLOBAL packed(int w, int h, std::uint16_t bits, const Bytes& image, std::u
     return g;
 }
 
-// The colour (0x00RRGGBB) of pixel (x, y), counted from the top, of a
-// loaded image of 8 or 24 bits.
-std::uint32_t colour_at(const std::uint8_t* rec, int x, int y) {
-    const std::uint32_t w = head(rec, qx::bih::Largeur), h = head(rec, qx::bih::Hauteur);
-    const unsigned depth = head16(rec, qx::bih::Bits);
-    const std::uint8_t* row = qx::IMAGE_pBits(rec) + qx::BMP_nTailleLigne(w, depth, 1) * (h - 1 - std::uint32_t(y));
-    const std::uint8_t* p = depth == 8 ? rec + qx::imagechargee::Table + 4 * row[x] : row + 3 * x;
-    return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
-}
-
 // The DIB of a bitmap (header block and bits), freed with the object.
 struct Dib {
     explicit Dib(win::HBITMAP bm) { header = qx::IMAGE_pBitmapVersDIB(0, bm, &bits, &size); }
@@ -222,7 +212,7 @@ TEST_F(Saving, TheDispatcherRefusesRuntimeKindsAndBadDibs) {
     for (win::HGLOBAL g : {dib, sixteen, short_block}) win::GlobalFree(g);
 }
 
-TEST_F(Saving, TheImageLibraryWritesJpegGifAndPngReadBackByItsReaders) {
+TEST_F(Saving, TheImageLibraryWritesJpegGifPngAndTiffReadBackByItsReaders) {
     // Four colour blocks, so that GIF keeps them exactly.
     const win::HBITMAP bm = screen_bitmap(16, 8, [](int x, int y) {
         return x < 8 ? (y < 4 ? win::RGB(255, 0, 0) : win::RGB(0, 0, 255)) : (y < 4 ? win::RGB(0, 255, 0) : win::RGB(255, 255, 255));
@@ -237,7 +227,8 @@ TEST_F(Saving, TheImageLibraryWritesJpegGifAndPngReadBackByItsReaders) {
     };
     const Case cases[] = {{10, "OUT.JPG", {0xFF, 0xD8, 0xFF}, false},
                           {11, "OUT.GIF", {'G', 'I', 'F', '8'}, true},
-                          {12, "OUT.PNG", {0x89, 'P', 'N', 'G'}, true}};
+                          {12, "OUT.PNG", {0x89, 'P', 'N', 'G'}, true},
+                          {13, "OUT.TIF", {'I', 'I', 42, 0}, true}};
     struct Probe {
         int x, y;
         std::uint32_t rgb;
@@ -262,7 +253,6 @@ TEST_F(Saving, TheImageLibraryWritesJpegGifAndPngReadBackByItsReaders) {
         }
         qx::IMAGE_vLibere(&image);
     }
-    EXPECT_FALSE(qx::IMAGE_bConvertit(dib, path("OUT.TIF").c_str(), 13, 0)) << "TIFF is read, not written";
     EXPECT_FALSE(qx::IMAGE_bConvertit(dib, path("OUT.XXX").c_str(), 99, 0)) << "no such kind";
     const win::HGLOBAL eight = packed(4, 2, 8, pattern(8));
     EXPECT_FALSE(qx::IMAGE_bConvertit(eight, path("OUT.JPG").c_str(), 10, 0)) << "the library takes 24-bit DIBs";

@@ -121,6 +121,13 @@ TEST_F(Desktop, TheFlushStopsRightAfterATimerMessage) {
     UTIL_vAutoriseVideMessages(win::FALSE);
     UTIL_vVideMessages();
     EXPECT_EQ(dispatched, (std::vector<win::UINT>{win::WM_USER + 1, win::WM_TIMER, win::WM_USER + 2}));
+    // A quit request stays for the loop that ends on it, and the flush stops there.
+    win::PostQuitMessage(5);
+    UTIL_vVideMessages();
+    win::MSG quit{};
+    ASSERT_TRUE(win::PeekMessageA(&quit, 0, 0, 0, win::PM_REMOVE));
+    EXPECT_EQ(quit.message, static_cast<win::UINT>(win::WM_QUIT));
+    EXPECT_EQ(quit.wParam, 5u);
 }
 
 TEST_F(Desktop, MessageBoxesWithoutARuntimeOwnerAreTaskModal) {

@@ -5,6 +5,8 @@
 #include "functions/pending.h"
 #include "language/vm/errors.h"
 #include "layer/arena.h"
+#include "layer/bytes.h"
+#include "windows/pending.h"
 #include "win/memory.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +75,49 @@ TEST(WindowLibrary, RowsWithoutEffectAndRowsNotBuilt) {
     EXPECT_FALSE(kQrbib3Fonctions[42].handler(fusionne.f)); // reported as a syntax not processed
     EXPECT_EQ(cadre_u32(fusionne.f, cadre::Error), 0u);
 
-    test::Frame ouvre(1);
-    cadre_set_u16(ouvre.f, cadre::Function, 35);
-    EXPECT_FALSE(kQrbib3Fonctions[34].handler(ouvre.f));
-    EXPECT_EQ(cadre_u32(ouvre.f, cadre::Error), msg::NonDisponible);
+    // The first row this version does not have.
+    std::uint16_t row = 0;
+    while (row < kQrbib3NbFonctions && kQrbib3Fonctions[row].handler != QRBIB3_bNonDisponible) ++row;
+    ASSERT_LT(row, kQrbib3NbFonctions);
+    test::Frame absent(1);
+    cadre_set_u16(absent.f, cadre::Function, static_cast<std::uint16_t>(row + 1));
+    EXPECT_FALSE(kQrbib3Fonctions[row].handler(absent.f));
+    EXPECT_EQ(cadre_u32(absent.f, cadre::Error), msg::NonDisponible);
+}
+
+// A window name is cut into its option characters (the first of each),
+// its alias before "=" and its two numbers after ",".
+TEST(WindowLibrary, AnOpenRequestsNameGivesItsOptionsAliasAndNumbers) {
+    struct Case {
+        const char* text;
+        std::uint16_t kind;
+        const char *name, *alias;
+        std::uint16_t options;
+        std::int16_t first, second;
+    } cases[] = {
+        {"NOTE", 2, "NOTE", "", 2, -1, -1},
+        {"A=NOTE,10,20", 3, "NOTE", "A", 3, 10, 20},
+        {"NOTE,7", 3, "NOTE", "", 3, 7, -1},
+        {"\1NO\2TE\3\4", 0, "NOTE", "", 0x0218, -1, -1}, // characters 1 to 4
+        {"\1\1NOTE", 0, "\1NOTE", "", 0x0008, -1, -1},
+        {"=NOTE", 0, "NOTE", "", 0, -1, -1},
+        {"NOTE,x,", 0, "NOTE", "", 0, 0, 0},
+        {"", 4, "", "", 4, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text, want = c.name;
+        std::uint8_t q[demande::Taille] = {};
+        std::memcpy(q + demande::Nom, text.data(), text.size());
+        bytes::put_u16(q, demande::Options, c.kind);
+        FEN_AnalyseDemandeOuverture(q);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(q + demande::Nom)), want);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(q + demande::NomArbre)), c.alias);
+        EXPECT_EQ(bytes::get_u16(q, demande::Options), c.options);
+        EXPECT_EQ(bytes::get_i16(q, demande::Mot1), c.first);
+        EXPECT_EQ(bytes::get_i16(q, demande::Mot2), c.second);
+    }
+    FEN_AnalyseDemandeOuverture(nullptr);
 }
 
 } // namespace

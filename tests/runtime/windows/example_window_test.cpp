@@ -78,6 +78,7 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
         {"SINCE", 3, "EDIT", "", {10, 170, 110, 192}},
         {"OPEN", 8, "BUTTON", "&Ouvrir", {130, 200, 210, 220}},
         {"QUIT", 8, "BUTTON", "&Quitter", {220, 200, 300, 220}},
+        {"DESK", 8, "BUTTON", "&Bureau", {220, 10, 300, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +116,7 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
     std::string order;
     for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
         if (f != w->menu_object) order += std::string(f->name) + " ";
-    EXPECT_EQ(order, "SEARCH PEOPLE STATUS SINCE OPEN QUIT SUN HILL BOARD ");
+    EXPECT_EQ(order, "SEARCH PEOPLE STATUS SINCE OPEN QUIT SUN HILL BOARD DESK ");
 }
 
 // The number of a text of the window's description.

@@ -278,15 +278,15 @@ kind = "label"
 name = "LIST"
 kind = "list"
 caption = "&List"
-options = { option_2 = 3, multiple = 1, option_3 = 1, option_4 = 2, option_5 = 6, option_7 = 9, option_8 = 1, option_9 = 1 }
+options = { option_2 = 3, multiple = 1, option_3 = 1, option_4 = 2, items = "Un\nDeux", option_7 = 9, option_8 = 1, option_9 = 1 }
 [[field]]
 name = "TREE"
 kind = "tree"
-options = { option_9 = 1, option_5 = 4 }
+options = { option_9 = 1, items = "Racine" }
 [[field]]
 name = "COMBO"
 kind = "combo"
-options = { option_2 = 1, option_4 = 1, option_7 = 1, option_11 = 3, option_13 = 1, option_10 = 1, option_9 = 5 }
+options = { option_2 = 1, option_4 = 1, option_7 = 1, option_11 = 3, option_13 = 1, option_10 = 1, option_9 = 5, items = "Oui\nNon" }
 [[field]]
 name = "BAR"
 kind = "scroll_bar"
@@ -324,10 +324,8 @@ options = { items = "&Yes\nNo" }
         {"LIST", 10, 84, 0x08 | 0x40 | 0x02 | 0x04},
         {"LIST", 10, 100, 1},
         {"LIST", 10, 88, 9},
-        {"LIST", 10, 96, 6},
         {"LIST", 10, 98, 0x204C},
         {"TREE", 28, 84, 0x40},
-        {"TREE", 28, 96, 4},
         {"COMBO", 11, 84, 0x0010 | 0x0002 | 0x0100},
         {"COMBO", 11, 86, 19},
         {"COMBO", 11, 98, 1},
@@ -360,6 +358,14 @@ options = { items = "&Yes\nNo" }
         ASSERT_GT(made.block.size(), c.at + 1) << c.name;
         EXPECT_EQ(word(made, c.at), c.value) << c.name << " at " << c.at;
     }
+    // Lists, trees and combos name the text of their initial contents.
+    const struct {
+        const char* name;
+        std::size_t at;
+        const char* items;
+    } contents[] = {{"LIST", 96, "Un\nDeux"}, {"TREE", 96, "Racine"}, {"COMBO", 94, "Oui\nNon"}};
+    for (const auto& c : contents)
+        EXPECT_STREQ(FEN_pszPremierTexte(FEN_dwStockTextes(), word(call(c.name), c.at)), c.items) << c.name;
     EXPECT_STREQ(reinterpret_cast<const char*>(call("SPIN").block.data() + 24), "COMPANION");
     EXPECT_EQ(call("SPIN").block[55], 1);
     EXPECT_EQ(call("RADIO").block[150], 0);

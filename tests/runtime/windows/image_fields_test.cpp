@@ -11,9 +11,11 @@
 #include "../drawing/image_files.h"
 #include "support/gdi_canvas.h"
 
+#include "drawing/field_descriptions.h"
 #include "drawing/image_fields.h"
 #include "drawing/image_saving.h"
 #include "drawing/images.h"
+#include "fields/button_faces.h"
 #include "fields/caption_setters.h"
 #include "fields/field_animation.h"
 #include "fields/field_creators.h"
@@ -319,6 +321,85 @@ TEST_F(ImageFields, SavingAFieldWritesWhatItShows) {
     EXPECT_FALSE(bSauveImage("NOSUCH", "C:\\NO.OUT", format_image::Bmp, 0, 0));
     EXPECT_FALSE(bSauveImage("KEPT", nullptr, format_image::Bmp, 0, 0));
     EXPECT_FALSE(std::filesystem::exists(host.data_dir() + "/c/KEPT3.OUT"));
+}
+
+// The bounding box of the dark pixels of a loaded image 4 pixels or more
+// inside its edges (left, top, right, bottom; right < left when none).
+win::RECT dark_box(const std::uint8_t* image) {
+    const int w = static_cast<int>(image_files::head(image, bih::Largeur));
+    const int h = static_cast<int>(image_files::head(image, bih::Hauteur));
+    win::RECT box{w, h, -1, -1};
+    for (int y = 4; y < h - 4; ++y)
+        for (int x = 4; x < w - 4; ++x) {
+            const std::uint32_t c = image_files::colour_at(image, x, y);
+            if ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF) > 3 * 80) continue;
+            box.left = std::min<int>(box.left, x), box.top = std::min<int>(box.top, y);
+            box.right = std::max<int>(box.right, x), box.bottom = std::max<int>(box.bottom, y);
+        }
+    return box;
+}
+
+bool near(std::uint32_t got, win::COLORREF want) {
+    const int r = win::GetRValue(want), g = win::GetGValue(want), b = win::GetBValue(want);
+    return std::abs(int(got >> 16 & 0xFF) - r) <= 12 && std::abs(int(got >> 8 & 0xFF) - g) <= 12 &&
+           std::abs(int(got & 0xFF) - b) <= 12;
+}
+
+TEST_F(ImageFields, SavingAButtonPaintsItWithTheGivenDescriptionThenPutsItsOwnBack) {
+    CHAMPOBJET* f = make(genre_champ::Bouton, "PUSH", "", {10, 10, 60, 30});
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(CHAMP_bSetLibelle(f, "III"));
+    auto* own = static_cast<std::uint8_t*>(f->descriptor);
+    const std::vector<std::uint8_t> before(own, own + kTailleDescBouton);
+    // The default description: a raised border on the button face, the
+    // caption centred inside insets of the border's thickness.
+    std::uint8_t given[kTailleDescBouton];
+    CHAMP_vInitDescBouton(given);
+    // Slots of blocks the button does not own are not followed.
+    bytes::put_u32(given, descbouton::Texte, 0xDEADBEEF);
+    bytes::put_u32(given, descbouton::Police, 0xDEADBEEF);
+    const win::COLORREF magenta = win::RGB(255, 0, 255);
+    const auto save = [&](const char* name, int offset, const std::uint8_t* description) {
+        qx::IMAGEDESC back{};
+        EXPECT_TRUE(bSauveImageBouton("PUSH", offset, magenta, description, (std::string("C:\\") + name).c_str()));
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), own)) << "the button's own description is back";
+        IMAGE_vInit(&back, (std::string("C:\\") + name).c_str(), -1, -1);
+        EXPECT_TRUE(IMAGE_bCharge(&back, -1, win::TRUE, -1)) << name;
+        return back;
+    };
+    qx::IMAGEDESC plain = save("PLAIN.JPG", 0, given);
+    const std::uint8_t* image = IMAGE_pChargee(&plain);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image_files::head(image, bih::Largeur), 60u);
+    EXPECT_EQ(image_files::head(image, bih::Hauteur), 30u);
+    EXPECT_TRUE(near(image_files::colour_at(image, 8, 15), win::GetSysColor(win::COLOR_BTNFACE)));
+    const win::RECT caption = dark_box(image);
+    ASSERT_LT(caption.left, caption.right) << "the caption is drawn";
+    EXPECT_GT(caption.left, 15);
+    EXPECT_LT(caption.right, 45);
+    // Moved by the offset.
+    qx::IMAGEDESC moved = save("MOVED.JPG", 5, given);
+    ASSERT_NE(IMAGE_pChargee(&moved), nullptr);
+    const win::RECT shifted = dark_box(IMAGE_pChargee(&moved));
+    EXPECT_NEAR(shifted.left, caption.left + 5, 1);
+    EXPECT_NEAR(shifted.top, caption.top + 5, 1);
+    // A border without background leaves the given colour.
+    std::uint8_t bare[kTailleDescBouton] = {};
+    qx::IMAGEDESC see_through = save("BARE.JPG", 0, bare);
+    ASSERT_NE(IMAGE_pChargee(&see_through), nullptr);
+    EXPECT_TRUE(near(image_files::colour_at(IMAGE_pChargee(&see_through), 4, 4), magenta));
+    for (qx::IMAGEDESC* d : {&plain, &moved, &see_through}) IMAGE_vLibere(d);
+
+    // Not a button, no description, no name: nothing written.
+    make(genre_champ::Image, "PICTURE", "");
+    EXPECT_FALSE(bSauveImageBouton("PICTURE", 0, magenta, given, "C:\\P.JPG"));
+    EXPECT_FALSE(bSauveImageBouton("PUSH", 0, magenta, nullptr, "C:\\N.JPG"));
+    EXPECT_FALSE(bSauveImageBouton("PUSH", 0, magenta, given, nullptr));
+    EXPECT_FALSE(bSauveImageBouton("NOSUCH", 0, magenta, given, "C:\\X.JPG"));
+    EXPECT_FALSE(bSauveImageBouton("PUSH", 0, magenta, given, "C:\\NOWHERE\\X.JPG"));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), own));
+    for (const char* name : {"P.JPG", "N.JPG", "X.JPG"})
+        EXPECT_FALSE(std::filesystem::exists(host.data_dir() + "/c/" + name)) << name;
 }
 
 TEST_F(ImageFields, AGraphicCaptionIsDrawnOnTheSurfaceOverTheImage) {

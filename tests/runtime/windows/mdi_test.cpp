@@ -7,6 +7,9 @@
 #include "win/messages.h"
 #include "win/user.h"
 #include "win/window.h"
+#include "functions/window_library.h"
+#include "support/frame_kit.h"
+#include "windows/current_windows.h"
 #include "windows/mdi.h"
 #include "windows/pending_events.h"
 #include "windows/window_creation.h"
@@ -153,6 +156,52 @@ TEST_F(Mdi, WindowMenuActionsGoByTheirFirstThreeLetters) {
     int closing = 0;
     for (int i = 0; i < n; ++i) closing += events[i].code == evt::Fenetre;
     EXPECT_EQ(closing, 3) << "every child asked to close";
+}
+
+// The language's MDI functions act on the first window when it is a frame:
+// its name, its active child (asked or chosen), its window menu.
+TEST_F(Mdi, TheLanguageNamesTheFrameAndItsActiveChildAndRunsItsWindowMenu) {
+    // In the window tree: the frame first, its children below it.
+    const auto enter = [](FENCONTEXTE* w, FENCONTEXTE* parent) {
+        std::snprintf(w->registered_name, sizeof w->registered_name, "%s", w->params.window_name);
+        return ARBOR_bAjouteFenetre(w, parent);
+    };
+    ASSERT_TRUE(enter(frame, nullptr));
+    ASSERT_EQ(ARBOR_pGetPremiereFenetre(), frame);
+    const auto call = [](win::BOOL (*handler)(CADREAPPEL*), const char* argument) {
+        Frame f(argument ? 1 : 0, argument ? 1 : 0);
+        char result[64] = {};
+        char* buffer = static_cast<char*>(win::arena::alloc(sizeof result));
+        cadre_set_u32(f.f, cadre::ResultBuffer, win::arena::slot_of(buffer));
+        cadre_set_u32(f.f, cadre::ResultCapacity, sizeof result - 1);
+        QRINTERF_bSetParametre(f.f, 0, buffer, 0, sizeof result - 1);
+        if (argument) f.text(1, argument);
+        handler(f.f);
+        const std::uint16_t status = QRINTERF_nGetStatut(f.f);
+        std::string text(buffer, std::min<std::size_t>(cadre_u32(f.f, cadre::ResultLength), sizeof result - 1));
+        win::arena::free(buffer);
+        return std::pair<std::string, std::uint16_t>(text, status);
+    };
+    EXPECT_EQ(call(QRBIB3_bMDIMere, nullptr).first, "FRAME");
+    EXPECT_EQ(call(QRBIB3_bMDIActive, nullptr).first, "") << "no child yet";
+    const std::vector<FENCONTEXTE*> kids = children(2);
+    for (FENCONTEXTE* k : kids) ASSERT_TRUE(enter(k, frame));
+    EXPECT_EQ(call(QRBIB3_bMDIActive, nullptr).first, "CHILD1") << "the last child made is active";
+    EXPECT_EQ(call(QRBIB3_bMDIActive, "CHILD0").first, "CHILD0") << "activated";
+    EXPECT_EQ(MDI_pEnfantActif(frame), kids[0]);
+    EXPECT_EQ(call(QRBIB3_bMDIActive, nullptr).first, "CHILD0");
+    EXPECT_EQ(call(QRBIB3_bMDIActive, "FRAME").first, "") << "not a child";
+    EXPECT_EQ(call(QRBIB3_bMDIActive, "NOWHERE").second & 32, 32) << "a missing window stops the process";
+
+    FEN_bSetFenetreCourante(frame, 0);
+    MDI_vRendCouranteEnfantActive(frame);
+    EXPECT_EQ(FEN_pGetCouranteValide(table()), kids[0]) << "the frame's active child made current";
+
+    const win::RECT before = where(kids[1]);
+    call(QRBIB3_bMDIMenuFenetre, "Mosaique");
+    pump();
+    EXPECT_EQ(where(kids[0]).top, where(kids[1]).top) << "tiled side by side";
+    EXPECT_NE(where(kids[1]).left, before.left);
 }
 
 TEST_F(Mdi, TwentyChildrenAreMinimisedInSlicesOfEightAndRestored) {

@@ -9,12 +9,15 @@
 #include "layer/bytes.h"
 #include "layer/drive_map.h"
 #include "win/clipboard.h"
+#include "win/gdi_dc.h"
+#include "win/gdi_objects.h"
 #include "win/memory.h"
 #include "win/menu.h"
 #include "win/messages.h"
 #include "win/window.h"
 #include "windows/description_library.h"
 #include "windows/edit_menu.h"
+#include "windows/menu_drawing.h"
 #include "windows/menus.h"
 #include "windows/pending.h"
 #include "windows/pending_events.h"
@@ -155,6 +158,57 @@ TEST_F(Menus, OptionsShownAgainLandInPlaceBehindAMaximisedChildsSystemMenu) {
         EXPECT_EQ(items(), s.shown) << s.number;
     }
     EXPECT_TRUE(win::GetMenuState(bar, 3, win::MF_BYPOSITION) & win::MF_GRAYED) << "changed in place";
+}
+
+// Captions by option number and by sub-menu, and help texts of pop-up items
+// named by their menu and position, as WM_MENUSELECT names them.
+TEST_F(Menus, CaptionsAndHelpTextsAreFoundByNumberBySubMenuAndForPopupItems) {
+    MENUTABLE* t = MENU_pGetMenuCourant();
+    EXPECT_STREQ(MENU_pszGetLibelleNumero(t, w->handle, 2), "&Open\tCtrl+O");
+    EXPECT_STREQ(MENU_pszGetLibelleNumero(t, w->handle, 5), "Deep &down");
+    EXPECT_EQ(MENU_pszGetLibelleNumero(t, w->handle, 99), nullptr);
+    EXPECT_EQ(MENU_pszGetLibelleNumero(t, 0, 2), nullptr) << "a window without menus";
+
+    const win::HMENU file = win::GetSubMenu(bar, 0);
+    const win::HMENU save = win::GetSubMenu(file, 2); // Open, the separator, Save
+    ASSERT_TRUE(file && save);
+    EXPECT_EQ(MENU_nIdSousMenu(mf, file), 1);
+    EXPECT_EQ(MENU_nIdSousMenu(mf, save), 3);
+    EXPECT_EQ(MENU_nIdSousMenu(mf, bar), 0) << "the bar's menu object";
+    const win::HMENU other = win::CreatePopupMenu();
+    EXPECT_EQ(MENU_nIdSousMenu(mf, other), 0xFFFF);
+    win::DestroyMenu(other);
+    EXPECT_EQ(MENU_nIdSousMenu(nullptr, file), 0xFFFF);
+    EXPECT_STREQ(MENU_pszLibelleSousMenu(file, w->handle), "&File");
+    EXPECT_STREQ(MENU_pszLibelleSousMenu(save, w->handle), "Sa&ve");
+    EXPECT_EQ(MENU_pszLibelleSousMenu(bar, w->handle), nullptr) << "the bar has no caption";
+
+    const auto popup = [](int position) {
+        return static_cast<win::WPARAM>(position) | (static_cast<win::WPARAM>(win::MF_POPUP) << 16);
+    };
+    const auto as_lparam = [](win::HMENU m) { return static_cast<win::LPARAM>(m); };
+    EXPECT_STREQ(MENU_pszTexteAide(w, popup(0), as_lparam(bar)), "The card's files");
+    EXPECT_STREQ(MENU_pszTexteAide(w, popup(2), as_lparam(file)), "");
+    EXPECT_EQ(MENU_pszTexteAide(w, popup(1), as_lparam(bar)), nullptr) << "Quit opens no sub-menu";
+    EXPECT_EQ(MENU_pszTexteAide(w, popup(0), 0), nullptr);
+    EXPECT_STREQ(MENU_pszTexteAide(w, 1), "The card's files") << "by command id";
+}
+
+// The system font selected for the renderer's menu text, and the DC's own
+// font selected back.
+TEST_F(Menus, TheSystemFontIsSelectedAndTheOldOneBack) {
+    const win::HDC dc = win::CreateCompatibleDC(0);
+    const win::HGDIOBJ own = win::GetCurrentObject(dc, win::OBJ_FONT);
+    win::HGDIOBJ slot = 0;
+    MENU_SelectPolice(dc, &slot, win::TRUE);
+    EXPECT_EQ(win::GetCurrentObject(dc, win::OBJ_FONT), own) << "an empty slot selects nothing";
+    MENU_SelectPolice(dc, &slot, win::FALSE);
+    EXPECT_EQ(slot, own);
+    EXPECT_EQ(win::GetCurrentObject(dc, win::OBJ_FONT), win::GetStockObject(win::SYSTEM_FONT));
+    MENU_SelectPolice(dc, &slot, win::TRUE);
+    EXPECT_EQ(win::GetCurrentObject(dc, win::OBJ_FONT), own);
+    EXPECT_EQ(slot, 0u);
+    win::DeleteDC(dc);
 }
 
 TEST_F(Menus, MnemonicsAreFoundOnlyInOwnerDrawnMenus) {

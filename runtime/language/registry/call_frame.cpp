@@ -27,14 +27,18 @@ constexpr std::size_t kFrameRoom = 96; // the frame, rounded up
 // id counts the references taken to it and goes with the last. Ids come
 // from a counter and are not reused until it wraps, so that a stale id names
 // nothing rather than another object.
+// An object's entry in `ids` shows its entry in `objects` (nodes of an
+// unordered map stay where they are), so that taking a reference to an
+// object that has an id is one look-up.
 struct ObjectEntry {
     void* object;
     std::uint32_t references;
 };
 
 struct ObjectTable {
-    std::unordered_map<void*, std::uint32_t> ids;
-    std::unordered_map<std::uint32_t, ObjectEntry> objects;
+    using Objects = std::unordered_map<std::uint32_t, ObjectEntry>;
+    std::unordered_map<void*, Objects::value_type*> ids;
+    Objects objects;
     std::uint32_t last = 0;
 };
 
@@ -71,14 +75,14 @@ std::uint32_t frame_object_id(void* object) {
         return 0;
     ObjectTable& t = table();
     if (auto it = t.ids.find(object); it != t.ids.end()) {
-        ++t.objects.at(it->second).references;
-        return it->second;
+        ++it->second->second.references;
+        return it->second->first;
     }
     do
         ++t.last;
     while (t.last == 0 || t.objects.count(t.last));
-    t.ids.emplace(object, t.last);
-    t.objects.emplace(t.last, ObjectEntry{object, 1});
+    auto entry = t.objects.emplace(t.last, ObjectEntry{object, 1}).first;
+    t.ids.emplace(object, &*entry);
     return t.last;
 }
 

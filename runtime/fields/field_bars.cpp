@@ -3,9 +3,10 @@
 #include "drawing/colours.h"
 #include "drawing/field_descriptions.h"
 #include "fields/field_classes.h"
+#include "fields/gauge.h"
+#include "fields/runtime_classes.h"
 #include "fields/field_creators.h"
 #include "fields/window_field_tables.h"
-#include "fields/pending.h"
 #include "foundation/memory.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
@@ -41,7 +42,7 @@ CHAMPOBJET* CHAMP_pCreeGroupeIcones(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* 
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
     f->state = own[G::Etat];
     f->handle_masks[0] = own[G::Poignees];
-    if (!FEN_bEnregistreClasse(w->instance, classe_champ::GroupeIcones))
+    if (!FEN_bEnregistreClasse(w->instance, classe_runtime::GroupeIcones))
         return CHAMP_pEchecCreation(f, kMsgGroupeIcones);
     const CREECHAMP block{classe_champ::GroupeIcones, FEN_nIdSuivant(w), at->x, at->y, at->width, at->height,
                           CHAMP_dwStyle(f), kMsgGroupeIcones, 0, nullptr};
@@ -65,7 +66,7 @@ CHAMPOBJET* CHAMP_pCreeBarreMessage(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* 
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
     f->state = static_cast<std::uint8_t>(own[M::Etat] | etat_champ::HorsOrdre);
-    if (!FEN_bEnregistreClasse(w->instance, classe_champ::BarreMessage))
+    if (!FEN_bEnregistreClasse(w->instance, classe_runtime::BarreMessage))
         return CHAMP_pEchecCreation(f, kMsgBarreMessage);
     win::RECT client{};
     win::GetClientRect(w->handle, &client);
@@ -92,6 +93,9 @@ CHAMPOBJET* CHAMP_pCreeBarreMessage(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* 
     f->width = static_cast<std::int16_t>(r.right - r.left);
     f->height = static_cast<std::int16_t>(r.bottom - r.top);
     if (!FEN_bAjouteBarre(w, f, f->type == genre_champ::BarreMessage)) return nullptr;
+    // The window's gauge shows in its status bar: blocks with the 3-D look,
+    // a bar without it.
+    if (!w->gauge) w->gauge = JAUGE_pCree(CHAMP_pBloc(own, M::Police), GDI_bAspect3D() ? jauge::Demande3D : 0);
     return f;
 }
 
@@ -105,7 +109,7 @@ CHAMPOBJET* CHAMP_pCreeBarreIcones(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d
     }
     auto* own = static_cast<std::uint8_t*>(f->descriptor);
     f->state = own[B::Etat];
-    if (!FEN_bEnregistreClasse(w->instance, classe_champ::BarreIcones))
+    if (!FEN_bEnregistreClasse(w->instance, classe_runtime::BarreIcones))
         return CHAMP_pEchecCreation(f, kMsgBarreIcones);
     const CREECHAMP block{classe_champ::BarreIcones, FEN_nIdSuivant(w), 0, 0, 0, 0,
                           CHAMP_dwStyle(f), kMsgBarreIcones, 0, nullptr};

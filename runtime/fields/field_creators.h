@@ -119,15 +119,25 @@ constexpr std::size_t Mot318 = 318, Mot320 = 320, Cadre = 322, Nombre = 328, Mot
 }
 
 namespace descbarremessage {
-constexpr std::size_t Police = 93, Hauteur = 124, Etat = 744, Taille = 804;
+// The bar's frame (93 bytes from 0), its font, its text style (the colours
+// of its cells), its height, the text's inset in a cell and the gap between
+// cells.
+constexpr std::size_t Cadre = 0, Police = 93, Style = 97, Hauteur = 124, MargeTexte = 126, Ecart = 128, Etat = 744,
+                      Taille = 804;
 // The cells: their count, then 612 bytes each from 132, a cell's text at its
-// byte 11 (a blank and at most 599 characters, then a zero).
+// byte 11 (a blank and at most 599 characters, then a zero); before it the
+// cell's alignment (the text painter's flags) and its left and right edges
+// in the bar.
 constexpr std::size_t NbCellules = 130, Cellules = 132, TailleCellule = 612, TexteCellule = 11;
+constexpr std::size_t AlignementCellule = 1, GaucheCellule = 3, DroiteCellule = 5;
 constexpr std::size_t LongueurTexte = 599;
+// The current cell (u16), and the drawing record of the current cell, laid
+// out as a caption aspect block (descaspect) for the caption painter.
+constexpr std::size_t Courante = 745, Dessin = 748, TailleDessin = 49;
 } // namespace descbarremessage
 
 namespace descbarreicones {
-constexpr std::size_t Cadre = 0, Etat = 328, Taille = 329;
+constexpr std::size_t Cadre = 0, Image = 4, Etat = 328, Taille = 329;
 }
 
 namespace descocx {

@@ -182,6 +182,10 @@ int CHAMP_nCadreNatif(win::DWORD style, const void* frame) {
     return (style & win::WS_BORDER) && GDI_bCadreStandard(frame) ? -1 : 0;
 }
 
+CHAMPOBJET* CHAMP_pBoutonLie(CHAMPOBJET* f, int which) {
+    return f && (which == 0 || which == 1) ? f->links[which] : nullptr;
+}
+
 win::HWND CHAMP_hGetHwnd(CHAMPOBJET* f) {
     if (!f) return 0;
     const std::uint8_t* d = f->type == genre_champ::GroupeOptions ? CHAMP_pDescripteur(f, descoptions::Taille) : nullptr;

@@ -79,6 +79,12 @@ const std::uint8_t* CHAMP_pOption(const CHAMPOBJET* field, int n);
 // cell editor comes with tables); for every other kind the control window.
 win::HWND CHAMP_hGetHwnd(CHAMPOBJET* field);
 
+// The field a right click (0) or a double click (1) on the field is to
+// click: its first or second neighbour link, which the pass over the
+// window's ring set from the description (the event runner clicks it when
+// it is a usable button); null when none.
+CHAMPOBJET* CHAMP_pBoutonLie(CHAMPOBJET* field, int which);
+
 // Reads and sets flag 0x0008.
 win::BOOL CHAMP_bComboSaisie(const CHAMPOBJET* field);
 void CHAMP_vSetComboSaisie(CHAMPOBJET* field, win::BOOL on);

@@ -1,4 +1,5 @@
 #include "fields/field_release.h"
+#include "fields/gauge.h"
 
 #include "drawing/image_animation.h"
 #include "drawing/image_fields.h"
@@ -127,6 +128,11 @@ void free_descriptor_blocks(CHAMPOBJET* f) {
     if (f->type == genre_champ::Libelle || f->type == genre_champ::BarreIcones ||
         f->type == genre_champ::BarreMessage)
         FEN_vRetireBarre(f->window, f);
+    // The gauge goes with the window's last status bar.
+    if (f->type == genre_champ::BarreMessage && f->window && f->window->message_bars.count == 0) {
+        JAUGE_bLibere(f->window->gauge);
+        f->window->gauge = nullptr;
+    }
 }
 
 void unlink(CHAMPOBJET* f, CHAMPOBJET* CHAMPOBJET::* next, CHAMPOBJET* CHAMPOBJET::* previous) {

@@ -12,7 +12,6 @@ win::BOOL BULLE_bInit(win::HINSTANCE) {
     return win::FALSE;
 }
 void BULLE_Termine() {}
-void FEN_vInitClasses(win::HINSTANCE) {}
 void EURO_vInitTable() {}
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE) {
     return win::FALSE;
@@ -73,16 +72,6 @@ QX_GENERIC_PROPERTIES(OMBRE_nPropriete)
 QX_GENERIC_PROPERTIES(OLEX_nProprieteOCX)
 } // namespace qx
 
-// ---- Linked buttons -------------------------------------------------------------------
-// Until fields keep the buttons their descriptions link to a right click or
-// a double click to, a field links to none.
-
-namespace qx {
-CHAMPOBJET* CHAMP_pBoutonLie(CHAMPOBJET*, int) {
-    return nullptr;
-}
-} // namespace qx
-
 // ---- Field-kind window procedures ---------------------------------------------
 // Until the procedures of table cell editors, combo columns,
 // spins and soft shadows are built, their messages go to the class's standard
@@ -107,15 +96,9 @@ win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wpa
 }
 } // namespace qx
 
-// ---- Field kinds with their own controls, euro fields, field classes ---------
+// ---- Field kinds with their own controls, euro fields ---------------------------
 // Until spins, sliders and soft shadows are built their creators make no
-// field; until euro fields are built an edit stays a plain edit. Until the
-// painted fields are built, the classes of message bars, icon bars and icon
-// groups are registered with the default window procedure, so that these
-// fields exist without drawing anything of their own.
-
-#include "win/user.h"
-#include "win/window.h"
+// field; until euro fields are built an edit stays a plain edit.
 
 namespace qx {
 CHAMPOBJET* CHAMP_pCreeChamp29(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
@@ -129,21 +112,6 @@ CHAMPOBJET* CHAMP_pCreeOmbreFloue(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const 
 }
 void* EURO_pCreeChampEuro(win::HWND, const char*) {
     return nullptr;
-}
-win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_index) {
-    const char* name = CHAMP_pszNomClasse(class_index);
-    if (!name[0]) return win::FALSE;
-    win::WNDCLASSA existing{};
-    if (win::GetClassInfoA(instance, name, &existing)) return win::TRUE;
-    win::WNDCLASSA c{};
-    c.lpfnWndProc = win::DefWindowProcA;
-    c.hInstance = instance;
-    c.lpszClassName = name;
-    return win::RegisterClassA(&c) ? win::TRUE : win::FALSE;
-}
-void FEN_vLibereClasses(win::HINSTANCE instance) {
-    for (std::int16_t row : {classe_champ::BarreMessage, classe_champ::BarreIcones, classe_champ::GroupeIcones})
-        win::UnregisterClassA(CHAMP_pszNomClasse(row), instance);
 }
 } // namespace qx
 

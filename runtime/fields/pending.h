@@ -2,8 +2,10 @@
 // engine is built (entries in pending.cpp).
 #pragma once
 
-// The images fields show, which callers used to find here.
+// The images fields show and the runtime's own classes, which callers used
+// to find here.
 #include "fields/field_images.h"
+#include "fields/runtime_classes.h"
 #include "win/gdi_types.h"
 #include "win/types.h"
 
@@ -17,8 +19,6 @@ win::HCURSOR CHAMP_hChargeCurseur(const char* text, win::HINSTANCE module, win::
 
 win::BOOL BULLE_bInit(win::HINSTANCE instance);
 void BULLE_Termine();
-void FEN_vInitClasses(win::HINSTANCE instance);
-void FEN_vLibereClasses(win::HINSTANCE instance);
 void EURO_vInitTable();
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE instance);
 void OMBRE_bDesenregistreClasse(win::HINSTANCE instance);
@@ -65,11 +65,6 @@ std::int16_t POTAR_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, wi
 std::int16_t OMBRE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 } // namespace qx
 
-namespace qx {
-// The button a right click (0) or a double click (1) on the field clicks;
-// null when none.
-CHAMPOBJET* CHAMP_pBoutonLie(CHAMPOBJET* field, int which);
-} // namespace qx
 
 namespace qx {
 struct IMAGEDESC;
@@ -78,8 +73,7 @@ struct CHOIXGABARIT;
 } // namespace qx
 
 // Creators of the field kinds built with their own controls (spins,
-// sliders, soft shadows), the euro field made on an edit control, and the
-// registration of the runtime's own field classes.
+// sliders, soft shadows) and the euro field made on an edit control.
 namespace qx {
 struct POSCHAMP;
 CHAMPOBJET* CHAMP_pCreeChamp29(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
@@ -89,9 +83,6 @@ CHAMPOBJET* POTAR_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8
 CHAMPOBJET* CHAMP_pCreeOmbreFloue(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
                                   const GABARITCHAMP* geometry);
 void* EURO_pCreeChampEuro(win::HWND edit, const char* mask);
-// Registers the class of a field class row (message bar, icon bar, icon
-// group) once; TRUE when it is registered.
-win::BOOL FEN_bEnregistreClasse(win::HINSTANCE instance, std::int16_t class_index);
 } // namespace qx
 
 // What the window procedure of run-time windows asks of the field engine.

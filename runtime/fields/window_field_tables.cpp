@@ -1,4 +1,5 @@
 #include "fields/window_field_tables.h"
+#include "fields/gauge.h"
 
 #include "fields/field_object.h"
 #include "foundation/memory.h"
@@ -92,6 +93,8 @@ void FEN_vLibereTablesChamps(FENCONTEXTE* w) {
     MEM_Libere(w->ids.rows);
     MEM_Libere(w->bars.items);
     MEM_Libere(w->message_bars.items);
+    JAUGE_bLibere(w->gauge);
+    w->gauge = nullptr;
     w->ids = {};
     w->bars = {};
     w->message_bars = {};

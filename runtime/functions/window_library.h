@@ -68,6 +68,9 @@ win::BOOL QRBIB3_bOuvre(CADREAPPEL* frame);
 win::BOOL QRBIB3_bOuvreFille(CADREAPPEL* frame);
 win::BOOL QRBIB3_bOuvreSoeur(CADREAPPEL* frame);
 win::BOOL QRBIB3_bUtilise(CADREAPPEL* frame);
+// ImageFenetre (window, file[, every pane]): the window rendered into bitmap
+// files named from the file; the number written.
+win::BOOL QRBIB3_bImageFenetre(CADREAPPEL* frame);
 win::BOOL QRBIB3_bMDIMenuFenetre(CADREAPPEL* frame);
 win::BOOL QRBIB3_bMDIActive(CADREAPPEL* frame);
 win::BOOL QRBIB3_bMDIMere(CADREAPPEL* frame);

@@ -189,7 +189,7 @@ const ENTREENOMS kQrbib3Fonctions[] = {
                   syn(rBool, T, T, T)),
     /* 121 */ QX_FN("TESTRVK", "TESTRVK", QRBIB3_bNonDisponible, syn(rVoid), syn(rVoid, N)),
     /* 122 */ QX_FN("PDI1", "PDI1", QRBIB3_bSansEffet, syn(rVoid, T)),
-    /* 123 */ QX_FN("ImageFenetre", "WindowBitmap", QRBIB3_bNonDisponible,
+    /* 123 */ QX_FN("ImageFenetre", "WindowBitmap", QRBIB3_bImageFenetre,
                   syn(rInt, T, T), syn(rInt, T, T, N)),
     /* 124 */ QX_FN("FenEnSaisie", "WinFocus", QRBIB3_bNonDisponible, syn(rText)),
     /* 125 */ QX_FN("FenEnEx\xe9" "cution", "WinInput", QRBIB3_bNonDisponible, syn(rText)),

@@ -31,7 +31,7 @@ namespace {
 // Kinds of opening (the request's first option bits).
 namespace genre {
 constexpr std::uint16_t Ouvre = 0x0003, Fille = 0x0002, Soeur = 0x0004, Utilise = 0x0083;
-constexpr std::uint16_t Modale = 0x0001, PremiereFenetre = 0x0080;
+constexpr std::uint16_t Modale = 0x0001, PremiereFenetre = 0x0080, Rendu = 0x2000;
 } // namespace genre
 
 // Statuses of the call: the opening runs as a sub-call of the process (10),
@@ -94,12 +94,13 @@ void FEN_AnalyseDemandeOuverture(std::uint8_t* q) {
     }
 }
 
-// The body of the opening functions (syntax 0 only): the request made from
-// argument 1, handed to the first window for Utilise, else opened from the
-// calling window as a sub-call of the running process.
+// The body of the opening functions (syntax 0 only, but for the opening of
+// a window to render, whose name is argument 1 in every syntax): the request
+// made from argument 1, handed to the first window for Utilise, else opened
+// from the calling window as a sub-call of the running process.
 win::BOOL QRBIB3_nOuvreFenetre(CADREAPPEL* f, std::uint16_t kind, FENCONTEXTE** opened) {
     if (opened) *opened = nullptr;
-    if (arg_syntax(f) != 0) return win::FALSE;
+    if (arg_syntax(f) != 0 && !(kind & genre::Rendu)) return win::FALSE;
     std::uint8_t q[demande::Taille] = {};
     const ArgText text = arg_text(f, 1);
     char* name = reinterpret_cast<char*>(q + demande::Nom);

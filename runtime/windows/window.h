@@ -14,6 +14,7 @@
 namespace qx {
 
 struct CHAMPOBJET;
+struct JAUGERECORD;
 struct EXECONTEXTE;
 struct APPELDIFFERE;
 struct NOMSCHAMPS;
@@ -191,6 +192,9 @@ struct FENCONTEXTE {
         IDCHAMP* rows;
     } ids;
     LISTEBARRES bars, message_bars;
+    // The gauge the status bar shows in place of its cells (fields/gauge.h),
+    // made with the first message bar and freed with the last.
+    JAUGERECORD* gauge;
     // Fields the procedures and the key filter keep: the default button; the
     // list, combo or option group last clicked; the field under in-place
     // editing. (The armed button is the focus machine's remembered button.)

@@ -158,6 +158,13 @@ std::uint16_t CLASSE_nPartieAncetre(VMCONTEXTE* ctx, CLASSE* cls, const char* an
 // reached without an ancestor name is the most derived one.
 std::uint8_t* CLASSE_pChercheMethode(VMCONTEXTE* ctx, std::uint8_t* object, const char* ancestor,
                                      const char* name, CodeBlock** out_block);
+// A method named in a text (upper case), resolved against the context's
+// current object and never raising: ":M" or "::M" a method of the current
+// object, "C::M" a method of its part of class C (else a global method of
+// C), ":MEMBER::M" a method of its object member. Answers the object to call
+// it on (null for a global method) with its block in *out_block; the block
+// is null when the text names no method that can be reached.
+std::uint8_t* CLASSE_pMethodeNommee(VMCONTEXTE* ctx, const char* text, CodeBlock** out_block);
 // The constructor of a class, nullptr when none.
 CodeBlock* CLASSE_pConstructeur(const CLASSE* cls);
 // The destructor of the object's class, nullptr when none.

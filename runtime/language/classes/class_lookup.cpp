@@ -131,6 +131,69 @@ constexpr std::uint32_t kAccessErrors[5][6] = {
     {4209, 4211, 4566, 4212, 4212, 4210},
 };
 
+// The part of `ancestor` (the class's own name: the whole object) in an
+// object of the class, with its offset; null when it has none.
+const CLASSE* ancestor_part(VMCONTEXTE* ctx, const CLASSE* cls, const char* ancestor, std::uint8_t mode,
+                            std::uint16_t* offset) {
+    *offset = 0;
+    if (std::strcmp(cls->name, ancestor) == 0)
+        return cls;
+    return with_retry(ctx, mode, [&](std::uint8_t md) { return find_ancestor(cls, ancestor, md, offset); });
+}
+
+void signal(bool report, VMCONTEXTE* ctx, const CLASSE* cls, const char* name, int expected) {
+    if (report)
+        CLASSE_nSignaleAcces(ctx, cls, name, expected);
+}
+
+// The method `name` of an object through the ancestor named (when given),
+// and the object adjusted to the part that holds it; with `report` a miss
+// raises its error, else it only answers null.
+std::uint8_t* object_method(VMCONTEXTE* ctx, std::uint8_t* object, const char* ancestor, const char* name,
+                            CodeBlock** out_block, bool report) {
+    *out_block = nullptr;
+    NoeudClasse* node = CLASSE_pNoeudObjet(object);
+    if (!node) {
+        if (report)
+            ERR_nSignale(ctx, msg::ObjetDynamiqueNonAlloue, nullptr, nullptr);
+        return nullptr;
+    }
+    CLASSE* cls = node->cls;
+    const CLASSE* current = ctx ? CLASSE_pClasseObjet(static_cast<std::uint8_t*>(class_slot_ptr(ctx->current_object)))
+                                : nullptr;
+    const std::uint8_t mode = current == cls ? acces::OwnValue : acces::OtherValue;
+    std::uint16_t part = 0;
+    const CLASSE* start = cls;
+    if (ancestor) {
+        start = ancestor_part(ctx, cls, ancestor, mode, &part);
+        if (!start) {
+            signal(report, ctx, cls, ancestor, genre::Ancestor);
+            return nullptr;
+        }
+    }
+    const std::string f = folded(name);
+    std::uint16_t offset = 0;
+    const CLASSE* holder = nullptr;
+    const MethodeClasse* m = with_retry(ctx, mode, [&](std::uint8_t md) {
+        return find_method(start, f.c_str(), md, false, &offset, &holder);
+    });
+    if (!m) {
+        signal(report, ctx, start, name, genre::Method);
+        return nullptr;
+    }
+    if (m->is_virtual && !ancestor) {
+        // The most derived version, from the start of the whole object.
+        std::uint8_t* whole = object - node->offset;
+        std::uint16_t from_whole = 0;
+        if (const MethodeClasse* d = find_method(node->owner, f.c_str(), 0, false, &from_whole, &holder)) {
+            *out_block = d->block;
+            return whole + from_whole;
+        }
+    }
+    *out_block = m->block;
+    return object + part + offset;
+}
+
 } // namespace
 
 const MethodeClasse* class_find_method(const CLASSE* c, const char* name, std::uint8_t mode, std::uint16_t* offset) {
@@ -222,13 +285,8 @@ CLASSE* CLASSE_pMethodeGlobale(VMCONTEXTE* ctx, CLASSE* cls, const char* name, s
 
 std::uint16_t CLASSE_nPartieAncetre(VMCONTEXTE* ctx, CLASSE* cls, const char* ancestor, std::uint8_t mode,
                                     CLASSE** out_class) {
-    if (std::strcmp(cls->name, ancestor) == 0) {
-        if (out_class)
-            *out_class = cls;
-        return 0;
-    }
     std::uint16_t offset = 0;
-    const CLASSE* a = with_retry(ctx, mode, [&](std::uint8_t md) { return find_ancestor(cls, ancestor, md, &offset); });
+    const CLASSE* a = ancestor_part(ctx, cls, ancestor, mode, &offset);
     if (!a) {
         CLASSE_nSignaleAcces(ctx, cls, ancestor, genre::Ancestor);
         if (out_class)
@@ -242,44 +300,70 @@ std::uint16_t CLASSE_nPartieAncetre(VMCONTEXTE* ctx, CLASSE* cls, const char* an
 
 std::uint8_t* CLASSE_pChercheMethode(VMCONTEXTE* ctx, std::uint8_t* object, const char* ancestor,
                                      const char* name, CodeBlock** out_block) {
+    return object_method(ctx, object, ancestor, name, out_block, true);
+}
+
+std::uint8_t* CLASSE_pMethodeNommee(VMCONTEXTE* ctx, const char* text, CodeBlock** out_block) {
     *out_block = nullptr;
-    NoeudClasse* node = CLASSE_pNoeudObjet(object);
-    if (!node) {
-        ERR_nSignale(ctx, msg::ObjetDynamiqueNonAlloue, nullptr, nullptr);
+    if (!text || !ctx)
         return nullptr;
+    const std::string t = text;
+    const std::size_t pair = t.find("::");
+    std::string part, method;
+    bool member = false;
+    if (t.rfind("::", 0) == 0) {
+        method = t.substr(2);
+    } else if (t[0] == ':' && pair != std::string::npos) {
+        part = t.substr(1, pair - 1);
+        method = t.substr(pair + 2);
+        member = true;
+    } else if (t[0] == ':') {
+        method = t.substr(1);
+    } else if (pair != std::string::npos && pair > 0) {
+        part = t.substr(0, pair);
+        method = t.substr(pair + 2);
     }
-    CLASSE* cls = node->cls;
-    const CLASSE* current = ctx ? CLASSE_pClasseObjet(static_cast<std::uint8_t*>(class_slot_ptr(ctx->current_object)))
-                                : nullptr;
-    const std::uint8_t mode = current == cls ? acces::OwnValue : acces::OtherValue;
-    std::uint16_t part = 0;
-    CLASSE* start = cls;
-    if (ancestor) {
-        part = CLASSE_nPartieAncetre(ctx, cls, ancestor, mode, &start);
-        if (!start)
+    if (method.empty() || method.find(':') != std::string::npos || (member && part.empty()))
+        return nullptr;
+    std::uint8_t* current = static_cast<std::uint8_t*>(class_slot_ptr(ctx->current_object));
+    CLASSE* own = current ? CLASSE_pClasseObjet(current) : nullptr;
+    if (member) {
+        // The member holds an object, or the address of a dynamic one.
+        if (!own)
             return nullptr;
+        const std::string name = folded(part.c_str());
+        std::uint16_t offset = 0;
+        const CLASSE* holder = nullptr;
+        const MembreClasse* m = find_member(own, name.c_str(), acces::OwnValue, false, &offset, &holder);
+        if (!m)
+            m = find_member(own, part.c_str(), acces::OwnValue, false, &offset, &holder);
+        if (!m || m->desc.dim_count())
+            return nullptr;
+        std::uint8_t* target = nullptr;
+        if (m->desc.word() == type::DynObject)
+            target = static_cast<std::uint8_t*>(class_slot_ptr(bytes::get_u32(current + offset, 0)));
+        else if (m->desc.base() == type::Object && !m->desc.ext)
+            target = current + offset;
+        return target ? object_method(ctx, target, nullptr, method.c_str(), out_block, false) : nullptr;
     }
-    const std::string f = folded(name);
+    if (part.empty())
+        return own ? object_method(ctx, current, nullptr, method.c_str(), out_block, false) : nullptr;
+    // A class name: the method of the current object's part of that class,
+    // else a global method of the class.
+    CLASSE* named = CLASSE_pTrouve(part.c_str());
+    if (!named)
+        return nullptr;
+    if (own)
+        if (std::uint8_t* on = object_method(ctx, current, named->name, method.c_str(), out_block, false))
+            return on;
+    const std::string f = folded(method.c_str());
     std::uint16_t offset = 0;
     const CLASSE* holder = nullptr;
-    const MethodeClasse* m = with_retry(ctx, mode, [&](std::uint8_t md) {
-        return find_method(start, f.c_str(), md, false, &offset, &holder);
-    });
-    if (!m) {
-        CLASSE_nSignaleAcces(ctx, start, name, genre::Method);
-        return nullptr;
-    }
-    if (m->is_virtual && !ancestor) {
-        // The most derived version, from the start of the whole object.
-        std::uint8_t* whole = object - node->offset;
-        std::uint16_t from_whole = 0;
-        if (const MethodeClasse* d = find_method(node->owner, f.c_str(), 0, false, &from_whole, &holder)) {
-            *out_block = d->block;
-            return whole + from_whole;
-        }
-    }
-    *out_block = m->block;
-    return object + part + offset;
+    if (const MethodeClasse* m = with_retry(ctx, acces::OtherValue, [&](std::uint8_t md) {
+            return find_method(named, f.c_str(), md, true, &offset, &holder);
+        }))
+        *out_block = m->block;
+    return nullptr;
 }
 
 CodeBlock* CLASSE_pConstructeur(const CLASSE* cls) {

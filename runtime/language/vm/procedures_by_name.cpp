@@ -4,7 +4,10 @@
 #include "fields/field.h"
 #include "foundation/instance.h"
 #include "foundation/messages.h"
+#include "language/classes/class_layer.h"
 #include "language/vm/event_names.h"
+#include "language/vm/procedure.h"
+#include "layer/arena.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
 #include "windows/description_texts.h"
@@ -93,11 +96,19 @@ void* VM_pTrouveProcedure(VMCONTEXTE* caller, char* text, FENCONTEXTE** window_o
     *object = 0;
     if (!text) return nullptr;
     for (char* c = text; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    // Method names (with colons) belong to the class layer.
-    if (std::strchr(text, ':')) {
-        if (caller && !calling_window(caller, kLieuMethode)) return nullptr;
-        *message_id = msg_procedure::FonctionAbsente;
-        return nullptr;
+    // A method of the calling context's current object or of a class: its
+    // code, with the object to run it on and the window of the caller.
+    if (caller && std::strchr(text, ':')) {
+        CodeBlock* method = nullptr;
+        std::uint8_t* on = CLASSE_pMethodeNommee(caller, text, &method);
+        if (method && !method->bytes.empty()) {
+            FENCONTEXTE* w = calling_window(caller, kLieuMethode);
+            if (!w) return nullptr;
+            *window_out = w;
+            *object = on ? win::arena::slot_of(on) : 0;
+            FEN_vNoteTailleCode(method->bytes.data(), static_cast<std::uint32_t>(method->bytes.size()));
+            return method->bytes.data();
+        }
     }
 
     char window_part[kLongueurPartieFenetre + 1] = "";

@@ -34,7 +34,10 @@ void* VM_pTrouveProcedureFenetre(FENCONTEXTE* window, const char* name);
 
 // Resolves the text (upper-cased, and rewritten in place to the procedure
 // name looked up, which is never longer) to its block, with
-// the window and field it belongs to. Null with *message_id set (0 when
+// the window and field it belongs to; with a calling context a method name
+// (":M", "::M", "CLASS::M", ":MEMBER::M") gives the method's code, the
+// object it is to run on (*object, 0 for a global method) and the caller's
+// window. Null with *message_id set (0 when
 // silent or already reported) when nothing is found. The calling context
 // (may be null) gives the window of the calling process.
 void* VM_pTrouveProcedure(VMCONTEXTE* caller, char* text, FENCONTEXTE** window, CHAMPOBJET** field,

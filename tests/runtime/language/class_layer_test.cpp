@@ -8,6 +8,7 @@
 #include "language/classes/class_layer.h"
 #include "language/values/conversions.h"
 #include "language/vm/errors.h"
+#include "layer/arena.h"
 #include "layer/bytes.h"
 
 #include <cstring>
@@ -251,6 +252,68 @@ TEST_F(Classes, VirtualDispatchFromAnAncestorPart) {
         CLASSE_vFin(true);
         ASSERT_TRUE(CLASSE_bInit());
     }
+}
+
+TEST_F(Classes, MethodsNamedInTextsAreFoundWithoutRaising) {
+    CodeBlock forme_aire, forme_nom, cercle_aire, global_creer, dessin_trace;
+    CLASSE* forme = read(description("FORME", {}, {{"X", of(type::I32)}}));
+    CLASSE* cercle = read(description("CERCLE", {{"FORME", kAll}}, {{"R", of(type::I32)}}));
+    CLASSE* dessin = read(description("DESSIN", {}, {{"C", of(type::Object), "CERCLE"}}));
+    ASSERT_TRUE(forme && cercle && dessin);
+    CLASSE_pAjouteMethode(forme, "AIRE", 0x4, kAll)->block = &forme_aire;
+    CLASSE_pAjouteMethode(forme, "NOM", 0, kAll)->block = &forme_nom;
+    CLASSE_pAjouteMethode(cercle, "AIRE", 0, kAll)->block = &cercle_aire;
+    CLASSE_pAjouteMethode(cercle, "CREER", 0x2, kAll)->block = &global_creer;
+    CLASSE_pAjouteMethode(dessin, "TRACE", 0, kAll)->block = &dessin_trace;
+    ASSERT_EQ(layout_error(), 0u);
+    std::uint8_t* drawing = CLASSE_pNouvelObjet(dessin);
+    ASSERT_TRUE(drawing);
+    VM_vConstruitObjet(ctx, drawing, dessin, dessin);
+    std::uint8_t* circle = drawing + dessin->members[0].offset;
+    ASSERT_EQ(CLASSE_pClasseObjet(circle), cercle);
+    std::uint8_t* circle_part = circle + cercle->ancestors[0].offset;
+
+    struct Case {
+        std::uint8_t* current; // the context's current object
+        const char* text;
+        CodeBlock* block;      // null: none found
+        std::uint8_t* object;
+    };
+    const Case cases[] = {
+        {drawing, ":TRACE", &dessin_trace, drawing},
+        {drawing, "::TRACE", &dessin_trace, drawing},
+        {drawing, ":C::AIRE", &cercle_aire, circle},            // a method of an object member
+        {drawing, ":C::NOM", &forme_nom, circle_part},          // held by the member's ancestor part
+        {circle, "FORME::AIRE", &forme_aire, circle_part},      // an ancestor's own version
+        {circle, "CERCLE::AIRE", &cercle_aire, circle},         // the object's own class
+        {circle, ":AIRE", &cercle_aire, circle},
+        {drawing, "CERCLE::CREER", &global_creer, nullptr},     // a global method needs no object
+        {nullptr, "CERCLE::CREER", &global_creer, nullptr},
+        {drawing, ":INCONNUE", nullptr, nullptr},
+        {drawing, ":C::INCONNUE", nullptr, nullptr},
+        {drawing, ":ABSENT::AIRE", nullptr, nullptr},            // no such member
+        {circle, "FANTOME::AIRE", nullptr, nullptr},             // no such class
+        {circle, "DESSIN::TRACE", nullptr, nullptr},             // not a part of the object
+        {nullptr, ":TRACE", nullptr, nullptr},                   // no current object
+        {drawing, ":", nullptr, nullptr},
+        {drawing, "::", nullptr, nullptr},
+        {drawing, ":C::", nullptr, nullptr},
+        {drawing, "TRACE", nullptr, nullptr},
+        {drawing, ":A:B", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        ctx->current_object = c.current ? win::arena::slot_of(c.current) : 0;
+        CodeBlock* block = &forme_aire;
+        std::uint8_t* object = nullptr;
+        EXPECT_EQ(raised_by(ctx, [&] { object = CLASSE_pMethodeNommee(ctx, c.text, &block); }), 0u) << c.text;
+        EXPECT_EQ(block, c.block) << c.text;
+        EXPECT_EQ(object, c.object) << c.text;
+    }
+    CodeBlock* none = &forme_aire;
+    EXPECT_EQ(CLASSE_pMethodeNommee(nullptr, ":TRACE", &none), nullptr);
+    EXPECT_EQ(none, nullptr) << "no context: nothing";
+    ctx->current_object = 0;
+    CLASSE_vLibereObjet(ctx, drawing);
 }
 
 TEST_F(Classes, DoubleFreeAndDamagedObjectsAreRefused) {

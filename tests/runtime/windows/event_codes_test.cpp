@@ -118,6 +118,42 @@ TEST_F(EventCodes, ARightClickShowsTheFieldsContextMenu) {
     win::DestroyMenu(w->fields->context_menu);
 }
 
+TEST_F(EventCodes, RightAndDoubleClicksClickTheButtonsTheFieldLinksTo) {
+    CHAMPOBJET* ok = control_field("OK", genre_champ::Bouton, "BUTTON");
+    CHAMPOBJET* hidden = control_field("HIDDEN", genre_champ::Bouton, "BUTTON");
+    hidden->state = etat_champ::Invisible;
+    win::ShowWindow(hidden->handle, win::SW_HIDE);
+    const struct {
+        const char* what;
+        std::uint16_t code;
+        CHAMPOBJET* first;
+        CHAMPOBJET* second;
+        std::uint8_t state; // of OK
+        const char* runs;
+    } cases[] = {
+        {"a right click, the first link", evt::ClicDroit, ok, nullptr, 0, "A.SOR OK.CLI"},
+        {"a double click, the second link", evt::DoubleClic, nullptr, ok, 0, "A.SOR OK.CLI"},
+        {"a hidden button is clicked where it is", evt::ClicDroit, hidden, nullptr, 0, "HIDDEN.CLI"},
+        {"a greyed button is not", evt::ClicDroit, ok, nullptr, etat_champ::Grise, ""},
+        {"an inactive one neither", evt::DoubleClic, nullptr, ok, etat_champ::Inactif, ""},
+        {"a link that is no button", evt::ClicDroit, b, nullptr, 0, ""},
+        {"no link", evt::DoubleClic, ok, nullptr, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        win::SetFocus(a->handle);
+        w->focus_fields[focus::Courant] = a;
+        a->links[0] = c.first;
+        a->links[1] = c.second;
+        ok->state = c.state;
+        runs.clear();
+        EXPECT_TRUE(carry_out(c.code, a));
+        EXPECT_EQ(runs, c.runs);
+    }
+    EXPECT_EQ(CHAMP_pBoutonLie(a, 2), nullptr);
+    EXPECT_EQ(CHAMP_pBoutonLie(nullptr, 0), nullptr);
+}
+
 TEST_F(EventCodes, TheRightClickProcessRunsBeforeItsMenu) {
     a->context_menu = menu();
     win::backend::key_press(win::VK_DOWN);

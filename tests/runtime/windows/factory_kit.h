@@ -76,15 +76,7 @@ protected:
     // The pixels of a rectangle of the window's client area in a colour, on
     // the headless screen.
     int pixels(const win::RECT& r, win::COLORREF colour) {
-        const std::uint32_t rgb = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                win::POINT p{x, y};
-                win::ClientToScreen(w->handle, &p);
-                n += win::backend::screen_pixel(p.x, p.y) == rgb;
-            }
-        return n;
+        return client_pixels(w->handle, r, colour);
     }
     // The window brought to the top, shown and painted.
     void show() {

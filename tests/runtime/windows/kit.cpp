@@ -1,6 +1,7 @@
 #include "kit.h"
 
 #include "layer/arena.h"
+#include "layer/backend.h"
 
 #include "layer/codepage.h"
 
@@ -135,6 +136,18 @@ CHAMPOBJET* WindowKit::field(FENCONTEXTE* w, const char* name, std::int16_t type
 int WindowKit::received(win::HWND hwnd, win::UINT msg) const {
     int n = 0;
     for (const Received& r : log) n += r.hwnd == hwnd && r.msg == msg;
+    return n;
+}
+
+int client_pixels(win::HWND hwnd, const win::RECT& r, win::COLORREF colour) {
+    const std::uint32_t rgb = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            win::POINT p{x, y};
+            win::ClientToScreen(hwnd, &p);
+            n += win::backend::screen_pixel(p.x, p.y) == rgb;
+        }
     return n;
 }
 

@@ -97,6 +97,9 @@ FENCONTEXTE* open_described(const std::string& dir, const std::string& name, con
 // name in upper case.
 win::RECT placed(win::HWND hwnd);
 std::string class_of(win::HWND hwnd);
+// The screen pixels of a rectangle of the window's client area that show a
+// colour, after painting what is due.
+int client_pixels(win::HWND hwnd, const win::RECT& rect, win::COLORREF colour);
 
 // A window tree of five windows under a root object: A and B at the top,
 // C and D under A, E under C.

@@ -7,9 +7,11 @@
 
 #include "build.h"
 #include "fields/field_object.h"
+#include "language/classes/class_layer.h"
 #include "language/registry/library_registry.h"
 #include "language/vm/procedure.h"
 #include "language/vm/procedures_by_name.h"
+#include "language/vm/vm.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "layer/drive_map.h"
@@ -127,6 +129,54 @@ TEST_F(ProceduresByName, TextsResolveToTheirBlockOrAMessageId) {
     }
     char simple[] = "hello";
     EXPECT_EQ(VM_pTrouveProcedureSimple(nullptr, simple), hello);
+}
+
+TEST_F(ProceduresByName, AMethodNameGivesTheMethodsCodeItsObjectAndTheCallersWindow) {
+    // A class whose method is HELLO's code.
+    const auto* hello = static_cast<const std::uint8_t*>(FEN_pCodeTraitement(one, 2));
+    ASSERT_TRUE(hello);
+    ASSERT_GT(FEN_nTailleCode(hello), 0u);
+    CodeBlock greet;
+    greet.bytes.assign(hello, hello + FEN_nTailleCode(hello));
+    CLASSE* k = CLASSE_pCree("GREETER");
+    ASSERT_TRUE(k);
+    CLASSE_pAjouteMethode(k, "GREET", 0, 0x3F)->block = &greet;
+    VMCONTEXTE* ctx = VM_pNouveauContexte(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(ctx);
+    CLASSE_vOrganise(ctx, k);
+    std::uint8_t* object = CLASSE_pNouvelObjet(k);
+    ASSERT_TRUE(object);
+    VM_vConstruitObjet(ctx, object, k, k);
+    ctx->current_object = win::arena::slot_of(object);
+
+    char text[] = ":greet";
+    FENCONTEXTE* w = nullptr;
+    CHAMPOBJET* f = nullptr;
+    std::uint32_t id = 99, on = 0;
+    void* code = VM_pTrouveProcedure(ctx, text, &w, &f, &id, &on);
+    ASSERT_EQ(code, greet.bytes.data());
+    EXPECT_EQ(w, one) << "the current window, the caller having none";
+    EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(on, win::arena::slot_of(object));
+    APPELDIFFERE r{};
+    const std::int16_t step = FEN_nExecuteTraitement(w, nullptr, code, 0, 0, nullptr, 0, &r);
+    ASSERT_EQ(step, pas::SousEtape);
+    EXPECT_TRUE(FEN_nAppelleSynchrone(w, step, win::TRUE, &r));
+    EXPECT_STREQ(trace(), "RUN:ONE;") << "the method's code runs";
+
+    // A method the object does not have is looked for as a procedure name,
+    // which a colon makes wrong: no error is raised, a message id is given.
+    char unknown[] = ":NOTHING";
+    EXPECT_EQ(VM_pTrouveProcedure(ctx, unknown, &w, &f, &id, &on), nullptr);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(on, 0u);
+    // Without a calling context no method is looked for.
+    char again[] = ":GREET";
+    EXPECT_EQ(VM_pTrouveProcedure(nullptr, again, &w, &f, &id, &on), nullptr);
+    ctx->current_object = 0;
+    CLASSE_vLibereObjet(ctx, object);
+    VM_bRelacheContexte(ctx);
 }
 
 TEST_F(ProceduresByName, AFieldIsFoundByItsControlWindow) {

@@ -10,6 +10,9 @@
 #include "fields/field_properties.h"
 #include "fields/field.h"
 #include "fields/field_object.h"
+#include "foundation/file_system.h"
+#include "functions/window_library.h"
+#include "support/frame_kit.h"
 #include "language/identity_texts.h"
 #include "layer/drive_map.h"
 #include "win/gdi.h"
@@ -348,6 +351,60 @@ TEST_F(WindowBitmaps, FrameAndCaptionByStyle) {
     win::DeleteObject(bitmap);
     win::DeleteDC(dc);
     win::ReleaseDC(0, screen);
+}
+
+TEST_F(WindowBitmaps, TheLanguageOpensRendersAndClosesAWindowFromItsFolder) {
+    // The window is described in T:\\DESK; the files go to the folder of
+    // its name, the current folder and drive being put back after.
+    std::filesystem::create_directories(dir / "DESK");
+    std::filesystem::copy_file(dir / "PAGES.QXW", dir / "DESK" / "PAGES.QXW");
+    ASSERT_TRUE(FIC_bChangeRepertoire("C:\\"));
+    const char drive = FIC_cGetDisqueCourant();
+    char before[261] = {};
+    ASSERT_TRUE(FIC_bRepertoireDisque(0, before, sizeof before));
+    struct Case {
+        const char* what;
+        int arguments;
+        std::int32_t every;
+        const char* base;
+        std::uint16_t files;
+    } cases[] = {
+        {"every pane, by default", 2, 0, "SHOT", 3},
+        {"the third argument false", 3, 0, "FLAT.BMP", 3},
+        {"a folder that does not exist", 2, 0, "NOWHERE\\X", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame frame(static_cast<std::uint16_t>(c.arguments), static_cast<std::uint16_t>(c.arguments - 2));
+        frame.text(1, "T:\\DESK\\PAGES");
+        frame.text(2, c.base);
+        if (c.arguments == 3) frame.value<std::int32_t>(3, c.every, 4);
+        QRBIB3_bImageFenetre(frame.f);
+        EXPECT_EQ(frame.result_u16(), c.files);
+        EXPECT_EQ(FIC_cGetDisqueCourant(), drive);
+        char after[261] = {};
+        ASSERT_TRUE(FIC_bRepertoireDisque(0, after, sizeof after));
+        EXPECT_STREQ(after, before);
+        // The rendered window is gone again.
+        int alive = 0;
+        for (std::int16_t i = 0; i < table()->count; ++i) {
+            FENCONTEXTE* other = table()->entries[i].window;
+            alive += other && other != w && FEN_bEstValide(table(), other) &&
+                     std::strcmp(other->params.window_name, "PAGES") == 0;
+        }
+        EXPECT_EQ(alive, 0);
+    }
+    EXPECT_TRUE(fs::exists(dir / "DESK" / "SHOT.B01"));
+    EXPECT_TRUE(fs::exists(dir / "DESK" / "SHOT.B03"));
+    EXPECT_TRUE(fs::exists(dir / "DESK" / "FLAT.B02"));
+    EXPECT_EQ(Fichier(dir / "DESK" / "SHOT.B02").bits, 24);
+    // A window that cannot be opened writes nothing.
+    Frame missing(2, 0);
+    missing.text(1, "T:\\DESK\\NOSUCH");
+    missing.text(2, "NONE");
+    QRBIB3_bImageFenetre(missing.f);
+    EXPECT_EQ(missing.result_u16(), 0);
+    EXPECT_FALSE(fs::exists(dir / "DESK" / "NONE.BMP"));
 }
 
 TEST(WindowBitmapNames, ExtensionByImageCountOnlyTheLastComponentCut) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace qx {
 
@@ -30,15 +31,25 @@ constexpr std::size_t kFrameRoom = 96; // the frame, rounded up
 // An object's entry in `ids` shows its entry in `objects` (nodes of an
 // unordered map stay where they are), so that taking a reference to an
 // object that has an id is one look-up.
+//
+// Every call of a built-in function names the library's objects in its
+// frame and lets them go when it returns, so entries come and go with each
+// call: the nodes of the entries that go are kept (up to kSpareNodes of
+// each map) for the next ones instead of going back to the heap.
 struct ObjectEntry {
     void* object;
     std::uint32_t references;
 };
 
+constexpr std::size_t kSpareNodes = 16;
+
 struct ObjectTable {
     using Objects = std::unordered_map<std::uint32_t, ObjectEntry>;
-    std::unordered_map<void*, Objects::value_type*> ids;
+    using Ids = std::unordered_map<void*, Objects::value_type*>;
+    Ids ids;
     Objects objects;
+    std::vector<Ids::node_type> spare_ids;
+    std::vector<Objects::node_type> spare_objects;
     std::uint32_t last = 0;
 };
 
@@ -81,8 +92,25 @@ std::uint32_t frame_object_id(void* object) {
     do
         ++t.last;
     while (t.last == 0 || t.objects.count(t.last));
-    auto entry = t.objects.emplace(t.last, ObjectEntry{object, 1}).first;
-    t.ids.emplace(object, &*entry);
+    ObjectTable::Objects::iterator entry;
+    if (!t.spare_objects.empty()) {
+        ObjectTable::Objects::node_type node = std::move(t.spare_objects.back());
+        t.spare_objects.pop_back();
+        node.key() = t.last;
+        node.mapped() = ObjectEntry{object, 1};
+        entry = t.objects.insert(std::move(node)).position;
+    } else {
+        entry = t.objects.emplace(t.last, ObjectEntry{object, 1}).first;
+    }
+    if (!t.spare_ids.empty()) {
+        ObjectTable::Ids::node_type node = std::move(t.spare_ids.back());
+        t.spare_ids.pop_back();
+        node.key() = object;
+        node.mapped() = &*entry;
+        t.ids.insert(std::move(node));
+    } else {
+        t.ids.emplace(object, &*entry);
+    }
     return t.last;
 }
 
@@ -97,8 +125,12 @@ void frame_object_release(std::uint32_t id) {
     auto it = t.objects.find(id);
     if (it == t.objects.end() || --it->second.references > 0)
         return;
-    t.ids.erase(it->second.object);
-    t.objects.erase(it);
+    ObjectTable::Ids::node_type id_node = t.ids.extract(it->second.object);
+    ObjectTable::Objects::node_type object_node = t.objects.extract(it);
+    if (t.spare_ids.size() < kSpareNodes && id_node)
+        t.spare_ids.push_back(std::move(id_node));
+    if (t.spare_objects.size() < kSpareNodes)
+        t.spare_objects.push_back(std::move(object_node));
 }
 
 std::size_t frame_object_count() { return table().objects.size(); }

@@ -34,7 +34,8 @@ public:
         : d_(static_cast<std::uint8_t*>(f->descriptor)) {
         std::memcpy(saved_, d_, kTailleDescBouton);
         std::memcpy(d_, given, kTailleDescBouton);
-        for (std::size_t at : {descbouton::Texte, descbouton::Police}) bytes::put_u32(d_, at, bytes::get_u32(saved_, at));
+        for (std::size_t at : {descbouton::Texte, descbouton::Police})
+            bytes::put_u32(d_, at, bytes::get_u32(saved_, at));
         namespace L = descbouton_libelle;
         for (std::size_t at : {L::Gauche, L::Haut})
             bytes::put_u16(d_, at, static_cast<std::uint16_t>(bytes::get_i16(d_, at) + offset));
@@ -43,7 +44,8 @@ public:
         IMAGEDESC* image = this->image();
         char name[imagedesc::TailleNom + 1] = {};
         std::memcpy(name, image->b + imagedesc::Nom, imagedesc::TailleNom);
-        for (std::size_t at : {imagedesc::Chargee, imagedesc::Masque, imagedesc::Timer, imagedesc::TimerId})
+        for (std::size_t at :
+             {imagedesc::Chargee, imagedesc::Masque, imagedesc::Timer, imagedesc::TimerId})
             bytes::put_u32(image->b, at, 0);
         bytes::put_u32(image->b, imagedesc::Fenetre, 0);
         if (name[0]) IMAGE_bRecharge(f->window ? f->window->handle : 0, image, name, -1, -1);
@@ -66,7 +68,8 @@ private:
 extern "C" win::BOOL bSauveImageBouton(const char* field_name, int offset, win::COLORREF background,
                                        const std::uint8_t* description, const char* file_name) {
     CHAMPOBJET* f = field_name ? ARBOR_pChercheChamp(field_name) : nullptr;
-    if (!f || f->type != genre_champ::Bouton || !f->descriptor || !f->handle || !description || !file_name)
+    if (!f || f->type != genre_champ::Bouton || !f->descriptor || !f->handle || !description ||
+        !file_name)
         return win::FALSE;
     win::RECT client{};
     win::GetClientRect(f->handle, &client);
@@ -74,7 +77,8 @@ extern "C" win::BOOL bSauveImageBouton(const char* field_name, int offset, win::
     const DescriptionPrete swapped(f, description, offset);
     const win::HDC screen = win::GetDC(f->handle);
     const win::HDC dc = screen ? win::CreateCompatibleDC(screen) : 0;
-    const win::HBITMAP bitmap = dc ? win::CreateCompatibleBitmap(screen, client.right, client.bottom) : 0;
+    const win::HBITMAP bitmap =
+        dc ? win::CreateCompatibleBitmap(screen, client.right, client.bottom) : 0;
     win::BOOL written = win::FALSE;
     if (bitmap) {
         const win::HGDIOBJ old = win::SelectObject(dc, bitmap);

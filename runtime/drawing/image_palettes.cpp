@@ -54,23 +54,29 @@ win::HPALETTE IMAGE_hGetPaletteFenetre(win::HWND window, FENCONTEXTE* w, win::HW
     return 0;
 }
 
-std::int32_t RUN_lQueryNewPalette(win::HWND window, FENCONTEXTE* w) {
-    win::BOOL own = win::FALSE;
-    const win::HPALETTE palette = IMAGE_hGetPaletteFenetre(window, w, nullptr, &own);
+std::int32_t IMAGE_nRealisePalette(win::HWND window, FENCONTEXTE* w, win::BOOL background, win::HWND* owner,
+                                   win::BOOL* own) {
+    const win::HPALETTE palette = IMAGE_hGetPaletteFenetre(window, w, owner, own);
     if (!palette)
         return 0;
     const win::HDC dc = win::GetDC(window);
     if (!dc)
         return 0;
-    const win::HPALETTE previous = win::SelectPalette(dc, palette, win::FALSE);
+    const win::HPALETTE previous = win::SelectPalette(dc, palette, background);
     const win::UINT changed = win::RealizePalette(dc);
     if (previous) {
         win::SelectPalette(dc, previous, win::TRUE);
         win::RealizePalette(dc);
     }
     win::ReleaseDC(window, dc);
-    repaint_if_changed(w, changed, own);
     return changed == win::UINT(-1) ? 0 : std::int32_t(changed);
+}
+
+std::int32_t RUN_lQueryNewPalette(win::HWND window, FENCONTEXTE* w) {
+    win::BOOL own = win::FALSE;
+    const std::int32_t changed = IMAGE_nRealisePalette(window, w, win::FALSE, nullptr, &own);
+    repaint_if_changed(w, static_cast<win::UINT>(changed), own);
+    return changed;
 }
 
 void RUN_vPaletteChanged(win::HWND window, FENCONTEXTE* w, win::HWND changer) {

@@ -15,6 +15,13 @@ struct FENCONTEXTE;
 // background image (own set to TRUE); 0 when none. `repaint` receives the
 // window to repaint.
 win::HPALETTE IMAGE_hGetPaletteFenetre(win::HWND window, FENCONTEXTE* w, win::HWND* repaint, win::BOOL* own);
+// The window's image palette selected into its DC (in the background when
+// asked) and realised, the DC's own palette selected back and realised; the
+// number of entries changed, 0 without a palette. `owner` receives the
+// field's or window's handle whose image holds the palette, `own` TRUE for
+// the window's background image.
+std::int32_t IMAGE_nRealisePalette(win::HWND window, FENCONTEXTE* w, win::BOOL background, win::HWND* owner,
+                                   win::BOOL* own);
 // WM_QUERYNEWPALETTE: the number of entries changed.
 std::int32_t RUN_lQueryNewPalette(win::HWND window, FENCONTEXTE* w);
 // WM_PALETTECHANGED, `changer` being the window that realised its palette.

@@ -10,18 +10,19 @@
 #include "fields/field_painting.h"
 #include "fields/field_properties.h"
 #include "fields/pending.h"
+#include "fields/status_bar_painting.h"
 #include "layer/bytes.h"
 #include "lists/pending.h"
 #include "lists/tab_descriptor.h"
 #include "win/gdi.h"
 #include "win/gdi_dc.h"
 #include "win/gdi_objects.h"
+#include "win/gdi_text.h"
 #include "win/memory.h"
 #include "win/messages.h"
 #include "win/owner_draw.h"
 #include "win/paint.h"
 #include "win/syscolors.h"
-#include "win/gdi_text.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/field_links.h"
@@ -44,11 +45,14 @@ constexpr std::size_t kFondAscenseur = descascenseur::Fond;
 template <typename Visit> void each_created(FENCONTEXTE* w, Visit visit) {
     CHAMPOBJET* head = w->fields;
     if (!head) return;
-    for (CHAMPOBJET* f = head->creation_next; f && f != head; f = f->creation_next) visit(f);
+    for (CHAMPOBJET* f = head->creation_next; f && f != head; f = f->creation_next)
+        visit(f);
 }
 
 int tab_items(const CHAMPOBJET* f) {
-    return f->descriptor ? bytes::get_u16(static_cast<const std::uint8_t*>(f->descriptor), desconglet::NbItems) : 0;
+    return f->descriptor ? bytes::get_u16(static_cast<const std::uint8_t*>(f->descriptor),
+                                          desconglet::NbItems)
+                         : 0;
 }
 
 win::RECT window_rect(win::HWND hwnd) {
@@ -76,7 +80,9 @@ void button(win::HDC dc, CHAMPOBJET* f) {
     const win::HWND control = CHAMP_hGetHwnd(f);
     if (!control) return;
     const win::RECT r = window_rect(control), base = window_rect(f->main_window);
-    owner_drawn(dc, control, {r.left - base.left, r.top - base.top, r.right - base.left, r.bottom - base.top}, 0);
+    owner_drawn(dc, control,
+                {r.left - base.left, r.top - base.top, r.right - base.left, r.bottom - base.top},
+                0);
 }
 
 // Each option of a group at its place, (ox, oy) being the group's origin in
@@ -92,7 +98,8 @@ void options(win::HDC dc, CHAMPOBJET* f, int ox, int oy) {
         if (!control) continue;
         win::POINT old{};
         win::SetViewportOrgEx(dc, ox + static_cast<std::int32_t>(bytes::get_u32(o, descoption::X)),
-                              oy + static_cast<std::int32_t>(bytes::get_u32(o, descoption::Y)), &old);
+                              oy + static_cast<std::int32_t>(bytes::get_u32(o, descoption::Y)),
+                              &old);
         owner_drawn(dc, control, {0, 0, bytes::get_i16(o, descoption::Largeur), height},
                     o[descoption::Valeur] == 1 ? win::ODS_CHECKED : 0);
         win::SetViewportOrgEx(dc, old.x, old.y, nullptr);
@@ -103,29 +110,43 @@ void options(win::HDC dc, CHAMPOBJET* f, int ox, int oy) {
 void by_kind(win::HDC dc, CHAMPOBJET* f, const win::RECT& rect, int ox, int oy) {
     auto* d = static_cast<std::uint8_t*>(f->descriptor);
     switch (f->type) {
-    case genre_champ::Saisie: IMAGE_vDessineSaisie(dc, f); break;
-    case genre_champ::Bouton: button(dc, f); break;
+    case genre_champ::Saisie:
+        IMAGE_vDessineSaisie(dc, f);
+        break;
+    case genre_champ::Bouton:
+        button(dc, f);
+        break;
     case genre_champ::Ascenseur:
-        if (d) IMAGE_vDessineAscenseur(dc, CHAMP_hGetHwnd(f), IMAGE_dwCouleurChamp(d + kFondAscenseur, win::COLOR_SCROLLBAR), 0, 0);
+        if (d)
+            IMAGE_vDessineAscenseur(dc, CHAMP_hGetHwnd(f),
+                                    IMAGE_dwCouleurChamp(d + kFondAscenseur, win::COLOR_SCROLLBAR),
+                                    0, 0);
         break;
     case genre_champ::Liste:
     case genre_champ::Arbre:
-        if (d) IMAGE_vDessineCadreControle(dc, f, IMAGE_dwCouleurChamp(d + kFondChamp, win::COLOR_WINDOW), 0, 0);
+        if (d)
+            IMAGE_vDessineCadreControle(
+                dc, f, IMAGE_dwCouleurChamp(d + kFondChamp, win::COLOR_WINDOW), 0, 0);
         break;
     case genre_champ::Combo:
         IMAGE_vDessineCombo(dc, f);
         CHAMP_vDessineStatique(dc, f, &rect, win::FALSE);
         break;
-    case genre_champ::GroupeOptions: options(dc, f, ox, oy); break;
-    // Message bars, spins, sliders and soft shadows paint themselves into
-    // the DC given with WM_PAINT.
+    case genre_champ::GroupeOptions:
+        options(dc, f, ox, oy);
+        break;
     case genre_champ::BarreMessage:
+        JAUGE_DessineBarreFenetre(dc, f->window->handle, f);
+        break;
+    // Spins, sliders and soft shadows paint themselves into the DC given
+    // with WM_PAINT.
     case genre_champ::Spin:
     case genre_champ::Potar:
     case genre_champ::Ombre:
         if (f->handle) win::SendMessageA(f->handle, win::WM_PAINT, static_cast<win::WPARAM>(dc), 0);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -135,7 +156,8 @@ int IMAGE_nNbPlans(FENCONTEXTE* w) {
     if (!w) return 0;
     int panes = 0;
     if (CHAMPOBJET* ring = w->pane_fields)
-        for (CHAMPOBJET* p = ring->next; p && p != ring; p = p->next) ++panes;
+        for (CHAMPOBJET* p = ring->next; p && p != ring; p = p->next)
+            ++panes;
     int items = 0;
     each_created(w, [&](CHAMPOBJET* f) {
         if (f->type == genre_champ::Onglet) items = std::max(items, tab_items(f));
@@ -143,7 +165,8 @@ int IMAGE_nNbPlans(FENCONTEXTE* w) {
     return std::max(panes, items);
 }
 
-win::BOOL IMAGE_NomFichierPlan(char* out, std::size_t size, const char* base, int image, int images) {
+win::BOOL IMAGE_NomFichierPlan(char* out, std::size_t size, const char* base, int image,
+                               int images) {
     if (!out || !size) return win::FALSE;
     *out = 0;
     if (!base) return win::FALSE;
@@ -184,8 +207,9 @@ win::BOOL IMAGE_bChampDuPlan(CHAMPOBJET* f, win::BOOL hidden) {
     if (holder->type == pseudo_champ::Volet)
         return (CHAMP_nGetEtat(holder, 0) & etat_champ::Invisible) ? win::FALSE : win::TRUE;
     if (holder->type == genre_champ::Onglet)
-        return hidden && f->pane_item == ONGLET_nGetItemCourant(holder) && ONGLET_bItemSurvole(f) ? win::TRUE
-                                                                                                 : win::FALSE;
+        return hidden && f->pane_item == ONGLET_nGetItemCourant(holder) && ONGLET_bItemSurvole(f)
+                   ? win::TRUE
+                   : win::FALSE;
     return win::FALSE;
 }
 
@@ -218,9 +242,10 @@ void IMAGE_DessineFenetre(win::HDC dc, FENCONTEXTE* w, int image, win::BOOL hidd
     // would be cut).
     win::NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
-    const win::HFONT menu_font = win::SystemParametersInfoA(win::SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
-                                     ? win::CreateFontIndirectA(&metrics.lfMenuFont)
-                                     : 0;
+    const win::HFONT menu_font =
+        win::SystemParametersInfoA(win::SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
+            ? win::CreateFontIndirectA(&metrics.lfMenuFont)
+            : 0;
     const win::HGDIOBJ old_font =
         win::SelectObject(dc, menu_font ? menu_font : win::GetStockObject(win::SYSTEM_FONT));
     IMAGE_vDessineMenu(dc, w, menu_at.x, menu_at.y);
@@ -257,8 +282,10 @@ std::int16_t IMAGE_nImageFenetre(FENCONTEXTE* w, const char* base, win::BOOL hid
     const win::HDC screen = win::GetDC(0);
     if (!screen) return 0;
     const win::HDC memory = win::CreateCompatibleDC(screen);
-    const win::HBITMAP bitmap =
-        memory ? win::CreateCompatibleBitmap(screen, outer.right - outer.left, outer.bottom - outer.top) : 0;
+    const win::HBITMAP bitmap = memory
+                                    ? win::CreateCompatibleBitmap(screen, outer.right - outer.left,
+                                                                  outer.bottom - outer.top)
+                                    : 0;
     std::int16_t written = 0;
     if (bitmap) {
         const int images = std::max(1, IMAGE_nNbPlans(w));

@@ -24,7 +24,8 @@ int IMAGE_nNbPlans(FENCONTEXTE* window);
 // The file name of image i of n into `out` (`size` bytes, at most 260 used):
 // `base` without the extension of its last component, then ".BMP" for a
 // single image or ".B01", ".B02"... FALSE when the name does not fit.
-win::BOOL IMAGE_NomFichierPlan(char* out, std::size_t size, const char* base, int image, int images);
+win::BOOL IMAGE_NomFichierPlan(char* out, std::size_t size, const char* base, int image,
+                               int images);
 // Writes a bitmap as a 24-bit bitmap file; TRUE when written.
 win::BOOL IMAGE_bSauveBmp(win::HBITMAP bitmap, const char* name);
 // TRUE when the field is painted in the image: shown, or hidden outside any

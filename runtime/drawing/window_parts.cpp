@@ -38,16 +38,17 @@ constexpr std::uint8_t kHaut[][2] = {{2, 0}, {4, 2}, {2, 2}, {2, 0}, {0, 2}, {4,
 constexpr std::uint8_t kBas[][2] = {{2, 2}, {4, 0}, {2, 0}, {2, 2}, {0, 0}, {4, 0}};
 constexpr std::uint8_t kGauche[][2] = {{0, 2}, {2, 4}, {2, 2}, {0, 2}, {2, 0}, {2, 4}};
 constexpr std::uint8_t kDroite[][2] = {{2, 2}, {0, 4}, {0, 2}, {2, 2}, {0, 0}, {0, 4}};
-constexpr std::uint8_t kFermer[][2] = {{2, 1}, {5, 4}, {2, 7}, {3, 7}, {5, 5}, {6, 5}, {8, 7}, {9, 7},
-                                       {6, 4}, {9, 1}, {8, 1}, {6, 3}, {5, 3}, {3, 1}, {2, 1}};
+constexpr std::uint8_t kFermer[][2] = {{2, 1}, {5, 4}, {2, 7}, {3, 7}, {5, 5},
+                                       {6, 5}, {8, 7}, {9, 7}, {6, 4}, {9, 1},
+                                       {8, 1}, {6, 3}, {5, 3}, {3, 1}, {2, 1}};
 constexpr std::uint8_t kAgrandir[][2] = {{1, 0}, {1, 8}, {9, 8}, {9, 0}, {1, 0}, {1, 1}, {9, 1}};
 constexpr std::uint8_t kReduire[][2] = {{2, 7}, {7, 7}, {7, 8}, {2, 8}, {2, 7}};
 template <std::size_t N> constexpr GLYPHE of(const std::uint8_t (&p)[N][2]) {
     return {p, static_cast<int>(N)};
 }
 } // namespace
-const GLYPHE Haut = of(kHaut), Bas = of(kBas), Gauche = of(kGauche), Droite = of(kDroite), Fermer = of(kFermer),
-             Agrandir = of(kAgrandir), Reduire = of(kReduire);
+const GLYPHE Haut = of(kHaut), Bas = of(kBas), Gauche = of(kGauche), Droite = of(kDroite),
+             Fermer = of(kFermer), Agrandir = of(kAgrandir), Reduire = of(kReduire);
 } // namespace glyphe
 
 namespace {
@@ -80,7 +81,8 @@ void polyline(win::HDC dc, const win::POINT* points, int count, win::COLORREF co
 void glyph_line(win::HDC dc, const GLYPHE& g, int x, int y, win::COLORREF colour) {
     win::POINT points[kMaxPointsGlyphe];
     const int n = g.count < kMaxPointsGlyphe ? g.count : kMaxPointsGlyphe;
-    for (int i = 0; i < n; ++i) points[i] = {x + g.points[i][0], y + g.points[i][1]};
+    for (int i = 0; i < n; ++i)
+        points[i] = {x + g.points[i][0], y + g.points[i][1]};
     polyline(dc, points, n, colour);
 }
 
@@ -99,7 +101,8 @@ win::HFONT caption_font(bool* created) {
     std::uint8_t value[kTaillePoliceLegende] = {};
     win::DWORD type = 0, size = sizeof value;
     *created = false;
-    if (IMAGE_bLitValeurRegistre(win::HKEY_USERS, kCleMetriques, "CaptionFont", &type, value, &size)) {
+    if (IMAGE_bLitValeurRegistre(win::HKEY_USERS, kCleMetriques, "CaptionFont", &type, value,
+                                 &size)) {
         win::LOGFONTA font{};
         IMAGE_vPoliceLegende(value, &font);
         if (const win::HFONT f = win::CreateFontIndirectA(&font)) {
@@ -110,13 +113,14 @@ win::HFONT caption_font(bool* created) {
     return static_cast<win::HFONT>(win::GetStockObject(win::SYSTEM_FONT));
 }
 
-void caption_box(win::HDC dc, const COULEURS3D& s, win::RECT box, const GLYPHE& glyph, bool disabled) {
+void caption_box(win::HDC dc, const COULEURS3D& s, win::RECT box, const GLYPHE& glyph,
+                 bool disabled) {
     GDI_vBiseau(dc, &box, biseau::Releve, &s);
     IMAGE_vDessinePolyligne(dc, &s, &box, glyph, disabled ? win::TRUE : win::FALSE);
 }
 
-void caption(win::HDC dc, FENCONTEXTE* w, const COULEURS3D& s, win::DWORD style, win::RECT* r, int width,
-             int height) {
+void caption(win::HDC dc, FENCONTEXTE* w, const COULEURS3D& s, win::DWORD style, win::RECT* r,
+             int width, int height) {
     win::RECT band = *r;
     band.bottom = r->top + win::GetSystemMetrics(win::SM_CYCAPTION) - 1;
     fill(dc, band, win::GetSysColor(win::COLOR_ACTIVECAPTION));
@@ -128,7 +132,8 @@ void caption(win::HDC dc, FENCONTEXTE* w, const COULEURS3D& s, win::DWORD style,
         const double k = 36.0 / size;
         const int old_mode = win::SetMapMode(dc, win::MM_ANISOTROPIC);
         win::SIZE old_window{}, old_viewport{};
-        win::SetWindowExtEx(dc, static_cast<int>(width * k + 0.5), static_cast<int>(height * k + 0.5), &old_window);
+        win::SetWindowExtEx(dc, static_cast<int>(width * k + 0.5),
+                            static_cast<int>(height * k + 0.5), &old_window);
         win::SetViewportExtEx(dc, width, height, &old_viewport);
         win::DrawIcon(dc, r->left + win::GetSystemMetrics(win::SM_CXBORDER) + 5,
                       r->top + win::GetSystemMetrics(win::SM_CYBORDER) + 4, icon);
@@ -156,10 +161,10 @@ void caption(win::HDC dc, FENCONTEXTE* w, const COULEURS3D& s, win::DWORD style,
     const int top = band.top + 2, bottom = band.bottom - 2;
     caption_box(dc, s, {r->right - size, top, r->right - 2, bottom}, glyphe::Fermer, false);
     if (style & (win::WS_MINIMIZEBOX | win::WS_MAXIMIZEBOX)) {
-        caption_box(dc, s, {r->right - 2 * size, top, r->right - size - 2, bottom}, glyphe::Agrandir,
-                    !(style & win::WS_MAXIMIZEBOX));
-        caption_box(dc, s, {r->right - 3 * size + 2, top, r->right - 2 * size, bottom}, glyphe::Reduire,
-                    !(style & win::WS_MINIMIZEBOX));
+        caption_box(dc, s, {r->right - 2 * size, top, r->right - size - 2, bottom},
+                    glyphe::Agrandir, !(style & win::WS_MAXIMIZEBOX));
+        caption_box(dc, s, {r->right - 3 * size + 2, top, r->right - 2 * size, bottom},
+                    glyphe::Reduire, !(style & win::WS_MINIMIZEBOX));
     }
     r->top = band.bottom;
 }
@@ -194,22 +199,25 @@ void IMAGE_vPoliceLegende(const std::uint8_t* v, win::LOGFONTA* f) {
     // is cut there.
     const std::size_t room = kTaillePoliceLegende - 18;
     std::size_t n = 0;
-    while (n < room && n < sizeof f->lfFaceName - 1 && v[18 + n]) ++n;
+    while (n < room && n < sizeof f->lfFaceName - 1 && v[18 + n])
+        ++n;
     std::memcpy(f->lfFaceName, v + 18, n);
     f->lfFaceName[n] = 0;
 }
 
-win::BOOL IMAGE_bLitValeurRegistre(win::HKEY root, const char* subkey, const char* name, win::DWORD* type,
-                                   std::uint8_t* data, win::DWORD* size) {
+win::BOOL IMAGE_bLitValeurRegistre(win::HKEY root, const char* subkey, const char* name,
+                                   win::DWORD* type, std::uint8_t* data, win::DWORD* size) {
     win::HKEY key = 0;
-    if (win::RegOpenKeyExA(root, subkey, 0, win::KEY_READ, &key) != win::ERROR_SUCCESS) return win::FALSE;
+    if (win::RegOpenKeyExA(root, subkey, 0, win::KEY_READ, &key) != win::ERROR_SUCCESS)
+        return win::FALSE;
     const win::DWORD room = *size;
     win::BOOL found = win::FALSE;
     for (win::DWORD index = 0;; ++index) {
         char value_name[kNomValeur] = {};
         win::DWORD name_size = sizeof value_name;
         *size = room;
-        if (win::RegEnumValueA(key, index, value_name, &name_size, nullptr, type, data, size) != win::ERROR_SUCCESS)
+        if (win::RegEnumValueA(key, index, value_name, &name_size, nullptr, type, data, size) !=
+            win::ERROR_SUCCESS)
             break;
         if (!name || win::lstrcmpiA(value_name, name) == 0) {
             found = win::TRUE;
@@ -220,8 +228,8 @@ win::BOOL IMAGE_bLitValeurRegistre(win::HKEY root, const char* subkey, const cha
     return found;
 }
 
-void IMAGE_vDessinePolyligne(win::HDC dc, const COULEURS3D* s, const win::RECT* box, const GLYPHE& glyph,
-                             win::BOOL disabled) {
+void IMAGE_vDessinePolyligne(win::HDC dc, const COULEURS3D* s, const win::RECT* box,
+                             const GLYPHE& glyph, win::BOOL disabled) {
     fill(dc, *box, s->face);
     if (disabled) {
         glyph_line(dc, glyph, box->left + 1, box->top + 1, s->highlight);
@@ -231,9 +239,11 @@ void IMAGE_vDessinePolyligne(win::HDC dc, const COULEURS3D* s, const win::RECT* 
     }
 }
 
-void IMAGE_vDessineCadreFenetre(win::HDC dc, FENCONTEXTE* w, win::BOOL fill_frame, win::POINT* menu_at) {
+void IMAGE_vDessineCadreFenetre(win::HDC dc, FENCONTEXTE* w, win::BOOL fill_frame,
+                                win::POINT* menu_at) {
     if (!w || !w->handle) return;
-    const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLongA(w->handle, win::GWL_STYLE));
+    const win::DWORD style =
+        static_cast<win::DWORD>(win::GetWindowLongA(w->handle, win::GWL_STYLE));
     const COULEURS3D s = scheme();
     win::RECT outer{};
     win::GetWindowRect(w->handle, &outer);
@@ -245,9 +255,11 @@ void IMAGE_vDessineCadreFenetre(win::HDC dc, FENCONTEXTE* w, win::BOOL fill_fram
         const int inner = (style & win::WS_THICKFRAME) ? 2 : 1;
         win::InflateRect(&r, -inner, -inner);
     } else if (style & win::WS_BORDER) {
-        const win::HPEN pen = win::CreatePen(win::PS_SOLID, 1, win::GetSysColor(win::COLOR_WINDOWFRAME));
+        const win::HPEN pen =
+            win::CreatePen(win::PS_SOLID, 1, win::GetSysColor(win::COLOR_WINDOWFRAME));
         const win::HGDIOBJ old_pen = win::SelectObject(dc, pen);
-        const win::HGDIOBJ old_brush = fill_frame ? 0 : win::SelectObject(dc, win::GetStockObject(win::NULL_BRUSH));
+        const win::HGDIOBJ old_brush =
+            fill_frame ? 0 : win::SelectObject(dc, win::GetStockObject(win::NULL_BRUSH));
         win::Rectangle(dc, r.left, r.top, r.right, r.bottom);
         if (old_brush) win::SelectObject(dc, old_brush);
         win::SelectObject(dc, old_pen);
@@ -272,7 +284,8 @@ void IMAGE_vDessineMenu(win::HDC dc, FENCONTEXTE* w, int x, int y) {
     const win::RECT band{x, y, x + width, origin.y - outer.top};
     win::FillRect(dc, &band, win::GetSysColorBrush(win::COLOR_MENU));
     const MENUOBJET* object = menus->first;
-    while (object && object->menu != bar) object = object->next;
+    while (object && object->menu != bar)
+        object = object->next;
     if (!object) return;
     const int caption = win::GetSystemMetrics(win::SM_CYCAPTION);
     const int margin = caption <= 20 ? 12 : caption <= 24 ? 14 : 18;
@@ -282,7 +295,8 @@ void IMAGE_vDessineMenu(win::HDC dc, FENCONTEXTE* w, int x, int y) {
         const win::UINT id = o->submenu ? static_cast<win::UINT>(o->submenu) : o->command_id;
         win::MEASUREITEMSTRUCT mi{win::ODT_MENU, 0, id, 0, 0, reinterpret_cast<win::ULONG_PTR>(o)};
         MENU_MesureOption(w, &mi);
-        const int item_width = static_cast<int>(mi.itemWidth) + margin, item_height = static_cast<int>(mi.itemHeight);
+        const int item_width = static_cast<int>(mi.itemWidth) + margin,
+                  item_height = static_cast<int>(mi.itemHeight);
         if (col + item_width + 8 > width) {
             col = 0;
             row += item_height - 1;
@@ -300,8 +314,9 @@ void IMAGE_vDessineMenu(win::HDC dc, FENCONTEXTE* w, int x, int y) {
 }
 
 win::COLORREF IMAGE_dwCouleurChamp(const std::uint8_t* record, int system) {
-    return COULEUR_nDefinie(reinterpret_cast<const COULEURCHAMP*>(record)) ? GDI_dwGetCouleur(record)
-                                                                          : win::GetSysColor(system);
+    return COULEUR_nDefinie(reinterpret_cast<const COULEURCHAMP*>(record))
+               ? GDI_dwGetCouleur(record)
+               : win::GetSysColor(system);
 }
 
 void IMAGE_vDessineCadreControle(win::HDC dc, CHAMPOBJET* f, win::COLORREF colour, int dx, int dy) {
@@ -320,30 +335,38 @@ void IMAGE_vDessineCadreControle(win::HDC dc, CHAMPOBJET* f, win::COLORREF colou
 void IMAGE_vDessineSaisie(win::HDC dc, CHAMPOBJET* f) {
     const win::HWND control = CHAMP_hGetHwnd(f);
     if (!control || !f->descriptor) return;
-    const bool multiline = static_cast<win::DWORD>(win::GetWindowLongA(control, win::GWL_STYLE)) & win::ES_MULTILINE;
+    const bool multiline =
+        static_cast<win::DWORD>(win::GetWindowLongA(control, win::GWL_STYLE)) & win::ES_MULTILINE;
     const int d = multiline ? 0 : 1;
-    IMAGE_vDessineCadreControle(dc, f, IMAGE_dwCouleurChamp(static_cast<std::uint8_t*>(f->descriptor) + kFondChamp, win::COLOR_WINDOW), d, d);
+    IMAGE_vDessineCadreControle(
+        dc, f,
+        IMAGE_dwCouleurChamp(static_cast<std::uint8_t*>(f->descriptor) + kFondChamp,
+                             win::COLOR_WINDOW),
+        d, d);
 }
 
 void IMAGE_vDessineAscenseur(win::HDC dc, win::HWND bar, win::COLORREF colour, int ox, int oy) {
     if (!bar) return;
     win::RECT r = rect_in(bar, bar);
     win::OffsetRect(&r, ox, oy);
-    const bool vertical = static_cast<win::DWORD>(win::GetWindowLongA(bar, win::GWL_STYLE)) & win::SBS_VERT;
+    const bool vertical =
+        static_cast<win::DWORD>(win::GetWindowLongA(bar, win::GWL_STYLE)) & win::SBS_VERT;
     const int start = vertical ? r.top : r.left, end = vertical ? r.bottom : r.right;
     int a = win::GetSystemMetrics(vertical ? win::SM_CYVSCROLL : win::SM_CXHSCROLL);
     if (end - start < 2 * a) a /= 2;
     const COULEURS3D s = scheme();
     // A box of the bar between two places along its length.
     auto along = [&](int from, int to) {
-        return vertical ? win::RECT{r.left, from, r.right, to} : win::RECT{from, r.top, to, r.bottom};
+        return vertical ? win::RECT{r.left, from, r.right, to}
+                        : win::RECT{from, r.top, to, r.bottom};
     };
     // The arrow's glyph centred across the box, `at` along it.
     auto arrow = [&](const win::RECT& inner, int at, const GLYPHE& glyph) {
-        const win::RECT box = vertical ? win::RECT{inner.left + (inner.right - inner.left) / 2 - 3, at, inner.right,
-                                                   inner.bottom}
-                                       : win::RECT{at, inner.top + (inner.bottom - inner.top) / 2 - 3, inner.right,
-                                                   inner.bottom};
+        const win::RECT box = vertical
+                                  ? win::RECT{inner.left + (inner.right - inner.left) / 2 - 3, at,
+                                              inner.right, inner.bottom}
+                                  : win::RECT{at, inner.top + (inner.bottom - inner.top) / 2 - 3,
+                                              inner.right, inner.bottom};
         IMAGE_vDessinePolyligne(dc, &s, &box, glyph, win::FALSE);
     };
     const win::RECT first = bar_box(dc, s, along(start, start + a));
@@ -380,8 +403,10 @@ void IMAGE_vDessineCombo(win::HDC dc, CHAMPOBJET* f) {
     };
     line({{e.left, e.bottom - 2}, {e.left, e.top}, {e.right - 1, e.top}}, s.shadow);
     line({{b.left + 1, b.bottom - 1}, {b.right - 1, b.bottom - 1}, {b.right - 1, b.top}}, s.shadow);
-    line({{e.left, e.bottom - 1}, {e.right - 1, e.bottom - 1}, {e.right - 1, e.top - 1}}, s.highlight);
-    line({{b.left + 1, b.bottom - 2}, {b.left + 1, b.top + 1}, {b.right - 1, b.top + 1}}, s.highlight);
+    line({{e.left, e.bottom - 1}, {e.right - 1, e.bottom - 1}, {e.right - 1, e.top - 1}},
+         s.highlight);
+    line({{b.left + 1, b.bottom - 2}, {b.left + 1, b.top + 1}, {b.right - 1, b.top + 1}},
+         s.highlight);
     line({{e.left + 1, e.bottom - 2}, {e.right - 2, e.bottom - 2}, {e.right - 2, e.top}}, s.face);
     line({{b.left, b.bottom - 2}, {b.left, b.top}, {b.right, b.top}}, s.face);
     fill(dc, {b.left + 2, b.top + 2, b.right - 1, b.bottom - 2}, s.face);
@@ -392,10 +417,16 @@ void IMAGE_vDessineCombo(win::HDC dc, CHAMPOBJET* f) {
           {e.right - 18, e.bottom - 3}},
          s.frame);
     const int cy = b.top + (b.bottom - b.top) / 2;
-    line({{b.left + 5, cy}, {b.left + 9, cy}, {b.left + 7, cy + 2}, {b.left + 5, cy}, {b.left + 7, cy}, {b.left + 7, cy + 2}},
+    line({{b.left + 5, cy},
+          {b.left + 9, cy},
+          {b.left + 7, cy + 2},
+          {b.left + 5, cy},
+          {b.left + 7, cy},
+          {b.left + 7, cy + 2}},
          s.frame);
     fill(dc, {e.left + 2, e.top + 2, e.right - 17, e.bottom - 2},
-         IMAGE_dwCouleurChamp(static_cast<std::uint8_t*>(f->descriptor) + kFondChamp, win::COLOR_WINDOW));
+         IMAGE_dwCouleurChamp(static_cast<std::uint8_t*>(f->descriptor) + kFondChamp,
+                              win::COLOR_WINDOW));
 }
 
 } // namespace qx

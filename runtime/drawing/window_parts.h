@@ -38,19 +38,20 @@ void IMAGE_vPoliceLegende(const std::uint8_t* record, win::LOGFONTA* font);
 // null) under root\subkey by enumerating the key's values; FALSE when the key
 // cannot be opened or the enumeration ends, fails, or meets a name or data
 // that does not fit. `size` holds the data room and receives the value's size.
-win::BOOL IMAGE_bLitValeurRegistre(win::HKEY root, const char* subkey, const char* name, win::DWORD* type,
-                                   std::uint8_t* data, win::DWORD* size);
+win::BOOL IMAGE_bLitValeurRegistre(win::HKEY root, const char* subkey, const char* name,
+                                   win::DWORD* type, std::uint8_t* data, win::DWORD* size);
 
 // Fills the box with the face colour and draws the glyph at its top-left:
 // in the frame colour, or embossed (highlight one pixel down-right, then
 // shadow) when disabled.
-void IMAGE_vDessinePolyligne(win::HDC dc, const COULEURS3D* scheme, const win::RECT* box, const GLYPHE& glyph,
-                             win::BOOL disabled);
+void IMAGE_vDessinePolyligne(win::HDC dc, const COULEURS3D* scheme, const win::RECT* box,
+                             const GLYPHE& glyph, win::BOOL disabled);
 // The frame and caption of the window by its style over (0, 0, width,
 // height) of its window rectangle; with `fill` a thick or dialog frame fills
 // the window with the face colour. `menu_at` receives where the menu bar
 // starts (under the caption, inside the frame).
-void IMAGE_vDessineCadreFenetre(win::HDC dc, FENCONTEXTE* window, win::BOOL fill, win::POINT* menu_at);
+void IMAGE_vDessineCadreFenetre(win::HDC dc, FENCONTEXTE* window, win::BOOL fill,
+                                win::POINT* menu_at);
 // The window's menu bar from (x, y): its band in the menu colour and each
 // visible top-level option measured and drawn by the menu painter, wrapped
 // to the client width. Nothing without a menu bar or menu record.
@@ -65,7 +66,8 @@ win::COLORREF IMAGE_dwCouleurChamp(const std::uint8_t* record, int system);
 
 // The rectangle of the field's control window in its field window, less
 // (dx, dy), filled with `colour` and outlined when the control has a border.
-void IMAGE_vDessineCadreControle(win::HDC dc, CHAMPOBJET* field, win::COLORREF colour, int dx, int dy);
+void IMAGE_vDessineCadreControle(win::HDC dc, CHAMPOBJET* field, win::COLORREF colour, int dx,
+                                 int dy);
 // An edit's box in its background colour (one pixel in for a single line).
 void IMAGE_vDessineSaisie(win::HDC dc, CHAMPOBJET* field);
 // A scroll bar by its window's size and direction, moved by (ox, oy): two

@@ -447,9 +447,10 @@ win::BOOL CHAMP_bSetLibelleOptions(CHAMPOBJET* f, const char* text) {
     if (colour_text(f, text, t)) return win::TRUE;
     const std::size_t n = std::strlen(text);
     if (text[0] == kCodeGroupe) return set_group_caption(f, text + 1);
-    // A new list of options is not made on a group that exists: the group
-    // keeps its options.
-    if (n && text[n - 1] == kCodeGroupe) return win::FALSE;
+    if (n && text[n - 1] == kCodeGroupe) {
+        const std::string list(text, n - 1);
+        return CHAMP_bReconstruitOptions(f, list.c_str());
+    }
     return set_option_texts(f, text);
 }
 

@@ -151,6 +151,8 @@ struct CHAMPOBJET {
     // Edits: the display type of their value (display_formats.h), 8 text,
     // 9 numeric, 10 date, 11 time, 20 currency.
     std::uint16_t display_type;
+    // The field's tooltip text (fields/tooltips.h).
+    char tooltip[81];
     // The records of the window's overlap array that list the fields lying
     // over this one (windows/field_overlaps.h).
     ENTETECHEVAUCHEMENTS overlap_header;

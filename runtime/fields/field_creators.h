@@ -162,6 +162,11 @@ CHAMPOBJET* CHAMP_pCreeGroupeIcones(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, cons
 CHAMPOBJET* CHAMP_pCreeBarreMessage(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*);
 CHAMPOBJET* CHAMP_pCreeBarreIcones(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*);
 CHAMPOBJET* CHAMP_pCreeOCX(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*);
+// Gives an option group a new list of options, one a text separated by TAB
+// or line feed: its old option windows go, the new ones are made, measured
+// and laid out. FALSE, the old options kept, for an empty list or when the
+// descriptor cannot grow; FALSE too when the new windows cannot be made.
+win::BOOL CHAMP_bReconstruitOptions(CHAMPOBJET* field, const char* list);
 // The common body of radio-button (mode 0) and check-box (mode 1) groups.
 CHAMPOBJET* CHAMP_pCreeOptions(int mode, FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*);
 

@@ -2,6 +2,7 @@
 // and after, the field's own handling of focus, cursor, keys, mouse and
 // destruction, then the control's standard procedure.
 #include "fields/field_procedures.h"
+#include "fields/tooltips.h"
 
 #include "drawing/image_desc.h"
 #include "fields/edit_state.h"
@@ -68,6 +69,7 @@ win::LRESULT run(std::int16_t row, Handler own, bool non_client_right, win::HWND
     }
     win::LRESULT result = 0;
     if (CHAMP_bHookChamp(f, hwnd, msg, wparam, lparam, false, &result)) return result;
+    if (BULLE_bTraiteMessage(f, msg, wparam, lparam, &result)) return result;
     if (own) {
         if (std::optional<win::LRESULT> r = own(w, f, hwnd, msg, wparam, lparam)) return *r;
     }

@@ -2,6 +2,7 @@
 // caption STATIC and one owner-drawn BUTTON per option, the options split
 // from one text at its line feeds and laid out in columns.
 #include "drawing/captions.h"
+#include "fields/caption_setters.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
 #include "fields/field_release.h"
@@ -14,9 +15,13 @@
 #include "layer/bytes.h"
 #include "win/button.h"
 #include "win/user.h"
+#include "windows/handle_registry.h"
 #include "windows/window.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace qx {
 
@@ -159,6 +164,59 @@ CHAMPOBJET* CHAMP_pCreeOptions(int mode, FENCONTEXTE* w, POSCHAMP* at, std::uint
     bytes::put_u16(own, descoptions::TailleX, bytes::get_u16(own, descoptions::Colonnes));
     bytes::put_u16(own, descoptions::TailleY, bytes::get_u16(own, descoptions::ParColonne));
     return f;
+}
+
+win::BOOL CHAMP_bReconstruitOptions(CHAMPOBJET* f, const char* list) {
+    if (!f || f->type != genre_champ::GroupeOptions || !f->window || !list) return win::FALSE;
+    const std::uint8_t* old = CHAMP_pDescripteur(f, descoptions::Taille);
+    if (!old) return win::FALSE;
+    // The texts, one an option, separated by TAB or line feed.
+    std::string texts(list);
+    for (char& c : texts)
+        if (c == '\t') c = '\n';
+    if (texts.empty()) return win::FALSE;
+    const int count = 1 + static_cast<int>(std::count(texts.begin(), texts.end(), '\n'));
+    const std::uint32_t size = static_cast<std::uint32_t>(descoptions::Taille +
+                                                          static_cast<std::size_t>(count) * descoptions::TailleOption +
+                                                          texts.size() + 1);
+    if (size > 0xFFFF) return win::FALSE;
+    std::vector<win::HWND> buttons;
+    for (int i = 0; const std::uint8_t* o = CHAMP_pOption(f, i); ++i)
+        buttons.push_back(static_cast<win::HWND>(bytes::get_u32(o, descoption::Bouton)));
+    auto* own = static_cast<std::uint8_t*>(CHAMP_pRealloueDesc(f, size));
+    if (!own) return win::FALSE;
+    // The old option windows leave the handle registry first, so that
+    // destroying them does not release the group.
+    for (win::HWND b : buttons) {
+        if (!b) continue;
+        FEN_bRetireHwnd(b);
+        win::DestroyWindow(b);
+    }
+    FENCONTEXTE* w = f->window;
+    std::memset(own + descoptions::Taille, 0, static_cast<std::size_t>(count) * descoptions::TailleOption);
+    bytes::put_u16(own, descoptions::Nombre, static_cast<std::uint16_t>(count));
+    const int columns = std::max<int>(1, bytes::get_i16(own, descoptions::Colonnes));
+    bytes::put_u16(own, descoptions::ParColonne, static_cast<std::uint16_t>((count + columns - 1) / columns));
+    bytes::put_u16(own, descoptions::Courante, 0);
+    bytes::put_u16(own, descoptions::LongueurTextes, static_cast<std::uint16_t>(texts.size() + 1));
+    auto* copy = reinterpret_cast<char*>(option_at(own, count));
+    std::memcpy(copy, texts.c_str(), texts.size() + 1);
+    bytes::put_u32(own, descoptions::Options, win::arena::slot_of(option_at(own, 0)));
+    f->flags &= static_cast<std::uint16_t>(~drapeau_champ::TextesGraphiques);
+    if (CHAMP_nChaineGraphique(w, copy)) f->flags |= drapeau_champ::TextesGraphiques;
+    f->handle = 0;
+    f->current_element = 0;
+    if (!init_options(w, f, own, count, copy) || !create_buttons(w, f, own, count)) return win::FALSE;
+    if (own[descoptions::Mode] != kCaseACocher) option_at(own, 0)[descoption::Valeur] = 1;
+    bytes::put_u16(own, descoptions::TailleX, bytes::get_u16(own, descoptions::Colonnes));
+    bytes::put_u16(own, descoptions::TailleY, bytes::get_u16(own, descoptions::ParColonne));
+    for (int i = 0; i < count; ++i) {
+        const char* text = win::arena::ptr_as<const char>(bytes::get_u32(option_at(own, i), descoption::Texte));
+        if (const std::uint16_t code = CHAMP_nMnemoniqueTexte(text))
+            FEN_bAjouteMnemonique(f, static_cast<std::uint16_t>(i + 1), code);
+    }
+    if (f->main_window) win::InvalidateRect(f->main_window, nullptr, win::TRUE);
+    return win::TRUE;
 }
 
 CHAMPOBJET* CHAMP_pCreeSelecteur(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, const GABARITCHAMP* g) {

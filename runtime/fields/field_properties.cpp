@@ -15,6 +15,7 @@
 #include "language/values/currency.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
+#include "links/command_replies.h"
 #include "links/pending.h"
 #include "lists/graphic_string.h"
 #include "lists/list_properties.h"

@@ -10,6 +10,7 @@
 #include "fields/field_properties.h"
 #include "fields/field_text.h"
 #include "layer/bytes.h"
+#include "links/command_replies.h"
 #include "links/pending.h"
 #include "win/paint.h"
 #include "win/user.h"

@@ -1,6 +1,6 @@
 // What other subsystems need of the field engine before it is built. Each
 // entry answers as the engine's absent case would: no class registered, no
-// tooltip, no shared buffers; nothing fails.
+// shared buffers; nothing fails.
 
 #include "fields/pending.h"
 
@@ -8,10 +8,6 @@
 
 namespace qx {
 
-win::BOOL BULLE_bInit(win::HINSTANCE) {
-    return win::FALSE;
-}
-void BULLE_Termine() {}
 void EURO_vInitTable() {}
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE) {
     return win::FALSE;

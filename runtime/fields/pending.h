@@ -2,10 +2,11 @@
 // engine is built (entries in pending.cpp).
 #pragma once
 
-// The images fields show and the runtime's own classes, which callers used
-// to find here.
+// The images fields show, the runtime's own classes and the tooltips,
+// which callers used to find here.
 #include "fields/field_images.h"
 #include "fields/runtime_classes.h"
+#include "fields/tooltips.h"
 #include "win/gdi_types.h"
 #include "win/types.h"
 
@@ -17,8 +18,6 @@ namespace qx {
 // *shared is set for a system cursor, which is not the field's own.
 win::HCURSOR CHAMP_hChargeCurseur(const char* text, win::HINSTANCE module, win::BOOL* shared);
 
-win::BOOL BULLE_bInit(win::HINSTANCE instance);
-void BULLE_Termine();
 void EURO_vInitTable();
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE instance);
 void OMBRE_bDesenregistreClasse(win::HINSTANCE instance);

@@ -7,6 +7,7 @@
 #include "fields/field_painting.h"
 #include "fields/field_procedures.h"
 #include "fields/field_release.h"
+#include "fields/tooltips.h"
 #include "win/messages.h"
 #include "win/paint.h"
 #include "win/user.h"
@@ -44,6 +45,7 @@ win::LRESULT lRUN_TraiteStatic(win::HWND hwnd, win::UINT msg, win::WPARAM wparam
     if (!f || f == kObjetSansObjet || !f->window) return standard(hwnd, msg, wparam, lparam);
     win::LRESULT result = 0;
     if (CHAMP_bHookChamp(f, hwnd, msg, wparam, lparam, false, &result)) return result;
+    if (BULLE_bTraiteMessage(f, msg, wparam, lparam, &result)) return result;
     switch (msg) {
     case win::WM_PAINT:
         paint(f, hwnd, static_cast<win::HDC>(wparam));

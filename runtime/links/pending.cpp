@@ -117,15 +117,6 @@ void OLE_bSetCibleType(std::uint32_t, int) {}
 void OLE_bSetSourceType(std::uint32_t, int) {}
 } // namespace qx
 
-// No external command is run yet: nothing receives a reply.
-namespace qx {
-void CMD_RenvoieDonnee(CMDREPONSE*, const char*) {}
-void CMD_RenvoieDonneeLongue(CMDREPONSE*, const char*, int) {}
-void CMD_RenvoieValeur(CMDREPONSE*, const char*, int) {}
-void CMD_RenvoieEntier(CMDREPONSE*, std::int16_t) {}
-void CMD_RenvoieNumeroContenu(CMDREPONSE*, const char*, const char*) {}
-} // namespace qx
-
 // ---- Resizing a field --------------------------------------------------------------
 // Until the window editor's handles exist, a field takes the size its mask
 // lets it take, with no minimum size and its parts not spread again.

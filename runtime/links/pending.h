@@ -77,14 +77,3 @@ void OLE_bSetCibleType(std::uint32_t registration, int mode);
 void OLE_bSetSourceType(std::uint32_t registration, int mode);
 } // namespace qx
 
-// Replies of the external command being run, for values read by property
-// requests outside the language.
-namespace qx {
-struct CMDREPONSE;
-void CMD_RenvoieDonnee(CMDREPONSE* reply, const char* text);
-void CMD_RenvoieDonneeLongue(CMDREPONSE* reply, const char* text, int length);
-void CMD_RenvoieValeur(CMDREPONSE* reply, const char* text, int value_type);
-void CMD_RenvoieEntier(CMDREPONSE* reply, std::int16_t value);
-// A number and a content text (a check box's "1" and "O").
-void CMD_RenvoieNumeroContenu(CMDREPONSE* reply, const char* number, const char* content);
-} // namespace qx

@@ -16,6 +16,7 @@
 #include "layer/bytes.h"
 #include "language/registry/call_frame.h"
 #include "layer/codepage.h"
+#include "links/command_replies.h"
 #include "links/pending.h"
 #include "win/combobox.h"
 #include "win/listbox.h"

@@ -112,3 +112,12 @@ win::BOOL ONGLET_bPlaceSurItem(CHAMPOBJET*, CHAMPOBJET*, int, win::BOOL) {
     return win::FALSE;
 }
 } // namespace qx
+
+// ---- A table's vertical scroll bar ---------------------------------------------
+// No table field has a scroll bar until tables are built.
+
+namespace qx {
+win::HWND TABLE_hGetAscenseurVertical(const CHAMPOBJET*) {
+    return 0;
+}
+} // namespace qx

@@ -91,3 +91,9 @@ win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET* field);
 // item's state); FALSE when the tab field has no item N.
 win::BOOL ONGLET_bPlaceSurItem(CHAMPOBJET* field, CHAMPOBJET* tab, int item, win::BOOL show);
 } // namespace qx
+
+// The vertical scroll bar of a table field; none until tables are built.
+namespace qx {
+struct CHAMPOBJET;
+win::HWND TABLE_hGetAscenseurVertical(const CHAMPOBJET* table);
+} // namespace qx

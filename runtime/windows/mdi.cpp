@@ -2,6 +2,9 @@
 #include "windows/mdi.h"
 
 #include "drawing/colours.h"
+#include "drawing/image_draw.h"
+#include "drawing/image_palettes.h"
+#include "drawing/images.h"
 #include "fields/field.h"
 #include "foundation/instance.h"
 #include "foundation/message_pump.h"
@@ -62,8 +65,8 @@ win::LRESULT call_class(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::
                                       : win::DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 
-// The client's procedure: it paints the frame's background colour and
-// leaves the registry with its window.
+// The client's procedure: it paints the frame's background colour and image
+// and leaves the registry with its window.
 win::LRESULT client_proc(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
     auto* frame = static_cast<FENCONTEXTE*>(FEN_pGetObjetHwnd(hwnd));
     if (!frame || frame == kObjetSansObjet) return win::DefWindowProcA(hwnd, msg, wparam, lparam);
@@ -72,15 +75,16 @@ win::LRESULT client_proc(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win:
         if (live(frame) && frame->mdi_client == hwnd) frame->mdi_client = 0;
         return call_class(hwnd, msg, wparam, lparam);
     }
-    if (msg == win::WM_PAINT && COULEUR_nDefinie(&frame->aspect.background) == 1) {
+    const bool image = IMAGE_pChargee(&frame->aspect.picture) != nullptr;
+    if (msg == win::WM_PAINT && (image || COULEUR_nDefinie(&frame->aspect.background) == 1)) {
         win::PAINTSTRUCT ps{};
         const win::HDC paint = win::BeginPaint(hwnd, &ps);
-        const win::HDC dc = wparam ? static_cast<win::HDC>(wparam) : paint;
+        const win::HDC own = !wparam && image ? win::GetDC(hwnd) : 0;
+        const win::HDC dc = wparam ? static_cast<win::HDC>(wparam) : own ? own : paint;
         win::RECT r{};
         win::GetClientRect(hwnd, &r);
-        const win::HBRUSH brush = win::CreateSolidBrush(GDI_dwGetCouleur(&frame->aspect.background));
-        win::FillRect(dc, &r, brush);
-        win::DeleteObject(brush);
+        IMAGE_bAffiche(dc, hwnd, &frame->aspect.picture, &r, &r, &frame->aspect.background, 0, 0);
+        if (own) win::ReleaseDC(hwnd, own);
         win::EndPaint(hwnd, &ps);
         return 0;
     }
@@ -220,6 +224,14 @@ void MDI_vPaletteChangeeMere(FENCONTEXTE* frame, win::WPARAM wparam, win::LPARAM
 void MDI_vActiveFille(FENCONTEXTE* child, win::BOOL activated) {
     const win::HWND frame = MDI_hGetMere(child);
     if (activated && frame) win::SendMessageA(frame, win::WM_QUERYNEWPALETTE, 0, 0);
+}
+
+win::LRESULT MDI_lPaletteFille(win::HWND hwnd, FENCONTEXTE* child, win::UINT msg) {
+    win::HWND owner = 0;
+    const std::int32_t changed = IMAGE_nRealisePalette(
+        hwnd, child, msg == win::WM_QUERYNEWPALETTE ? win::FALSE : win::TRUE, &owner, nullptr);
+    if (changed && owner && win::IsWindowVisible(owner)) win::InvalidateRect(owner, nullptr, win::TRUE);
+    return changed;
 }
 
 void MDI_ExecuteOption(FENCONTEXTE* frame, const char* action) {

@@ -54,6 +54,11 @@ void MDI_vTailleClient(FENCONTEXTE* frame);
 win::LRESULT MDI_lQueryNewPaletteMere(FENCONTEXTE* frame);
 void MDI_vPaletteChangeeMere(FENCONTEXTE* frame, win::WPARAM wparam, win::LPARAM lparam);
 void MDI_vActiveFille(FENCONTEXTE* child, win::BOOL activated);
+// A child's palette (its first image field's, else its background image's)
+// realised for the message, in the foreground for WM_QUERYNEWPALETTE only;
+// the field or window whose image holds it is painted again when entries
+// changed and it is visible. The number of entries changed.
+win::LRESULT MDI_lPaletteFille(win::HWND hwnd, FENCONTEXTE* child, win::UINT msg);
 // Sends a message to every child window of the client.
 void MDI_vEnvoieEnfants(win::HWND client, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
 

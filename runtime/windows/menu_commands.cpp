@@ -10,6 +10,7 @@
 #include "win/messages.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
+#include "windows/field_helpers.h"
 #include "windows/pending_events.h"
 #include "windows/window.h"
 #include "windows/window_record.h"
@@ -27,11 +28,10 @@ namespace e = qxw_entry;
 
 // The menu description record: its accelerator number and its command id.
 constexpr std::size_t kIdEnregistrement = 2, kAccelerateur = 39, kTailleEnregistrement = 61;
-// The menu field: its click-process slot, its pending-event mark, the
-// event that runs it, the text slot of its descriptor and that text's room.
+// The menu field: its click-process slot, its pending-event mark and the
+// event that runs it.
 constexpr int kSlotClic = 4;
 constexpr std::uint16_t kMarqueEvenement = 0x100, kEvenementMenu = 22;
-constexpr std::size_t kTexteDescripteur = 93, kTailleTexte = 261;
 
 char fold(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -82,26 +82,15 @@ MENUOPTION* accelerated(FENCONTEXTE* w, MENUFEN* mf, std::uint16_t code) {
     return nullptr;
 }
 
-// "number\0path" into the menu field's descriptor text, whose room is
-// grown to 261 bytes the first time.
+// "number\0path" into the menu field's descriptor text.
 void set_text(CHAMPOBJET* f, std::uint16_t number, const std::string& path) {
-    auto* d = static_cast<std::uint8_t*>(f->descriptor);
-    if (!d || win::arena::size_of(d) < kTexteDescripteur + 4) return;
-    auto* text = win::arena::ptr_as<char>(bytes::get_u32(d, kTexteDescripteur));
-    const std::size_t size = win::arena::size_of(d);
-    const std::size_t at = text ? static_cast<std::size_t>(reinterpret_cast<std::uint8_t*>(text) - d) : size;
-    if (at > size || size - at < kTailleTexte) {
-        auto* grown = static_cast<std::uint8_t*>(
-            MEM_pRealloue(d, static_cast<std::uint32_t>(at + kTailleTexte), gmem::MoveableZero));
-        if (!grown) return;
-        f->descriptor = d = grown;
-        text = reinterpret_cast<char*>(d + at);
-        bytes::put_u32(d, kTexteDescripteur, win::arena::slot_of(text));
-    }
-    std::memset(text, 0, kTailleTexte);
-    const int n = std::snprintf(text, kTailleTexte, "%u", static_cast<unsigned>(number));
-    if (n > 0 && static_cast<std::size_t>(n) + 1 < kTailleTexte)
-        std::memcpy(text + n + 1, path.c_str(), std::min(path.size(), kTailleTexte - static_cast<std::size_t>(n) - 2));
+    char* text = CHAMP_pszZoneNom(f);
+    if (!text) return;
+    std::memset(text, 0, kTailleZoneNom);
+    const int n = std::snprintf(text, kTailleZoneNom, "%u", static_cast<unsigned>(number));
+    if (n > 0 && static_cast<std::size_t>(n) + 1 < kTailleZoneNom)
+        std::memcpy(text + n + 1, path.c_str(),
+                    std::min(path.size(), kTailleZoneNom - static_cast<std::size_t>(n) - 2));
 }
 
 } // namespace

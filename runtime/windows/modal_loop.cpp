@@ -109,6 +109,13 @@ std::int16_t RUN_nEtapeBoucleModale(FENCONTEXTE* w, APPELDIFFERE* record, APPELD
                     // 0: the event left nothing to run; the pass goes on.
                     const std::int16_t r = FEN_nAppelleEvenementFocus(
                         owner, &event, (opened & 0x20) != 0, (opened & 0x40) != 0, record->argument, new_record);
+                    // An event of another window runs on that window's stack
+                    // and comes back to this loop: without the way back, the
+                    // records waiting below on that stack (a process whose
+                    // opening is still running) ran next, and this loop's
+                    // own record was left behind.
+                    if (r == pas::SousEtape && new_record->target && new_record->target != w)
+                        FEN_vSetModeAppel(new_record, appel::AvecRetour, w);
                     if (r != 0) return r;
                     continue;
                 }

@@ -40,6 +40,16 @@ namespace qx {
 
 namespace {
 
+// The window rectangle around a client rectangle for a style: a dialog
+// frame with a title bar has the modal-dialog frame; the menu bar counts
+// when the description has one.
+win::BOOL adjust(win::RECT* r, win::DWORD style, const ASPECTFENETRE& a) {
+    const win::BOOL menu = (a.flags & aspect::BarreMenu) ? win::TRUE : win::FALSE;
+    if (a.frame_kind == cadre::Dialogue && (a.flags & aspect::BarreTitre))
+        return win::AdjustWindowRectEx(r, style, menu, win::WS_EX_DLGMODALFRAME);
+    return win::AdjustWindowRect(r, style, menu);
+}
+
 constexpr char kPrefixeClasse[] = "QXRBF";
 constexpr std::uint32_t kEtatTaille = 0x04;
 constexpr std::uint16_t kCreationIndexGarde = 0x04;
@@ -95,6 +105,11 @@ void FEN_vMinMaxInfo(std::uint32_t* state, win::HWND hwnd, win::MINMAXINFO* info
     }
 }
 
+win::BOOL FEN_bAjusteRectangle(const FENCONTEXTE* w, win::RECT* r) {
+    if (!w || !r) return win::FALSE;
+    return adjust(r, static_cast<win::DWORD>(win::GetWindowLongA(w->handle, win::GWL_STYLE)), w->aspect);
+}
+
 win::HWND FEN_hGetProprietaire(std::uint16_t options, const ASPECTFENETRE* a) {
     if (a->child || (options & kOptionAttachee)) return a->attach;
     return a->parent ? a->parent->handle : 0;
@@ -130,11 +145,7 @@ win::DWORD FEN_nStyleFenetre(FENCONTEXTE* w, const std::int16_t position[4], int
     *x = position[0];
     *y = position[1];
     win::RECT r{position[0], position[1], position[0] + position[2], position[1] + position[3]};
-    const win::BOOL menu = (a.flags & aspect::BarreMenu) ? win::TRUE : win::FALSE;
-    if (a.frame_kind == cadre::Dialogue && (a.flags & aspect::BarreTitre))
-        win::AdjustWindowRectEx(&r, style, menu, win::WS_EX_DLGMODALFRAME);
-    else
-        win::AdjustWindowRect(&r, style, menu);
+    adjust(&r, style, a);
     *width = r.right - r.left;
     *height = r.bottom - r.top;
     return style;

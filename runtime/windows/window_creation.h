@@ -16,6 +16,9 @@ struct CHARGEFENETRE;
 struct FENCONTEXTE;
 struct PARAMFENETRE;
 
+// The window rectangle of the window for a client rectangle, in place, by
+// its style and its description's frame and menu bar.
+win::BOOL FEN_bAjusteRectangle(const FENCONTEXTE* window, win::RECT* rect);
 // A window object with its Windows window, from the position block (x, y,
 // width, height), the aspect block, the creation parameters and the loading
 // request (may be null). Null on failure, with nothing of it left.

@@ -4,6 +4,7 @@
 #include "windows/field_overlaps.h"
 
 #include "fields/field.h"
+#include "fields/tooltips.h"
 #include "foundation/hourglass.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
@@ -25,6 +26,7 @@
 #include "windows/description_library.h"
 #include "windows/description_texts.h"
 #include "windows/focus_order.h"
+#include "windows/mdi.h"
 #include "windows/modal_loop.h"
 #include "windows/window_close.h"
 #include "windows/pending.h"
@@ -58,7 +60,8 @@ constexpr std::uint16_t Ouverture = 0, Liaison = 2, Champs = 3, ApresCode = 5, F
                         Fin = 99;
 }
 constexpr std::uint16_t kTypeOnglet = 23, kTypeTable = 20;
-constexpr std::uint16_t kAffichageMax = 0x100, kAffichageMin = 0x200;
+// The description's style word: the window opens maximised or minimised.
+constexpr std::uint16_t kOuvreAgrandie = 0x100, kOuvreReduite = 0x200;
 constexpr std::uint16_t kAffichage1000 = 0x1000, kAffichage2000 = 0x2000;
 constexpr std::uint32_t kFocusBit = 0x80000;
 
@@ -170,6 +173,11 @@ std::int16_t open_description(std::uint8_t* q, CMDCONTEXTE* command, FENCONTEXTE
         return FEN_nRapporteErreurOuverture(nullptr, 235, name);
     }
     if (!(options & (o::SansParent | o::NonModale))) w->state |= etat::ActiverOuverture;
+    // The frame's menu bar came after its client: the client learns which
+    // of its menus lists the children.
+    if (w->mdi_kind == mdi::Cadre && w->mdi_client)
+        if (const win::HMENU list = MDI_hGetMenuFenetres(w->handle))
+            win::SendMessageA(w->mdi_client, win::WM_MDISETMENU, 0, static_cast<win::LPARAM>(list));
     *out = w;
     return 0;
 }
@@ -329,6 +337,18 @@ std::int16_t FEN_nOuvre(FENCONTEXTE* P, std::uint8_t* q, CMDCONTEXTE* command, A
     return r2;
 }
 
+std::int16_t FEN_nAfficheFenetre(FENCONTEXTE* w) {
+    if (!w || !w->handle) return 0;
+    w->painted = 0;
+    const int show = (w->aspect.flags & kOuvreAgrandie)  ? win::SW_MAXIMIZE
+                     : (w->aspect.flags & kOuvreReduite) ? win::SW_SHOWMINNOACTIVE
+                                                         : win::SW_SHOW;
+    win::ShowWindow(w->handle, show);
+    win::UpdateWindow(w->handle);
+    FEN_nActiveFenetre(w);
+    return 0;
+}
+
 std::int16_t FEN_nInitDiffere(std::uint16_t first_state, FENCONTEXTE* parent, FENCONTEXTE* window,
                               APPELDIFFERE* new_record, std::uint32_t argument, std::uint32_t reinit,
                               FENCONTEXTE* active_mdi_child) {
@@ -353,14 +373,9 @@ std::int16_t FEN_nEtapeInitDiffere(FENCONTEXTE* w, APPELDIFFERE* record, APPELDI
             w->focus_fields[2] = FOCUS_pGetPremierChamp(w);
             w->state |= etat::Initialisation;
             FEN_bCalculeRecouvrements(w);
-            const int show = (w->display_options & kAffichageMax)   ? win::SW_SHOWMAXIMIZED
-                             : (w->display_options & kAffichageMin) ? win::SW_SHOWMINNOACTIVE
-                                                                   : win::SW_SHOWNORMAL;
-            if (w->handle) {
-                win::ShowWindow(w->handle, show);
-                win::UpdateWindow(w->handle);
-                FEN_nActiveFenetre(w);
-            }
+            // The window's fields with a tooltip text become its tools.
+            if (w->handle) BULLE_bAttacheFenetre(BULLE_pGetEtat(), w->handle);
+            FEN_nAfficheFenetre(w);
             record->state = etape::Liaison;
             break;
         }

@@ -52,6 +52,10 @@ std::int16_t FEN_nRapporteErreurOuverture(APPELDIFFERE* new_record, std::uint32_
 // in the new record, 3 opened with nothing to run, 4 failed.
 std::int16_t FEN_nOuvre(FENCONTEXTE* parent, std::uint8_t* request, CMDCONTEXTE* command, APPELDIFFERE* new_record,
                         std::uint32_t argument);
+// Shows a new window as its description's style word asks (maximised,
+// minimised without activation, else shown), painted again and activated;
+// the painted mark cleared. 0.
+std::int16_t FEN_nAfficheFenetre(FENCONTEXTE* window);
 // Fills the new record with the initialisation step of the window: first
 // state 0 for an opening, 3 to run the fields' initialisation again.
 std::int16_t FEN_nInitDiffere(std::uint16_t first_state, FENCONTEXTE* parent, FENCONTEXTE* window,

@@ -383,22 +383,20 @@ bool route(FENCONTEXTE* w, win::HWND hwnd, win::UINT msg, win::WPARAM wparam, wi
         return false;
     case win::WM_FONTCHANGE: GDI_bRecreePolices(hwnd); return false;
     case win::WM_DROPFILES: win::DragFinish(static_cast<win::HDROP>(wparam)); return false;
-    case win::WM_QUERYNEWPALETTE: {
-        // A frame hands it to its active child.
-        FENCONTEXTE* target = w->mdi_kind == mdi::Cadre ? MDI_pEnfantActif(w) : w;
-        *answer = target ? RUN_lQueryNewPalette(target->handle, target) : 0;
+    case win::WM_QUERYNEWPALETTE:
+        // A frame hands it to its active child, which realises its own.
+        *answer = w->mdi_kind == mdi::Cadre  ? MDI_lQueryNewPaletteMere(w)
+                  : w->mdi_kind == mdi::Fille ? MDI_lPaletteFille(hwnd, w, msg)
+                                              : RUN_lQueryNewPalette(hwnd, w);
         return true;
-    }
     case win::WM_PALETTECHANGED: {
         const auto changer = static_cast<win::HWND>(wparam);
-        if (w->mdi_kind == mdi::Cadre) {
-            // The frame passes it on to the children of its MDI client.
-            if (const win::HWND client = MDI_hGetClient(w))
-                for (win::HWND c = win::GetWindow(client, win::GW_CHILD); c; c = win::GetWindow(c, win::GW_HWNDNEXT))
-                    win::SendMessageA(c, win::WM_PALETTECHANGED, wparam, lparam);
-        } else {
+        if (w->mdi_kind == mdi::Cadre)
+            MDI_vPaletteChangeeMere(w, wparam, lparam);
+        else if (w->mdi_kind == mdi::Fille && changer != hwnd)
+            MDI_lPaletteFille(hwnd, w, msg);
+        else
             RUN_vPaletteChanged(hwnd, w, changer); // nothing when the window itself changed it
-        }
         return false;
     }
     default: break;

@@ -9,6 +9,7 @@
 #include "fields/field_release.h"
 #include "fields/window_field_tables.h"
 #include "fields/pending.h"
+#include "fields/tooltips.h"
 #include "lists/graphic_string.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"
@@ -445,6 +446,7 @@ win::BOOL FEN_vDetruit(TABLEFENETRES* t, FENCONTEXTE* w) {
     // no event outlives the objects it names.
     EVT_vPurgeEvenementsFenetre(w, 0);
     if (is_window && w->saved_procedure) {
+        BULLE_DetacheFenetre(h);
         win::RemovePropA(h, kProprieteFenetre);
         win::SetWindowLongPtrA(h, win::GWLP_WNDPROC, w->saved_procedure);
     }

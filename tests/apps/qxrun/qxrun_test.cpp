@@ -118,15 +118,19 @@ TEST_F(Qxrun, AClickRunsTheButtonsProcessWhichChangesAFieldAndEndsWithAStatus) {
 
 // The desk: Desk puts the MDI frame in the list's place, with its menu bar;
 // File > New note (Alt+F, N) runs the option's process, which opens a note
-// as an MDI child; Windows > Tile (Alt+N, M) runs the window menu's action,
-// and the two notes cover the desk's client area, which showed its
-// background colour around them before.
+// as an MDI child, three times (each opening runs while the ones before
+// still wait for their notes); Windows > Cascade (Alt+N, C) and Windows >
+// Tile (Alt+N, M) run the window menu's actions: cascaded the notes cover
+// more of the desk's background, tiled all of it; and the run still ends
+// when the script does.
 TEST_F(Qxrun, TheDesksMenuOpensNotesAsMdiChildrenAndTilesThem) {
     const std::string d = dir + "/";
     std::ofstream(d + "desk.qxs") << "wait 100\nclickin \"Contacts\" 260 20\nwait 100\n"
                                   << "screenshot \"" << d << "desk.bmp\"\n"
-                                  << "key ALT+F\nkey N\nkey ALT+F\nkey N\nwait 100\n"
+                                  << "key ALT+F\nkey N\nkey ALT+F\nkey N\nscreenshot \"" << d << "empty.bmp\"\n"
+                                  << "key ALT+F\nkey N\ntype \"Relancer\"\nwait 100\n"
                                   << "screenshot \"" << d << "notes.bmp\"\n"
+                                  << "key ALT+N\nkey C\nwait 100\nscreenshot \"" << d << "cascade.bmp\"\n"
                                   << "key ALT+N\nkey M\nwait 100\nscreenshot \"" << d << "tiled.bmp\"\n";
     const auto o = run_tool("qxrun", run_args(example() + "/CONTACTS.QXP") + " --script '" + d + "desk.qxs'");
     EXPECT_EQ(o.status, 0) << o.out << o.err;
@@ -142,8 +146,14 @@ TEST_F(Qxrun, TheDesksMenuOpensNotesAsMdiChildrenAndTilesThem) {
     EXPECT_GT(background("desk.bmp"), area * 9 / 10) << "an empty desk";
     const int with_notes = background("notes.bmp");
     EXPECT_LT(with_notes, area * 9 / 10) << "notes opened";
-    EXPECT_GT(with_notes, area / 2) << "at their own size";
+    EXPECT_GT(with_notes, area / 2) << "at their own size, one over the other";
+    const int cascaded = background("cascade.bmp");
+    EXPECT_LT(cascaded, with_notes) << "cascaded, they cover more of it";
+    EXPECT_GT(cascaded, area / 100);
     EXPECT_LT(background("tiled.bmp"), area / 100) << "the notes tiled over the client area";
+    // The last note, on top of the others, has the focus in its text field.
+    EXPECT_LE(dark_pixels(d + "empty.bmp", 92, 97, 226, 115), 20) << "its text field empty";
+    EXPECT_GT(dark_pixels(d + "notes.bmp", 92, 97, 226, 115), 40) << "the text typed went there";
 }
 
 // Dark pixels of a region in two screenshots: equal when nothing changed

@@ -3,8 +3,8 @@
 // through the window-description library.
 #pragma once
 
-#include "kit.h"
 #include "build.h"
+#include "kit.h"
 #include "layer/drive_map.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
@@ -30,9 +30,11 @@ protected:
         std::filesystem::create_directories(dir);
         ASSERT_TRUE(win::map_drive('T', dir.string()));
         if (!FEN_pEntreeDescription("QXQXW_pGetObj")) {
-            ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE), win::TRUE);
+            ASSERT_EQ(FEN_bDebutProjetDescription(win::GetModuleHandleA(nullptr), win::FALSE),
+                      win::TRUE);
         }
-        reinterpret_cast<qxw_entry::SetLangage>(FEN_pEntreeDescription("QXQXW_MULTI_vSetLangage"))(0, 5);
+        reinterpret_cast<qxw_entry::SetLangage>(FEN_pEntreeDescription("QXQXW_MULTI_vSetLangage"))(
+            0, 5);
     }
     // Builds the source file and opens the window `name` it describes.
     void open_built(const std::string& file, const std::string& name) {

@@ -4,6 +4,7 @@
 #include "factory_kit.h"
 
 #include "fields/caption_setters.h"
+#include "fields/field_creators.h"
 #include "fields/field_properties.h"
 #include "fields/window_field_tables.h"
 #include "lists/graphic_string.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace qx::test {
 namespace {
@@ -288,10 +290,47 @@ TEST_F(Captions, OptionGroupsTakeTheirOwnCaptionAndTheirOptionTexts) {
     EXPECT_TRUE(CHAMP_bSetLibelle(g, "\x04Teintes du fond"));
     EXPECT_EQ(read(g), "Teintes du fond");
     EXPECT_EQ(texts(), "Une option au texte bien plus long que les autres|&Deux|C");
-    // Byte 4 last asks for a new list of options, which a group does not
-    // take once made: nothing changes.
-    EXPECT_FALSE(CHAMP_bSetLibelle(g, "X\tY\x04"));
-    EXPECT_EQ(texts(), "Une option au texte bien plus long que les autres|&Deux|C");
+}
+
+TEST_F(Captions, ByteFourLastGivesAGroupANewListOfOptions) {
+    CHAMPOBJET* g = make(4, "Couleurs", {10, 10, 160, 120});
+    ASSERT_NE(g, nullptr);
+    std::vector<win::HWND> old;
+    for (int i = 0; i < 3; ++i) old.push_back(static_cast<win::HWND>(bytes::get_u32(CHAMP_pOption(g, i), descoption::Bouton)));
+    ASSERT_TRUE(CHAMP_bSetLibelle(g, "Nord\tSud\nEst\t&Ouest\tCentre\x04"));
+    const auto* d = static_cast<const std::uint8_t*>(g->descriptor);
+    ASSERT_EQ(bytes::get_i16(d, descoptions::Nombre), 5);
+    std::string all;
+    std::vector<win::HWND> made;
+    int previous_y = -1;
+    for (int i = 0; i < 5; ++i) {
+        all += read(g, static_cast<std::int16_t>(i)) + "|";
+        const auto button = static_cast<win::HWND>(bytes::get_u32(CHAMP_pOption(g, i), descoption::Bouton));
+        EXPECT_TRUE(win::IsWindow(button)) << i;
+        char shown[32] = "";
+        win::GetWindowTextA(button, shown, sizeof shown);
+        EXPECT_EQ(shown + std::string("|"), read(g, static_cast<std::int16_t>(i)) + "|");
+        const win::RECT r = placed(button);
+        EXPECT_GT(static_cast<int>(r.top), previous_y) << "laid out down the column";
+        previous_y = r.top;
+        made.push_back(button);
+    }
+    EXPECT_EQ(all, "Nord|Sud|Est|&Ouest|Centre|");
+    for (win::HWND h : old) EXPECT_FALSE(win::IsWindow(h)) << "the old option windows are gone";
+    EXPECT_EQ(g->handle, made[0]);
+    EXPECT_TRUE(win::IsWindow(g->main_window)) << "the group itself stays";
+    EXPECT_EQ(mnemonic(g, 4), 0x204F);
+    EXPECT_EQ(CHAMP_pOption(g, 0)[descoption::Valeur], 1) << "a radio group's first option is on";
+    // An empty list is refused and keeps the options (a lone byte 4 is an
+    // empty caption of the group, which comes first).
+    EXPECT_FALSE(CHAMP_bReconstruitOptions(g, ""));
+    EXPECT_TRUE(CHAMP_bSetLibelle(g, "\x04"));
+    EXPECT_EQ(read(g), "");
+    EXPECT_EQ(bytes::get_i16(static_cast<const std::uint8_t*>(g->descriptor), descoptions::Nombre), 5);
+    // A shorter list frees the windows it no longer needs.
+    ASSERT_TRUE(CHAMP_bSetLibelle(g, "Oui\tNon\x04"));
+    EXPECT_EQ(read(g, 0) + "|" + read(g, 1) + "|" + read(g, 2), "Oui|Non|");
+    for (win::HWND h : made) EXPECT_FALSE(win::IsWindow(h));
 }
 
 } // namespace

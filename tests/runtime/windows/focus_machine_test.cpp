@@ -102,6 +102,28 @@ TEST_F(FocusMove, AWindowWithoutAFieldThatCanTakeTheFocusKeepsItItself) {
     EXPECT_EQ(win::GetFocus(), w->handle);
 }
 
+// A menu command on a window whose fields cannot take the focus (an MDI
+// frame's menu): the move to the hidden menu object, from no field, clicks
+// it once and settles on the window itself.
+TEST_F(FocusMove, AClickOnTheMenuObjectOfAWindowWithoutInputFieldsRunsOnce) {
+    for (CHAMPOBJET* f : {a, b, c}) f->state |= etat_champ::Invisible;
+    CHAMPOBJET* menu = field(w, "MENU", 13);
+    menu->state |= etat_champ::HorsOrdre;
+    menu->handle = win::CreateWindowExA(0, "STATIC", "", win::WS_CHILD, 0, 0, 1, 1, w->handle, 0, 0, nullptr);
+    for (bool sub : {false, true}) {
+        SCOPED_TRACE(sub ? "as sub-calls" : "at once");
+        as_subcalls = sub;
+        runs.clear();
+        win::msgbox::clear_journal();
+        start_on(w->fields);
+        move(menu, focus::Saute);
+        EXPECT_EQ(runs, "MENU.CLI");
+        EXPECT_EQ(qxtest::boxes_with("PDI 00185"), 0);
+        EXPECT_EQ(current(), w->fields);
+        EXPECT_EQ(w->calls.count, 0);
+    }
+}
+
 TEST_F(FocusMove, AWindowClosingDuringTheMoveEndsItSilently) {
     start_on(a);
     code["A.SOR"] = [&] { w->state |= etat::FermetureDemandee; };

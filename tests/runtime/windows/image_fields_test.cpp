@@ -221,6 +221,8 @@ TEST_F(ImageFields, AssigningAnImage) {
     // A graphic string goes to the caption and loads nothing.
     IMAGE_bAffecteChamp(f, "\x04[C=1]", -1, -1);
     IMAGE_bAffecteChamp(f, "\x1b[C=1]", -1, -1);
+    // The caption is stored behind the record, which may have moved.
+    image = CHAMP_pGetZoneImage(f);
     EXPECT_EQ(bytes::get_i32(image->b, imagedesc::Largeur), 40);
     EXPECT_EQ(IMAGE_nImagesListe(), loaded);
 
@@ -388,7 +390,20 @@ TEST_F(ImageFields, SavingAButtonPaintsItWithTheGivenDescriptionThenPutsItsOwnBa
     qx::IMAGEDESC see_through = save("BARE.JPG", 0, bare);
     ASSERT_NE(IMAGE_pChargee(&see_through), nullptr);
     EXPECT_TRUE(near(image_files::colour_at(IMAGE_pChargee(&see_through), 4, 4), magenta));
-    for (qx::IMAGEDESC* d : {&plain, &moved, &see_through}) IMAGE_vLibere(d);
+    // An image named in the description is loaded for the save and
+    // released after; a loaded image the description claims is not the
+    // button's to release.
+    const int images = IMAGE_nImagesListe();
+    std::uint8_t pictured[kTailleDescBouton];
+    std::memcpy(pictured, bare, sizeof bare);
+    auto* picture = reinterpret_cast<IMAGEDESC*>(pictured + descbouton::Image);
+    IMAGE_vInit(picture, put("RED.BMP", plain_bmp(60, 30, kRed)).c_str(), -1, -1);
+    bytes::put_u32(picture->b, imagedesc::Chargee, 0xDEADBEEF);
+    qx::IMAGEDESC red = save("RED.JPG", 0, pictured);
+    ASSERT_NE(IMAGE_pChargee(&red), nullptr);
+    EXPECT_TRUE(near(image_files::colour_at(IMAGE_pChargee(&red), 30, 4), kRed));
+    EXPECT_EQ(IMAGE_nImagesListe(), images + 1) << "only the file read back stays loaded";
+    for (qx::IMAGEDESC* d : {&plain, &moved, &see_through, &red}) IMAGE_vLibere(d);
 
     // Not a button, no description, no name: nothing written.
     make(genre_champ::Image, "PICTURE", "");
@@ -406,13 +421,16 @@ TEST_F(ImageFields, AGraphicCaptionIsDrawnOnTheSurfaceOverTheImage) {
     const std::string esc(1, '\x1b');
     CHAMPOBJET* f = make(genre_champ::Image, "PIC", put("RED.BMP", plain_bmp(40, 30, kRed)));
     ASSERT_NE(f, nullptr);
-    const std::uint8_t* record = CHAMP_pGetDescImage(f);
-    auto surface_at = [&](int x, int y) { return win::GetPixel(bytes::get_u32(record, s::Dc), x, y); };
+    // A caption is stored behind the record, which moves when it grows: the
+    // record is found again each time.
+    auto surface_at = [&](int x, int y) {
+        return win::GetPixel(bytes::get_u32(CHAMP_pGetDescImage(f), s::Dc), x, y);
+    };
     const std::string square = esc + "TB" + esc + "FB" + esc + "R(2,2,12,12)";
     ASSERT_TRUE(CHAMP_bSetLibelle(f, square.c_str()));
     EXPECT_NE(f->flags & drapeau_champ::ChaineGraphique, 0);
     EXPECT_STREQ(CHAMP_pszTexteDescripteur(f, descimage::Texte), square.c_str());
-    ASSERT_NE(bytes::get_u32(record, s::Bitmap), 0u) << "the caption is drawn on a surface";
+    ASSERT_NE(bytes::get_u32(CHAMP_pGetDescImage(f), s::Bitmap), 0u) << "the caption is drawn on a surface";
     EXPECT_EQ(surface_at(6, 6), kBlue);
     EXPECT_EQ(surface_at(20, 20), kRed) << "over the image";
     EXPECT_EQ(bytes::get_i32(CHAMP_pGetZoneImage(f)->b, imagedesc::Largeur), 40) << "which stays";

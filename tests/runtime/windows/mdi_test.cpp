@@ -3,7 +3,9 @@
 // opening checks, and the window-menu actions by their first three letters.
 #include "kit.h"
 
+#include "layer/backend.h"
 #include "win/mdi.h"
+#include "win/menu.h"
 #include "win/messages.h"
 #include "win/user.h"
 #include "win/window.h"
@@ -11,6 +13,7 @@
 #include "support/frame_kit.h"
 #include "windows/current_windows.h"
 #include "windows/mdi.h"
+#include "windows/window_titles.h"
 #include "windows/pending_events.h"
 #include "windows/window_creation.h"
 #include "windows/window_record.h"
@@ -223,6 +226,57 @@ TEST_F(Mdi, TwentyChildrenAreMinimisedInSlicesOfEightAndRestored) {
     MDI_ExecuteOption(frame, "RESTAURE");
     pump();
     EXPECT_EQ(iconic(), 0);
+}
+
+// The frame's background image painted in its client, and a child's
+// palette realised (a true-colour screen changes no entry).
+class MdiPicture : public DriveKit {};
+
+TEST_F(MdiPicture, TheClientShowsTheFramesBackgroundImageAndAChildRealisesItsPalette) {
+    FENCONTEXTE* frame = runtime_window(aspect::BarreTitre, 400, 300, mdi::Cadre, nullptr, "FRAME");
+    ASSERT_TRUE(frame);
+    const win::HWND client = MDI_hGetClient(frame);
+    ASSERT_TRUE(client);
+    const auto at = [&](int x, int y) {
+        win::UpdateWindow(client);
+        win::POINT p{x, y};
+        win::ClientToScreen(client, &p);
+        return win::backend::screen_pixel(p.x, p.y);
+    };
+    constexpr std::uint32_t kGrey = 0x7F7F7F;
+    EXPECT_NE(at(5, 5), kGrey);
+    write_bmp((dir / "BACK.BMP").string(), 40, 30);
+    ASSERT_TRUE(FEN_bSetTitre(frame, "\x1bNT:\\BACK.BMP"));
+    win::InvalidateRect(client, nullptr, win::TRUE);
+    EXPECT_EQ(at(5, 5), kGrey);
+    EXPECT_EQ(at(39, 29), kGrey);
+
+    FENCONTEXTE* child = runtime_window(aspect::BarreTitre, 120, 80, mdi::Fille, frame, "CHILD");
+    ASSERT_TRUE(child);
+    EXPECT_EQ(MDI_lPaletteFille(child->handle, child, win::WM_QUERYNEWPALETTE), 0) << "no palette";
+    EXPECT_EQ(win::SendMessageA(child->handle, win::WM_QUERYNEWPALETTE, 0, 0), 0);
+    EXPECT_EQ(win::SendMessageA(frame->handle, win::WM_QUERYNEWPALETTE, 0, 0), 0) << "through the active child";
+    FEN_vFermeToutes(table());
+}
+
+// A frame opened from its description tells its client, once its menu bar
+// is built, which menu lists the children: each child gets its item there.
+TEST_F(MdiPicture, TheWindowListMenuOfAFrameOpenedFromItsDescriptionListsItsChildren) {
+    FENCONTEXTE* frame = open_described(dir.string(), "DESK",
+                                        "[window]\nname = \"DESK\"\nmdi = \"frame\"\nmenu = \"M\"\n"
+                                        "[[menu]]\nname = \"M\"\n"
+                                        "[[menu.entry]]\nnumber = 1\ncaption = \"&File\"\n"
+                                        "[[menu.entry]]\nnumber = 2\ncaption = \"&Quit\"\nlevel = 1\n"
+                                        "[[menu.entry]]\nnumber = 3\ncaption = \"&Windows\"\nwindow_list_mark = 1\n"
+                                        "[[menu.entry]]\nnumber = 4\ncaption = \"&Tile\"\nlevel = 1\n");
+    ASSERT_TRUE(frame);
+    const win::HMENU list = MDI_hGetMenuFenetres(frame->handle);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list, win::GetSubMenu(win::GetMenu(frame->handle), 1));
+    const int before = win::GetMenuItemCount(list);
+    ASSERT_TRUE(runtime_window(aspect::BarreTitre, 120, 80, mdi::Fille, frame, "CHILD"));
+    EXPECT_GT(win::GetMenuItemCount(list), before) << "the child listed";
+    FEN_vFermeToutes(table());
 }
 
 } // namespace

@@ -3,18 +3,20 @@
 // background and the fields of its pane; the file names, the hidden-field
 // rule, the caption font from the registry, and the scroll-bar drawing.
 #include "built_window_kit.h"
-#include "drawing/frames.h"
 #include "drawing/colours.h"
+#include "drawing/frames.h"
 #include "drawing/window_bitmaps.h"
 #include "drawing/window_parts.h"
-#include "fields/field_properties.h"
 #include "fields/field.h"
 #include "fields/field_object.h"
+#include "fields/field_properties.h"
 #include "foundation/file_system.h"
 #include "functions/window_library.h"
-#include "support/frame_kit.h"
 #include "language/identity_texts.h"
+#include "layer/bytes.h"
 #include "layer/drive_map.h"
+#include "lists/tab_descriptor.h"
+#include "support/frame_kit.h"
 #include "win/gdi.h"
 #include "win/gdi_dc.h"
 #include "win/gdi_objects.h"
@@ -39,8 +41,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace qx::test {
 namespace {
@@ -62,6 +64,7 @@ maximize_box = 0
 background_colour = -2
 background_rgb = 0x00406080
 menu = "MAIN"
+status_bar = 1
 
 [[field]]
 name = "FIRST"
@@ -100,6 +103,14 @@ y = 100
 caption = { fr = "OK", en = "OK" }
 
 [[field]]
+name = "CHOICE"
+kind = "combo"
+x = 10
+y = 130
+width = 120
+height = 24
+
+[[field]]
 name = "BAR"
 kind = "scroll_bar"
 x = 280
@@ -123,7 +134,9 @@ struct Fichier {
     int width = 0, height = 0, bits = 0;
     std::vector<std::uint8_t> bytes;
     std::uint32_t offset = 0;
-    static std::uint32_t u32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
+    static std::uint32_t u32(const std::uint8_t* p) {
+        return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
+    }
     explicit Fichier(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
@@ -135,8 +148,10 @@ struct Fichier {
     }
     std::uint32_t pixel(int x, int y) const {
         const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-        const std::size_t at = offset + static_cast<std::size_t>(height - 1 - y) * row + static_cast<std::size_t>(x) * 3;
-        if (x < 0 || y < 0 || x >= width || y >= height || at + 3 > bytes.size()) return 0xFFFFFFFFu;
+        const std::size_t at = offset + static_cast<std::size_t>(height - 1 - y) * row +
+                               static_cast<std::size_t>(x) * 3;
+        if (x < 0 || y < 0 || x >= width || y >= height || at + 3 > bytes.size())
+            return 0xFFFFFFFFu;
         return std::uint32_t(bytes[at + 2]) << 16 | bytes[at + 1] << 8 | bytes[at];
     }
 };
@@ -159,7 +174,8 @@ protected:
     // The pane pseudo-fields in ring order.
     std::vector<std::string> panes() {
         std::vector<std::string> names;
-        for (CHAMPOBJET* p = w->pane_fields->next; p != w->pane_fields; p = p->next) names.push_back(p->name);
+        for (CHAMPOBJET* p = w->pane_fields->next; p != w->pane_fields; p = p->next)
+            names.push_back(p->name);
         return names;
     }
     // A field's control rectangle in the window rectangle.
@@ -185,21 +201,24 @@ TEST_F(WindowBitmaps, OneFilePerPaneNamedFromTheBaseName) {
     // A dot in a folder's name stays: only the file loses its extension.
     EXPECT_EQ(IMAGE_nImageFenetre(w, "T:\\OUT.V2\\ECRAN.BMP", win::TRUE), 3);
     std::vector<std::string> files;
-    for (const auto& e : fs::directory_iterator(dir / "OUT.V2")) files.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir / "OUT.V2"))
+        files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"ECRAN.B01", "ECRAN.B02", "ECRAN.B03"}));
     EXPECT_FALSE(fs::exists(dir / "OUT.B01"));
 
     win::RECT outer{};
     win::GetWindowRect(w->handle, &outer);
-    const win::RECT first = in_image("FIRST"), second = in_image("SECOND"), always = in_image("ALWAYS");
+    const win::RECT first = in_image("FIRST"), second = in_image("SECOND"),
+                    always = in_image("ALWAYS");
     const std::uint32_t white = rgb(win::GetSysColor(win::COLOR_WINDOW));
     const std::uint32_t background = rgb(GDI_dwGetCouleur(&w->aspect.background));
     ASSERT_NE(background, white);
     struct Case {
         const char* file;
         bool first_shown, second_shown;
-    } cases[] = {{"ECRAN.B01", false, false}, {"ECRAN.B02", true, false}, {"ECRAN.B03", false, true}};
+    } cases[] = {
+        {"ECRAN.B01", false, false}, {"ECRAN.B02", true, false}, {"ECRAN.B03", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const Fichier image(dir / "OUT.V2" / c.file);
@@ -212,7 +231,8 @@ TEST_F(WindowBitmaps, OneFilePerPaneNamedFromTheBaseName) {
                   c.first_shown ? white : background);
         EXPECT_EQ(image.pixel((second.left + second.right) / 2, (second.top + second.bottom) / 2),
                   c.second_shown ? white : background);
-        EXPECT_EQ(image.pixel((always.left + always.right) / 2, (always.top + always.bottom) / 2), white);
+        EXPECT_EQ(image.pixel((always.left + always.right) / 2, (always.top + always.bottom) / 2),
+                  white);
     }
     // The last image's pane stays shown.
     EXPECT_EQ(CHAMP_nGetEtat(named("SECOND"), 0) & etat_champ::Invisible, 0);
@@ -238,7 +258,8 @@ TEST_F(WindowBitmaps, FrameCaptionBoxesMenuBackgroundAndFieldsAtTheirPlaces) {
     EXPECT_EQ(image.pixel(3, 40), rgb(s.face));
     // The caption band from (4, 4), SM_CYCAPTION - 1 high, in the caption
     // colour away from the title and the boxes.
-    const int cy = win::GetSystemMetrics(win::SM_CYCAPTION), size = win::GetSystemMetrics(win::SM_CXSIZE);
+    const int cy = win::GetSystemMetrics(win::SM_CYCAPTION),
+              size = win::GetSystemMetrics(win::SM_CXSIZE);
     const std::uint32_t caption = rgb(win::GetSysColor(win::COLOR_ACTIVECAPTION));
     const int edge = 4;
     EXPECT_EQ(image.pixel(width / 2 + 20, edge), caption);
@@ -268,9 +289,35 @@ TEST_F(WindowBitmaps, FrameCaptionBoxesMenuBackgroundAndFieldsAtTheirPlaces) {
     // The button's face, and the scroll bar: its first arrow box raised, its
     // track in the system's scroll-bar colour (the field defines none).
     const win::RECT ok = in_image("OK"), bar = in_image("BAR");
-    EXPECT_EQ(image.pixel((ok.left + ok.right) / 2, ok.top + 3), rgb(win::GetSysColor(win::COLOR_BTNFACE)));
+    EXPECT_EQ(image.pixel((ok.left + ok.right) / 2, ok.top + 3),
+              rgb(win::GetSysColor(win::COLOR_BTNFACE)));
     EXPECT_EQ(image.pixel(bar.left, bar.top), rgb(s.highlight));
     EXPECT_EQ(image.pixel(bar.left + 8, bar.top + 60), rgb(win::GetSysColor(win::COLOR_SCROLLBAR)));
+    // The combo box: its sunken edge, its edit area, its drop button with
+    // the arrow.
+    const win::RECT e = in_image("CHOICE");
+    const win::RECT b{e.right - 17, e.top + 2, e.right - 3, e.bottom - 3};
+    const int middle = b.top + (b.bottom - b.top) / 2;
+    EXPECT_EQ(image.pixel(e.left, e.top + 5), rgb(s.shadow));
+    EXPECT_EQ(image.pixel(e.left + 1, e.top + 5), rgb(s.frame));
+    EXPECT_EQ(image.pixel(e.left + 5, e.top + 5), rgb(win::GetSysColor(win::COLOR_WINDOW)));
+    EXPECT_EQ(image.pixel(b.left + 3, b.top + 3), rgb(s.face));
+    EXPECT_EQ(image.pixel(b.left + 6, middle), rgb(s.frame));
+    EXPECT_EQ(image.pixel(b.left + 7, middle + 1), rgb(s.frame));
+    // The status bar along the bottom of the client area: raised, on the
+    // face colour.
+    CHAMPOBJET* status = nullptr;
+    for (CHAMPOBJET* f = w->fields->creation_next; f != w->fields; f = f->creation_next)
+        if (f->type == genre_champ::BarreMessage) status = f;
+    ASSERT_NE(status, nullptr);
+    win::RECT bar_rect{};
+    win::GetWindowRect(status->main_window, &bar_rect);
+    win::OffsetRect(&bar_rect, -outer.left, -outer.top);
+    EXPECT_EQ(image.pixel(bar_rect.left + 1, bar_rect.top + 1), rgb(s.highlight));
+    int face = 0;
+    for (int x = bar_rect.left; x < bar_rect.right; ++x)
+        face += image.pixel(x, (bar_rect.top + bar_rect.bottom) / 2) == rgb(s.face);
+    EXPECT_GT(face, (bar_rect.right - bar_rect.left) / 2);
 }
 
 TEST_F(WindowBitmaps, WithoutPanesOneFileNamedBmpAndBadBasesWriteNothing) {
@@ -296,7 +343,8 @@ TEST_F(WindowBitmaps, WithoutPanesOneFileNamedBmpAndBadBasesWriteNothing) {
 TEST_F(WindowBitmaps, FrameAndCaptionByStyle) {
     COULEURS3D s{};
     GDI_vCouleurs3D(&s, GDI_bAspect3D());
-    const int cy = win::GetSystemMetrics(win::SM_CYCAPTION), size = win::GetSystemMetrics(win::SM_CXSIZE);
+    const int cy = win::GetSystemMetrics(win::SM_CYCAPTION),
+              size = win::GetSystemMetrics(win::SM_CXSIZE);
     const win::COLORREF caption = win::GetSysColor(win::COLOR_ACTIVECAPTION);
     win::RECT outer{};
     win::GetWindowRect(w->handle, &outer);
@@ -315,10 +363,16 @@ TEST_F(WindowBitmaps, FrameAndCaptionByStyle) {
         bool min_max; // the minimise and maximise boxes drawn
     } cases[] = {
         {"sizing frame and caption with its boxes",
-         win::WS_THICKFRAME | win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX | win::WS_MAXIMIZEBOX,
-         {4, 4 + cy - 1}, s.highlight, true},
-        {"dialog frame and caption, the close box alone", win::WS_CAPTION | win::WS_SYSMENU, {3, 3 + cy - 1},
-         s.highlight, false},
+         win::WS_THICKFRAME | win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX |
+             win::WS_MAXIMIZEBOX,
+         {4, 4 + cy - 1},
+         s.highlight,
+         true},
+        {"dialog frame and caption, the close box alone",
+         win::WS_CAPTION | win::WS_SYSMENU,
+         {3, 3 + cy - 1},
+         s.highlight,
+         false},
         {"dialog frame without caption", win::WS_DLGFRAME, {3, 3}, s.highlight, false},
         {"a thin border", win::WS_BORDER, {1, 1}, win::GetSysColor(win::COLOR_WINDOWFRAME), false},
         {"no frame", win::WS_POPUP, {0, 0}, kUntouched, false},
@@ -329,7 +383,8 @@ TEST_F(WindowBitmaps, FrameAndCaptionByStyle) {
         const win::HBRUSH brush = win::CreateSolidBrush(kUntouched);
         win::FillRect(dc, &all, brush);
         win::DeleteObject(brush);
-        win::SetWindowLongA(w->handle, win::GWL_STYLE, static_cast<win::LONG>(c.style | win::WS_CHILD));
+        win::SetWindowLongA(w->handle, win::GWL_STYLE,
+                            static_cast<win::LONG>(c.style | win::WS_CHILD));
         win::POINT at{-1, -1};
         IMAGE_vDessineCadreFenetre(dc, w, win::FALSE, &at);
         EXPECT_EQ(at.x, c.menu_at.x);
@@ -343,7 +398,8 @@ TEST_F(WindowBitmaps, FrameAndCaptionByStyle) {
         EXPECT_EQ(win::GetPixel(dc, right - size, top + 2), s.highlight) << "the close box";
         EXPECT_EQ(win::GetPixel(dc, right - 2 * size, top + 2), c.min_max ? s.highlight : caption)
             << "the maximise box";
-        EXPECT_EQ(win::GetPixel(dc, right - 3 * size + 2, top + 2), c.min_max ? s.highlight : caption)
+        EXPECT_EQ(win::GetPixel(dc, right - 3 * size + 2, top + 2),
+                  c.min_max ? s.highlight : caption)
             << "the minimise box";
     }
     win::SetWindowLongA(w->handle, win::GWL_STYLE, style);
@@ -375,7 +431,8 @@ TEST_F(WindowBitmaps, TheLanguageOpensRendersAndClosesAWindowFromItsFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Frame frame(static_cast<std::uint16_t>(c.arguments), static_cast<std::uint16_t>(c.arguments - 2));
+        Frame frame(static_cast<std::uint16_t>(c.arguments),
+                    static_cast<std::uint16_t>(c.arguments - 2));
         frame.text(1, "T:\\DESK\\PAGES");
         frame.text(2, c.base);
         if (c.arguments == 3) frame.value<std::int32_t>(3, c.every, 4);
@@ -407,6 +464,75 @@ TEST_F(WindowBitmaps, TheLanguageOpensRendersAndClosesAWindowFromItsFolder) {
     EXPECT_FALSE(fs::exists(dir / "DESK" / "NONE.BMP"));
 }
 
+TEST_F(WindowBitmaps, ATabFieldWithMoreItemsThanPanesGivesAnImagePerItem) {
+    // A tab field of five items on the creation ring (without a control: it
+    // paints nothing itself).
+    std::uint8_t descriptor[desconglet::Taille] = {};
+    bytes::put_u16(descriptor, desconglet::NbItems, 5);
+    CHAMPOBJET tab{};
+    tab.type = genre_champ::Onglet;
+    tab.descriptor = descriptor;
+    tab.window = w;
+    CHAMPOBJET* head = w->fields;
+    tab.creation_previous = head->creation_previous;
+    tab.creation_next = head;
+    head->creation_previous->creation_next = &tab;
+    head->creation_previous = &tab;
+    EXPECT_EQ(IMAGE_nNbPlans(w), 5);
+    const std::int16_t written = IMAGE_nImageFenetre(w, "T:\\TABS", win::TRUE);
+    tab.creation_previous->creation_next = head;
+    head->creation_previous = tab.creation_previous;
+    ASSERT_EQ(written, 5);
+    // Images 4 and 5 have no pane of their own: the last pane stays shown.
+    const win::RECT second = in_image("SECOND");
+    const std::uint32_t white = rgb(win::GetSysColor(win::COLOR_WINDOW));
+    for (const char* file : {"TABS.B03", "TABS.B04", "TABS.B05"}) {
+        SCOPED_TRACE(file);
+        const Fichier image(dir / file);
+        ASSERT_EQ(image.bits, 24);
+        EXPECT_EQ(image.pixel((second.left + second.right) / 2, (second.top + second.bottom) / 2),
+                  white);
+    }
+    EXPECT_FALSE(fs::exists(dir / "TABS.B06"));
+}
+
+// The example application's list window: one image, named with ".BMP",
+// showing its fields where they are.
+class ExampleBitmaps : public BuiltWindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        start("qx-example-bitmaps-");
+        open_built(std::string(QX_EXAMPLES_DIR) + "/contacts/list.toml", "LIST");
+        ASSERT_EQ(ONGLET_bCreeVolets(w->fields, 1), win::TRUE);
+    }
+};
+
+TEST_F(ExampleBitmaps, TheListWindowIsOneFileShowingItsFields) {
+    ASSERT_EQ(IMAGE_nImageFenetre(w, "T:\\LIST.PCX", win::TRUE), 1);
+    const Fichier image(dir / "LIST.BMP");
+    ASSERT_EQ(image.bits, 24);
+    win::RECT outer{};
+    win::GetWindowRect(w->handle, &outer);
+    EXPECT_EQ(image.width, outer.right - outer.left);
+    EXPECT_EQ(image.height, outer.bottom - outer.top);
+    // The list's box in its background colour, the buttons' faces.
+    for (const char* name : {"PEOPLE", "OPEN", "QUIT"}) {
+        SCOPED_TRACE(name);
+        CHAMPOBJET* f = named(name);
+        ASSERT_NE(f, nullptr);
+        win::RECT r{};
+        win::GetWindowRect(CHAMP_hGetHwnd(f), &r);
+        const int x = (r.left + r.right) / 2 - outer.left, y = r.top - outer.top + 4;
+        const std::uint32_t expected =
+            f->type == genre_champ::Liste
+                ? rgb(IMAGE_dwCouleurChamp(static_cast<std::uint8_t*>(f->descriptor) + kFondChamp,
+                                           win::COLOR_WINDOW))
+                : rgb(win::GetSysColor(win::COLOR_BTNFACE));
+        EXPECT_EQ(image.pixel(x, y), expected);
+    }
+}
+
 TEST(WindowBitmapNames, ExtensionByImageCountOnlyTheLastComponentCut) {
     struct Case {
         const char* base;
@@ -430,9 +556,11 @@ TEST(WindowBitmapNames, ExtensionByImageCountOnlyTheLastComponentCut) {
     // A name that does not fit 260 characters, or the room given, is refused
     // and left empty.
     char out[260] = "x";
-    EXPECT_EQ(IMAGE_NomFichierPlan(out, sizeof out, std::string(256, 'A').c_str(), 0, 1), win::FALSE);
+    EXPECT_EQ(IMAGE_NomFichierPlan(out, sizeof out, std::string(256, 'A').c_str(), 0, 1),
+              win::FALSE);
     EXPECT_STREQ(out, "");
-    EXPECT_EQ(IMAGE_NomFichierPlan(out, sizeof out, std::string(255, 'A').c_str(), 0, 1), win::TRUE);
+    EXPECT_EQ(IMAGE_NomFichierPlan(out, sizeof out, std::string(255, 'A').c_str(), 0, 1),
+              win::TRUE);
     char small[8] = "x";
     EXPECT_EQ(IMAGE_NomFichierPlan(small, sizeof small, "ABCD", 0, 1), win::FALSE);
     EXPECT_EQ(IMAGE_NomFichierPlan(small, sizeof small, nullptr, 0, 1), win::FALSE);
@@ -473,7 +601,8 @@ TEST(CaptionFont, The16BitRecordWidenedAndTheHeightInPixels) {
         record[2 * i] = static_cast<std::uint8_t>(values[i]);
         record[2 * i + 1] = static_cast<std::uint8_t>(values[i] >> 8);
     }
-    for (int i = 0; i < 8; ++i) record[10 + i] = static_cast<std::uint8_t>(i + 1);
+    for (int i = 0; i < 8; ++i)
+        record[10 + i] = static_cast<std::uint8_t>(i + 1);
     std::memcpy(record + 18, "Arial", 5);
     win::LOGFONTA f{};
     IMAGE_vPoliceLegende(record, &f);
@@ -488,14 +617,16 @@ TEST(CaptionFont, The16BitRecordWidenedAndTheHeightInPixels) {
     // A face name without its zero stops at the record's end.
     std::memset(record + 18, 'Z', kTaillePoliceLegende - 18);
     IMAGE_vPoliceLegende(record, &f);
-    EXPECT_EQ(std::strlen(f.lfFaceName), std::min<std::size_t>(kTaillePoliceLegende - 18, sizeof f.lfFaceName - 1));
+    EXPECT_EQ(std::strlen(f.lfFaceName),
+              std::min<std::size_t>(kTaillePoliceLegende - 18, sizeof f.lfFaceName - 1));
 }
 
 TEST_F(WindowBitmaps, RegistryValuesFoundByNameWithoutCase) {
     const char* key = ".Default\\Control Panel\\desktop\\WindowMetrics";
     std::uint8_t data[kTaillePoliceLegende] = {};
     win::DWORD type = 0, size = sizeof data;
-    ASSERT_EQ(IMAGE_bLitValeurRegistre(win::HKEY_USERS, key, "captionfont", &type, data, &size), win::TRUE);
+    ASSERT_EQ(IMAGE_bLitValeurRegistre(win::HKEY_USERS, key, "captionfont", &type, data, &size),
+              win::TRUE);
     EXPECT_EQ(type, win::REG_BINARY);
     EXPECT_EQ(size, kTaillePoliceLegende);
     win::LOGFONTA f{};
@@ -504,11 +635,14 @@ TEST_F(WindowBitmaps, RegistryValuesFoundByNameWithoutCase) {
     EXPECT_EQ(f.lfWeight, 700);
     // A missing name, a data block too small, a missing key.
     size = sizeof data;
-    EXPECT_EQ(IMAGE_bLitValeurRegistre(win::HKEY_USERS, key, "NoSuchValue", &type, data, &size), win::FALSE);
+    EXPECT_EQ(IMAGE_bLitValeurRegistre(win::HKEY_USERS, key, "NoSuchValue", &type, data, &size),
+              win::FALSE);
     size = 8;
-    EXPECT_EQ(IMAGE_bLitValeurRegistre(win::HKEY_USERS, key, "CaptionFont", &type, data, &size), win::FALSE);
+    EXPECT_EQ(IMAGE_bLitValeurRegistre(win::HKEY_USERS, key, "CaptionFont", &type, data, &size),
+              win::FALSE);
     size = sizeof data;
-    EXPECT_EQ(IMAGE_bLitValeurRegistre(win::HKEY_USERS, ".Default\\Nowhere", "CaptionFont", &type, data, &size),
+    EXPECT_EQ(IMAGE_bLitValeurRegistre(win::HKEY_USERS, ".Default\\Nowhere", "CaptionFont", &type,
+                                       data, &size),
               win::FALSE);
 }
 
@@ -525,7 +659,7 @@ TEST_F(WindowBitmaps, ScrollBarsLongAndShort) {
         const char* what;
         int length;
         win::DWORD style;
-        int a;         // the arrow box's length
+        int a; // the arrow box's length
         bool thumb;
     } cases[] = {
         {"a long vertical bar", 100, win::SBS_VERT, 16, true},
@@ -535,9 +669,9 @@ TEST_F(WindowBitmaps, ScrollBarsLongAndShort) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool vertical = c.style & win::SBS_VERT;
-        const win::HWND bar = win::CreateWindowExA(0, "SCROLLBAR", "", win::WS_CHILD | c.style, 0, 0,
-                                                   vertical ? 16 : c.length, vertical ? c.length : 16,
-                                                   w->handle, 0, 0, nullptr);
+        const win::HWND bar = win::CreateWindowExA(
+            0, "SCROLLBAR", "", win::WS_CHILD | c.style, 0, 0, vertical ? 16 : c.length,
+            vertical ? c.length : 16, w->handle, 0, 0, nullptr);
         ASSERT_NE(bar, 0u);
         const win::RECT all{0, 0, 120, 120};
         win::FillRect(dc, &all, static_cast<win::HBRUSH>(win::GetStockObject(win::BLACK_BRUSH)));
@@ -557,7 +691,8 @@ TEST_F(WindowBitmaps, ScrollBarsLongAndShort) {
             EXPECT_EQ(along(middle, 14), s.face);
             EXPECT_EQ(along(middle, 15), s.shadow);
         }
-        EXPECT_EQ(vertical ? at(2 + 8, 3 + c.length) : at(2 + c.length, 3 + 8), 0u) << "nothing past the bar";
+        EXPECT_EQ(vertical ? at(2 + 8, 3 + c.length) : at(2 + c.length, 3 + 8), 0u)
+            << "nothing past the bar";
         win::DestroyWindow(bar);
     }
     win::SelectObject(dc, old);

@@ -141,37 +141,74 @@ void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
     frame_object_release(held);
 }
 
-CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count) {
-    if (count > cadre::kMaxArguments)
-        return nullptr;
+namespace {
+
+// The bytes of a frame for `count` arguments and where its arrays lie.
+struct FrameLayout {
+    std::size_t values, types, lengths, marks, status, result, total;
+};
+FrameLayout layout_of(std::uint16_t count) {
     const std::size_t n = std::size_t(count) + 1;
-    const std::size_t values = kFrameRoom, types = values + 4 * n, lengths = types + n, marks = lengths + 2 * n,
-                      status = marks + n + (marks + n) % 2, result = status + 2,
-                      total = result + cadre::kResultCapacity + 1;
-    auto* block = static_cast<std::uint8_t*>(win::arena::alloc(total));
-    if (!block)
-        return nullptr;
+    FrameLayout l;
+    l.values = kFrameRoom;
+    l.types = l.values + 4 * n;
+    l.lengths = l.types + n;
+    l.marks = l.lengths + 2 * n;
+    l.status = l.marks + n + (l.marks + n) % 2;
+    l.result = l.status + 2;
+    l.total = l.result + cadre::kResultCapacity + 1;
+    return l;
+}
+
+// Makes the zero-filled block of a frame for `count` arguments a new frame.
+CADREAPPEL* init_frame(std::uint8_t* block, std::uint16_t count) {
+    const FrameLayout l = layout_of(count);
     auto* f = reinterpret_cast<CADREAPPEL*>(block);
     cadre_set_u16(f, cadre::Size, cadre::kSize);
     cadre_set_u16(f, cadre::LastArgument, count);
-    cadre_set_u32(f, cadre::Values, slot_of(block + values));
-    cadre_set_u32(f, cadre::Types, slot_of(block + types));
-    cadre_set_u32(f, cadre::Lengths, slot_of(block + lengths));
-    cadre_set_u32(f, cadre::Status, slot_of(block + status));
-    cadre_set_u32(f, cadre::Marks, slot_of(block + marks));
-    cadre_set_u32(f, cadre::ResultBuffer, slot_of(block + result));
+    cadre_set_u32(f, cadre::Values, slot_of(block + l.values));
+    cadre_set_u32(f, cadre::Types, slot_of(block + l.types));
+    cadre_set_u32(f, cadre::Lengths, slot_of(block + l.lengths));
+    cadre_set_u32(f, cadre::Status, slot_of(block + l.status));
+    cadre_set_u32(f, cadre::Marks, slot_of(block + l.marks));
+    cadre_set_u32(f, cadre::ResultBuffer, slot_of(block + l.result));
     cadre_set_u32(f, cadre::ResultCapacity, cadre::kResultCapacity);
     bytes::put_i32(f->b, cadre::FailedArgument, -1);
-    std::memset(block + marks, cadre::Untouched, n);
-    QRINTERF_bSetParametre(f, 0, block + result, 0, cadre::kResultCapacity);
+    std::memset(block + l.marks, cadre::Untouched, std::size_t(count) + 1);
+    QRINTERF_bSetParametre(f, 0, block + l.result, 0, cadre::kResultCapacity);
     return f;
+}
+
+} // namespace
+
+CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count) {
+    if (count > cadre::kMaxArguments)
+        return nullptr;
+    auto* block = static_cast<std::uint8_t*>(win::arena::alloc(layout_of(count).total));
+    return block ? init_frame(block, count) : nullptr;
+}
+
+CADREAPPEL* QRINTERF_pCadreDepuis(CADREAPPEL* spare, std::uint16_t spare_count, std::uint16_t count) {
+    if (!spare || spare_count != count || count > cadre::kMaxArguments) {
+        QRINTERF_vLibereCadre(spare);
+        return QRINTERF_pCreeCadre(count);
+    }
+    auto* block = reinterpret_cast<std::uint8_t*>(spare);
+    std::memset(block, 0, layout_of(count).total);
+    return init_frame(block, count);
+}
+
+void cadre_release_objects(CADREAPPEL* frame) {
+    for (const std::size_t field : kObjectFields) {
+        frame_object_release(cadre_u32(frame, field));
+        cadre_set_u32(frame, field, 0);
+    }
 }
 
 void QRINTERF_vLibereCadre(CADREAPPEL* frame) {
     if (!frame)
         return;
-    for (const std::size_t field : kObjectFields)
-        frame_object_release(cadre_u32(frame, field));
+    cadre_release_objects(frame);
     win::arena::free(frame);
 }
 

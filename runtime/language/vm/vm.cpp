@@ -85,6 +85,7 @@ VMCONTEXTE::~VMCONTEXTE() {
     release_frames();
     win::arena::free(scratch.block);
     win::arena::free(result_buffer);
+    QRINTERF_vLibereCadre(spare_frame);
     frame_object_release(frame_id);
     MEM_pLibereReserve(reserve);
     win::arena::free(cs_base);

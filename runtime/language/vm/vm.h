@@ -23,6 +23,7 @@ namespace qx {
 
 struct MEMRESERVE;
 struct APPELAUTOMATION;
+struct CADREAPPEL;
 
 // Abandon codes.
 namespace abandon {
@@ -160,6 +161,10 @@ public:
     ScratchBlock scratch;
     std::uint8_t* result_buffer = nullptr;
     std::uint32_t frame_id = 0;      // the context's id in call frames, 0 until it calls a built-in
+    // The call frame of its last built-in call (objects released), made
+    // again for the next call with as many arguments instead of a new one.
+    CADREAPPEL* spare_frame = nullptr;
+    std::uint16_t spare_frame_count = 0;
     APPELAUTOMATION* automation_call = nullptr; // the Automation client's call this run answers
     RecoveryPoint* recovery = nullptr;
     CErreurInfo* error = nullptr;

@@ -7,14 +7,18 @@
 #include "kernel/module_internal.h"
 #include "layer/bytes.h"
 #include "layer/codepage.h"
+#include "layer/drive_map.h"
 #include "layer/handle_table.h"
 #include "win/last_error.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace win {
 
@@ -91,6 +95,44 @@ bool read_icon_directory(const BYTE* p, DWORD size, bool icon, IconDirectory& ou
     out.hotspot = icon ? POINT{out.width / 2, out.height / 2}
                        : POINT{LONG(bytes::get_u16(e, 4)), LONG(bytes::get_u16(e, 6))};
     return true;
+}
+
+// A cursor file read whole; false when it cannot be read or is larger than
+// any cursor (1 MiB).
+bool read_cursor_file(const std::string& linux, std::vector<BYTE>& out) {
+    constexpr std::streamoff kLimit = 1 << 20;
+    std::ifstream in(linux, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || size > kLimit) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
+}
+
+// The first "icon" chunk of the "fram" list of an animated cursor (RIFF
+// "ACON"), every size checked against the file's.
+bool first_animation_frame(const BYTE* file, DWORD file_size, const BYTE** image, DWORD* size) {
+    const std::size_t end = std::min<std::size_t>(file_size, 8 + std::size_t(bytes::get_u32(file + 4)));
+    for (std::size_t at = 12; at + 8 <= end;) {
+        const std::size_t length = bytes::get_u32(file + at + 4);
+        if (length > end - at - 8) return false;
+        if (std::memcmp(file + at, "LIST", 4) == 0 && length >= 4 && std::memcmp(file + at + 8, "fram", 4) == 0) {
+            for (std::size_t in = at + 12, stop = at + 8 + length; in + 8 <= stop;) {
+                const std::size_t n = bytes::get_u32(file + in + 4);
+                if (n > stop - in - 8) return false;
+                if (std::memcmp(file + in, "icon", 4) == 0) {
+                    *image = file + in + 8;
+                    *size = static_cast<DWORD>(n);
+                    return true;
+                }
+                in += 8 + n + (n & 1);
+            }
+            return false;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return false;
 }
 
 bool is_system_id(bool icon, WORD id) {
@@ -268,6 +310,26 @@ HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name) {
 }
 HICON LoadIconA(HINSTANCE module, LPCSTR name) {
     return load_cursor_or_icon(module, name, true);
+}
+
+HCURSOR LoadCursorFromFileA(LPCSTR file) {
+    const std::string linux = file ? linux_path_of(file) : std::string();
+    std::vector<BYTE> contents;
+    if (linux.empty() || !read_cursor_file(linux, contents)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    return cursor_from_file_bytes(contents.data(), static_cast<DWORD>(contents.size()));
+}
+
+HCURSOR cursor_from_file_bytes(const BYTE* file, DWORD size) {
+    const BYTE* image = file;
+    if (file && size >= 12 && std::memcmp(file, "RIFF", 4) == 0 && std::memcmp(file + 8, "ACON", 4) == 0 &&
+        !first_animation_frame(file, size, &image, &size)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return icon_from_file_bytes(image, size);
 }
 
 BOOL DestroyCursor(HCURSOR cursor) {

@@ -18,9 +18,10 @@ namespace descbouton_libelle {
 constexpr std::size_t Gauche = 69, Haut = 71, Droite = 73, Bas = 75, Format = 81;
 }
 
-// Paints the button's face over (0, 0, width, height) of the field: with
-// `default_frame` outlined first as the default button, with `focus` a
-// focus rectangle round its caption. Nothing for another kind.
+// Paints the released face of a text button (button kinds 0 and 1; the
+// other kinds get the same face) over (0, 0, width, height) of the field:
+// with `default_frame` outlined first as the default button, with `focus` a
+// focus rectangle round its caption. Nothing for a field of another type.
 void CHAMP_DessineBouton(win::HDC dc, CHAMPOBJET* field, win::BOOL default_frame, win::BOOL focus);
 
 } // namespace qx

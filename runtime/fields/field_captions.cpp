@@ -3,6 +3,7 @@
 #include "drawing/frames.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
+#include "fields/field_geometry.h"
 #include "fields/window_field_tables.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
@@ -19,11 +20,6 @@ namespace {
 constexpr std::uint16_t kMsgStatique = 246;
 constexpr std::uint16_t kAlignCentre = 0x08, kAlignDroite = 0x20;
 constexpr std::uint8_t kBarreSansMarge = 0x10;
-
-// A static-text bar takes its height plus its top margin.
-int bar_height(const CHAMPOBJET* f) {
-    return f->height + f->bar_margins[1];
-}
 
 } // namespace
 
@@ -87,7 +83,7 @@ CHAMPOBJET* CHAMP_pCreeLibelle(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, co
         f->bar_dock = own[desclibelle::Ancrage];
         const std::int16_t margin = (f->bar_dock & kBarreSansMarge) ? 0 : -1;
         for (std::int16_t& m : f->bar_margins) m = margin;
-        CHAMP_vAncreBas(f, bar_height(f));
+        CHAMP_vAncreBas(f, CHAMP_nHauteurTexteType(f, nullptr));
     }
     return f;
 }

@@ -137,7 +137,8 @@ constexpr std::size_t Courante = 745, Dessin = 748, TailleDessin = 49;
 } // namespace descbarremessage
 
 namespace descbarreicones {
-constexpr std::size_t Cadre = 0, Image = 4, Etat = 328, Taille = 329;
+// Its frame, its background image, the height it takes when docked, its state.
+constexpr std::size_t Cadre = 0, Image = 4, Hauteur = 326, Etat = 328, Taille = 329;
 }
 
 namespace descocx {

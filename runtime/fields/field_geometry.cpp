@@ -303,6 +303,8 @@ win::BOOL CHAMP_bDeplaceAvecLibelle(CHAMPOBJET* f, int x, int y, int width, int 
     f->y = static_cast<std::int16_t>(y);
     f->width = static_cast<std::int16_t>(width);
     f->height = static_cast<std::int16_t>(height);
+    // What the field now lies over, or under, is another set of fields.
+    if (f->window) FEN_bCalculeRecouvrements(f->window);
     return win::TRUE;
 }
 
@@ -316,6 +318,57 @@ std::uint8_t* CHAMP_pTrouveElement(CHAMPOBJET* group, win::HWND button, int* ind
             return const_cast<std::uint8_t*>(o);
         }
     }
+}
+
+} // namespace qx
+
+namespace qx {
+
+namespace {
+
+// The font description of a field by its kind; null for a kind without one.
+const win::LOGFONTA* font_of(const CHAMPOBJET* f) {
+    std::size_t at = 0;
+    switch (f->type) {
+    case genre_champ::BarreMessage: at = descbarremessage::Police; break;
+    case genre_champ::Bouton: at = descbouton::Police; break;
+    case genre_champ::Libelle:
+    case genre_champ::Saisie:
+    case genre_champ::Liste:
+    case genre_champ::Combo:
+    case genre_champ::Arbre: at = descaspect::Police; break;
+    default: return nullptr;
+    }
+    const std::uint8_t* d = CHAMP_pDescripteur(f, at + 4);
+    return d ? reinterpret_cast<const win::LOGFONTA*>(CHAMP_pBloc(d, at)) : nullptr;
+}
+
+constexpr int kGras = 700;
+constexpr std::uint8_t kStyleGras = 1, kStyleItalique = 2, kStyleSouligne = 4, kStyleBarre = 8;
+
+} // namespace
+
+std::int16_t CHAMP_nHauteurTexte(const CHAMPOBJET* f, std::uint8_t* style) {
+    const win::LOGFONTA* font = f ? font_of(f) : nullptr;
+    if (style) *style = 0;
+    if (!font) return 0;
+    if (style)
+        *style = static_cast<std::uint8_t>((font->lfWeight >= kGras ? kStyleGras : 0) |
+                                           (font->lfItalic ? kStyleItalique : 0) |
+                                           (font->lfUnderline ? kStyleSouligne : 0) |
+                                           (font->lfStrikeOut ? kStyleBarre : 0));
+    return static_cast<std::int16_t>(std::abs(static_cast<int>(font->lfHeight)) + 2);
+}
+
+std::int16_t CHAMP_nHauteurTexteType(const CHAMPOBJET* f, std::uint8_t* style) {
+    CHAMP_nHauteurTexte(f, style);
+    if (!f) return 0;
+    if (f->type == genre_champ::Libelle) return static_cast<std::int16_t>(f->height + f->bar_margins[1]);
+    if (f->type == genre_champ::BarreIcones) {
+        const std::uint8_t* d = CHAMP_pDescripteur(f, descbarreicones::Hauteur + 2);
+        return d ? bytes::get_i16(d, descbarreicones::Hauteur) : 0;
+    }
+    return 0;
 }
 
 } // namespace qx

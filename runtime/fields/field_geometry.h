@@ -50,6 +50,17 @@ win::BOOL CHAMP_bLitGabarit(CHAMPOBJET* field, GABARITCHAMP* layout, CHOIXGABARI
 // caller's template of unknown kind.
 int CHAMP_vTailleNaturelle(CHAMPOBJET* field, const GABARITCHAMP* given);
 
+// The text height of the field's font (a message bar's, a button's or the
+// caption font of a captioned kind): the size of its font description (the
+// style's font size, lfHeight) plus 2, 0 for a kind without one; with the
+// font-style code in `style` when given (1 bold, 2 italic, 4 underline, 8
+// strike-out).
+std::int16_t CHAMP_nHauteurTexte(const CHAMPOBJET* field, std::uint8_t* style);
+// The height a bar takes: a static text its height plus its top bar
+// margin, an icon bar the height in its descriptor; 0 for other kinds; with
+// the font-style code as CHAMP_nHauteurTexte gives it.
+std::int16_t CHAMP_nHauteurTexteType(const CHAMPOBJET* field, std::uint8_t* style);
+
 // The text size of a field: an edit field's maximum length (0, and above
 // 32767, give 32767), its text cut to it; a scroll bar's page. TRUE.
 win::BOOL CHAMP_bSetTailleTexte(CHAMPOBJET* field, std::int32_t n);

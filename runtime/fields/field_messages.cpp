@@ -4,6 +4,8 @@
 #include "fields/field_object.h"
 #include "fields/pending.h"
 #include "links/message_bar.h"
+#include "win/module.h"
+#include "win/resource.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/current_windows.h"
@@ -12,6 +14,7 @@
 #include "windows/focus_order.h"
 #include "windows/window.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -34,11 +37,30 @@ void show_box(CHAMPOBJET* f) {
     win::MessageBoxA(f->window->handle, message.c_str(), title, win::MB_OK | win::MB_ICONINFORMATION);
 }
 
+constexpr unsigned long kCurseurTaille = 32640, kCurseurIcone = 32641;
+
 bool can_take_focus(const CHAMPOBJET* f) {
     return !(f->state & (etat_champ::Invisible | etat_champ::Grise | etat_champ::Inactif));
 }
 
 } // namespace
+
+win::HCURSOR CHAMP_hChargeCurseur(const char* text, win::HINSTANCE module, win::BOOL* shared) {
+    if (shared) *shared = win::FALSE;
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(text, &end, 10);
+    if (number && !*end && !std::strchr(text, '.') && number <= 0xFFFF) {
+        const win::HINSTANCE program = module ? module : win::GetModuleHandleA(nullptr);
+        const win::HCURSOR c = number == kCurseurTaille   ? win::LoadCursorA(program, "CURSIZE")
+                               : number == kCurseurIcone ? win::LoadCursorA(program, "CURICON")
+                                                         : win::LoadCursorA(0, win::MAKEINTRESOURCEA(
+                                                                                   static_cast<win::WORD>(number)));
+        if (c && shared) *shared = win::TRUE;
+        return c;
+    }
+    return win::LoadCursorFromFileA(text);
+}
 
 void CHAMP_vSetCurseurSouris(CHAMPOBJET* f, win::HCURSOR cursor, win::BOOL shared) {
     if (f->cursor && f->cursor != cursor && !(f->flags & drapeau_champ::CurseurPartage)) win::DestroyCursor(f->cursor);
@@ -68,6 +90,15 @@ win::BOOL CHAMP_bGetMessage(CHAMPOBJET* f, std::uint32_t* store, const char** te
 void CHAMP_AfficheMessage(CHAMPOBJET* f) {
     if (!f || !f->message_id || !text_store(f)) return;
     QRBIB3_nAfficheMessageBarre(f->window, FEN_pszPremierTexte(text_store(f), f->message_id));
+}
+
+void CHAMP_vAfficheAideBouton(CHAMPOBJET* b) {
+    if (!b || !b->window || !b->window->fields) return;
+    CHAMPOBJET* current = b->window->focus_fields[focus::Courant];
+    if (current && current != b->window->fields && current->message_id && text_store(current))
+        show_box(current);
+    else if (b->message_id && text_store(b))
+        show_box(b);
 }
 
 void CHAMP_AfficheMessageFocus(FENCONTEXTE* w) {

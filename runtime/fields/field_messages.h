@@ -1,4 +1,4 @@
-// A field's own mouse cursor, and its messages: the message-bar text and
+// A field's own mouse cursor (loaded from a number or a file), and its messages: the message-bar text and
 // the F1 help of the focused field.
 #pragma once
 
@@ -12,6 +12,11 @@ namespace qx {
 struct CHAMPOBJET;
 struct FENCONTEXTE;
 
+// A cursor from a cursor number (a non-zero number without a '.': 32640
+// and 32641 the program's own "CURSIZE" and "CURICON", any other the
+// system cursor of that id; shared) or from a .cur or .ani file (the
+// caller's own); 0 when none loads.
+win::HCURSOR CHAMP_hChargeCurseur(const char* text, win::HINSTANCE module, win::BOOL* shared);
 // Gives the field a cursor: the previous one is destroyed unless it was
 // shared; `shared` marks the new one as not the field's own. A null cursor
 // drops the field's cursor.
@@ -24,6 +29,9 @@ win::BOOL CHAMP_bGetMessage(CHAMPOBJET* field, std::uint32_t* store, const char*
                             char* title, std::size_t size);
 // Shows the field's message in the first pane of its window's message bar.
 void CHAMP_AfficheMessage(CHAMPOBJET* field);
+// A help button's click: the message of its window's current field in an
+// information box, else the button's own message.
+void CHAMP_vAfficheAideBouton(CHAMPOBJET* button);
 // F1: the focused field's message in an information box, else that of the
 // first help button after it in the tab order; the focus goes back to the
 // field.

@@ -13,6 +13,7 @@
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "lists/graphic_string.h"
+#include "lists/tab_placement.h"
 #include "win/gdi.h"
 #include "win/paint.h"
 #include "win/rect.h"
@@ -106,6 +107,17 @@ void CHAMP_vDisposeLibelle(CHAMPOBJET* f, const std::uint8_t* d, win::RECT* out)
 }
 
 win::BOOL CHAMP_bGrise(const CHAMPOBJET* f) {
+    // A field placed on a holder shows the holder's state: greyed on a tab
+    // strip by its state there; on another holder, not greyed under an
+    // invisible holder and greyed (unless invisible itself) under a greyed
+    // one.
+    if (const CHAMPOBJET* host = f->owner) {
+        if (host->type == genre_champ::Onglet)
+            return (ONGLET_nGetEtatChampPlace(f) & etat_champ::Grise) ? win::TRUE : win::FALSE;
+        const std::uint8_t state = host->state & 0x47;
+        if (state == etat_champ::Invisible) return win::FALSE;
+        if (state == etat_champ::Grise) return (f->state & etat_champ::Invisible) ? win::FALSE : win::TRUE;
+    }
     return (f->state & etat_champ::Grise) ? win::TRUE : win::FALSE;
 }
 

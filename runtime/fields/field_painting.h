@@ -28,7 +28,9 @@ void CHAMP_vDisposeLibelle(CHAMPOBJET* field, const std::uint8_t* descriptor, wi
 // flag 0x0002 says so, greyed when CHAMP_bGrise. FALSE without caption text;
 // TRUE (drawing nothing) for an edit without caption.
 win::BOOL CHAMP_vDessineCadreLibelle(win::HDC dc, CHAMPOBJET* field, const std::uint8_t* descriptor);
-// TRUE when the field is drawn greyed (its state bit 1).
+// TRUE when the field is drawn greyed: its state bit 1, or the state its
+// holder gives it (a tab strip's for the field's item, an invisible or
+// greyed holder's).
 win::BOOL CHAMP_bGrise(const CHAMPOBJET* field);
 
 // Mode 1 clips the DC to the field window's client area less the parts of

@@ -156,13 +156,3 @@ void MASQUE_vDateHeureVersValeur(const char* shown, char* out, std::uint32_t siz
 }
 } // namespace qx
 
-// ---- Field cursors -------------------------------------------------------------
-// The platform loads no cursor from a file yet: a field named with a cursor
-// file keeps the window's cursor.
-
-namespace qx {
-win::HCURSOR CHAMP_hChargeCurseur(const char*, win::HINSTANCE, win::BOOL* shared) {
-    if (shared) *shared = win::FALSE;
-    return 0;
-}
-} // namespace qx

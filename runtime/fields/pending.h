@@ -14,10 +14,6 @@
 
 namespace qx {
 
-// A cursor from a file or a cursor number ("32513"); 0 when none loads.
-// *shared is set for a system cursor, which is not the field's own.
-win::HCURSOR CHAMP_hChargeCurseur(const char* text, win::HINSTANCE module, win::BOOL* shared);
-
 void EURO_vInitTable();
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE instance);
 void OMBRE_bDesenregistreClasse(win::HINSTANCE instance);

@@ -35,6 +35,14 @@ extern const LibraryTables kQrbib3Tables;
 
 } // namespace qx
 
+// The status bar: `Message` shows a text in the first cell of the calling
+// window's bar; `Jauge` shows or updates its gauge (value, total, text,
+// colours), or without arguments removes it.
+namespace qx {
+win::BOOL QRBIB3_bMessage(CADREAPPEL* frame);
+win::BOOL QRBIB3_bJauge(CADREAPPEL* frame);
+} // namespace qx
+
 // The language timers: `Timer` and `TimerSys` create (or replace) a tick or a
 // system timer, or without arguments answer the number of the running one;
 // `FinTimer` and `FinTimerSys` end one.

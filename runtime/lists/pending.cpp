@@ -107,10 +107,6 @@ void ONGLET_pDonneFocus(CHAMPOBJET* tab) {
 win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET*) {
     return win::FALSE;
 }
-// No tab field has items until tab strips are built.
-win::BOOL ONGLET_bPlaceSurItem(CHAMPOBJET*, CHAMPOBJET*, int, win::BOOL) {
-    return win::FALSE;
-}
 } // namespace qx
 
 // ---- A table's vertical scroll bar ---------------------------------------------

@@ -87,9 +87,6 @@ CHAMPOBJET* ONGLET_pGetChampFocus(CHAMPOBJET* tab);
 void ONGLET_pDonneFocus(CHAMPOBJET* tab);
 // TRUE when the field's pane is its tab field's usable front item.
 win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET* field);
-// Gives a field placed on a tab field its item N (and, with `show`, that
-// item's state); FALSE when the tab field has no item N.
-win::BOOL ONGLET_bPlaceSurItem(CHAMPOBJET* field, CHAMPOBJET* tab, int item, win::BOOL show);
 } // namespace qx
 
 // The vertical scroll bar of a table field; none until tables are built.

@@ -6,7 +6,10 @@
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
 #include "fields/pending.h"
+#include "foundation/instance.h"
 #include "foundation/instance_flags.h"
+#include "links/command_replies.h"
+#include "links/command_status.h"
 #include "links/debugger.h"
 #include "links/pending.h"
 #include "win/input.h"
@@ -20,6 +23,8 @@
 #include "windows/pending.h"
 #include "windows/pending_events.h"
 #include "windows/edit_menu.h"
+#include "windows/entry_checks.h"
+#include "windows/field_helpers.h"
 #include "windows/process_runs.h"
 #include "windows/resumable_calls.h"
 #include "windows/window.h"
@@ -29,6 +34,7 @@
 #include "windows/window_tree.h"
 
 #include <cstring>
+#include <string>
 
 namespace qx {
 
@@ -351,12 +357,65 @@ std::int16_t CHAMP_nLanceTraitementEvenement(FENCONTEXTE* window, void* object, 
     return FEN_nPrepareAppel(new_record, window, field_step, 0, &c, sizeof c, argument, win::FALSE);
 }
 
+namespace {
+
+constexpr std::uint16_t kClicHote = 0x20; // the window's menu field: its clicks answer the host
+
+// A click on the window's menu field: the option's code, run without an
+// object; an option without code answers the external command with its
+// number and path (the menu field's text), key "*M*".
+std::int16_t host_click(CHAMPOBJET* f, std::uint16_t number, std::uint32_t argument, APPELDIFFERE* new_record) {
+    FENCONTEXTE* w = f->window;
+    if (number) {
+        if (!live(w) || !w->params.code) return 0;
+        return FEN_nExecuteTraitement(w, nullptr, FEN_pCodeTraitement(w, number), 0, genre_traitement::CLI, nullptr,
+                                      argument, new_record);
+    }
+    CMD_SetStatutRetour(nullptr, "*M*", 0, statut_retour::Touche);
+    const char* text = CHAMP_pszZoneNom(f);
+    if (text) {
+        const std::size_t first = strnlen(text, kTailleZoneNom);
+        const std::string number_text(text, first);
+        const std::string path =
+            first + 1 < kTailleZoneNom ? std::string(text + first + 1, strnlen(text + first + 1, kTailleZoneNom - first - 1))
+                                       : std::string();
+        CMD_RenvoieNumeroContenu(nullptr, number_text.c_str(), path.c_str());
+    }
+    if (EXECONTEXTE* instance = EXE_pGetContexte()) instance->reply_mark = 1;
+    return 1;
+}
+
+// A validation button: the first field of the window that fails its entry
+// check, else the first with an invalid date, becomes the window's target
+// and the button's process does not run. FALSE when every field passes.
+bool refused_validation(FENCONTEXTE* w, APPELDIFFERE* new_record, std::uint32_t argument) {
+    CHAMPOBJET* wrong = nullptr;
+    if (!FOCUS_bChercheErreurSaisie(w->fields, &wrong, new_record, argument) &&
+        !FOCUS_bChercheDateInvalide(w->fields, &wrong, new_record))
+        return false;
+    w->focus_fields[focus::Cible] = wrong;
+    FEN_SetBit20000(w);
+    return true;
+}
+
+} // namespace
+
 std::int16_t CHAMP_nExecuteTraitement(CHAMPOBJET* f, std::uint16_t kind, std::uint32_t argument,
                                       APPELDIFFERE* new_record) {
     if (!f) return 0;
     if (process_observer) return process_observer(f, kind, new_record, process_observer_data);
     const int slot = slot_of(kind);
     FENCONTEXTE* w = f->window;
+    if (kind == genre_traitement::CLI) {
+        if (f->flags & kClicHote) return host_click(f, f->processes[slot], argument, new_record);
+        if (f->type == genre_champ::Bouton && CHAMP_nGenreBouton(f) == genre_bouton::Aide) {
+            CHAMP_vAfficheAideBouton(f);
+            return 0;
+        }
+        if (f->type == genre_champ::Bouton && CHAMP_nGenreBouton(f) == genre_bouton::Validation && live(w) &&
+            refused_validation(w, new_record, argument))
+            return 0;
+    }
     if (slot < 0 || !live(w) || !f->processes[slot] || !w->params.code) return 0;
     return FEN_nExecuteTraitement(w, nullptr, FEN_pCodeTraitement(w, f->processes[slot]), 0, kind, f, argument,
                                   new_record);

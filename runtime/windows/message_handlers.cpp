@@ -5,6 +5,7 @@
 #include "fields/field.h"
 #include "fields/field_object.h"
 #include "fields/field_creators.h"
+#include "fields/field_geometry.h"
 #include "fields/field_painting.h"
 #include "fields/field_properties.h"
 #include "fields/edit_typing.h"
@@ -129,7 +130,7 @@ void place_bars(FENCONTEXTE* w, const win::RECT& client) {
         win::MoveWindow(bar->main_window, bar->x, bar->y, bar->width, bar->height, win::TRUE);
     }
     if (CHAMPOBJET* top = current_bar(w->bars); top && top->main_window)
-        CHAMP_vAncreBas(top, top->height + top->bar_margins[1]);
+        CHAMP_vAncreBas(top, CHAMP_nHauteurTexteType(top, nullptr));
 }
 
 } // namespace

@@ -72,6 +72,13 @@ BOOL FreeResource(HGLOBAL loaded);
 // one twice answers the same shared handle.
 HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name);
 HICON LoadIconA(HINSTANCE module, LPCSTR name);
+// A cursor of its own (DestroyCursor frees it) from a .cur file, or from the
+// first frame of an animated .ani file (a RIFF "ACON" whose "fram" list
+// holds .cur or .ico images); 0 when the file is missing or not one
+// (ERROR_FILE_NOT_FOUND, ERROR_INVALID_PARAMETER).
+HCURSOR LoadCursorFromFileA(LPCSTR file);
+// The same from the file's bytes.
+HCURSOR cursor_from_file_bytes(const BYTE* file, DWORD size);
 // Shared cursors and icons are never destroyed: TRUE for a live one.
 BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);

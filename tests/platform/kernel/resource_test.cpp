@@ -2,6 +2,8 @@
 #include "layer/drive_map.h"
 #include "layer/resource_blob.h"
 #include "win/last_error.h"
+#include "win/gdi.h"
+#include "win/gdi_icon.h"
 #include "win/module.h"
 #include "win/resource.h"
 
@@ -146,6 +148,73 @@ TEST(Cursors, SystemCursorsAreSharedHandles) {
     EXPECT_EQ(win::LoadCursorA(0, win::MAKEINTRESOURCEA(1)), 0u);
     EXPECT_EQ(win::LoadCursorA(0, "DEPLACE"), 0u);
     EXPECT_FALSE(win::DestroyIcon(arrow));
+}
+
+// An animated cursor: a RIFF "ACON" with its header chunk and a "fram" list
+// of the frames given.
+std::vector<unsigned char> animated(const std::vector<std::vector<unsigned char>>& frames) {
+    auto chunk = [](const char* id, const std::vector<unsigned char>& data) {
+        std::vector<unsigned char> out(id, id + 4);
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(data.size() >> (8 * i)));
+        out.insert(out.end(), data.begin(), data.end());
+        if (data.size() & 1) out.push_back(0);
+        return out;
+    };
+    std::vector<unsigned char> list = {'f', 'r', 'a', 'm'};
+    for (const auto& f : frames) {
+        const auto c = chunk("icon", f);
+        list.insert(list.end(), c.begin(), c.end());
+    }
+    std::vector<unsigned char> body = {'A', 'C', 'O', 'N'};
+    for (const auto& c : {chunk("anih", std::vector<unsigned char>(36, 0)), chunk("LIST", list)})
+        body.insert(body.end(), c.begin(), c.end());
+    return chunk("RIFF", body);
+}
+
+// Cursors from files: a .cur, the first frame of an .ani, and the files that
+// are not cursors, cut or missing.
+TEST(Cursors, CursorsFromFiles) {
+    const auto cur = fixture("deplace.cur");
+    ASSERT_FALSE(cur.empty());
+    auto damaged = animated({cur});
+    damaged[damaged.size() - cur.size() - 4] = 0xFF; // the frame's length past the end
+    auto tmp = std::filesystem::temp_directory_path() / ("qx_cursors_" + std::to_string(getpid()));
+    std::filesystem::create_directories(tmp);
+    ASSERT_TRUE(win::map_drive('V', tmp.string()));
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        bool loads;
+    } cases[] = {
+        {"ONE.CUR", cur, true},
+        {"MOVING.ANI", animated({cur, fixture("quilex.ico")}), true},
+        {"EMPTY.ANI", animated({}), false},
+        {"DAMAGED.ANI", damaged, false},
+        {"CUT.CUR", std::vector<unsigned char>(cur.begin(), cur.begin() + 40), false},
+        {"TEXT.CUR", std::vector<unsigned char>{'h', 'e', 'l', 'l', 'o'}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(tmp / c.name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        const win::HCURSOR h = win::LoadCursorFromFileA((std::string("V:\\") + c.name).c_str());
+        EXPECT_EQ(h != 0, c.loads);
+        if (!h) continue;
+        win::ICONINFO info{};
+        ASSERT_TRUE(win::GetIconInfo(h, &info));
+        EXPECT_FALSE(info.fIcon);
+        EXPECT_EQ(info.xHotspot, 5u) << "the cursor's own hot spot";
+        EXPECT_EQ(info.yHotspot, 7u);
+        win::DeleteObject(info.hbmMask);
+        win::DeleteObject(info.hbmColor);
+        EXPECT_TRUE(win::DestroyCursor(h)) << "the caller's own";
+        EXPECT_FALSE(win::DestroyCursor(h));
+    }
+    EXPECT_EQ(win::LoadCursorFromFileA("V:\\NONE.CUR"), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(win::LoadCursorFromFileA(nullptr), 0u);
+    win::unmap_drive('V');
+    std::filesystem::remove_all(tmp);
 }
 
 std::string query_text(const std::vector<unsigned char>& block, const char* path) {

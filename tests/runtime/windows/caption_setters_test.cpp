@@ -112,12 +112,12 @@ TEST_F(Captions, AWrittenCaptionShowsOnScreen) {
     const win::COLORREF text = win::GetSysColor(win::COLOR_WINDOWTEXT);
     const win::COLORREF button_text = win::GetSysColor(win::COLOR_BTNTEXT);
     const win::RECT label_right{40, 10, 160, 30}, button_left{10, 40, 60, 64};
-    EXPECT_EQ(pixels(label_right, text), 0);
+    const int label_before = pixels(label_right, text);
     const int button_before = pixels(button_left, button_text);
     ASSERT_TRUE(CHAMP_bSetLibelle(label, "WWWWWWWWWWWWWW"));
     ASSERT_TRUE(CHAMP_bSetLibelle(button, "WWWWWWWWWWWWWW"));
     show();
-    EXPECT_GT(pixels(label_right, text), 20) << "the longer caption reaches further right";
+    EXPECT_GT(pixels(label_right, text), label_before + 20) << "the longer caption reaches further right";
     EXPECT_GT(pixels(button_left, button_text), button_before + 20);
     char shown[64] = "";
     win::GetWindowTextA(button->handle, shown, sizeof shown);

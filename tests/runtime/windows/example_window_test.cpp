@@ -24,6 +24,7 @@
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
 #include "windows/description_texts.h"
+#include "windows/event_runner.h"
 #include "windows/field_names.h"
 #include "windows/focus_machine.h"
 #include "windows/focus_order.h"
@@ -176,6 +177,23 @@ TEST_F(ExampleWindow, F1ShowsTheFieldsMessageOrTheNextHelpButtons) {
     EXPECT_EQ(id, search->message_id);
     EXPECT_STREQ(text, "&Ouvrir");
     EXPECT_STREQ(title, "");
+}
+
+TEST_F(ExampleWindow, AHelpButtonShowsTheCurrentFieldsMessageElseItsOwn) {
+    CHAMPOBJET* search = named("SEARCH");
+    CHAMPOBJET* quit = named("QUIT");
+    ASSERT_TRUE(search && quit);
+    static_cast<std::uint8_t*>(quit->descriptor)[genre_bouton::Octet] = genre_bouton::Aide;
+    quit->message_id = text_number(w, "&Quitter");
+    w->focus_fields[focus::Courant] = search;
+    APPELDIFFERE r{};
+    EXPECT_EQ(CHAMP_nExecuteTraitement(quit, genre_traitement::CLI, 0, &r), 0) << "its own process does not run";
+    ASSERT_EQ(win::msgbox::journal().size(), 1u);
+    EXPECT_EQ(win::msgbox::journal().back().text, "&Quitter") << "the current field has none";
+    search->message_id = text_number(w, "&Ouvrir");
+    CHAMP_nExecuteTraitement(quit, genre_traitement::CLI, 0, &r);
+    ASSERT_EQ(win::msgbox::journal().size(), 2u);
+    EXPECT_EQ(win::msgbox::journal().back().text, "&Ouvrir");
 }
 
 TEST_F(ExampleWindow, AFieldsMessageIsInTheMessageBarWhileItHasTheFocus) {

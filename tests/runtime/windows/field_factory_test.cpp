@@ -16,6 +16,7 @@
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "layer/codepage.h"
+#include "layer/drive_map.h"
 #include "win/button.h"
 #include "win/combobox.h"
 #include "win/edit.h"
@@ -440,6 +441,40 @@ TEST_F(Factory, ASharedCursorIsNeverDestroyed) {
     CHAMP_vSetCurseurSouris(f, 0, win::FALSE);
     EXPECT_EQ(f->cursor, 0u);
     EXPECT_FALSE(win::DestroyCursor(last));
+}
+
+// Cursors by number (system ones, shared) and from files (the caller's own).
+TEST(FieldCursors, ByNumberOrFromAFile) {
+    ASSERT_TRUE(win::map_drive('V', std::string(QX_FIXTURES) + "/resources"));
+    struct Case {
+        const char* text;
+        win::HCURSOR expected; // 1: a cursor of its own
+        win::BOOL shared;
+    } cases[] = {
+        {"32513", win::LoadCursorA(0, win::IDC_IBEAM), win::TRUE},
+        {"32649", win::LoadCursorA(0, win::IDC_HAND), win::TRUE},
+        {"V:\\DEPLACE.CUR", 1, win::FALSE},
+        {"32640", 0, win::FALSE},  // the program has no "CURSIZE"
+        {"1", 0, win::FALSE},      // no system cursor of that id
+        {"0", 0, win::FALSE},      // not a number: no such file
+        {"32513.5", 0, win::FALSE}, // a '.': a file name
+        {"V:\\NONE.CUR", 0, win::FALSE},
+        {"", 0, win::FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        win::BOOL shared = 7;
+        const win::HCURSOR h = CHAMP_hChargeCurseur(c.text, 0, &shared);
+        EXPECT_EQ(shared, c.shared);
+        if (c.expected == 1) {
+            ASSERT_NE(h, 0u);
+            EXPECT_TRUE(win::DestroyCursor(h));
+            EXPECT_FALSE(win::DestroyCursor(h)) << "its own: destroyed once";
+        } else {
+            EXPECT_EQ(h, c.expected);
+        }
+    }
+    win::unmap_drive('V');
 }
 
 TEST(EuroMask, TheDefaultMaskTakesTheDecimalSeparator) {

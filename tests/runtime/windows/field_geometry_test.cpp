@@ -3,11 +3,13 @@
 // the attached control, the option found by its button, and the modal wait.
 #include "kit.h"
 
+#include "drawing/field_descriptions.h"
 #include "fields/field_classes.h"
 #include "fields/field_creators.h"
 #include "fields/field_geometry.h"
 #include "fields/field_object.h"
 #include "fields/modal_wait.h"
+#include "layer/arena.h"
 #include "layer/bytes.h"
 #include "win/gdi_objects.h"
 #include "win/paint.h"
@@ -210,6 +212,52 @@ TEST_F(Geometry, ADockedBarDocksAgainWithTheHeight) {
     EXPECT_EQ(f->y, 0);
     EXPECT_EQ(f->width, client.right);
     EXPECT_EQ(f->height, 22);
+}
+
+TEST_F(Geometry, TextHeightsComeFromTheFontsSizeAndStyle) {
+    struct Case {
+        std::int16_t kind;
+        std::size_t size, font_at;
+        int height, weight;
+        std::uint8_t italic, underline, strike_out;
+        std::int16_t text_height;
+        std::uint8_t style;
+    } cases[] = {
+        {genre_champ::Libelle, desclibelle::Taille, descaspect::Police, 8, 400, 0, 0, 0, 10, 0},
+        {genre_champ::Saisie, descsaisie::Taille, descaspect::Police, -12, 700, 1, 0, 0, 14, 3},
+        {genre_champ::Bouton, descbouton::Taille, descbouton::Police, 13, 400, 0, 1, 1, 15, 12},
+        {genre_champ::BarreMessage, descbarremessage::Taille, descbarremessage::Police, 14, 700, 0, 0, 0, 16, 1},
+        {genre_champ::Ascenseur, descascenseur::Taille, 0, 8, 400, 0, 0, 0, 0, 0}, // no font
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CHAMPOBJET* f = make(c.kind, static_cast<std::uint32_t>(c.size));
+        ASSERT_NE(f, nullptr);
+        win::LOGFONTA lf{};
+        lf.lfHeight = c.height;
+        lf.lfWeight = c.weight;
+        lf.lfItalic = c.italic;
+        lf.lfUnderline = c.underline;
+        lf.lfStrikeOut = c.strike_out;
+        if (c.font_at) bytes::put_u32(d(f), c.font_at, win::arena::slot_of(GDI_pDupliqueLogFont(&lf)));
+        std::uint8_t style = 0xFF;
+        EXPECT_EQ(CHAMP_nHauteurTexte(f, &style), c.text_height);
+        EXPECT_EQ(style, c.style);
+    }
+    // A field without a font description has no text height.
+    CHAMPOBJET* bare = make(genre_champ::Libelle, desclibelle::Taille);
+    EXPECT_EQ(CHAMP_nHauteurTexte(bare, nullptr), 0);
+    EXPECT_EQ(CHAMP_nHauteurTexte(nullptr, nullptr), 0);
+}
+
+TEST_F(Geometry, ABarTakesTheHeightOfItsKind) {
+    CHAMPOBJET* label = make(genre_champ::Libelle, desclibelle::Taille, {0, 0, 50, 18});
+    label->bar_margins[1] = -1;
+    EXPECT_EQ(CHAMP_nHauteurTexteType(label, nullptr), 17) << "its height plus its top margin";
+    CHAMPOBJET* icons = make(genre_champ::BarreIcones, descbarreicones::Taille);
+    bytes::put_u16(d(icons), descbarreicones::Hauteur, 28);
+    EXPECT_EQ(CHAMP_nHauteurTexteType(icons, nullptr), 28) << "the height its descriptor gives";
+    EXPECT_EQ(CHAMP_nHauteurTexteType(make(genre_champ::Saisie, descsaisie::Taille), nullptr), 0);
 }
 
 TEST_F(Geometry, AnOptionIsFoundByItsButton) {

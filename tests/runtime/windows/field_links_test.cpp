@@ -7,12 +7,16 @@
 #include "build.h"
 #include "support/test_libs.h"
 
+#include "fields/field_object.h"
 #include "fields/field_parameters.h"
 #include "fields/object_references.h"
 #include "foundation/messages.h"
 #include "language/registry/library_registry.h"
 #include "layer/arena.h"
+#include "layer/bytes.h"
 #include "layer/drive_map.h"
+#include "lists/tab_descriptor.h"
+#include "lists/tab_placement.h"
 #include "win/module.h"
 #include "win/user.h"
 #include "win/window.h"
@@ -47,6 +51,12 @@ std::string ini(const char* field) {
 std::string button(const char* name, int x, const std::string& more = "") {
     return std::string("[[field]]\nname = \"") + name + "\"\nkind = \"button\"\nx = " + std::to_string(x) +
            "\ny = 10\nwidth = 40\nheight = 20\n" + more;
+}
+
+std::vector<std::string> names(CHAMPOBJET* head, CHAMPOBJET* CHAMPOBJET::* next) {
+    std::vector<std::string> out;
+    for (CHAMPOBJET* f = head->*next; f && f != head; f = f->*next) out.push_back(f->name);
+    return out;
 }
 
 class Panes : public WindowKit {
@@ -98,11 +108,6 @@ protected:
     CHAMPOBJET* named(const char* name) {
         int count = 0;
         return FEN_pChercheChamp(w, name, &count);
-    }
-    static std::vector<std::string> names(CHAMPOBJET* head, CHAMPOBJET* CHAMPOBJET::* next) {
-        std::vector<std::string> out;
-        for (CHAMPOBJET* f = head->*next; f && f != head; f = f->*next) out.push_back(f->name);
-        return out;
     }
     // Loads a plane (or sets its state) as the code's state request does.
     bool show_plane(int plane, std::uint8_t state) {
@@ -280,6 +285,47 @@ TEST_F(Panes, APlaneWithoutFieldsShowsItsMessage) {
     EXPECT_EQ(named("_ONGLET3"), nullptr);
     EXPECT_EQ(w->state & etat::PlacementParNom, 0u) << "the window creates its fields as usual again";
     EXPECT_STREQ(trace(), "");
+}
+
+// A field placed on an item of a tab field shows only on the front item.
+class TabItems : public WindowKit {};
+TEST_F(TabItems, AFieldShowsOnlyOnTheFrontItem) {
+    FENCONTEXTE* win = bound_window("TABS");
+    ASSERT_TRUE(win);
+    CHAMPOBJET* tab = field(win, "T", genre_champ::Onglet);
+    auto* d = static_cast<std::uint8_t*>(MEM_pAlloue(desconglet::Taille, gmem::MoveableZero));
+    bytes::put_u16(d, desconglet::NbItems, 3);
+    bytes::put_u16(d, desconglet::ItemDevant, 1);
+    tab->descriptor = d;
+    tab->pane_next = tab->pane_previous = tab;
+    CHAMPOBJET* f = field(win, "F", 8);
+    f->pane_next = f->pane_previous = f;
+    f->handle = win::CreateWindowExA(0, "BUTTON", "F", win::WS_CHILD | win::WS_VISIBLE, 10, 10, 40, 20, win->handle,
+                                     0, 0, nullptr);
+    struct Case {
+        int item;
+        win::BOOL show;
+        win::BOOL placed;
+        bool visible;
+    } cases[] = {
+        {1, win::TRUE, win::TRUE, true},   {2, win::TRUE, win::TRUE, false}, {1, win::TRUE, win::TRUE, true},
+        {1, win::FALSE, win::TRUE, false}, {-1, win::TRUE, win::TRUE, false}, {3, win::TRUE, win::FALSE, false},
+        {-2, win::TRUE, win::FALSE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.item) + (c.show ? " shown" : " hidden"));
+        const std::int16_t before = f->pane_item;
+        EXPECT_EQ(ONGLET_AttacheChamp(f, tab, c.item, c.show), c.placed);
+        EXPECT_EQ(f->owner, tab);
+        EXPECT_EQ(f->pane_item, c.placed ? c.item : before);
+        if (c.placed) {
+            EXPECT_EQ(win::IsWindowVisible(f->handle) != 0, c.visible);
+        }
+        EXPECT_EQ(f->state & 0x47, 0) << "its own state kept";
+    }
+    EXPECT_EQ(names(tab, &CHAMPOBJET::pane_next), std::vector<std::string>{"F"}) << "on the tab's ring once";
+    tab->descriptor = nullptr;
+    MEM_Libere(d);
 }
 
 TEST(Planes, NamesOfPlanes) {

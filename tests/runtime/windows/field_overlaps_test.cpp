@@ -4,6 +4,10 @@
 
 #include "kit.h"
 
+#include "fields/field_geometry.h"
+#include "fields/field_painting.h"
+#include "layer/backend.h"
+#include "win/gdi.h"
 #include "win/rect.h"
 #include "win/window.h"
 #include "windows/field_overlaps.h"
@@ -98,6 +102,71 @@ TEST_F(FieldOverlaps, ApartFieldsHaveEmptyListsAndTheWindowListsThemAll) {
     ASSERT_TRUE(FEN_bCalculeRecouvrements(w));
     EXPECT_EQ(listed(w->overlaps.header), (std::vector<std::string>{"A", "B", "C"}));
     for (CHAMPOBJET* f : {a, b, pane, c}) EXPECT_EQ(f->overlap_header.count, 0) << f->name;
+}
+
+// A field moved over another is in its list at once, and out of it once
+// moved away.
+TEST_F(FieldOverlaps, AMovedFieldIsListedOverTheOthersAtOnce) {
+    CHAMPOBJET* a = placed_field("A", 0, 0, 60, 60);
+    CHAMPOBJET* b = placed_field("B", 100, 0, 30, 30);
+    CHAMPOBJET* c = placed_field("C", 0, 100, 30, 30);
+    for (CHAMPOBJET* f : {a, b, c}) {
+        const win::RECT r = placed(f->handle);
+        f->main_window = f->handle;
+        f->x = static_cast<std::int16_t>(r.left);
+        f->y = static_cast<std::int16_t>(r.top);
+        f->width = static_cast<std::int16_t>(r.right - r.left);
+        f->height = static_cast<std::int16_t>(r.bottom - r.top);
+    }
+    ASSERT_TRUE(FEN_bCalculeRecouvrements(w));
+    EXPECT_EQ(a->overlap_header.count, 0);
+    ASSERT_TRUE(CHAMP_bDeplaceAvecLibelle(b, 40, 40, 30, 30));
+    ASSERT_EQ(listed(a->overlap_header), std::vector<std::string>{"B"});
+    EXPECT_TRUE(same(record(a->overlap_header.first).owner_area, {40, 40, 60, 60}))
+        << text(record(a->overlap_header.first).owner_area);
+    ASSERT_TRUE(CHAMP_bDeplaceAvecLibelle(c, 0, 50, 30, 30));
+    EXPECT_EQ(listed(a->overlap_header), (std::vector<std::string>{"B", "C"}));
+    ASSERT_TRUE(CHAMP_bDeplaceAvecLibelle(b, 100, 0, 30, 30));
+    EXPECT_EQ(listed(a->overlap_header), std::vector<std::string>{"C"}) << "moved away";
+}
+
+// A partial repaint of the lower of three overlapping fields, clipped by its
+// overlap list, leaves the upper ones as they were on the screen; the same
+// painting unclipped covers them (what the list is for).
+TEST_F(FieldOverlaps, APartialRepaintOfTheLowerFieldLeavesTheUpperOnesIntact) {
+    CHAMPOBJET* a = placed_field("A", 0, 0, 100, 100);
+    placed_field("B", 20, 20, 30, 30);
+    placed_field("C", 40, 40, 30, 30); // over A's repainted corner and beyond
+    ASSERT_TRUE(FEN_bCalculeRecouvrements(w));
+    ASSERT_EQ(listed(a->overlap_header), (std::vector<std::string>{"B", "C"}));
+    auto pixel = [&](int x, int y) {
+        win::POINT p{x, y};
+        win::ClientToScreen(w->handle, &p);
+        return win::backend::screen_pixel(p.x, p.y);
+    };
+    constexpr std::uint32_t kRed = 0xFF0000;
+    for (const bool clipped : {true, false}) {
+        SCOPED_TRACE(clipped ? "clipped" : "unclipped");
+        win::UpdateWindow(w->handle);
+        const std::uint32_t beside = pixel(80, 10);
+        ASSERT_NE(beside, kRed);
+        const win::RECT area{0, 0, 50, 50}; // A's top-left corner
+        const win::HDC dc = win::GetDC(a->handle);
+        const win::HRGN region =
+            clipped ? CHAMP_vClipRecouvrement(w, a->handle, dc, &a->overlap_header, clip_recouvrement::Pose, &area, 0)
+                    : 0;
+        const win::HBRUSH red = win::CreateSolidBrush(0x0000FF);
+        win::FillRect(dc, &area, red);
+        win::DeleteObject(red);
+        if (clipped)
+            CHAMP_vClipRecouvrement(w, a->handle, dc, &a->overlap_header, clip_recouvrement::Retire, &area, region);
+        win::ReleaseDC(a->handle, dc);
+        EXPECT_EQ(pixel(5, 5), kRed) << "A repainted";
+        EXPECT_EQ(pixel(80, 10), beside) << "outside the repainted part";
+        EXPECT_EQ(pixel(25, 25) != kRed, clipped) << "B";
+        EXPECT_EQ(pixel(45, 45) != kRed, clipped) << "C, where it lies over the part";
+        win::InvalidateRect(w->handle, nullptr, win::TRUE);
+    }
 }
 
 TEST_F(FieldOverlaps, InPlaceEditorFieldEndsTheListsItOverlaps) {

@@ -41,6 +41,35 @@ protected:
     }
 };
 
+TEST(Greyed, ByTheFieldsOwnStateOrItsHolders) {
+    struct Case {
+        const char* what;
+        std::int16_t host_type; // 0: no holder
+        std::uint8_t host_state, own_state;
+        bool greyed;
+    } cases[] = {
+        {"no holder, greyed", 0, 0, 0x02, true},
+        {"no holder, plain", 0, 0, 0x00, false},
+        {"an invisible holder: not greyed", 22, 0x01, 0x02, false},
+        {"a greyed holder greys a plain field", 22, 0x02, 0x00, true},
+        {"unless the field is invisible", 22, 0x02, 0x01, false},
+        {"a holder greyed and inactive: the field's own bit", 22, 0x06, 0x00, false},
+        {"a plain holder: the field's own bit", 22, 0x00, 0x02, true},
+        {"a tab strip without a front item: its fields are hidden, not greyed", 23, 0x00, 0x02, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHAMPOBJET host{}, f{};
+        host.type = c.host_type;
+        host.state = c.host_state;
+        f.type = 3;
+        f.state = c.own_state;
+        f.pane_item = c.host_type == 23 ? 0 : -1;
+        if (c.host_type) f.owner = &host;
+        EXPECT_EQ(CHAMP_bGrise(&f) != 0, c.greyed);
+    }
+}
+
 TEST(CaptionRectangle, FieldLessFrameOffsetsLessCaptionOffsetsWithinTheField) {
     struct Case {
         const char* what;

@@ -200,10 +200,17 @@ TEST_F(ExampleWindow, AHelpButtonShowsTheCurrentFieldsMessageElseItsOwn) {
 }
 
 TEST_F(ExampleWindow, AFieldsMessageIsInTheMessageBarWhileItHasTheFocus) {
-    std::uint8_t d[descbarremessage::Taille];
-    CHAMP_vInitDescBarreMessage(d);
-    CHAMPOBJET* bar = CHAMP_pCree(w, 0, 0, -1, -1, 18, d, nullptr, nullptr);
-    ASSERT_NE(bar, nullptr);
+    // The window's own status bar, along the bottom of its client area.
+    ASSERT_EQ(w->message_bars.count, 1);
+    CHAMPOBJET* bar = w->message_bars.items[0];
+    ASSERT_TRUE(bar && win::IsWindow(bar->main_window));
+    win::RECT client{};
+    win::GetClientRect(w->handle, &client);
+    const win::RECT at = placed(bar->main_window);
+    EXPECT_EQ(at.left, -1);
+    EXPECT_EQ(at.right, client.right + 1);
+    EXPECT_EQ(at.bottom, client.bottom + 1);
+    EXPECT_GT(at.top, named("QUIT")->y + named("QUIT")->height) << "below the fields";
     const auto shown = [&] {
         return std::string(reinterpret_cast<const char*>(static_cast<std::uint8_t*>(bar->descriptor) +
                                                          descbarremessage::Cellules + descbarremessage::TexteCellule));

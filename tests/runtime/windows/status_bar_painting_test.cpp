@@ -22,6 +22,8 @@
 #include "win/syscolors.h"
 #include "win/user.h"
 #include "win/window.h"
+#include "windows/process_runs.h"
+#include "windows/resumable_calls.h"
 #include "windows/window.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +313,57 @@ TEST_F(StatusBarPainting, DestroyingTheBarReleasesItsFieldAndTheGauge) {
     EXPECT_EQ(w->gauge, nullptr);
     EXPECT_FALSE(FEN_bSetTexteBarreMessage(w, 0, "x"));
     EXPECT_FALSE(JAUGE_bAfficheDansBarre(w, 50, "", kRouge, kBlanc));
+}
+
+
+// The language's Message and Jauge: run by a process of a field of the window.
+class StatusBarFunctions : public StatusBarPainting {
+protected:
+    void run(const std::string& body) {
+        CHAMPOBJET* ok = field(w, "OK", 8);
+        CELLULEVM result{};
+        result.clear();
+        APPELDIFFERE r{};
+        const std::string listing = ".proc CLI\n" + body + " END\n.end\n";
+        const std::int16_t filled = FEN_nExecuteTraitement(w, nullptr, code(listing), 0x80, 197, ok, 0, &r, &result);
+        ASSERT_EQ(filled, pas::SousEtape);
+        FEN_nAppelleSynchrone(w, filled, win::FALSE, &r);
+    }
+    std::string shown() const {
+        return reinterpret_cast<const char*>(static_cast<std::uint8_t*>(bar->descriptor) + descbarremessage::Cellules +
+                                             descbarremessage::TexteCellule);
+    }
+};
+
+TEST_F(StatusBarFunctions, MessageAndGaugeFromTheLanguage) {
+    run(" PUSHSTR \"Bonjour\"\n CALLF 3:69, 1\n");
+    EXPECT_EQ(shown(), " Bonjour");
+    struct Case {
+        const char* arguments;
+        int count;
+        int percentage;
+        const char* text;
+    } cases[] = {
+        {" PUSHI32 50\n PUSHI32 200\n", 2, 25, "25%"},
+        {" PUSHI32 5\n PUSHI32 0\n", 2, 100, "100%"},       // a total of 0 is done
+        {" PUSHI32 40\n", 1, 40, "40%"},                      // out of 100
+        {" PUSHI32 1\n PUSHI32 3\n PUSHSTR \"Copie\"\n", 3, 33, "Copie"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        run(std::string(c.arguments) + " CALLF 3:95, " + std::to_string(c.count) + "\n");
+        EXPECT_TRUE(w->gauge->flags & jauge::Affichee);
+        EXPECT_EQ(w->gauge->percentage, c.percentage);
+        EXPECT_STREQ(w->gauge->text, c.text);
+    }
+    run(" PUSHI32 1\n PUSHI32 2\n PUSHSTR \"\"\n PUSHI32 255\n PUSHI32 0\n CALLF 3:95, 5\n");
+    EXPECT_EQ(w->gauge->fill, kRouge);
+    EXPECT_EQ(w->gauge->back, 0u);
+    run(" CALLF 3:95, 0\n");
+    EXPECT_FALSE(w->gauge->flags & jauge::Affichee) << "removed";
+    EXPECT_EQ(shown(), " Bonjour") << "the text is back";
+    run(" CALLF 3:69, 0\n");
+    EXPECT_EQ(shown(), " ");
 }
 
 } // namespace

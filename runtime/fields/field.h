@@ -156,6 +156,15 @@ struct CHAMPOBJET {
     // The records of the window's overlap array that list the fields lying
     // over this one (windows/field_overlaps.h).
     ENTETECHEVAUCHEMENTS overlap_header;
+    // What the language's properties set and read back: the font number,
+    // the note (a text the field owns, or the number of a text of the
+    // window's description), the colour values last set (text, background)
+    // and the command of the context menu.
+    std::uint16_t font_number;
+    char* note;
+    std::uint16_t note_id;
+    std::int32_t colour_value, background_value;
+    std::uint16_t popup_command;
 };
 
 } // namespace qx

@@ -235,6 +235,7 @@ win::BOOL CHAMP_vLibereRessources(FENCONTEXTE* w, CHAMPOBJET* f) {
     f->cursor = 0;
     MEM_Libere(f->descriptor);
     MEM_Libere(f->parameters);
+    MEM_Libere(f->note);
     const std::size_t size = block_size(f);
     std::memset(static_cast<void*>(f), 0, size);
     MEM_Libere(f);

@@ -3,6 +3,7 @@
 #include "fields/field.h"
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
+#include "fields/property_handlers.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"
 #include "foundation/messages.h"
@@ -24,6 +25,7 @@
 #include "windows/window.h"
 #include "windows/window_planes.h"
 #include "windows/window_table.h"
+#include "windows/window_titles.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,47 +45,19 @@ constexpr std::uint8_t kTypeEntier32 = type::I32, kTypeTexte = type::ZText;
 // The scratch text of argument 0, and the room of a value argument.
 constexpr std::size_t kBrouillon = 300, kValeur = 10;
 constexpr std::uint32_t kTitreMax = 32767;
-constexpr int kPlanMax = 20;
-constexpr std::uint32_t kMsgNumeroPlan = 179;
-
-struct Reference {
-    std::uint32_t object;
-    std::uint8_t kind;
-    std::int16_t index;
-};
-
-Reference reference_of(const CADREAPPEL* f) {
-    auto integer = [&](int n) {
-        const void* p = QRINTERF_pParametre(f, n);
-        return p ? bytes::get_i32(p) : 0;
-    };
-    return {static_cast<std::uint32_t>(integer(1)), static_cast<std::uint8_t>(integer(2)),
-            static_cast<std::int16_t>(integer(3))};
-}
-
-CHAMPOBJET* field_of(const Reference& r) {
-    auto* f = win::arena::ptr_as<CHAMPOBJET>(r.object);
-    return f && FEN_bChampVivant(f) ? f : nullptr;
-}
-
-FENCONTEXTE* window_of(const Reference& r) {
-    auto* w = win::arena::ptr_as<FENCONTEXTE>(r.object);
-    return w && FEN_bEstValide(FEN_pTable(), w) ? w : nullptr;
-}
 
 const LibraryTables kTablesEcriture{kProprietesEcriture, kNbProprietes, nullptr, 0, nullptr, 0};
 
-// The rows whose handlers this version does not have: "not available" (2791)
-// with the property's name.
+// The rows whose handlers this version does not have.
 win::BOOL non_disponible(CADREAPPEL* f) {
-    return QRLIB_bNonDisponible(f, kTablesEcriture);
+    return PROP_bNonDisponible(f);
 }
 
 // Valeur / Titre, written: the keyboard's value answers the external call
 // being run (a number as the status value, a text as the key); a field gets
 // the value as its text through a write request.
 win::BOOL PROP_Valeur(CADREAPPEL* f) {
-    const Reference r = reference_of(f);
+    const PROPOBJET r = PROP_Objet(f);
     const std::uint8_t value_type = QRINTERF_nTypeParametre(f, 4);
     if (r.kind == genre_objet::Clavier) {
         if (value_type == type::DynString || value_type == type::Memo) return win::FALSE;
@@ -100,9 +74,15 @@ win::BOOL PROP_Valeur(CADREAPPEL* f) {
         }
         return win::TRUE;
     }
-    if (r.kind == genre_objet::Fenetre) return non_disponible(f);
+    if (r.kind == genre_objet::Fenetre) {
+        if (!r.window) return win::TRUE;
+        std::string title(kTitreMax + 1, '\0');
+        if (!QRINTERF_bTexteParametre(f, 4, title.data(), title.size())) return win::FALSE;
+        FEN_bSetTitre(r.window, title.c_str());
+        return win::TRUE;
+    }
     if (r.kind != genre_objet::Champ) return win::TRUE;
-    CHAMPOBJET* field = field_of(r);
+    CHAMPOBJET* field = r.field;
     if (!field) return win::TRUE;
     std::uint32_t capacity = 0;
     auto* buffer = static_cast<char*>(QRINTERF_pGetBufferResultat(f, &capacity));
@@ -120,59 +100,17 @@ win::BOOL PROP_Valeur(CADREAPPEL* f) {
     return win::TRUE;
 }
 
-// The language's state value (1 display only, 2 hidden, 4 greyed, which
-// may combine; 0 active) as the field engine's state bits.
-std::uint8_t state_bits(std::int32_t value) {
-    std::uint8_t bits = 0;
-    if (value & 1) bits |= etat_champ::Inactif;
-    if (value & 2) bits |= etat_champ::Invisible;
-    if (value & 4) bits |= etat_champ::Grise;
-    return bits;
-}
-
-// Etat, written on a window's pane (loaded at the first request, as a
-// resumable call of the running process) or on a pane pseudo-field; the
-// other kinds are not built yet.
-win::BOOL PROP_Etat(CADREAPPEL* f) {
-    const Reference r = reference_of(f);
-    const std::uint8_t bits = state_bits(arg_int(f, 4));
-    if (r.kind > genre_objet::Volet) {
-        const int plane = r.kind - genre_objet::Volet;
-        if (plane > kPlanMax) {
-            MSG_bErreur(EXE_pGetBibContexte(), kMsgNumeroPlan, plane);
-            return win::TRUE;
-        }
-        FENCONTEXTE* w = window_of(r);
-        if (!w) return win::TRUE;
-        auto* call = static_cast<APPELTRAITEMENT*>(frame_object(cadre_u32(f, cadre::CallRecord)));
-        APPELDIFFERE own{};
-        APPELDIFFERE* record = call && call->new_record ? call->new_record : &own;
-        const std::int16_t filled = FEN_nEtatPlan(w, plane, bits, win::FALSE, 0, record);
-        if (filled == pas::Fini) return win::TRUE;
-        // Without a running process to come back to, the loading runs to its end here.
-        if (record == &own) FEN_nAppelleSynchrone(w, filled, win::TRUE, &own);
-        else QRINTERF_bSetStatut(f, kStatutSuite);
-        return win::TRUE;
-    }
-    if (r.kind == genre_objet::Conteneur) {
-        CHAMPOBJET* pane = field_of(r);
-        if (pane) FEN_bSetEtatGroupe(pane, bits, 0);
-        return win::TRUE;
-    }
-    return non_disponible(f);
-}
-
 // Valeur / Titre, read: the opening window's opening state, a field's value
 // as its kind gives it, a window's title.
 win::BOOL PROP_LitValeur(CADREAPPEL* f) {
-    const Reference r = reference_of(f);
+    const PROPOBJET r = PROP_Objet(f);
     switch (r.kind) {
     case genre_objet::Ouverture: {
-        const FENCONTEXTE* w = window_of(r);
+        const FENCONTEXTE* w = r.window;
         return QRINTERF_bRenvoieBooleen(f, w && (w->state & etat::Initialisation) ? 1 : 0);
     }
     case genre_objet::Champ: {
-        CHAMPOBJET* field = field_of(r);
+        CHAMPOBJET* field = r.field;
         if (!field) return QRINTERF_bRenvoieChaine(f, "", 0);
         std::uint32_t capacity = 0;
         auto* buffer = static_cast<char*>(QRINTERF_pGetBufferResultat(f, &capacity));
@@ -187,7 +125,7 @@ win::BOOL PROP_LitValeur(CADREAPPEL* f) {
         return win::TRUE;
     }
     case genre_objet::Fenetre: {
-        const FENCONTEXTE* w = window_of(r);
+        const FENCONTEXTE* w = r.window;
         std::uint32_t capacity = 0;
         auto* buffer = static_cast<char*>(QRINTERF_pGetBufferResultat(f, &capacity));
         if (!w || !buffer) return QRINTERF_bRenvoieChaine(f, "", 0);
@@ -208,36 +146,36 @@ win::BOOL PROP_LitValeur(CADREAPPEL* f) {
 const ENTREENOMS kProprietesEcriture[kNbProprietes] = {
     /* 0 */ QX_PROP_W("Valeur", "Value", A, PROP_Valeur),
     /* 1 */ QX_PROP_W("Etat", "State", N, PROP_Etat),
-    /* 2 */ QX_PROP_W("Message", "Message", T, non_disponible),
-    /* 3 */ QX_PROP_W("Ligne", "Line", N, non_disponible),
-    /* 4 */ QX_PROP_W("Colonne", "Column", N, non_disponible),
-    /* 5 */ QX_PROP_W("Nom", "Name", T, non_disponible),
-    /* 6 */ QX_PROP_W("Occurrence", "Occurrence", N, non_disponible),
-    /* 7 */ QX_PROP_W("Hauteur", "Height", N, non_disponible),
-    /* 8 */ QX_PROP_W("Largeur", "Width", N, non_disponible),
-    /* 9 */ QX_PROP_W("Taille", "Size", N, non_disponible),
-    /* 10 */ QX_PROP_W("BorneMin", "MinValue", N, non_disponible),
-    /* 11 */ QX_PROP_W("BorneMax", "MaxValue", N, non_disponible),
-    /* 12 */ QX_PROP_W("AvanceRapide", "ScrollValue", N, non_disponible),
-    /* 13 */ QX_PROP_W("EnCours", "Current", T, non_disponible),
-    /* 14 */ QX_PROP_W("Modifi\xe9", "Modified", N, non_disponible),
-    /* 15 */ QX_PROP_W("Nouveau", "New", N, non_disponible),
-    /* 16 */ QX_PROP_W("Vide", "Empty", N, non_disponible),
-    /* 17 */ QX_PROP_W("Note", "Note", T, non_disponible),
-    /* 18 */ QX_PROP_W("Couleur", "Color", T, non_disponible),
-    /* 19 */ QX_PROP_W("Libell\xe9", "Text", T, non_disponible),
-    /* 20 */ QX_PROP_W("Curseur", "Cursor", N, non_disponible),
-    /* 21 */ QX_PROP_W("FinCurseur", "CursorEnd", N, non_disponible),
-    /* 22 */ QX_PROP_W("CouleurFond", "BrushColor", T, non_disponible),
-    /* 23 */ QX_PROP_W("Bulle", "ToolTip", T, non_disponible),
-    /* 24 */ QX_PROP_W("DnDSource", "DnDSource", N, non_disponible),
-    /* 25 */ QX_PROP_W("DnDCible", "DnDTarget", N, non_disponible),
-    /* 26 */ QX_PROP_W("FichierOLE", "OLEFile", T, non_disponible),
-    /* 27 */ QX_PROP_W("CurseurSouris", "MouseCursor", T, non_disponible),
-    /* 28 */ QX_PROP_W("Police", "Font", N, non_disponible),
+    /* 2 */ QX_PROP_W("Message", "Message", T, PROP_Message),
+    /* 3 */ QX_PROP_W("Ligne", "Line", N, PROP_Ligne),
+    /* 4 */ QX_PROP_W("Colonne", "Column", N, PROP_Colonne),
+    /* 5 */ QX_PROP_W("Nom", "Name", T, PROP_SansEffet),
+    /* 6 */ QX_PROP_W("Occurrence", "Occurrence", N, PROP_SansEffet),
+    /* 7 */ QX_PROP_W("Hauteur", "Height", N, PROP_Hauteur),
+    /* 8 */ QX_PROP_W("Largeur", "Width", N, PROP_Largeur),
+    /* 9 */ QX_PROP_W("Taille", "Size", N, PROP_Taille),
+    /* 10 */ QX_PROP_W("BorneMin", "MinValue", N, PROP_BorneMin),
+    /* 11 */ QX_PROP_W("BorneMax", "MaxValue", N, PROP_BorneMax),
+    /* 12 */ QX_PROP_W("AvanceRapide", "ScrollValue", N, PROP_AvanceRapide),
+    /* 13 */ QX_PROP_W("EnCours", "Current", T, PROP_SansEffet),
+    /* 14 */ QX_PROP_W("Modifi\xe9", "Modified", N, PROP_Modifie),
+    /* 15 */ QX_PROP_W("Nouveau", "New", N, PROP_Nouveau),
+    /* 16 */ QX_PROP_W("Vide", "Empty", N, PROP_SansEffet),
+    /* 17 */ QX_PROP_W("Note", "Note", T, PROP_Note),
+    /* 18 */ QX_PROP_W("Couleur", "Color", T, PROP_Couleur),
+    /* 19 */ QX_PROP_W("Libell\xe9", "Text", T, PROP_Libelle),
+    /* 20 */ QX_PROP_W("Curseur", "Cursor", N, PROP_Curseur),
+    /* 21 */ QX_PROP_W("FinCurseur", "CursorEnd", N, PROP_FinCurseur),
+    /* 22 */ QX_PROP_W("CouleurFond", "BrushColor", T, PROP_CouleurFond),
+    /* 23 */ QX_PROP_W("Bulle", "ToolTip", T, PROP_Bulle),
+    /* 24 */ QX_PROP_W("DnDSource", "DnDSource", N, PROP_DnDSource),
+    /* 25 */ QX_PROP_W("DnDCible", "DnDTarget", N, PROP_DnDCible),
+    /* 26 */ QX_PROP_W("FichierOLE", "OLEFile", T, PROP_SansEffet),
+    /* 27 */ QX_PROP_W("CurseurSouris", "MouseCursor", T, PROP_CurseurSouris),
+    /* 28 */ QX_PROP_W("Police", "Font", N, PROP_Police),
     /* 29 */ QX_PROP_W("MasqueSaisie", "InputMask", T, non_disponible),
-    /* 30 */ QX_PROP_W("FormatRetourn\xe9", "ReturnedFormat", T, non_disponible),
-    /* 31 */ QX_PROP_W("Type", "Type", N, non_disponible),
+    /* 30 */ QX_PROP_W("FormatRetourn\xe9", "ReturnedFormat", T, PROP_SansEffet),
+    /* 31 */ QX_PROP_W("Type", "Type", N, PROP_SansEffet),
     /* 32 */ QX_PROP_W("DeviseAffichage", "DisplayCurrency", N, non_disponible),
     /* 33 */ QX_PROP_W("DeviseMemoire", "MemoryCurrency", N, non_disponible),
     /* 34 */ QX_PROP_W("MenuContextuel", "PopupMenu", T, non_disponible),
@@ -246,37 +184,37 @@ const ENTREENOMS kProprietesEcriture[kNbProprietes] = {
 
 const ENTREENOMS kProprietesLecture[kNbProprietes] = {
     /* 0 */ QX_PROP_R("Valeur", "Value", PROP_LitValeur),
-    /* 1 */ QX_PROP_R("Etat", "State", non_disponible),
-    /* 2 */ QX_PROP_R("Message", "Message", non_disponible),
-    /* 3 */ QX_PROP_R("Ligne", "Line", non_disponible),
-    /* 4 */ QX_PROP_R("Colonne", "Column", non_disponible),
-    /* 5 */ QX_PROP_R("Nom", "Name", non_disponible),
-    /* 6 */ QX_PROP_R("Occurrence", "Occurrence", non_disponible),
-    /* 7 */ QX_PROP_R("Hauteur", "Height", non_disponible),
-    /* 8 */ QX_PROP_R("Largeur", "Width", non_disponible),
-    /* 9 */ QX_PROP_R("Taille", "Size", non_disponible),
-    /* 10 */ QX_PROP_R("BorneMin", "MinValue", non_disponible),
-    /* 11 */ QX_PROP_R("BorneMax", "MaxValue", non_disponible),
-    /* 12 */ QX_PROP_R("AvanceRapide", "ScrollValue", non_disponible),
-    /* 13 */ QX_PROP_R("EnCours", "Current", non_disponible),
-    /* 14 */ QX_PROP_R("Modifi\xe9", "Modified", non_disponible),
-    /* 15 */ QX_PROP_R("Nouveau", "New", non_disponible),
-    /* 16 */ QX_PROP_R("Vide", "Empty", non_disponible),
-    /* 17 */ QX_PROP_R("Note", "Note", non_disponible),
-    /* 18 */ QX_PROP_R("Couleur", "Color", non_disponible),
-    /* 19 */ QX_PROP_R("Libell\xe9", "Text", non_disponible),
-    /* 20 */ QX_PROP_R("Curseur", "Cursor", non_disponible),
-    /* 21 */ QX_PROP_R("FinCurseur", "CursorEnd", non_disponible),
-    /* 22 */ QX_PROP_R("CouleurFond", "BrushColor", non_disponible),
-    /* 23 */ QX_PROP_R("Bulle", "ToolTip", non_disponible),
-    /* 24 */ QX_PROP_R("DnDSource", "DnDSource", non_disponible),
-    /* 25 */ QX_PROP_R("DnDCible", "DnDTarget", non_disponible),
-    /* 26 */ QX_PROP_R("FichierOLE", "OLEFile", non_disponible),
-    /* 27 */ QX_PROP_R("CurseurSouris", "MouseCursor", non_disponible),
-    /* 28 */ QX_PROP_R("Police", "Font", non_disponible),
-    /* 29 */ QX_PROP_R("MasqueSaisie", "InputMask", non_disponible),
-    /* 30 */ QX_PROP_R("FormatRetourn\xe9", "ReturnedFormat", non_disponible),
-    /* 31 */ QX_PROP_R("Type", "Type", non_disponible),
+    /* 1 */ QX_PROP_R("Etat", "State", PROP_LitEtat),
+    /* 2 */ QX_PROP_R("Message", "Message", PROP_LitMessage),
+    /* 3 */ QX_PROP_R("Ligne", "Line", PROP_LitLigne),
+    /* 4 */ QX_PROP_R("Colonne", "Column", PROP_LitColonne),
+    /* 5 */ QX_PROP_R("Nom", "Name", PROP_LitNom),
+    /* 6 */ QX_PROP_R("Occurrence", "Occurrence", PROP_LitOccurrence),
+    /* 7 */ QX_PROP_R("Hauteur", "Height", PROP_LitHauteur),
+    /* 8 */ QX_PROP_R("Largeur", "Width", PROP_LitLargeur),
+    /* 9 */ QX_PROP_R("Taille", "Size", PROP_LitTaille),
+    /* 10 */ QX_PROP_R("BorneMin", "MinValue", PROP_LitBorneMin),
+    /* 11 */ QX_PROP_R("BorneMax", "MaxValue", PROP_LitBorneMax),
+    /* 12 */ QX_PROP_R("AvanceRapide", "ScrollValue", PROP_LitAvanceRapide),
+    /* 13 */ QX_PROP_R("EnCours", "Current", PROP_LitFaux),
+    /* 14 */ QX_PROP_R("Modifi\xe9", "Modified", PROP_LitModifie),
+    /* 15 */ QX_PROP_R("Nouveau", "New", PROP_LitTable),
+    /* 16 */ QX_PROP_R("Vide", "Empty", PROP_LitTable),
+    /* 17 */ QX_PROP_R("Note", "Note", PROP_LitNote),
+    /* 18 */ QX_PROP_R("Couleur", "Color", PROP_LitCouleur),
+    /* 19 */ QX_PROP_R("Libell\xe9", "Text", PROP_LitLibelle),
+    /* 20 */ QX_PROP_R("Curseur", "Cursor", PROP_LitCurseur),
+    /* 21 */ QX_PROP_R("FinCurseur", "CursorEnd", PROP_LitFinCurseur),
+    /* 22 */ QX_PROP_R("CouleurFond", "BrushColor", PROP_LitCouleurFond),
+    /* 23 */ QX_PROP_R("Bulle", "ToolTip", PROP_LitBulle),
+    /* 24 */ QX_PROP_R("DnDSource", "DnDSource", PROP_LitDnDSource),
+    /* 25 */ QX_PROP_R("DnDCible", "DnDTarget", PROP_LitDnDCible),
+    /* 26 */ QX_PROP_R("FichierOLE", "OLEFile", PROP_LitFichierOLE),
+    /* 27 */ QX_PROP_R("CurseurSouris", "MouseCursor", PROP_LitVide),
+    /* 28 */ QX_PROP_R("Police", "Font", PROP_LitPolice),
+    /* 29 */ QX_PROP_R("MasqueSaisie", "InputMask", PROP_LitMasqueSaisie),
+    /* 30 */ QX_PROP_R("FormatRetourn\xe9", "ReturnedFormat", PROP_LitVide),
+    /* 31 */ QX_PROP_R("Type", "Type", PROP_LitType),
     /* 32 */ QX_PROP_R("DeviseAffichage", "DisplayCurrency", non_disponible),
     /* 33 */ QX_PROP_R("DeviseMemoire", "MemoryCurrency", non_disponible),
     /* 34 */ QX_PROP_R("MenuContextuel", "PopupMenu", non_disponible),
@@ -285,6 +223,10 @@ const ENTREENOMS kProprietesLecture[kNbProprietes] = {
 
 #undef QX_PROP_W
 #undef QX_PROP_R
+
+win::BOOL PROP_bNonDisponible(CADREAPPEL* f) {
+    return QRLIB_bNonDisponible(f, kTablesEcriture);
+}
 
 int PROP_nCherche(const char* name) {
     if (!name) return -1;

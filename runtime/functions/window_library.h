@@ -13,6 +13,8 @@ extern "C" std::uintptr_t QRBIB3_bCommande(std::int16_t command, std::uintptr_t 
 
 namespace qx {
 
+struct FENCONTEXTE;
+
 // The handler of the rows without effect: every call is reported as a syntax
 // not processed.
 win::BOOL QRBIB3_bSansEffet(CADREAPPEL* frame);
@@ -24,6 +26,15 @@ char* QRBIB3_pszTexteArguments(CADREAPPEL* frame, int first);
 
 // FinProgramme / EndProgram.
 win::BOOL QRBIB3_FinProgramme(CADREAPPEL* frame);
+
+// Closes a window for the code of the call: one unrelated to the calling
+// window is closed with its children as a resumable call (status 10); the
+// calling window or one of its ancestors gets its closing mark and WM_CLOSE
+// (status 72, the running code ends). Answers the status to leave (0 when
+// the closing ran to its end or did nothing).
+std::uint16_t QRBIB3_nFermeFenetre(CADREAPPEL* frame, FENCONTEXTE* window);
+// Ferme / Close.
+win::BOOL QRBIB3_bFerme(CADREAPPEL* frame);
 
 // The name tables (window_names.cpp). The variable records are bound by
 // command 11.

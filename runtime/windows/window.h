@@ -22,7 +22,7 @@ struct TABLEFENETRES;
 
 // Bits of the window object's state flags.
 namespace etat {
-constexpr std::uint32_t FinProgramme = 0x01, CurseurPartage = 0x08, Initialisation = 0x40,
+constexpr std::uint32_t FinProgramme = 0x01, EtatParProgramme = 0x04, CurseurPartage = 0x08, Initialisation = 0x40,
                         ActiverOuverture = 0x80, AppelSynchrone = 0x400, AppelsSuspendus = 0x800,
                         CodeAExecuter = 0x2000, FermetureDemandee = 0x4000, MarqueTransfert = 0x8000,
                         BoucleModale = 1u << 16, ChampsCrees = 0x40000, Multitache = 1u << 23,
@@ -139,6 +139,8 @@ struct FENCONTEXTE {
     NOMSCHAMPS* field_names;
     PILEAPPELS calls;
     win::RECT normal;
+    // Where the window was before the program moved it off the screen.
+    win::POINT off_screen_origin;
     // The overlap records of the window and its fields (CHEVAUCHEMENT,
     // windows/field_overlaps.h) and the window's own header.
     struct {

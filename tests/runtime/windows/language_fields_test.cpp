@@ -157,8 +157,8 @@ TEST_F(LanguageFields, ANameOfNothingAndAPropertyNotBuiltStopTheProcessWithTheir
         const char* in_box;
     } cases[] = {
         {" REF.BIND NOWHERE\n PUSHSTR \"x\"\n ASSIGN\n", "NOWHERE"},
-        {" PROP 1\n REF.BIND NAME\n PUSHI16 1\n ASSIGN\n", "Etat"},
-        {" PROP 19\n VAL.BIND NAME\n RETVAL\n", "Libell"},
+        {" PROP 32\n REF.BIND NAME\n PUSHI32 1\n ASSIGN\n", "DeviseAffichage"},
+        {" PROP 34\n VAL.BIND NAME\n RETVAL\n", "MenuContextuel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

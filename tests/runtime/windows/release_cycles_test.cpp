@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // One field of each kind of description the factory makes from a window's
-// description (option groups come once their option counts are read).
+// description.
 constexpr const char* kFields = R"(
 [window]
 name = "ALL"
@@ -61,6 +61,21 @@ y = 50
 name = "NUMBER"
 kind = "numeric"
 y = 75
+
+[[field]]
+name = "RADIO"
+kind = "radio"
+y = 100
+height = 60
+caption = "Radio"
+options = { items = "&One\nTwo\nThree" }
+
+[[field]]
+name = "CHECK"
+kind = "check"
+y = 165
+height = 60
+options = { items = "Left\nRight", option_2 = 2 }
 
 [[field]]
 name = "BUTTON"
@@ -175,8 +190,8 @@ TEST_F(ReleaseCycles, AThousandOpeningsAndClosingsLeaveNothingBehind) {
     // The first round pays what is made once (classes registered on first
     // use, cached fonts and brushes).
     const std::string first = cycle();
-    for (const char* field : {"LABEL:2", "EDIT:3", "DATE:3", "NUMBER:3", "BUTTON:8", "LIST:10", "COMBO:11", "BAR:9",
-                              "IMAGE:15", "PICTURE:13"})
+    for (const char* field : {"LABEL:2", "EDIT:3", "DATE:3", "NUMBER:3", "RADIO:16", "CHECK:16", "BUTTON:8",
+                              "LIST:10", "COMBO:11", "BAR:9", "IMAGE:15", "PICTURE:13"})
         ASSERT_NE(first.find(field), std::string::npos) << field << " in " << first;
     const std::size_t blocks = win::arena::stats().live_blocks;
     const std::size_t handles = win::live_handle_count();

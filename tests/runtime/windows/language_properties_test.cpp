@@ -1,0 +1,432 @@
+// The properties of fields and windows that the code of a process writes
+// and reads (state, position and size, scroll-bar bounds, the modified
+// mark, notes, messages, fonts, colours, the selection, type codes and mask
+// names), and the window functions on whole windows (display and activity
+// states, size and position, title, count, the key answered to the caller),
+// on a window made from its description.
+#include "kit.h"
+
+#include "fields/field.h"
+#include "fields/field_properties.h"
+#include "fields/property_handlers.h"
+#include "foundation/instance_flags.h"
+#include "layer/backend.h"
+#include "layer/bytes.h"
+#include "links/command_status.h"
+#include "win/rect.h"
+#include "win/resource.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "windows/process_runs.h"
+#include "windows/resumable_calls.h"
+#include "windows/window_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace qx::test {
+namespace {
+
+const char* const kFenetre = R"([window]
+name = "PROPS"
+title = "Fiche"
+x = 20
+y = 30
+width = 300
+height = 200
+frame = "dialog"
+
+[[field]]
+name = "NAME"
+kind = "edit"
+x = 10
+y = 12
+width = 120
+height = 22
+options = { mask = 2 }
+
+[[field]]
+name = "CODE"
+kind = "edit"
+x = 10
+y = 40
+width = 120
+height = 22
+options = { own_mask = "99-99", mask = -1 }
+
+[[field]]
+name = "SINCE"
+kind = "date"
+x = 10
+y = 70
+width = 100
+height = 22
+options = { mask = 7 }
+
+[[field]]
+name = "BAR"
+kind = "scroll_bar"
+x = 200
+y = 10
+width = 16
+height = 100
+
+[[field]]
+name = "LBL"
+kind = "label"
+x = 140
+y = 12
+width = 50
+caption = "Nom"
+
+[[field]]
+name = "OK"
+kind = "button"
+x = 200
+y = 150
+caption = "OK"
+)";
+
+class LanguageProperties : public DriveKit {
+protected:
+    void SetUp() override {
+        DriveKit::SetUp();
+        w = open_described(dir.string(), "PROPS", kFenetre);
+        ASSERT_TRUE(w);
+        win::ShowWindow(w->handle, win::SW_SHOWNORMAL);
+        std::memset(reply, 0, sizeof reply);
+        CMD_SetBufferRetour(reply);
+    }
+    void TearDown() override {
+        CMD_SetBufferRetour(nullptr);
+        EXE_SetArretEnCours(win::FALSE);
+        FEN_vFermeToutes(table());
+        DriveKit::TearDown();
+    }
+    CHAMPOBJET* named(const char* name) const {
+        for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
+            if (std::strcmp(f->name, name) == 0) return f;
+        return nullptr;
+    }
+    // Runs a process of the window with the body; the value it returns as
+    // text.
+    std::string run(const std::string& body) {
+        CELLULEVM result{};
+        result.clear();
+        APPELDIFFERE r{};
+        const std::string listing = ".proc CLI\n .byname NAME field\n .byname CODE field\n .byname SINCE field\n"
+                                    " .byname BAR field\n .byname LBL field\n .byname OK field\n"
+                                    " .byname PROPS field\n .byname NOWHERE field\n .byname QXTOUCHE field\n" +
+                                    body + " END\n.end\n";
+        const std::int16_t filled =
+            FEN_nExecuteTraitement(w, nullptr, code(listing), 0x80, 197, named("OK"), 0, &r, &result);
+        FEN_nAppelleSynchrone(w, filled, win::FALSE, &r);
+        switch (result.base()) {
+        case type::DynString: return result.string() ? result.string() : "";
+        case type::I16: return std::to_string(bytes::get_i16(result.value()));
+        case type::U16: return std::to_string(bytes::get_u16(result.value()));
+        case type::I32: return std::to_string(bytes::get_i32(result.value()));
+        case type::U32: return std::to_string(bytes::get_u32(result.value()));
+        default: return "?";
+        }
+    }
+    std::string read(int property, const char* object) {
+        return run(" PROP " + std::to_string(property) + "\n VAL.BIND " + object + "\n RETVAL\n");
+    }
+    void write(int property, const char* object, const std::string& value) {
+        run(" PROP " + std::to_string(property) + "\n REF.BIND " + object + "\n " + value + "\n ASSIGN\n");
+    }
+    FENCONTEXTE* w = nullptr;
+    char reply[256];
+};
+
+namespace p {
+constexpr int Valeur = 0, Etat = 1, Message = 2, Ligne = 3, Colonne = 4, Nom = 5, Hauteur = 7, Largeur = 8,
+              Taille = 9, BorneMin = 10, BorneMax = 11, AvanceRapide = 12, EnCours = 13, Modifie = 14,
+              Nouveau = 15, Vide = 16, Note = 17, Couleur = 18, Libelle = 19, Curseur = 20, FinCurseur = 21,
+              CouleurFond = 22, Bulle = 23, DnDSource = 24, CurseurSouris = 27, Police = 28, MasqueSaisie = 29,
+              Type = 31;
+}
+
+TEST_F(LanguageProperties, ReadsGiveEachObjectsValueOrANeutralOne) {
+    struct Case {
+        int property;
+        const char* object;
+        std::string expected;
+    } cases[] = {
+        {p::Type, "NAME", "512"},        {p::Type, "SINCE", "514"},     {p::Type, "BAR", "5"},
+        {p::Type, "OK", "256"},          {p::Type, "LBL", "4"},         {p::Type, "PROPS", "1"},
+        {p::Ligne, "NAME", "12"},        {p::Colonne, "NAME", "10"},    {p::Largeur, "NAME", "120"},
+        {p::Hauteur, "NAME", "22"},      {p::BorneMin, "BAR", "0"},     {p::BorneMax, "BAR", "100"},
+        {p::AvanceRapide, "BAR", "10"},  {p::BorneMax, "NAME", "0"},    {p::Nom, "NAME", "NAME"},
+        {p::Nom, "PROPS", "PROPS"},      {p::Etat, "NAME", "0"},        {p::Etat, "PROPS", "0"},
+        {p::MasqueSaisie, "NAME", "maskMajus"}, {p::MasqueSaisie, "CODE", "99-99"},
+        {p::MasqueSaisie, "OK", ""},     {p::Curseur, "NAME", "1"},     {p::Curseur, "OK", "1"},
+        {p::Curseur, "PROPS", "-1"},     {p::EnCours, "NAME", "0"},     {p::Vide, "NAME", "0"},
+        {p::Nouveau, "NAME", "0"},       {p::Modifie, "PROPS", "0"},    {p::Note, "NAME", ""},
+        {p::DnDSource, "PROPS", "-1"},   {p::CurseurSouris, "NAME", ""}, {p::Libelle, "PROPS", "Fiche"},
+        {p::Valeur, "PROPS", "Fiche"},   {p::Ligne, "QXTOUCHE", "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.property) + " " + c.object);
+        EXPECT_EQ(read(c.property, c.object), c.expected);
+    }
+    win::RECT r{};
+    win::GetWindowRect(w->handle, &r);
+    EXPECT_EQ(read(p::Ligne, "PROPS"), std::to_string(r.top)) << "a window gives its screen rectangle";
+    EXPECT_EQ(read(p::Largeur, "PROPS"), std::to_string(r.right - r.left));
+    EXPECT_FALSE(EXE_bArretEnCours());
+}
+
+TEST_F(LanguageProperties, WritesOnFieldsAreReadBack) {
+    struct Case {
+        int property;
+        const char* object;
+        const char* push;
+        std::string expected;
+    } cases[] = {
+        {p::Ligne, "NAME", "PUSHI32 50", "50"},       {p::Colonne, "NAME", "PUSHI32 70", "70"},
+        {p::BorneMax, "BAR", "PUSHI32 200", "200"},   {p::BorneMin, "BAR", "PUSHI32 20", "20"},
+        // A maximum below the minimum changes nothing; a page beyond the
+        // span becomes the span.
+        {p::BorneMax, "BAR", "PUSHI32 5", "200"},     {p::AvanceRapide, "BAR", "PUSHI32 9000", "180"},
+        {p::Modifie, "NAME", "PUSHI32 1", "1"},       {p::Note, "NAME", "PUSHSTR \"a note\"", "a note"},
+        {p::Note, "NAME", "PUSHSTR \"\"", ""},        {p::Police, "NAME", "PUSHI32 3", "3"},
+        {p::Couleur, "NAME", "PUSHSTR \"255\"", "255"}, {p::Taille, "NAME", "PUSHI32 5", "5"},
+        {p::Message, "NAME", "PUSHSTR \"Aide\"", "Aide"}, {p::Type, "NAME", "PUSHI32 9", "512"},
+        {p::Etat, "NAME", "PUSHI32 4", "4"},           {p::Etat, "NAME", "PUSHI32 2", "2"},
+        {p::Etat, "NAME", "PUSHI32 0", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.property) + " " + c.object + " " + c.push);
+        write(c.property, c.object, c.push);
+        EXPECT_EQ(read(c.property, c.object), c.expected);
+        EXPECT_FALSE(EXE_bArretEnCours());
+    }
+    CHAMPOBJET* name = named("NAME");
+    EXPECT_EQ(placed(name->handle).left, 70) << "the control moved";
+    EXPECT_EQ(read(p::Modifie, "PROPS"), "1") << "a window is modified when a field is";
+}
+
+TEST_F(LanguageProperties, StatesShowInTheControls) {
+    CHAMPOBJET* name = named("NAME");
+    write(p::Etat, "NAME", "PUSHI32 4");
+    EXPECT_FALSE(win::IsWindowEnabled(name->handle)) << "greyed";
+    write(p::Etat, "NAME", "PUSHI32 2");
+    EXPECT_FALSE(win::IsWindowVisible(name->handle)) << "hidden";
+    write(p::Etat, "NAME", "PUSHI32 0");
+    EXPECT_TRUE(win::IsWindowVisible(name->handle));
+    EXPECT_TRUE(win::IsWindowEnabled(name->handle));
+    write(p::Etat, "PROPS", "PUSHI32 2");
+    EXPECT_FALSE(win::IsWindowVisible(w->handle)) << "a hidden window";
+    EXPECT_EQ(read(p::Etat, "PROPS"), "2");
+    write(p::Etat, "PROPS", "PUSHI32 0");
+    EXPECT_TRUE(win::IsWindowVisible(w->handle));
+    EXPECT_EQ(read(p::Etat, "PROPS"), "0");
+}
+
+TEST_F(LanguageProperties, WritesOnTheWindowMoveAndNameIt) {
+    write(p::Libelle, "PROPS", "PUSHSTR \"Autre titre\"");
+    EXPECT_EQ(read(p::Valeur, "PROPS"), "Autre titre");
+    write(p::Valeur, "PROPS", "PUSHSTR \"Titre\"");
+    EXPECT_EQ(read(p::Libelle, "PROPS"), "Titre");
+    write(p::Ligne, "PROPS", "PUSHI32 80");
+    write(p::Colonne, "PROPS", "PUSHI32 60");
+    write(p::Largeur, "PROPS", "PUSHI32 350");
+    write(p::Largeur, "PROPS", "PUSHI32 0"); // kept
+    win::RECT r{};
+    win::GetWindowRect(w->handle, &r);
+    EXPECT_EQ(r.top, 80);
+    EXPECT_EQ(r.left, 60);
+    EXPECT_EQ(r.right - r.left, 350);
+    write(p::CouleurFond, "PROPS", "PUSHSTR \"1193046\"");
+    EXPECT_EQ(read(p::CouleurFond, "PROPS"), "1193046");
+}
+
+TEST_F(LanguageProperties, CaptionsAndBackgroundsOfFields) {
+    write(p::Libelle, "LBL", "PUSHSTR \"Pr\xe9nom\"");
+    EXPECT_EQ(read(p::Libelle, "LBL"), "Pr\xe9nom");
+    write(p::Libelle, "OK", "PUSHSTR \"Valider\"");
+    EXPECT_EQ(read(p::Libelle, "OK"), "Valider");
+    write(p::CouleurFond, "LBL", "PUSHSTR \"255\"");
+    EXPECT_EQ(read(p::CouleurFond, "LBL"), "255");
+    EXPECT_EQ(read(p::Libelle, "LBL"), "Pr\xe9nom") << "a colour text keeps the caption";
+    CHAMPOBJET* label = named("LBL");
+    EXPECT_EQ(label->colours.background_value, 0x0000FFu) << "the label's background is red";
+    EXPECT_FALSE(EXE_bArretEnCours());
+}
+
+TEST_F(LanguageProperties, TooltipsAndCursorsOfFieldsAndWindows) {
+    EXPECT_EQ(read(p::Bulle, "NAME"), "");
+    write(p::Bulle, "NAME", "PUSHSTR \"Le nom\"");
+    EXPECT_EQ(read(p::Bulle, "NAME"), "Le nom");
+    const std::string long_text(100, 'x');
+    write(p::Bulle, "NAME", "PUSHSTR \"" + long_text + "\"");
+    EXPECT_EQ(read(p::Bulle, "NAME"), long_text.substr(0, 80)) << "80 characters at most";
+
+    CHAMPOBJET* name = named("NAME");
+    EXPECT_EQ(name->cursor, 0u);
+    write(p::CurseurSouris, "NAME", "PUSHSTR \"T:\\\\NONE.CUR\"");
+    EXPECT_EQ(name->cursor, 0u) << "a file that does not load changes nothing";
+    write(p::CurseurSouris, "NAME", "PUSHSTR \"32515\"");
+    EXPECT_EQ(name->cursor, win::LoadCursorA(0, win::IDC_CROSS)) << "a system cursor by its number";
+    EXPECT_NE(name->flags & drapeau_champ::CurseurPartage, 0) << "shared, not destroyed with the field";
+    write(p::CurseurSouris, "PROPS", "PUSHSTR \"32515\"");
+    EXPECT_EQ(w->cursor, win::LoadCursorA(0, win::IDC_CROSS));
+    EXPECT_EQ(read(p::CurseurSouris, "NAME"), "") << "read back as an empty text";
+    EXPECT_FALSE(EXE_bArretEnCours());
+}
+
+TEST_F(LanguageProperties, TheCaretFollowsCurseurAndFinCurseur) {
+    write(p::Valeur, "NAME", "PUSHSTR \"ABCDEF\"");
+    write(p::Curseur, "NAME", "PUSHI32 3");
+    EXPECT_EQ(read(p::Curseur, "NAME"), "3");
+    EXPECT_EQ(read(p::FinCurseur, "NAME"), "3");
+    write(p::FinCurseur, "NAME", "PUSHI32 5");
+    EXPECT_EQ(read(p::Curseur, "NAME"), "3") << "the start stays";
+    EXPECT_EQ(read(p::FinCurseur, "NAME"), "5");
+}
+
+TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
+    struct Case {
+        const char* body;
+        const char* in_box;
+    } cases[] = {
+        {" PROP 33\n VAL.BIND NAME\n RETVAL\n", "DeviseMemoire"},
+        {" PROP 29\n REF.BIND NAME\n PUSHSTR \"maskNum\"\n ASSIGN\n", "MasqueSaisie"},
+        {" PROP 34\n REF.BIND NAME\n PUSHSTR \"Copier\"\n ASSIGN\n", "MenuContextuel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::size_t boxes = win::msgbox::journal().size();
+        run(c.body);
+        ASSERT_GT(win::msgbox::journal().size(), boxes);
+        EXPECT_NE(win::msgbox::journal()[boxes].text.find(c.in_box), std::string::npos)
+            << win::msgbox::journal()[boxes].text;
+        EXE_SetArretEnCours(win::FALSE);
+    }
+}
+
+// The window functions (library 3): rows 40 to 58 and 86.
+namespace fn {
+const std::string Ferme = "3:38", Maximise = "3:40", Restaure = "3:41", Iconise = "3:42", FenEnCours = "3:44", FenEtat = "3:45",
+                  FenTaille = "3:46", FenExtPosV = "3:48", FenExtHaut = "3:52", FenExtLarg = "3:53",
+                  FenIntHaut = "3:54", FenIntLarg = "3:55", TitreEnCours = "3:56", NombreFenetre = "3:58",
+                  RenvoieQXTouche = "3:86";
+}
+// A call whose result the process returns.
+std::string call(const std::string& f, const std::string& pushes, int n) {
+    return pushes + " CALLF " + f + ", " + std::to_string(n) + "\n RESULT\n RETVAL\n";
+}
+// A call without result.
+std::string order(const std::string& f, const std::string& pushes, int n) {
+    return pushes + " CALLF " + f + ", " + std::to_string(n) + "\n";
+}
+
+TEST_F(LanguageProperties, WindowFunctionsGiveAndChangeSizeAndState) {
+    EXPECT_EQ(run(call(fn::FenTaille, "", 0)), "0") << "normal";
+    EXPECT_EQ(run(call(fn::FenTaille, " PUSHI32 -1\n PUSHI32 -1\n PUSHI32 400\n PUSHI32 300\n", 4)), "0");
+    win::RECT r{}, c{};
+    win::GetWindowRect(w->handle, &r);
+    win::GetClientRect(w->handle, &c);
+    EXPECT_EQ(r.right - r.left, 400);
+    EXPECT_EQ(r.bottom - r.top, 300);
+    EXPECT_EQ(r.top, 30) << "the position kept";
+    EXPECT_EQ(run(call(fn::FenExtLarg, "", 0)), "400");
+    EXPECT_EQ(run(call(fn::FenExtHaut, " PUSHSTR \"PROPS\"\n", 1)), "300");
+    EXPECT_EQ(run(call(fn::FenExtPosV, "", 0)), "30");
+    EXPECT_EQ(run(call(fn::FenIntLarg, "", 0)), std::to_string(c.right));
+    EXPECT_EQ(run(call(fn::FenIntHaut, "", 0)), std::to_string(c.bottom));
+
+    run(order(fn::Maximise, "", 0));
+    EXPECT_TRUE(win::IsZoomed(w->handle));
+    EXPECT_EQ(run(call(fn::FenTaille, "", 0)), "2");
+    run(order(fn::Iconise, " PUSHSTR \"PROPS\"\n", 1));
+    EXPECT_TRUE(win::IsIconic(w->handle));
+    EXPECT_EQ(run(call(fn::FenTaille, "", 0)), "1");
+    run(order(fn::Restaure, "", 0));
+    EXPECT_EQ(run(call(fn::FenTaille, "", 0)), "0");
+    EXPECT_EQ(run(call(fn::FenTaille, " PUSHI32 2\n", 1)), "0") << "the previous state";
+    EXPECT_TRUE(win::IsZoomed(w->handle));
+
+    EXPECT_EQ(run(call(fn::FenEtat, " PUSHSTR \"PROPS\"\n PUSHI32 2\n", 2)), "0");
+    EXPECT_FALSE(win::IsWindowVisible(w->handle));
+    EXPECT_EQ(run(call(fn::FenEtat, " PUSHSTR \"PROPS\"\n", 1)), "2");
+    EXPECT_EQ(run(call(fn::FenEtat, " PUSHSTR \"PROPS\"\n PUSHI32 1\n", 2)), "2");
+    EXPECT_TRUE(win::IsWindowVisible(w->handle));
+    EXPECT_FALSE(win::IsWindowEnabled(w->handle));
+    win::RECT before{};
+    win::GetWindowRect(w->handle, &before);
+    EXPECT_EQ(run(call(fn::FenEtat, " PUSHSTR \"PROPS\"\n PUSHI32 16\n", 2)), "1");
+    win::GetWindowRect(w->handle, &r);
+    EXPECT_LT(r.right, 1) << "off the screen";
+    EXPECT_EQ(run(call(fn::FenEtat, " PUSHSTR \"PROPS\"\n PUSHI32 0\n", 2)), "16");
+    win::GetWindowRect(w->handle, &r);
+    EXPECT_EQ(r.left, before.left) << "back where it was";
+    EXPECT_EQ(r.top, before.top);
+    EXPECT_TRUE(win::IsWindowEnabled(w->handle));
+    EXPECT_EQ(run(call(fn::FenEtat, " PUSHSTR \"NOWHERE\"\n", 1)), "8") << "a missing window";
+    EXPECT_FALSE(EXE_bArretEnCours());
+}
+
+TEST_F(LanguageProperties, WindowFunctionsOnTitleCountAndMissingWindows) {
+    run(order(fn::TitreEnCours, " PUSHSTR \"Nouveau\"\n", 1));
+    char title[64] = {};
+    win::GetWindowTextA(w->handle, title, sizeof title);
+    EXPECT_STREQ(title, "Nouveau");
+    const std::string before = run(call(fn::NombreFenetre, "", 0));
+    ASSERT_TRUE(bound_window("OTHER"));
+    EXPECT_EQ(run(call(fn::NombreFenetre, "", 0)), std::to_string(std::stoi(before) + 1));
+    // A size function of a window that does not exist reports it and stops.
+    const std::size_t boxes = win::msgbox::journal().size();
+    EXPECT_EQ(run(call(fn::FenExtLarg, " PUSHSTR \"NOWHERE\"\n", 1) + " PUSHSTR \"not reached\"\n RETVAL\n"), "?");
+    ASSERT_GT(win::msgbox::journal().size(), boxes);
+    EXPECT_NE(win::msgbox::journal()[boxes].text.find("NOWHERE"), std::string::npos);
+}
+
+TEST_F(LanguageProperties, FermeClosesAnotherWindowAndTheCodeGoesOn) {
+    FENCONTEXTE* other = bound_window("OTHER");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(run(order(fn::Ferme, " PUSHSTR \"OTHER\"\n", 1) + " PUSHSTR \"after\"\n RETVAL\n"), "after");
+    EXPECT_FALSE(FEN_bEstValide(table(), other)) << "closed as a resumable call of the process";
+    const std::size_t boxes = win::msgbox::journal().size();
+    EXPECT_EQ(run(order(fn::Ferme, " PUSHSTR \"NOWHERE\"\n", 1) + " PUSHSTR \"on\"\n RETVAL\n"), "on");
+    ASSERT_GT(win::msgbox::journal().size(), boxes) << "a missing window is reported";
+    EXPECT_NE(win::msgbox::journal()[boxes].text.find("NOWHERE"), std::string::npos);
+}
+
+TEST_F(LanguageProperties, FermeOfTheCallingWindowEndsItsCode) {
+    EXPECT_EQ(run(order(fn::Ferme, "", 0) + " PUSHSTR \"not reached\"\n RETVAL\n"), "?");
+    EXPECT_TRUE(!FEN_bEstValide(table(), w) || FEN_bFermetureDemandee(w)) << "marked for closing, or closed";
+}
+
+TEST_F(LanguageProperties, RenvoieQXToucheAnswersTheCaller) {
+    struct Case {
+        std::string pushes;
+        int n;
+        std::uint16_t kind;
+        const char* key;
+        std::uint32_t value;
+    } cases[] = {
+        {"", 0, 1, "ESC", 0},
+        {" PUSHSTR \"ok\"\n", 1, 1, "OK", 0},
+        {" PUSHI32 12\n", 1, 0, nullptr, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        run(order(fn::RenvoieQXTouche, c.pushes, c.n));
+        std::uint16_t kind = 9;
+        const std::uint32_t value = EXE_dwGetStatutRetour(&kind);
+        EXPECT_EQ(kind, c.kind);
+        if (c.key) {
+            EXPECT_EQ(std::string(reply + 2), c.key);
+        } else {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
+} // namespace
+} // namespace qx::test

@@ -65,6 +65,9 @@ win::BOOL PROP_BorneMax(CADREAPPEL* f);
 win::BOOL PROP_AvanceRapide(CADREAPPEL* f);
 win::BOOL PROP_Modifie(CADREAPPEL* f);
 win::BOOL PROP_Note(CADREAPPEL* f);
+// Bulle: the field's tooltip text (80 characters at most), its window
+// attached to the tooltips again so that the field becomes a tool.
+win::BOOL PROP_Bulle(CADREAPPEL* f);
 win::BOOL PROP_Couleur(CADREAPPEL* f);
 win::BOOL PROP_CouleurFond(CADREAPPEL* f);
 win::BOOL PROP_Curseur(CADREAPPEL* f);
@@ -94,6 +97,7 @@ win::BOOL PROP_LitBorneMax(CADREAPPEL* f);
 win::BOOL PROP_LitAvanceRapide(CADREAPPEL* f);
 win::BOOL PROP_LitModifie(CADREAPPEL* f);
 win::BOOL PROP_LitNote(CADREAPPEL* f);
+win::BOOL PROP_LitBulle(CADREAPPEL* f);
 win::BOOL PROP_LitCouleur(CADREAPPEL* f);
 win::BOOL PROP_LitCouleurFond(CADREAPPEL* f);
 win::BOOL PROP_LitLibelle(CADREAPPEL* f);

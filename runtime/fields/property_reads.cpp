@@ -12,6 +12,7 @@
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
 #include "fields/object_references.h"
+#include "fields/tooltips.h"
 #include "functions/frame_args.h"
 #include "functions/window_state.h"
 #include "layer/arena.h"
@@ -332,6 +333,12 @@ win::BOOL PROP_LitNote(CADREAPPEL* f) {
     if (o.field->note) return text_result(f, o.field->note);
     const std::uint32_t store = o.field->window ? o.field->window->params.texts : 0;
     return text_result(f, store && o.field->note_id ? FEN_pszPremierTexte(store, o.field->note_id) : "");
+}
+
+win::BOOL PROP_LitBulle(CADREAPPEL* f) {
+    const PROPOBJET o = PROP_Objet(f);
+    const char* text = o.kind == genre_objet::Champ && o.field ? BULLE_pszGetTexte(o.field) : nullptr;
+    return text_result(f, text ? text : "");
 }
 
 win::BOOL PROP_LitCouleur(CADREAPPEL* f) {

@@ -13,6 +13,7 @@
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
 #include "fields/object_references.h"
+#include "fields/tooltips.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -302,6 +303,17 @@ win::BOOL PROP_Note(CADREAPPEL* f) {
     if (!note) return QRINTERF_bSetStatut(f, kStatutRefus);
     std::memcpy(note, text.c_str(), text.size() + 1);
     field->note = note;
+    return win::TRUE;
+}
+
+win::BOOL PROP_Bulle(CADREAPPEL* f) {
+    const PROPOBJET o = PROP_Objet(f);
+    if (o.kind != genre_objet::Champ || !o.field) return win::TRUE;
+    bool ok = false;
+    const std::string text = text_value(f, &ok);
+    if (!ok) return win::FALSE;
+    BULLE_SetTexte(o.field, text.c_str());
+    if (o.field->window && o.field->window->handle) BULLE_bAttacheFenetre(BULLE_pGetEtat(), o.field->window->handle);
     return win::TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "fields/field.h"
 #include "fields/field_properties.h"
 #include "fields/property_handlers.h"
+#include "fields/tooltips.h"
 #include "foundation/instance_flags.h"
 #include "layer/backend.h"
 #include "layer/bytes.h"
@@ -272,7 +273,7 @@ TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
         const char* body;
         const char* in_box;
     } cases[] = {
-        {" PROP 23\n REF.BIND NAME\n PUSHSTR \"x\"\n ASSIGN\n", "Bulle"},
+        {" PROP 27\n REF.BIND NAME\n PUSHSTR \"x\"\n ASSIGN\n", "CurseurSouris"},
         {" PROP 29\n REF.BIND NAME\n PUSHSTR \"maskNum\"\n ASSIGN\n", "MasqueSaisie"},
         {" PROP 34\n REF.BIND NAME\n PUSHSTR \"Copier\"\n ASSIGN\n", "MenuContextuel"},
     };
@@ -404,6 +405,22 @@ TEST_F(LanguageProperties, RenvoieQXToucheAnswersTheCaller) {
             EXPECT_EQ(value, c.value);
         }
     }
+}
+
+
+TEST_F(LanguageProperties, ATooltipTextMakesTheFieldATool) {
+    constexpr int kBulle = 23;
+    EXPECT_EQ(read(kBulle, "NAME"), "") << "none at first";
+    write(kBulle, "NAME", "PUSHSTR \"Le nom\"");
+    EXPECT_EQ(read(kBulle, "NAME"), "Le nom");
+    CHAMPOBJET* name = named("NAME");
+    EXPECT_EQ(win::SendMessageA(name->handle, BULLE_nMessage(), bulle::EstOutil, 0), 1);
+    EXPECT_NE(win::GetPropA(w->handle, "QXBULLE"), 0u) << "the window is attached";
+    write(kBulle, "NAME", "PUSHSTR \"" + std::string(90, 'x') + "\"");
+    EXPECT_EQ(read(kBulle, "NAME"), std::string(80, 'x'));
+    write(kBulle, "NAME", "PUSHSTR \"\"");
+    EXPECT_EQ(win::SendMessageA(name->handle, BULLE_nMessage(), bulle::EstOutil, 0), 0) << "no text, no tool";
+    EXPECT_EQ(read(kBulle, "PROPS"), "") << "a window has none";
 }
 
 } // namespace

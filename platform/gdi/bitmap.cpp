@@ -31,7 +31,7 @@ int ddb_bpp(int bpp) { return bpp == 1 ? 1 : 32; }
 
 } // namespace
 
-HBITMAP new_bitmap(int w, int h, bool mono) {
+HBITMAP new_bitmap(int w, int h, bool mono, bool overwritten) {
     if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -39,7 +39,10 @@ HBITMAP new_bitmap(int w, int h, bool mono) {
     if (w == 0 || h == 0) // an empty request answers a 1 x 1 monochrome bitmap
         w = h = 1, mono = true;
     auto b = std::make_unique<Bitmap>();
-    b->surf.reset(w, h, mono ? 0 : 0);
+    if (overwritten)
+        b->surf.reset_for_overwrite(w, h);
+    else
+        b->surf.reset(w, h, 0);
     b->bpp = mono ? 1 : 32;
     return objects().add(std::move(b));
 }

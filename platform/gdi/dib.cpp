@@ -265,7 +265,13 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
             mono = mono || (a == 0 && b == 0xFFFFFF) || (a == 0xFFFFFF && b == 0);
         }
     }
-    HBITMAP hb = new_bitmap(w, h, mono);
+    // Bits that cover the whole bitmap are written over it without clearing
+    // it first.
+    DibFormat whole;
+    const bool covered = (init & CBM_INIT) && bits && info && parse_dib(info, usage, dc, whole) &&
+                         whole.width == w && whole.height == h &&
+                         (whole.compression == BI_RGB || whole.compression == BI_BITFIELDS);
+    HBITMAP hb = new_bitmap(w, h, mono, covered);
     if (!hb)
         return 0;
     if ((init & CBM_INIT) && bits && info) {

@@ -196,10 +196,20 @@ void dib_read_row(const DibFormat& f, const std::uint8_t* row, int count, std::u
         for (int x = 0; x < count; ++x)
             out[x] = row[x] < f.colors.size() ? f.colors[row[x]] : 0;
         return;
-    case 24:
-        for (int x = 0; x < count; ++x, row += 3)
+    case 24: {
+        // Four pixels (12 bytes, blue first) from three little-endian words.
+        int x = 0;
+        for (; x + 4 <= count; x += 4, row += 12) {
+            const std::uint32_t a = bytes::get_u32(row), b = bytes::get_u32(row + 4), c = bytes::get_u32(row + 8);
+            out[x] = a & 0xFFFFFF;
+            out[x + 1] = a >> 24 | (b & 0xFFFF) << 8;
+            out[x + 2] = b >> 16 | (c & 0xFF) << 16;
+            out[x + 3] = c >> 8;
+        }
+        for (; x < count; ++x, row += 3)
             out[x] = std::uint32_t(row[2]) << 16 | std::uint32_t(row[1]) << 8 | row[0];
         return;
+    }
     case 32:
         if (f.masks[0] == 0xFF0000 && f.masks[1] == 0xFF00 && f.masks[2] == 0xFF) {
             for (int x = 0; x < count; ++x)

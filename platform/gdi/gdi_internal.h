@@ -77,7 +77,9 @@ struct Region : Object {
 
 HandleTable<Object>& objects();
 // A new bitmap of w x h (monochrome or 32-bit colour), 0 with the last error set.
-HBITMAP new_bitmap(int w, int h, bool mono);
+// `overwritten`: the caller writes every pixel at once, so they are not
+// cleared first.
+HBITMAP new_bitmap(int w, int h, bool mono, bool overwritten = false);
 template <class T> T* object_as(HGDIOBJ h, DWORD type) {
     Object* o = objects().get(h);
     return o && o->type == type ? static_cast<T*>(o) : nullptr;

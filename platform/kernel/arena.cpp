@@ -24,7 +24,12 @@ std::mutex& lock() {
 
 void* alloc(std::size_t n) {
     std::lock_guard g(lock());
-    return detail::allocator().alloc(n);
+    return detail::allocator().alloc(n, true);
+}
+
+void* alloc_for_overwrite(std::size_t n) {
+    std::lock_guard g(lock());
+    return detail::allocator().alloc(n, false);
 }
 
 void* realloc(void* p, std::size_t n) {

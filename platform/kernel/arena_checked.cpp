@@ -71,7 +71,7 @@ public:
         quarantine_limit_ = size / 8;
     }
 
-    void* alloc(std::uint64_t n) override {
+    void* alloc(std::uint64_t n, bool) override {
         if (n > kMaxBlock)
             return nullptr;
         std::uint64_t want = round_up(std::max<std::uint64_t>(n, 1), 16);
@@ -110,10 +110,10 @@ public:
 
     void* realloc(void* p, std::uint64_t n) override {
         if (!p)
-            return alloc(n);
+            return alloc(n, true);
         std::uint64_t old = find(p, "Low arena: realloc of a pointer that is not a live block")->second.requested;
         // Always moves, so that a stale pointer to the old place faults.
-        void* q = alloc(n);
+        void* q = alloc(n, true);
         if (!q)
             return nullptr;
         std::memcpy(q, p, std::min<std::uint64_t>(old, n));

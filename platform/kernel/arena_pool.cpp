@@ -10,6 +10,7 @@
 #include "kernel/arena_space.h"
 
 #include <array>
+#include <deque>
 #include <cstring>
 #include <sys/mman.h>
 
@@ -29,6 +30,7 @@ constexpr std::uint32_t kLarge = 0xFFFF;
 constexpr std::uint64_t kChunk = 64 * 1024;
 constexpr std::uint64_t kCommitStep = 1024 * 1024;
 constexpr std::uint64_t kGiveBack = 256 * 1024;
+constexpr std::uint64_t kKeep = 16 * 1024 * 1024;
 constexpr std::uint32_t kMagic = 0x5A17C0DEu;
 constexpr std::uint64_t kMaxBlock = 0x7FFFFFF0u;
 
@@ -71,14 +73,15 @@ public:
         starts_ = static_cast<std::uint8_t*>(m);
     }
 
-    void* alloc(std::uint64_t n) override {
+    void* alloc(std::uint64_t n, bool zero) override {
         if (n > kMaxBlock)
             return nullptr;
         std::uint64_t payload = n <= kSmallMax ? alloc_small(class_of(n)) : alloc_large(n);
         if (!payload)
             return nullptr;
         header(payload)->requested = static_cast<std::uint32_t>(n);
-        std::memset(ptr(payload), 0, n);
+        if (zero)
+            std::memset(ptr(payload), 0, n);
         ++live_blocks_;
         live_bytes_ += n;
         return ptr(payload);
@@ -96,8 +99,8 @@ public:
             std::uint64_t start = payload - sizeof(Header);
             std::uint64_t size = sizeof(Header) + h->capacity;
             h->check = 0;
-            give_back(payload, h->capacity);
             ranges_.add(start, size);
+            keep(payload, h->capacity);
         } else {
             h->check = 0;
             *static_cast<std::uint32_t*>(ptr(payload)) = free_head_[h->cls];
@@ -107,13 +110,13 @@ public:
 
     void* realloc(void* p, std::uint64_t n) override {
         if (!p)
-            return alloc(n);
+            return alloc(n, true);
         if (resize_in_place(p, n))
             return p;
         if (n > kMaxBlock)
             return nullptr;
         std::uint32_t old = header(addr(p))->requested;
-        void* q = alloc(n);
+        void* q = alloc(n, true);
         if (!q)
             return nullptr;
         std::memcpy(q, p, old);
@@ -261,6 +264,40 @@ private:
         h->check = check_of(payload, h->capacity, h->cls);
     }
 
+    // A large freed range keeps its pages while the ranges freed after it
+    // stay within kKeep bytes; then what of it is still free goes back.
+    void keep(std::uint64_t start, std::uint64_t size) {
+        if (size < kGiveBack)
+            return;
+        // A range kept before that meets this one is forgotten, what of it
+        // lies outside this one given back: each page is counted once.
+        const std::uint64_t end = start + size;
+        for (auto it = kept_.begin(); it != kept_.end();) {
+            const auto [from, n] = *it;
+            if (from >= end || from + n <= start) {
+                ++it;
+                continue;
+            }
+            for (const auto& [at, free] : ranges_.free_in(from, n)) {
+                if (at < start)
+                    give_back(at, std::min(at + free, start) - at);
+                if (at + free > end)
+                    give_back(std::max(at, end), at + free - std::max(at, end));
+            }
+            kept_bytes_ -= n;
+            it = kept_.erase(it);
+        }
+        kept_.emplace_back(start, size);
+        kept_bytes_ += size;
+        while (kept_bytes_ > kKeep) {
+            const auto [from, n] = kept_.front();
+            kept_.pop_front();
+            kept_bytes_ -= n;
+            for (const auto& [at, free] : ranges_.free_in(from, n))
+                give_back(at, free);
+        }
+    }
+
     // Returns the whole pages of a large freed range to the system; they
     // stay mapped and read as zero.
     static void give_back(std::uint64_t start, std::uint64_t size) {
@@ -281,6 +318,8 @@ private:
     std::array<std::uint64_t, kClassSize.size()> bump_end_{};
     std::size_t live_blocks_ = 0;
     std::size_t live_bytes_ = 0;
+    std::deque<std::pair<std::uint64_t, std::uint64_t>> kept_; // large ranges freed, oldest first
+    std::uint64_t kept_bytes_ = 0;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "kernel/arena_space.h"
 
+#include <algorithm>
+
 #include "win/process.h"
 
 #include <cstdio>
@@ -120,6 +122,21 @@ bool FreeRanges::take_at(std::uint64_t start, std::uint64_t size) {
 std::uint64_t FreeRanges::free_at(std::uint64_t start) const {
     auto it = by_addr_.find(start);
     return it == by_addr_.end() ? 0 : it->second;
+}
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> FreeRanges::free_in(std::uint64_t start,
+                                                                         std::uint64_t size) const {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+    const std::uint64_t end = start + size;
+    auto it = by_addr_.upper_bound(start);
+    if (it != by_addr_.begin())
+        --it;
+    for (; it != by_addr_.end() && it->first < end; ++it) {
+        const std::uint64_t from = std::max(it->first, start), to = std::min(it->first + it->second, end);
+        if (from < to)
+            out.emplace_back(from, to - from);
+    }
+    return out;
 }
 
 } // namespace win::arena::detail

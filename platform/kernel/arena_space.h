@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace win::arena::detail {
 
@@ -46,6 +47,8 @@ public:
     bool take_at(std::uint64_t start, std::uint64_t size);
     // Size of the free range that begins at start, or 0.
     std::uint64_t free_at(std::uint64_t start) const;
+    // The free parts of [start, start + size), as (start, size) pairs.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> free_in(std::uint64_t start, std::uint64_t size) const;
 
 private:
     void insert(std::uint64_t start, std::uint64_t size);
@@ -68,7 +71,8 @@ namespace win::arena::detail {
 class Allocator {
 public:
     virtual ~Allocator() = default;
-    virtual void* alloc(std::uint64_t n) = 0;
+    // Without `zero` the block's bytes are left as they are.
+    virtual void* alloc(std::uint64_t n, bool zero) = 0;
     virtual void* realloc(void* p, std::uint64_t n) = 0;
     virtual bool resize_in_place(void* p, std::uint64_t n) = 0;
     virtual void free(void* p) = 0;

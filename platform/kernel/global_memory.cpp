@@ -69,7 +69,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     void* data = nullptr;
     // A moveable block of no bytes starts discarded.
     if (!block->moveable || bytes != 0) {
-        data = arena::alloc(bytes);
+        data = (flags & GMEM_NOZEROFILL) ? arena::alloc_for_overwrite(bytes) : arena::alloc(bytes);
         if (!data)
             return out_of_memory();
     }

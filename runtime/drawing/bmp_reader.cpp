@@ -207,10 +207,11 @@ std::uint8_t* BMP_nLitDib(FLUXIMAGE* s, bool masque, std::uint16_t flags) {
         return nullptr;
     }
     // Uncompressed bits are read over the block, whose part not read is then
-    // zeroed; the other forms start from a zeroed block.
+    // zeroed, so it is not zero-filled first; the other forms start from a
+    // zeroed block.
     const bool plain = !masque && compression == 0;
     const std::uint64_t total = (masque ? 2 : 1) * size + 1;
-    auto* block = static_cast<std::uint8_t*>(MEM_pAlloue(std::uint32_t(total), plain ? gmem::Moveable : gmem::MoveableZero));
+    auto* block = static_cast<std::uint8_t*>(MEM_pAlloue(std::uint32_t(total), plain ? gmem::MoveableEcrasee : gmem::MoveableZero));
     if (!block)
         return nullptr;
     bytes::put_u32(rec.p, imagechargee::Bits, win::arena::slot_of(block));

@@ -65,9 +65,6 @@ win::BOOL PROP_BorneMax(CADREAPPEL* f);
 win::BOOL PROP_AvanceRapide(CADREAPPEL* f);
 win::BOOL PROP_Modifie(CADREAPPEL* f);
 win::BOOL PROP_Note(CADREAPPEL* f);
-// Bulle: the field's tooltip text (80 characters at most), its window
-// attached to the tooltips again so that the field becomes a tool.
-win::BOOL PROP_Bulle(CADREAPPEL* f);
 win::BOOL PROP_Couleur(CADREAPPEL* f);
 win::BOOL PROP_CouleurFond(CADREAPPEL* f);
 win::BOOL PROP_Curseur(CADREAPPEL* f);
@@ -75,6 +72,9 @@ win::BOOL PROP_FinCurseur(CADREAPPEL* f);
 win::BOOL PROP_DnDSource(CADREAPPEL* f);
 win::BOOL PROP_DnDCible(CADREAPPEL* f);
 win::BOOL PROP_Police(CADREAPPEL* f);
+// Bulle: a field's tooltip; CurseurSouris: a field's or window's cursor.
+win::BOOL PROP_Bulle(CADREAPPEL* f);
+win::BOOL PROP_CurseurSouris(CADREAPPEL* f);
 // Nouveau: tables only.
 win::BOOL PROP_Nouveau(CADREAPPEL* f);
 // Libellé: a window's title; a field's caption.
@@ -97,7 +97,6 @@ win::BOOL PROP_LitBorneMax(CADREAPPEL* f);
 win::BOOL PROP_LitAvanceRapide(CADREAPPEL* f);
 win::BOOL PROP_LitModifie(CADREAPPEL* f);
 win::BOOL PROP_LitNote(CADREAPPEL* f);
-win::BOOL PROP_LitBulle(CADREAPPEL* f);
 win::BOOL PROP_LitCouleur(CADREAPPEL* f);
 win::BOOL PROP_LitCouleurFond(CADREAPPEL* f);
 win::BOOL PROP_LitLibelle(CADREAPPEL* f);
@@ -109,6 +108,7 @@ win::BOOL PROP_LitFichierOLE(CADREAPPEL* f);
 win::BOOL PROP_LitPolice(CADREAPPEL* f);
 win::BOOL PROP_LitMasqueSaisie(CADREAPPEL* f);
 win::BOOL PROP_LitType(CADREAPPEL* f);
+win::BOOL PROP_LitBulle(CADREAPPEL* f);
 // EnCours: FALSE.
 win::BOOL PROP_LitFaux(CADREAPPEL* f);
 // Nouveau and Vide: what only tables answer; 0 for other objects.

@@ -335,12 +335,6 @@ win::BOOL PROP_LitNote(CADREAPPEL* f) {
     return text_result(f, store && o.field->note_id ? FEN_pszPremierTexte(store, o.field->note_id) : "");
 }
 
-win::BOOL PROP_LitBulle(CADREAPPEL* f) {
-    const PROPOBJET o = PROP_Objet(f);
-    const char* text = o.kind == genre_objet::Champ && o.field ? BULLE_pszGetTexte(o.field) : nullptr;
-    return text_result(f, text ? text : "");
-}
-
 win::BOOL PROP_LitCouleur(CADREAPPEL* f) {
     const PROPOBJET o = PROP_Objet(f);
     return QRINTERF_bRenvoieLong(f, field_like(o) ? static_cast<std::uint32_t>(o.field->colour_value) : 0);
@@ -403,6 +397,18 @@ win::BOOL PROP_LitType(CADREAPPEL* f) {
     default: break;
     }
     return QRINTERF_bRenvoieEntier(f, type);
+}
+
+win::BOOL PROP_LitBulle(CADREAPPEL* f) {
+    const PROPOBJET o = PROP_Objet(f);
+    if (o.kind != genre_objet::Champ || !o.field) return text_result(f, "");
+    if (o.field->type == genre_champ::Onglet) return PROP_bNonDisponible(f);
+    std::uint32_t capacity = 0;
+    auto* buffer = static_cast<char*>(QRINTERF_pGetBufferResultat(f, &capacity));
+    if (!buffer || !capacity) return text_result(f, "");
+    const char* tip = BULLE_pszGetTexte(o.field);
+    const int n = UTIL_nCopieBornee(buffer, tip ? tip : "", static_cast<int>(capacity));
+    return QRINTERF_bRenvoieChaine(f, buffer, n);
 }
 
 win::BOOL PROP_LitFaux(CADREAPPEL* f) { return QRINTERF_bRenvoieBooleen(f, 0); }

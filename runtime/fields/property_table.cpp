@@ -171,7 +171,7 @@ const ENTREENOMS kProprietesEcriture[kNbProprietes] = {
     /* 24 */ QX_PROP_W("DnDSource", "DnDSource", N, PROP_DnDSource),
     /* 25 */ QX_PROP_W("DnDCible", "DnDTarget", N, PROP_DnDCible),
     /* 26 */ QX_PROP_W("FichierOLE", "OLEFile", T, PROP_SansEffet),
-    /* 27 */ QX_PROP_W("CurseurSouris", "MouseCursor", T, non_disponible),
+    /* 27 */ QX_PROP_W("CurseurSouris", "MouseCursor", T, PROP_CurseurSouris),
     /* 28 */ QX_PROP_W("Police", "Font", N, PROP_Police),
     /* 29 */ QX_PROP_W("MasqueSaisie", "InputMask", T, non_disponible),
     /* 30 */ QX_PROP_W("FormatRetourn\xe9", "ReturnedFormat", T, PROP_SansEffet),

@@ -7,6 +7,7 @@
 // the low arena and fits a 32-bit slot.
 #pragma once
 
+#include "win/memory.h"
 #include "win/types.h"
 
 #include <cstdint>
@@ -18,6 +19,8 @@ namespace qx {
 // Flag values used by the runtime.
 namespace gmem {
 constexpr win::UINT Moveable = 2, MoveableZero = 66, FixedZero = 64, SharedZero = 0x2040;
+// A moveable block the caller writes whole before it reads any: not zero-filled.
+constexpr win::UINT MoveableEcrasee = win::GMEM_MOVEABLE | win::GMEM_NOZEROFILL;
 }
 // A growing table of the runtime stays below this size.
 constexpr std::uint32_t kTailleMaxTable = 65520;

@@ -12,7 +12,9 @@
 // AddressSanitizer red zones instead).
 //
 // The arena is reserved at its first use and lives until the process ends;
-// it is safe to call from several threads.
+// it is safe to call from several threads. The pages of large blocks freed
+// go back to the system, the last 16 MiB of them only once more is freed, so
+// that a large block freed and made again does not fault every page in anew.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +25,9 @@ namespace win::arena {
 // A block of at least n bytes, zero-filled, aligned to 16; nullptr when the
 // arena is exhausted.
 void* alloc(std::size_t n);
+// The same for a caller that writes every byte of the block before it reads
+// any: its bytes are left as they are (checked builds still zero them).
+void* alloc_for_overwrite(std::size_t n);
 // Grows or shrinks a block, keeping its contents (new bytes are zero); on
 // failure the old block stays valid and nullptr is answered. realloc(nullptr, n)
 // is alloc(n).

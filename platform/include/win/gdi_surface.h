@@ -16,16 +16,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace win {
+
+// The allocator of surface pixels: a vector grown without a value leaves its
+// new pixels as they are, for a surface that is written whole at once.
+template <class T> struct PixelAllocator : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = PixelAllocator<U>;
+    };
+    PixelAllocator() = default;
+    template <class U> PixelAllocator(const PixelAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
 
 struct Surface {
     int width = 0;
     int height = 0;
     std::ptrdiff_t stride = 0;       // bytes from one row to the next (negative: rows go up in memory)
     std::uint8_t* bits = nullptr;    // row 0 (the top row)
-    std::vector<std::uint32_t> storage; // owned pixels, when the surface owns them
+    std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> storage; // owned pixels, when the surface owns them
 
     Surface() = default;
     // A surface owning width x height pixels, all `fill`.
@@ -60,6 +77,16 @@ struct Surface {
         width = w > 0 ? w : 0;
         height = h > 0 ? h : 0;
         storage.assign(static_cast<std::size_t>(width) * height, fill);
+        stride = static_cast<std::ptrdiff_t>(width) * 4;
+        bits = reinterpret_cast<std::uint8_t*>(storage.data());
+    }
+    // The same with pixels left as they are, for a caller that writes every
+    // one of them before any is read.
+    void reset_for_overwrite(int w, int h) {
+        width = w > 0 ? w : 0;
+        height = h > 0 ? h : 0;
+        storage.clear();
+        storage.resize(static_cast<std::size_t>(width) * height);
         stride = static_cast<std::ptrdiff_t>(width) * 4;
         bits = reinterpret_cast<std::uint8_t*>(storage.data());
     }

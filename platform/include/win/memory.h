@@ -18,6 +18,9 @@
 // - GlobalFree frees a block even when it is locked; an invalid handle
 //   answers the handle back with ERROR_INVALID_HANDLE.
 // - GMEM_SHARE (GMEM_DDESHARE) is accepted and ignored: one process.
+// - Blocks are zero-filled with or without GMEM_ZEROINIT, except with
+//   GMEM_NOZEROFILL, a flag of this layer for a caller that writes the whole
+//   block before it reads any.
 #pragma once
 
 #include "win/last_error.h"
@@ -36,6 +39,7 @@ constexpr UINT GMEM_NOT_BANKED = 0x1000;
 constexpr UINT GMEM_SHARE = 0x2000;
 constexpr UINT GMEM_DDESHARE = 0x2000;
 constexpr UINT GMEM_NOTIFY = 0x4000;
+constexpr UINT GMEM_NOZEROFILL = 0x0008; // this layer's own
 constexpr UINT GMEM_LOWER = GMEM_NOT_BANKED;
 constexpr UINT GMEM_VALID_FLAGS = 0x7F72;
 constexpr UINT GMEM_INVALID_HANDLE = 0x8000;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -55,6 +57,57 @@ TEST(Arena, ReusedBlocksAreZeroedAgain) {
         arena::free(q);
     }
 }
+
+TEST(Arena, BlocksForOverwriteAreLiveBlocksOfTheirSize) {
+    for (std::size_t n : kSizes) {
+        void* p = arena::alloc_for_overwrite(n);
+        ASSERT_NE(p, nullptr) << n;
+        EXPECT_TRUE(arena::is_block(p)) << n;
+        EXPECT_EQ(arena::size_of(p), n);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u) << n;
+        std::memset(p, 0xEE, n);
+        arena::free(p);
+        void* q = arena::alloc(n);
+        EXPECT_TRUE(all_zero(q, n)) << n << ": a zeroed block after one made for overwrite";
+        arena::free(q);
+    }
+}
+
+#ifndef QX_ARENA_CHECKED
+// How many of the whole pages of [p, p + n) are in memory.
+std::size_t resident_pages(void* p, std::size_t n) {
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + n) / page * page;
+    std::vector<unsigned char> in((to - from) / page);
+    if (::mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0) return 0;
+    std::size_t count = 0;
+    for (unsigned char c : in) count += c & 1;
+    return count;
+}
+
+TEST(Arena, LargeFreedBlocksKeepTheirPagesUntilMoreIsFreed) {
+    constexpr std::size_t kBig = 4 << 20;
+    const std::size_t pages = kBig / 4096 - 1;
+    void* first = arena::alloc_for_overwrite(kBig);
+    std::memset(first, 1, kBig);
+    std::vector<void*> later;
+    for (int i = 0; i < 5; ++i) {
+        later.push_back(arena::alloc_for_overwrite(kBig));
+        std::memset(later.back(), 2, kBig);
+    }
+    arena::free(first);
+    EXPECT_GE(resident_pages(first, kBig), pages) << "kept for the next large block";
+    // 20 MiB more freed: the first block's pages go back, the last stay.
+    for (void* p : later) arena::free(p);
+    EXPECT_EQ(resident_pages(first, kBig), 0u);
+    EXPECT_GE(resident_pages(later.back(), kBig), pages);
+    // Made again, a kept range reads as zero when asked.
+    void* again = arena::alloc(kBig);
+    EXPECT_TRUE(all_zero(again, kBig));
+    arena::free(again);
+}
+#endif
 
 TEST(Arena, InteriorAndForeignPointersAreNotBlocks) {
     char* p = static_cast<char*>(arena::alloc(64));

@@ -15,6 +15,7 @@
 #include "layer/bytes.h"
 #include "links/command_status.h"
 #include "win/rect.h"
+#include "win/resource.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/process_runs.h"
@@ -258,6 +259,27 @@ TEST_F(LanguageProperties, CaptionsAndBackgroundsOfFields) {
     EXPECT_FALSE(EXE_bArretEnCours());
 }
 
+TEST_F(LanguageProperties, TooltipsAndCursorsOfFieldsAndWindows) {
+    EXPECT_EQ(read(p::Bulle, "NAME"), "");
+    write(p::Bulle, "NAME", "PUSHSTR \"Le nom\"");
+    EXPECT_EQ(read(p::Bulle, "NAME"), "Le nom");
+    const std::string long_text(100, 'x');
+    write(p::Bulle, "NAME", "PUSHSTR \"" + long_text + "\"");
+    EXPECT_EQ(read(p::Bulle, "NAME"), long_text.substr(0, 80)) << "80 characters at most";
+
+    CHAMPOBJET* name = named("NAME");
+    EXPECT_EQ(name->cursor, 0u);
+    write(p::CurseurSouris, "NAME", "PUSHSTR \"T:\\\\NONE.CUR\"");
+    EXPECT_EQ(name->cursor, 0u) << "a file that does not load changes nothing";
+    write(p::CurseurSouris, "NAME", "PUSHSTR \"32515\"");
+    EXPECT_EQ(name->cursor, win::LoadCursorA(0, win::IDC_CROSS)) << "a system cursor by its number";
+    EXPECT_NE(name->flags & drapeau_champ::CurseurPartage, 0) << "shared, not destroyed with the field";
+    write(p::CurseurSouris, "PROPS", "PUSHSTR \"32515\"");
+    EXPECT_EQ(w->cursor, win::LoadCursorA(0, win::IDC_CROSS));
+    EXPECT_EQ(read(p::CurseurSouris, "NAME"), "") << "read back as an empty text";
+    EXPECT_FALSE(EXE_bArretEnCours());
+}
+
 TEST_F(LanguageProperties, TheCaretFollowsCurseurAndFinCurseur) {
     write(p::Valeur, "NAME", "PUSHSTR \"ABCDEF\"");
     write(p::Curseur, "NAME", "PUSHI32 3");
@@ -273,7 +295,7 @@ TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
         const char* body;
         const char* in_box;
     } cases[] = {
-        {" PROP 27\n REF.BIND NAME\n PUSHSTR \"x\"\n ASSIGN\n", "CurseurSouris"},
+        {" PROP 33\n VAL.BIND NAME\n RETVAL\n", "DeviseMemoire"},
         {" PROP 29\n REF.BIND NAME\n PUSHSTR \"maskNum\"\n ASSIGN\n", "MasqueSaisie"},
         {" PROP 34\n REF.BIND NAME\n PUSHSTR \"Copier\"\n ASSIGN\n", "MenuContextuel"},
     };
@@ -409,18 +431,13 @@ TEST_F(LanguageProperties, RenvoieQXToucheAnswersTheCaller) {
 
 
 TEST_F(LanguageProperties, ATooltipTextMakesTheFieldATool) {
-    constexpr int kBulle = 23;
-    EXPECT_EQ(read(kBulle, "NAME"), "") << "none at first";
-    write(kBulle, "NAME", "PUSHSTR \"Le nom\"");
-    EXPECT_EQ(read(kBulle, "NAME"), "Le nom");
+    write(p::Bulle, "NAME", "PUSHSTR \"Le nom\"");
     CHAMPOBJET* name = named("NAME");
     EXPECT_EQ(win::SendMessageA(name->handle, BULLE_nMessage(), bulle::EstOutil, 0), 1);
     EXPECT_NE(win::GetPropA(w->handle, "QXBULLE"), 0u) << "the window is attached";
-    write(kBulle, "NAME", "PUSHSTR \"" + std::string(90, 'x') + "\"");
-    EXPECT_EQ(read(kBulle, "NAME"), std::string(80, 'x'));
-    write(kBulle, "NAME", "PUSHSTR \"\"");
+    write(p::Bulle, "NAME", "PUSHSTR \"\"");
     EXPECT_EQ(win::SendMessageA(name->handle, BULLE_nMessage(), bulle::EstOutil, 0), 0) << "no text, no tool";
-    EXPECT_EQ(read(kBulle, "PROPS"), "") << "a window has none";
+    EXPECT_EQ(read(p::Bulle, "PROPS"), "") << "a window has none";
 }
 
 } // namespace

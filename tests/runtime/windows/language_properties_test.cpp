@@ -9,6 +9,7 @@
 #include "fields/field.h"
 #include "fields/field_properties.h"
 #include "fields/property_handlers.h"
+#include "fields/tooltips.h"
 #include "foundation/instance_flags.h"
 #include "layer/backend.h"
 #include "layer/bytes.h"
@@ -426,6 +427,17 @@ TEST_F(LanguageProperties, RenvoieQXToucheAnswersTheCaller) {
             EXPECT_EQ(value, c.value);
         }
     }
+}
+
+
+TEST_F(LanguageProperties, ATooltipTextMakesTheFieldATool) {
+    write(p::Bulle, "NAME", "PUSHSTR \"Le nom\"");
+    CHAMPOBJET* name = named("NAME");
+    EXPECT_EQ(win::SendMessageA(name->handle, BULLE_nMessage(), bulle::EstOutil, 0), 1);
+    EXPECT_NE(win::GetPropA(w->handle, "QXBULLE"), 0u) << "the window is attached";
+    write(p::Bulle, "NAME", "PUSHSTR \"\"");
+    EXPECT_EQ(win::SendMessageA(name->handle, BULLE_nMessage(), bulle::EstOutil, 0), 0) << "no text, no tool";
+    EXPECT_EQ(read(p::Bulle, "PROPS"), "") << "a window has none";
 }
 
 } // namespace

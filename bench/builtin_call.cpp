@@ -2,84 +2,29 @@
 // length of a text with the standard library's Taille (opcode 148, through
 // the call frame and the library registry) against the same loop with the
 // length opcode LEN.
-#include "language/asm/assembler.h"
-#include "language/registry/library_registry.h"
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
-#include "layer/drive_map.h"
-#include "runtime_instance.h"
-#include "win/user.h"
+#include "started_instance.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace {
 
-// The loop of both procedures; LENGTH takes the text on the stack and leaves
-// its length.
-std::string loop(const char* name, const char* length) {
-    return std::string(".proc ") + name + R"(
-    .param N i32
-    .local I i32
-    .local T i32
-    .local S str
-    PUSHSTR "quelques mots"
-    ST.STR S
-    PUSHI32 0
-    ST.I32 T
-    PUSHI32 1
-    ST.I32 I
-TOP:
-    LD.I32 N
-    FOR.TEST.I32 I, 1, DONE
-    LD.I32 T
-    LD.STR S
-)" + length +
-           R"(
-    ADD
-    ST.I32 T
-    FOR.STEP.I32 I, 1, TOP
-DONE:
-    LD.I32 T
-    RETVAL
-    END
-.end
-)";
-}
-
-// A started instance (the runtime loaded by name, as an application does)
-// with the two procedures loaded.
+// A started instance with the two procedures loaded.
 class Instance {
 public:
     Instance() {
-        char dir[] = "/tmp/qx-bench-XXXXXX";
-        dir_ = ::mkdtemp(dir) ? dir : "";
-        win::set_data_directory(dir_);
-        win::msgbox::set_responder([](const win::msgbox::Record&) { return win::IDOK; });
-        instance_.emplace();
-        if (!instance_->started()) {
+        if (!instance_.started()) {
             error_ = "the instance did not start";
             return;
         }
         std::vector<qx::AssembledProcedure> procs;
         qx::AsmError e;
-        qx::AsmOptions o;
-        o.function_code = [](std::string_view name) -> std::optional<std::uint16_t> {
-            const std::string n(name);
-            std::uint16_t code = 0;
-            win::BOOL english = win::FALSE;
-            if (qx::QRINTERF_nChercheNom(qx::QRINTERF_pGetTable(), n.c_str(), nullptr, &code,
-                                         &english) != 1)
-                return std::nullopt;
-            return code;
-        };
-        if (!qx::assemble(loop("CALLED", "    CALLF Taille, 1\n    RESULT") +
-                              loop("OPCODE", "    LEN"),
-                          procs, e, o)) {
+        if (!qx::assemble(text_loop("CALLED", "    CALLF Taille, 1\n    RESULT") + text_loop("OPCODE", "    LEN"),
+                          procs, e, StartedInstance::assembler_options())) {
             error_ = e.message;
             return;
         }
@@ -89,18 +34,14 @@ public:
     ~Instance() {
         called_.reset();
         opcode_.reset();
-        instance_.reset();
-        win::msgbox::set_responder(nullptr);
-        win::set_data_directory("");
-        std::system(("rm -rf '" + dir_ + "'").c_str());
     }
     const std::string& error() const { return error_; }
     qx::CodeBlock* called() const { return called_.get(); }
     qx::CodeBlock* opcode() const { return opcode_.get(); }
 
 private:
-    std::string dir_, error_;
-    std::optional<qxhost::RuntimeInstance> instance_;
+    StartedInstance instance_;
+    std::string error_;
     std::unique_ptr<qx::CodeBlock> called_, opcode_;
 };
 

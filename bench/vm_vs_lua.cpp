@@ -1,16 +1,17 @@
 // The same programs as bench/vm_vs_lua.lua, on our interpreter: an integer
 // loop, a real arithmetic loop, string concatenation, a recursive call, a loop
-// over an array with subscripts and currency arithmetic. Prints
+// over an array with subscripts, currency arithmetic and a loop of built-in
+// text functions (in a started instance, which they need). Prints
 // "NAME SECONDS VALUE" per program, the median of several runs in CPU time of
 // the process (the clock Lua's os.clock reads); bench/vm_vs_lua.sh runs both
 // and prints the ratios.
 //
 //   bench_vm_vs_lua [PROGRAM [N]]   one program only; with N, one run of size N
 //                                   (for callgrind) printing its value
-#include "language/asm/assembler.h"
 #include "language/values/currency.h"
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
+#include "started_instance.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -238,10 +239,15 @@ int main(int argc, char** argv) {
     }
     const char* only = argc > 1 ? argv[1] : nullptr;
     const std::int32_t only_n = argc > 2 ? std::atoi(argv[2]) : 0;
-    qx::VM_bInit(0);
+    StartedInstance instance;
+    if (!instance.started()) {
+        std::fprintf(stderr, "bench_vm_vs_lua: the instance did not start\n");
+        return 1;
+    }
     std::vector<qx::AssembledProcedure> procs;
     qx::AsmError e;
-    if (!qx::assemble(kPrograms, procs, e)) {
+    const std::string listing = kPrograms + text_loop("STRF", " CALLF Majuscule, 1\n RESULT\n CALLF Taille, 1\n RESULT");
+    if (!qx::assemble(listing, procs, e, StartedInstance::assembler_options())) {
         std::fprintf(stderr, "line %d: %s\n", e.line, e.message.c_str());
         return 1;
     }
@@ -260,6 +266,7 @@ int main(int argc, char** argv) {
         {"recursive_call", "FIB", 27},
         {"array_loop", "AIDX", 10000},
         {"currency", "CUR", 1000000},
+        {"text_functions", "STRF", 200000},
     };
     for (const Program& p : programs) {
         if (only && std::strcmp(only, p.label) != 0)
@@ -277,6 +284,5 @@ int main(int argc, char** argv) {
         std::printf("%s %.6f %.17g\n", p.label, times[kRuns / 2], value);
     }
     blocks.clear();
-    qx::VM_vTermine();
     return 0;
 }

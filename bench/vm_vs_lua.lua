@@ -4,6 +4,7 @@
 local function iloop(n)
   local s = 0
   for i = 1, n do s = (s + i) & 0xFFFFFFFF end
+  if s >= 0x80000000 then s = s - 0x100000000 end -- as a signed 32-bit integer
   return s
 end
 local function rloop(n)
@@ -34,6 +35,11 @@ local function cur(n)
   for i = 1, n do t = t + p * 3 end
   return t / 1000000
 end
+local function strf(n)
+  local t, s = 0, "quelques mots"
+  for i = 1, n do t = t + #string.upper(s) end
+  return t
+end
 local programs = {
   {"integer_loop", iloop, 10000000},
   {"real_loop", rloop, 10000000},
@@ -41,6 +47,7 @@ local programs = {
   {"recursive_call", fib, 27},
   {"array_loop", aidx, 10000},
   {"currency", cur, 1000000},
+  {"text_functions", strf, 200000},
 }
 local runs = 5
 for _, p in ipairs(programs) do

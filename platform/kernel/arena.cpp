@@ -9,8 +9,15 @@
 namespace win::arena {
 
 namespace detail {
+std::atomic<std::uint64_t> range_base{0}, range_end{0};
+
 const Range& arena_range() {
-    static const Range r = reserve_low_range();
+    static const Range r = [] {
+        const Range reserved = reserve_low_range();
+        range_base.store(reserved.base, std::memory_order_relaxed);
+        range_end.store(reserved.end, std::memory_order_relaxed);
+        return reserved;
+    }();
     return r;
 }
 } // namespace detail
@@ -66,7 +73,7 @@ bool contains(const void* p) {
     return detail::arena_range().contains(detail::addr(p));
 }
 
-std::uint32_t slot_of(const void* p) {
+std::uint32_t detail::slot_of_checked(const void* p) {
     if (!p)
         return 0;
     if (!contains(p))
@@ -74,7 +81,7 @@ std::uint32_t slot_of(const void* p) {
     return static_cast<std::uint32_t>(detail::addr(p));
 }
 
-void* ptr_of(std::uint32_t slot) {
+void* detail::ptr_of_checked(std::uint32_t slot) {
     if (slot == 0)
         return nullptr;
     if (!detail::arena_range().contains(slot))

@@ -72,6 +72,9 @@ win::BOOL PROP_FinCurseur(CADREAPPEL* f);
 win::BOOL PROP_DnDSource(CADREAPPEL* f);
 win::BOOL PROP_DnDCible(CADREAPPEL* f);
 win::BOOL PROP_Police(CADREAPPEL* f);
+// Bulle: a field's tooltip; CurseurSouris: a field's or window's cursor.
+win::BOOL PROP_Bulle(CADREAPPEL* f);
+win::BOOL PROP_CurseurSouris(CADREAPPEL* f);
 // Nouveau: tables only.
 win::BOOL PROP_Nouveau(CADREAPPEL* f);
 // Libellé: a window's title; a field's caption.
@@ -105,6 +108,7 @@ win::BOOL PROP_LitFichierOLE(CADREAPPEL* f);
 win::BOOL PROP_LitPolice(CADREAPPEL* f);
 win::BOOL PROP_LitMasqueSaisie(CADREAPPEL* f);
 win::BOOL PROP_LitType(CADREAPPEL* f);
+win::BOOL PROP_LitBulle(CADREAPPEL* f);
 // EnCours: FALSE.
 win::BOOL PROP_LitFaux(CADREAPPEL* f);
 // Nouveau and Vide: what only tables answer; 0 for other objects.

@@ -12,6 +12,7 @@
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
 #include "fields/object_references.h"
+#include "fields/tooltips.h"
 #include "functions/frame_args.h"
 #include "functions/window_state.h"
 #include "layer/arena.h"
@@ -396,6 +397,18 @@ win::BOOL PROP_LitType(CADREAPPEL* f) {
     default: break;
     }
     return QRINTERF_bRenvoieEntier(f, type);
+}
+
+win::BOOL PROP_LitBulle(CADREAPPEL* f) {
+    const PROPOBJET o = PROP_Objet(f);
+    if (o.kind != genre_objet::Champ || !o.field) return text_result(f, "");
+    if (o.field->type == genre_champ::Onglet) return PROP_bNonDisponible(f);
+    std::uint32_t capacity = 0;
+    auto* buffer = static_cast<char*>(QRINTERF_pGetBufferResultat(f, &capacity));
+    if (!buffer || !capacity) return text_result(f, "");
+    const char* tip = BULLE_pszGetTexte(o.field);
+    const int n = UTIL_nCopieBornee(buffer, tip ? tip : "", static_cast<int>(capacity));
+    return QRINTERF_bRenvoieChaine(f, buffer, n);
 }
 
 win::BOOL PROP_LitFaux(CADREAPPEL* f) { return QRINTERF_bRenvoieBooleen(f, 0); }

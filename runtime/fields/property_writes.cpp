@@ -10,9 +10,11 @@
 #include "fields/edit_descriptor.h"
 #include "fields/field.h"
 #include "fields/field_geometry.h"
+#include "fields/field_messages.h"
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
 #include "fields/object_references.h"
+#include "fields/tooltips.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -33,6 +35,7 @@
 #include "windows/resumable_calls.h"
 #include "windows/window.h"
 #include "windows/window_planes.h"
+#include "windows/window_table.h"
 #include "windows/window_titles.h"
 
 #include <cstdlib>
@@ -417,6 +420,41 @@ win::BOOL PROP_Libelle(CADREAPPEL* f) {
     const std::string text = text_value(f, &ok);
     if (!ok) return win::FALSE;
     CHAMP_bSetLibelle(o.field, text.c_str());
+    return win::TRUE;
+}
+
+// Bulle: the field's tooltip text (80 characters at most), the tooltips
+// attached to its window and the window's children. A tab strip's items
+// have their own.
+win::BOOL PROP_Bulle(CADREAPPEL* f) {
+    const PROPOBJET o = PROP_Objet(f);
+    if (o.kind != genre_objet::Champ || !o.field) return win::TRUE;
+    if (o.field->type == genre_champ::Onglet) return PROP_bNonDisponible(f);
+    bool ok = false;
+    const std::string text = text_value(f, &ok);
+    if (!ok) return win::FALSE;
+    BULLE_SetTexte(o.field, text.c_str());
+    if (o.field->window && o.field->window->handle) BULLE_bAttacheFenetre(BULLE_pGetEtat(), o.field->window->handle);
+    return win::TRUE;
+}
+
+// CurseurSouris: a cursor number or a cursor file; nothing changes when
+// none loads.
+win::BOOL PROP_CurseurSouris(CADREAPPEL* f) {
+    const PROPOBJET o = PROP_Objet(f);
+    const bool field = o.kind == genre_objet::Champ && o.field;
+    const bool window = o.kind == genre_objet::Fenetre && o.window;
+    if (!field && !window) return win::TRUE;
+    bool ok = false;
+    const std::string text = text_value(f, &ok);
+    if (!ok) return win::FALSE;
+    win::BOOL shared = win::FALSE;
+    const win::HCURSOR cursor = CHAMP_hChargeCurseur(text.c_str(), 0, &shared);
+    if (!cursor) return win::TRUE;
+    if (field)
+        CHAMP_vSetCurseurSouris(o.field, cursor, shared);
+    else
+        FEN_hSetCurseur(o.window, cursor, shared);
     return win::TRUE;
 }
 

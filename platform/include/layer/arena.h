@@ -17,6 +17,7 @@
 // that a large block freed and made again does not fault every page in anew.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -48,13 +49,32 @@ bool contains(const void* p);
 // True when p is the start of a live block.
 bool is_block(const void* p);
 
+namespace detail {
+// The arena's reserved range [range_base, range_end), both 0 until it is
+// reserved. The conversions below check against it inline; only a value
+// outside it takes the out-of-line path, which reserves the range when it is
+// not yet, checks again and ends the process on a bad value.
+extern std::atomic<std::uint64_t> range_base, range_end;
+std::uint32_t slot_of_checked(const void* p);
+void* ptr_of_checked(std::uint32_t slot);
+} // namespace detail
+
 // The 32-bit slot value of a pointer into the arena (0 for nullptr): the
 // address itself, so slots into one block differ by their byte offsets.
 // A pointer outside the arena is a fatal error.
-std::uint32_t slot_of(const void* p);
+inline std::uint32_t slot_of(const void* p) {
+    const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+    if (a >= detail::range_base.load(std::memory_order_relaxed) && a < detail::range_end.load(std::memory_order_relaxed))
+        [[likely]] return static_cast<std::uint32_t>(a);
+    return detail::slot_of_checked(p);
+}
 // The pointer of a slot value (nullptr for 0). A value outside the arena is a
 // fatal error.
-void* ptr_of(std::uint32_t slot);
+inline void* ptr_of(std::uint32_t slot) {
+    if (slot >= detail::range_base.load(std::memory_order_relaxed) && slot < detail::range_end.load(std::memory_order_relaxed))
+        [[likely]] return reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot));
+    return detail::ptr_of_checked(slot);
+}
 template <class T> T* ptr_as(std::uint32_t slot) { return static_cast<T*>(ptr_of(slot)); }
 
 struct Stats {

@@ -198,24 +198,45 @@ void write_back(VMCONTEXTE* ctx, const Argument& a, std::uint8_t* value, std::ui
     VM_vAffecte(ctx, target, v);
 }
 
-// Puts everything a call took back in order on every way out.
+// Puts everything a call took back in order on every way out. The call
+// that uses the context's own scratch (not a call nested in another) takes
+// the context's spare frame and leaves its frame as the spare.
 class CallScope {
 public:
-    explicit CallScope(ScratchBlock& s) : s_(s), saved_(VM_pContexteFonction()) {
+    CallScope(VMCONTEXTE* ctx, ScratchBlock& s)
+        : ctx_(ctx), s_(s), saved_(VM_pContexteFonction()), keeps_spare_(&s == &ctx->scratch) {
         s_.busy = true;
         s_.used = 0;
     }
     ~CallScope() {
         VM_pSetContexteFonction(saved_);
-        QRINTERF_vLibereCadre(frame);
+        if (frame && keeps_spare_ && !ctx_->spare_frame) {
+            cadre_release_objects(frame);
+            ctx_->spare_frame = frame;
+            ctx_->spare_frame_count = count_;
+        } else {
+            QRINTERF_vLibereCadre(frame);
+        }
         s_.busy = false;
         s_.used = 0;
+    }
+    // A new frame for `count` arguments (null when none can be had).
+    CADREAPPEL* make_frame(std::uint16_t count) {
+        count_ = count;
+        if (!keeps_spare_)
+            return frame = QRINTERF_pCreeCadre(count);
+        CADREAPPEL* spare = ctx_->spare_frame;
+        ctx_->spare_frame = nullptr;
+        return frame = QRINTERF_pCadreDepuis(spare, ctx_->spare_frame_count, count);
     }
     CADREAPPEL* frame = nullptr;
 
 private:
+    VMCONTEXTE* ctx_;
     ScratchBlock& s_;
     VMCONTEXTE* saved_;
+    bool keeps_spare_;
+    std::uint16_t count_ = 0;
 };
 
 // Copies the arguments into the scratch, builds the frame and calls the
@@ -224,10 +245,9 @@ void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, Argum
     for (int i = 1; i <= count; ++i)
         convert_argument(ctx, s, args[i]);
 
-    CADREAPPEL* f = QRINTERF_pCreeCadre(static_cast<std::uint16_t>(count));
+    CADREAPPEL* f = scope.make_frame(static_cast<std::uint16_t>(count));
     if (!f)
         raise(ctx, msg::PasAssezDeMemoire, msg::AppelFonctionStandard);
-    scope.frame = f;
     for (int i = 1; i <= count; ++i)
         QRINTERF_bSetParametre(f, i, s.block + args[i].offset, args[i].type, args[i].length);
     QRINTERF_bSetParametre(f, 0, ctx->result_buffer, 0, cadre::kResultCapacity);
@@ -307,7 +327,7 @@ void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count) {
         ScratchBlock& b;
         ~OwnScratch() { win::arena::free(b.block); }
     } own_guard{own};
-    CallScope scope(s);
+    CallScope scope(ctx, s);
 
     Argument args[cadre::kMaxArguments + 1];
     CELLULEVM* first = ctx->cells(count);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace qx {
 
@@ -27,14 +28,28 @@ constexpr std::size_t kFrameRoom = 96; // the frame, rounded up
 // id counts the references taken to it and goes with the last. Ids come
 // from a counter and are not reused until it wraps, so that a stale id names
 // nothing rather than another object.
+// An object's entry in `ids` shows its entry in `objects` (nodes of an
+// unordered map stay where they are), so that taking a reference to an
+// object that has an id is one look-up.
+//
+// Every call of a built-in function names the library's objects in its
+// frame and lets them go when it returns, so entries come and go with each
+// call: the nodes of the entries that go are kept (up to kSpareNodes of
+// each map) for the next ones instead of going back to the heap.
 struct ObjectEntry {
     void* object;
     std::uint32_t references;
 };
 
+constexpr std::size_t kSpareNodes = 16;
+
 struct ObjectTable {
-    std::unordered_map<void*, std::uint32_t> ids;
-    std::unordered_map<std::uint32_t, ObjectEntry> objects;
+    using Objects = std::unordered_map<std::uint32_t, ObjectEntry>;
+    using Ids = std::unordered_map<void*, Objects::value_type*>;
+    Ids ids;
+    Objects objects;
+    std::vector<Ids::node_type> spare_ids;
+    std::vector<Objects::node_type> spare_objects;
     std::uint32_t last = 0;
 };
 
@@ -71,14 +86,31 @@ std::uint32_t frame_object_id(void* object) {
         return 0;
     ObjectTable& t = table();
     if (auto it = t.ids.find(object); it != t.ids.end()) {
-        ++t.objects.at(it->second).references;
-        return it->second;
+        ++it->second->second.references;
+        return it->second->first;
     }
     do
         ++t.last;
     while (t.last == 0 || t.objects.count(t.last));
-    t.ids.emplace(object, t.last);
-    t.objects.emplace(t.last, ObjectEntry{object, 1});
+    ObjectTable::Objects::iterator entry;
+    if (!t.spare_objects.empty()) {
+        ObjectTable::Objects::node_type node = std::move(t.spare_objects.back());
+        t.spare_objects.pop_back();
+        node.key() = t.last;
+        node.mapped() = ObjectEntry{object, 1};
+        entry = t.objects.insert(std::move(node)).position;
+    } else {
+        entry = t.objects.emplace(t.last, ObjectEntry{object, 1}).first;
+    }
+    if (!t.spare_ids.empty()) {
+        ObjectTable::Ids::node_type node = std::move(t.spare_ids.back());
+        t.spare_ids.pop_back();
+        node.key() = object;
+        node.mapped() = &*entry;
+        t.ids.insert(std::move(node));
+    } else {
+        t.ids.emplace(object, &*entry);
+    }
     return t.last;
 }
 
@@ -93,8 +125,12 @@ void frame_object_release(std::uint32_t id) {
     auto it = t.objects.find(id);
     if (it == t.objects.end() || --it->second.references > 0)
         return;
-    t.ids.erase(it->second.object);
-    t.objects.erase(it);
+    ObjectTable::Ids::node_type id_node = t.ids.extract(it->second.object);
+    ObjectTable::Objects::node_type object_node = t.objects.extract(it);
+    if (t.spare_ids.size() < kSpareNodes && id_node)
+        t.spare_ids.push_back(std::move(id_node));
+    if (t.spare_objects.size() < kSpareNodes)
+        t.spare_objects.push_back(std::move(object_node));
 }
 
 std::size_t frame_object_count() { return table().objects.size(); }
@@ -105,37 +141,74 @@ void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
     frame_object_release(held);
 }
 
-CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count) {
-    if (count > cadre::kMaxArguments)
-        return nullptr;
+namespace {
+
+// The bytes of a frame for `count` arguments and where its arrays lie.
+struct FrameLayout {
+    std::size_t values, types, lengths, marks, status, result, total;
+};
+FrameLayout layout_of(std::uint16_t count) {
     const std::size_t n = std::size_t(count) + 1;
-    const std::size_t values = kFrameRoom, types = values + 4 * n, lengths = types + n, marks = lengths + 2 * n,
-                      status = marks + n + (marks + n) % 2, result = status + 2,
-                      total = result + cadre::kResultCapacity + 1;
-    auto* block = static_cast<std::uint8_t*>(win::arena::alloc(total));
-    if (!block)
-        return nullptr;
+    FrameLayout l;
+    l.values = kFrameRoom;
+    l.types = l.values + 4 * n;
+    l.lengths = l.types + n;
+    l.marks = l.lengths + 2 * n;
+    l.status = l.marks + n + (l.marks + n) % 2;
+    l.result = l.status + 2;
+    l.total = l.result + cadre::kResultCapacity + 1;
+    return l;
+}
+
+// Makes the zero-filled block of a frame for `count` arguments a new frame.
+CADREAPPEL* init_frame(std::uint8_t* block, std::uint16_t count) {
+    const FrameLayout l = layout_of(count);
     auto* f = reinterpret_cast<CADREAPPEL*>(block);
     cadre_set_u16(f, cadre::Size, cadre::kSize);
     cadre_set_u16(f, cadre::LastArgument, count);
-    cadre_set_u32(f, cadre::Values, slot_of(block + values));
-    cadre_set_u32(f, cadre::Types, slot_of(block + types));
-    cadre_set_u32(f, cadre::Lengths, slot_of(block + lengths));
-    cadre_set_u32(f, cadre::Status, slot_of(block + status));
-    cadre_set_u32(f, cadre::Marks, slot_of(block + marks));
-    cadre_set_u32(f, cadre::ResultBuffer, slot_of(block + result));
+    cadre_set_u32(f, cadre::Values, slot_of(block + l.values));
+    cadre_set_u32(f, cadre::Types, slot_of(block + l.types));
+    cadre_set_u32(f, cadre::Lengths, slot_of(block + l.lengths));
+    cadre_set_u32(f, cadre::Status, slot_of(block + l.status));
+    cadre_set_u32(f, cadre::Marks, slot_of(block + l.marks));
+    cadre_set_u32(f, cadre::ResultBuffer, slot_of(block + l.result));
     cadre_set_u32(f, cadre::ResultCapacity, cadre::kResultCapacity);
     bytes::put_i32(f->b, cadre::FailedArgument, -1);
-    std::memset(block + marks, cadre::Untouched, n);
-    QRINTERF_bSetParametre(f, 0, block + result, 0, cadre::kResultCapacity);
+    std::memset(block + l.marks, cadre::Untouched, std::size_t(count) + 1);
+    QRINTERF_bSetParametre(f, 0, block + l.result, 0, cadre::kResultCapacity);
     return f;
+}
+
+} // namespace
+
+CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count) {
+    if (count > cadre::kMaxArguments)
+        return nullptr;
+    auto* block = static_cast<std::uint8_t*>(win::arena::alloc(layout_of(count).total));
+    return block ? init_frame(block, count) : nullptr;
+}
+
+CADREAPPEL* QRINTERF_pCadreDepuis(CADREAPPEL* spare, std::uint16_t spare_count, std::uint16_t count) {
+    if (!spare || spare_count != count || count > cadre::kMaxArguments) {
+        QRINTERF_vLibereCadre(spare);
+        return QRINTERF_pCreeCadre(count);
+    }
+    auto* block = reinterpret_cast<std::uint8_t*>(spare);
+    std::memset(block, 0, layout_of(count).total);
+    return init_frame(block, count);
+}
+
+void cadre_release_objects(CADREAPPEL* frame) {
+    for (const std::size_t field : kObjectFields) {
+        frame_object_release(cadre_u32(frame, field));
+        cadre_set_u32(frame, field, 0);
+    }
 }
 
 void QRINTERF_vLibereCadre(CADREAPPEL* frame) {
     if (!frame)
         return;
-    for (const std::size_t field : kObjectFields)
-        frame_object_release(cadre_u32(frame, field));
+    cadre_release_objects(frame);
     win::arena::free(frame);
 }
 

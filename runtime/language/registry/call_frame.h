@@ -59,6 +59,13 @@ inline void cadre_set_u32(CADREAPPEL* f, std::size_t at, std::uint32_t v) { byte
 // text's end), in one arena block; every mark 'N', no failed argument.
 CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count);
 void QRINTERF_vLibereCadre(CADREAPPEL* frame);
+// The same new frame, made in the block of a frame that an earlier call was
+// done with (`spare`, made for `spare_count` arguments, its object fields
+// released) when it has the same count; otherwise the spare is freed and a
+// frame is created. Null when no frame can be had.
+CADREAPPEL* QRINTERF_pCadreDepuis(CADREAPPEL* spare, std::uint16_t spare_count, std::uint16_t count);
+// Drops the references of the frame's object fields and clears them.
+void cadre_release_objects(CADREAPPEL* frame);
 
 // Arguments (index 0 is the result slot).
 void* QRINTERF_pParametre(const CADREAPPEL* f, int n);

@@ -216,22 +216,7 @@ void VAL_vEmpileValeur(VMCONTEXTE* ctx, const void* value, const TypeDescriptor&
 }
 
 void VAL_vEmpileBrut(VMCONTEXTE* ctx, const void* value, const TypeDescriptor& d) {
-    CELLULEVM* c = ctx->push();
-    c->clear();
-    if (d.dim_count()) {
-        std::memcpy(c->value(), value, 4);
-        c->set_desc(d);
-        return;
-    }
-    // Sizes 1, 2, 4, 8 and 10 are copied as they are; a type without storage
-    // of its own copies nothing rather than reading past its value.
-    std::size_t n = kTypeSize[d.base()];
-    if (value && n)
-        std::memcpy(c->value(), value, n);
-    // The descriptor's first four bytes; the dimensions stay cleared.
-    c->b[10] = d.type;
-    c->b[11] = d.ext;
-    bytes::put_u16(c->b, 12, d.length);
+    set_raw_value(*ctx->push(), value, d);
 }
 
 void VAL_vEmpileReference(VMCONTEXTE* ctx, void* address, const TypeDescriptor& d) {

@@ -142,6 +142,25 @@ inline void set_number_value(CELLULEVM& c, const std::uint8_t* v, std::uint8_t t
     }
 }
 
+// The cell of a value pushed as its bytes (VAL_vEmpileBrut): an array's
+// slot with its whole descriptor, otherwise the value's 1, 2, 4, 8 or 10
+// bytes (a type without storage of its own copies nothing rather than read
+// past its value) with the descriptor's first four bytes.
+inline void set_raw_value(CELLULEVM& c, const void* value, const TypeDescriptor& d) {
+    c.clear();
+    if (d.dim_count()) {
+        std::memcpy(c.value(), value, 4);
+        c.set_desc(d);
+        return;
+    }
+    const std::size_t n = kTypeSize[d.base()];
+    if (value && n)
+        std::memcpy(c.value(), value, n);
+    c.b[10] = d.type;
+    c.b[11] = d.ext;
+    bytes::put_u16(c.b, 12, d.length);
+}
+
 namespace varflag {
 constexpr std::uint8_t Resolve = 1, Publish = 2, Param = 4, OwnsString = 8, Optional = 16, Outside = 32;
 }

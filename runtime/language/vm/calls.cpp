@@ -8,6 +8,7 @@
 #include "language/vm/vm.h"
 #include "links/debugger.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qx {
@@ -54,6 +55,22 @@ void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int frame_m
         VM_vPublieVariable(ctx, v);
 }
 
+// Storage from the reserve for the running activation. Its first piece sets
+// the activation's mark, so that a procedure that takes none (most of them)
+// neither sets nor frees one. A mark that finds no room is a lack of memory:
+// without it the return would free the caller's storage too.
+void* reserve_storage(VMCONTEXTE* ctx, std::uint32_t size, const char* name) {
+    if (!ctx->reserve_marked) {
+        if (!MEM_pPoseMarque(ctx->reserve))
+            VM_vErreurAppel(ctx, msg::PasAssezDeMemoire, name, nullptr);
+        ctx->reserve_marked = true;
+    }
+    void* storage = MEM_pAlloueReserve(&ctx->reserve, size);
+    if (!storage)
+        VM_vErreurAppel(ctx, msg::PasAssezDeMemoire, name, nullptr);
+    return storage;
+}
+
 // Gives storage to a local that is neither a parameter nor resolved by name,
 // and to the members of a structure. Answers the next record to bind.
 std::size_t carve_storage(VMCONTEXTE* ctx, std::size_t i) {
@@ -61,9 +78,7 @@ std::size_t carve_storage(VMCONTEXTE* ctx, std::size_t i) {
     const std::uint32_t size = VAL_nTaille(v.desc, false, nullptr);
     if (size >= 65520)
         VM_vErreurAppel(ctx, msg::TailleVariable, v.name, nullptr);
-    void* storage = MEM_pAlloueReserve(&ctx->reserve, size);
-    if (!storage)
-        VM_vErreurAppel(ctx, msg::PasAssezDeMemoire, v.name, nullptr);
+    void* storage = reserve_storage(ctx, size, v.name);
     v.value = storage;
     if (v.flags & varflag::Publish)
         VM_vPublieVariable(ctx, v);
@@ -111,23 +126,44 @@ CodeBlock* VM_pProcedureAppelee(VMCONTEXTE* ctx, std::size_t local) {
     return found;
 }
 
+namespace {
+
+// Makes records that were this block's (a first activation's or a spare
+// copy's) its records as compiled again. The names, which no activation
+// changes, are left as they are.
+void reset_records(VARIABLEVM* to, const std::vector<VARIABLEVM>& from) {
+    for (const VARIABLEVM& v : from) {
+        to->desc = v.desc;
+        to->value = v.value;
+        to->file_slot = v.file_slot;
+        to->flags = v.flags;
+        ++to;
+    }
+}
+
+} // namespace
+
 bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {
     out = {};
     if (!block || block->locals.empty())
         return true;
     out.count = static_cast<std::uint16_t>(block->locals.size());
     if (block->activations == 0) {
-        block->bound = block->locals;
+        if (block->bound.size() == block->locals.size())
+            reset_records(block->bound.data(), block->locals);
+        else
+            block->bound = block->locals;
         out.records = block->bound.data();
     } else {
         if (!block->spare_copies.empty()) {
             out.copy = block->spare_copies.back().release();
             block->spare_copies.pop_back();
-            *out.copy = block->locals;
+            reset_records(out.copy, block->locals);
         } else {
-            out.copy = new std::vector<VARIABLEVM>(block->locals);
+            out.copy = new VARIABLEVM[out.count];
+            std::copy(block->locals.begin(), block->locals.end(), out.copy);
         }
-        out.records = out.copy->data();
+        out.records = out.copy;
         out.depth = block->activations;
     }
     if (copy && block->activations != header::Uncounted)
@@ -138,10 +174,11 @@ bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {
 void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals) {
     if (block && block->activations != header::Uncounted && block->activations > 0 && locals.count)
         --block->activations;
-    if (locals.copy && block && block->spare_copies.size() < kSpareCopies)
+    // A copy goes back to its block only while it has the block's record count.
+    if (locals.copy && block && block->spare_copies.size() < kSpareCopies && locals.count == block->locals.size())
         block->spare_copies.emplace_back(locals.copy);
     else
-        delete locals.copy;
+        delete[] locals.copy;
     locals = {};
 }
 
@@ -192,9 +229,7 @@ void VM_vResoutLocale(VMCONTEXTE* ctx, VARIABLEVM& record) {
     // or window of that name gets its reference carved from the reserve.
     FieldCell reference;
     if (QLINTERF_bIsChamp(ctx, record.name, &reference)) {
-        void* storage = MEM_pAlloueReserve(&ctx->reserve, kTailleReferenceObjet);
-        if (!storage)
-            VM_vErreurAppel(ctx, msg::PasAssezDeMemoire, record.name, nullptr);
+        void* storage = reserve_storage(ctx, kTailleReferenceObjet, record.name);
         reference.store(storage);
         record.desc = TypeDescriptor{};
         record.desc.type = type::Field;
@@ -267,6 +302,7 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
     f.frame_link = ctx->frame_link;
     f.exit_running = ctx->exit_running;
     f.floor = ctx->floor();
+    f.reserve_marked = ctx->reserve_marked;
     ctx->cs_push(CallEntry::Frame, &f, sizeof f, kFrameCost);
     // The arguments become the storage of the parameters.
     ctx->set_floor(ctx->sp);
@@ -277,6 +313,7 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
     ctx->exit_running = 0;
     ctx->frame_mode = static_cast<std::int16_t>(frame_mode);
     ctx->current_object = object;
+    ctx->reserve_marked = false;
     ctx->locals = {};
 
     if (!VM_bInitLocales(block, ctx->locals, true))
@@ -284,7 +321,6 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
     ctx->ip = block->code;
     ctx->code_base = block->code;
     ctx->name_base = block->names;
-    MEM_pPoseMarque(ctx->reserve);
 
     int p = 1;
     for (std::size_t i = 0; i < ctx->locals.count;) {
@@ -347,7 +383,8 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
     ctx->set_floor(f.floor);
     ctx->drop_to(f.sp - f.argument_count);
     VM_vLibereChainesLocales(ctx->locals);
-    MEM_pLibereJusquMarque(ctx->reserve);
+    if (ctx->reserve_marked)
+        MEM_pLibereJusquMarque(ctx->reserve);
     VM_vLibereLocales(block, ctx->locals);
     if (ctx->handler && ctx->handler_depth)
         --ctx->handler_depth;
@@ -363,6 +400,7 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
     ctx->procedure = f.procedure;
     ctx->frame_link = f.frame_link;
     ctx->exit_running = f.exit_running;
+    ctx->reserve_marked = f.reserve_marked;
     if (ctx->publics.size() > f.public_count)
         ctx->publics.resize(f.public_count);
     ctx->result_target = ctx->pop_result_target();

@@ -291,7 +291,7 @@ std::int16_t wrap16(std::int32_t v) {
     base = ctx->floor();                                                                           \
     end = ctx->vs_end()
     // REF of a bound local; VAL of a bound local holding a number whose value
-    // cell is the number itself.
+    // cell is the number itself, or a currency amount (its ten bytes).
     CASE(REF) {
         const VARIABLEVM& v = LOCAL_AT(0);
         if (!v.value || sp >= end) goto slow;
@@ -303,9 +303,14 @@ std::int16_t wrap16(std::int32_t v) {
     }
     CASE(VAL) {
         const VARIABLEVM& v = LOCAL_AT(0);
-        if (!v.value || sp >= end || v.desc.ext != 0 || !is_number_value_type(v.desc.type))
+        if (!v.value || sp >= end || v.desc.ext != 0)
             goto slow;
-        set_number_value(*sp, static_cast<const std::uint8_t*>(v.value), v.desc.type);
+        if (is_number_value_type(v.desc.type))
+            set_number_value(*sp, static_cast<const std::uint8_t*>(v.value), v.desc.type);
+        else if (v.desc.type == type::Currency)
+            set_raw_value(*sp, v.value, v.desc);
+        else
+            goto slow;
         ++sp;
         ip += 2;
         NEXT();

@@ -14,6 +14,7 @@
 #include "language/vm/property_engine.h"
 
 #include <cstring>
+#include <limits>
 
 namespace qx {
 
@@ -128,6 +129,43 @@ void set_currency(CELLULEVM& cell, const MONETAIRE10& m) {
     cell.clear();
     std::memcpy(cell.b, m.bytes, 10);
     cell.b[10] = type::Currency;
+}
+// The raw count of millionths of a currency cell when it fits 64 bits, or of
+// an integer brought to currency.
+bool raw64_of(const CELLULEVM& cell, std::uint16_t w, std::int64_t& raw) {
+    if (w == type::I16 || w == type::I32) {
+        raw = std::int64_t(w == type::I16 ? cell.i16() : cell.i32()) * kMonetaireOne;
+        return true;
+    }
+    raw = static_cast<std::int64_t>(bytes::get_u64(cell.b));
+    return bytes::get_i16(cell.b, 8) == (raw < 0 ? -1 : 0);
+}
+void set_currency64(CELLULEVM& cell, std::int64_t raw) {
+    cell.clear();
+    bytes::put_u64(cell.b, 0, static_cast<std::uint64_t>(raw));
+    bytes::put_i16(cell.b, 8, raw < 0 ? -1 : 0);
+    cell.b[10] = type::Currency;
+}
+// x op y for currency counts, as VAL_pMonetaireAjoute, VAL_pMonetaireSoustrait
+// and VAL_pMonetaireMultiplie compute them (the product of the magnitudes
+// divided by 10^6, a remainder of half or more rounding the magnitude up);
+// false when the result or the product does not fit 64 bits.
+bool arithmetic64(std::int64_t& x, std::int64_t y, Arith op) {
+    if (op == Arith::Add)
+        return !__builtin_add_overflow(x, y, &x);
+    if (op == Arith::Sub)
+        return !__builtin_sub_overflow(x, y, &x);
+    const std::uint64_t ux = x < 0 ? 0 - std::uint64_t(x) : std::uint64_t(x);
+    const std::uint64_t uy = y < 0 ? 0 - std::uint64_t(y) : std::uint64_t(y);
+    std::uint64_t p;
+    if (__builtin_mul_overflow(ux, uy, &p))
+        return false;
+    constexpr std::uint64_t one = kMonetaireOne;
+    const std::uint64_t q = p / one + (p % one >= one / 2 ? 1 : 0);
+    if (q > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        return false;
+    x = (x < 0) != (y < 0) ? -std::int64_t(q) : std::int64_t(q);
+    return true;
 }
 void set_u32(CELLULEVM& cell, std::uint32_t v) {
     cell.clear();
@@ -292,6 +330,14 @@ bool ops::plain_arithmetic(CELLULEVM& a, const CELLULEVM& b, Arith op) {
         return true;
     }
     if ((wa == type::Currency || ia) && (wb == type::Currency || ib) && (wa == type::Currency || wb == type::Currency)) {
+        // Amounts within 64 bits (every everyday amount) are worked on as
+        // 64-bit counts of millionths, with the results of the 80-bit
+        // operations; anything larger takes them.
+        std::int64_t x, y;
+        if (raw64_of(a, wa, x) && raw64_of(b, wb, y) && arithmetic64(x, y, op)) {
+            set_currency64(a, x);
+            return true;
+        }
         // An integer operand is brought to currency as the promotion does.
         MONETAIRE10 m, n;
         if (ia)

@@ -66,9 +66,10 @@ struct CodeBlock {
     std::uint16_t names_size = 0;
     std::vector<VARIABLEVM> locals; // the records as compiled
     std::vector<VARIABLEVM> bound;  // the records of the first activation, bound
-    // Private copies of the records that ended activations leave for the next
-    // ones, so that a recursive call does not allocate them every time.
-    std::vector<std::unique_ptr<std::vector<VARIABLEVM>>> spare_copies;
+    // Private copies of the records (locals.size() each) that ended
+    // activations leave for the next ones, so that a recursive call does not
+    // allocate them every time.
+    std::vector<std::unique_ptr<VARIABLEVM[]>> spare_copies;
     std::vector<LineRecord> lines;
     std::vector<std::uint16_t> class_list; // name-area offsets of class descriptions
     // What its CALLN instructions found, by the index of the record naming

@@ -33,11 +33,8 @@ struct Interpreter {
 };
 Interpreter vm;
 
-constexpr std::size_t kEntryHeader = 8; // kind, pad, then the native size (u32) of the entry
-
-// Native bytes of a call-stack entry holding `size` bytes: the data, padded
-// to 8, between two headers.
-constexpr std::size_t entry_bytes(std::size_t size) { return kEntryHeader + ((size + 7) & ~std::size_t(7)) + kEntryHeader; }
+constexpr std::size_t kEntryHeader = VMCONTEXTE::kEntryHeader;
+constexpr std::size_t entry_bytes(std::size_t size) { return VMCONTEXTE::entry_bytes(size); }
 constexpr std::size_t per_unit(std::size_t size, std::size_t cost) { return (entry_bytes(size) + cost - 1) / cost; }
 constexpr std::size_t kScratchSize = 500;
 constexpr std::size_t kResultBufferSize = 50;
@@ -88,6 +85,7 @@ VMCONTEXTE::~VMCONTEXTE() {
     release_frames();
     win::arena::free(scratch.block);
     win::arena::free(result_buffer);
+    QRINTERF_vLibereCadre(spare_frame);
     frame_object_release(frame_id);
     MEM_pLibereReserve(reserve);
     win::arena::free(cs_base);
@@ -119,7 +117,7 @@ VMCONTEXTE::~VMCONTEXTE() {
 void VMCONTEXTE::release_frames() {
     auto end = [](CodeBlock* block, LocalsDesc& l) {
         if (vm.shutting_down) {
-            delete l.copy;
+            delete[] l.copy;
             l = {};
         } else {
             VM_vLibereChainesLocales(l);
@@ -243,34 +241,13 @@ void VMCONTEXTE::underflow() {
     VM_vAbandonne(this, abandon::Error);
 }
 
-void VMCONTEXTE::cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost) {
-    const std::size_t need = entry_bytes(size);
-    if (cs_used + need > cs_capacity_ || cs_cost + cost > cs_guard_cost_ + 108)
-        overflow();
-    std::uint8_t* p = cs_base + cs_used;
-    std::memcpy(p + kEntryHeader, data, size);
-    // The entry's kind and size stand after it too, so that a pop reads them first.
-    std::uint8_t* tail = p + need - kEntryHeader;
-    tail[0] = static_cast<std::uint8_t>(kind);
-    bytes::put_u32(tail, 4, static_cast<std::uint32_t>(size));
-    cs_used += need;
-    cs_cost += cost;
-}
-
-void VMCONTEXTE::cs_pop(CallEntry kind, void* data, std::size_t size, std::size_t cost) {
-    const std::size_t need = entry_bytes(size);
-    std::uint8_t* tail = cs_base + cs_used - kEntryHeader;
-    if (cs_used < need || tail[0] != static_cast<std::uint8_t>(kind) || bytes::get_u32(tail, 4) != size) {
-        // No frame can be returned from through this stack (a handler search
-        // would pop it again): the error is shown and the run abandoned.
-        ERR_vRemplit(this, false, msg::CodeInvalide, "pile d'appels incoh\351rente", nullptr, nullptr);
-        ERR_vAfficheErreur(this);
-        VM_nTraiteErreur(this, 2);
-        VM_vAbandonne(this, abandon::Error);
-    }
-    cs_used -= need;
-    cs_cost -= cost;
-    std::memcpy(data, cs_base + cs_used + kEntryHeader, size);
+void VMCONTEXTE::call_stack_fault() {
+    // No frame can be returned from through this stack (a handler search
+    // would pop it again): the error is shown and the run abandoned.
+    ERR_vRemplit(this, false, msg::CodeInvalide, "pile d'appels incoh\351rente", nullptr, nullptr);
+    ERR_vAfficheErreur(this);
+    VM_nTraiteErreur(this, 2);
+    VM_vAbandonne(this, abandon::Error);
 }
 
 void VM_vAbandonne(VMCONTEXTE* ctx, int code) { throw VmAbandon{ctx, code}; }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ namespace qx {
 
 struct MEMRESERVE;
 struct APPELAUTOMATION;
+struct CADREAPPEL;
 
 // Abandon codes.
 namespace abandon {
@@ -90,8 +92,9 @@ struct LocalsDesc {
     VARIABLEVM* records = nullptr;
     std::uint16_t count = 0;
     std::uint16_t reserved = 0;
-    std::uint16_t depth = 0; // 0: the block's own records; otherwise a private copy
-    std::vector<VARIABLEVM>* copy = nullptr;
+    std::uint16_t depth = 0;      // 0: the block's own records; otherwise a private copy
+    VARIABLEVM* copy = nullptr;   // that copy (count records, from new[]), owned
+
 };
 
 // Entries of the call stack; each push carries its kind so that a pop of the
@@ -114,6 +117,7 @@ struct Frame {
     std::size_t frame_link;
     std::size_t exit_running; // frame link of the frame whose exit block runs
     CELLULEVM* floor;         // the caller's stack floor
+    bool reserve_marked;
 };
 
 class VMCONTEXTE : public CMaillon {
@@ -143,6 +147,9 @@ public:
     std::int16_t argument_count = 0;
     std::uint16_t handler_depth = 0;
     MEMRESERVE* reserve = nullptr;
+    // The running activation has a mark in the reserve: it is set when the
+    // activation first takes storage there, and its return frees back to it.
+    bool reserve_marked = false;
     std::vector<VARIABLEVM> publics;
     bool called_from_outside = false;
     std::uint8_t* cs_base = nullptr; // call stack
@@ -154,6 +161,10 @@ public:
     ScratchBlock scratch;
     std::uint8_t* result_buffer = nullptr;
     std::uint32_t frame_id = 0;      // the context's id in call frames, 0 until it calls a built-in
+    // The call frame of its last built-in call (objects released), made
+    // again for the next call with as many arguments instead of a new one.
+    CADREAPPEL* spare_frame = nullptr;
+    std::uint16_t spare_frame_count = 0;
     APPELAUTOMATION* automation_call = nullptr; // the Automation client's call this run answers
     RecoveryPoint* recovery = nullptr;
     CErreurInfo* error = nullptr;
@@ -205,9 +216,35 @@ public:
     // One past the last cell of the value stack.
     CELLULEVM* vs_end() const { return vs_end_; }
 
-    // Call stack.
-    void cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost);
-    void cs_pop(CallEntry kind, void* data, std::size_t size, std::size_t cost);
+    // Call stack. An entry holds its data, padded to 8, between two headers
+    // (the kind, then the native size as a u32), so that a pop reads the
+    // kind and size first and refuses an entry of another kind. Both are
+    // inline: callers give fixed sizes, and the copies become plain moves.
+    static constexpr std::size_t kEntryHeader = 8;
+    static constexpr std::size_t entry_bytes(std::size_t size) {
+        return kEntryHeader + ((size + 7) & ~std::size_t(7)) + kEntryHeader;
+    }
+    void cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost) {
+        const std::size_t need = entry_bytes(size);
+        if (cs_used + need > cs_capacity_ || cs_cost + cost > cs_guard_cost_ + 108) [[unlikely]]
+            overflow();
+        std::uint8_t* p = cs_base + cs_used;
+        std::memcpy(p + kEntryHeader, data, size);
+        std::uint8_t* tail = p + need - kEntryHeader;
+        tail[0] = static_cast<std::uint8_t>(kind);
+        bytes::put_u32(tail, 4, static_cast<std::uint32_t>(size));
+        cs_used += need;
+        cs_cost += cost;
+    }
+    void cs_pop(CallEntry kind, void* data, std::size_t size, std::size_t cost) {
+        const std::size_t need = entry_bytes(size);
+        const std::uint8_t* tail = cs_base + cs_used - kEntryHeader;
+        if (cs_used < need || tail[0] != static_cast<std::uint8_t>(kind) || bytes::get_u32(tail, 4) != size)
+            [[unlikely]] call_stack_fault();
+        cs_used -= need;
+        cs_cost -= cost;
+        std::memcpy(data, cs_base + cs_used + kEntryHeader, size);
+    }
     // The result target is saved with the floor of its time: a call
     // sequence raises the floor over the cell it reserves, and the pop of
     // the target puts the floor back.
@@ -234,6 +271,7 @@ private:
     void release_frames();
     [[noreturn]] void overflow();
     [[noreturn]] void underflow();
+    [[noreturn]] void call_stack_fault();
     CELLULEVM* vs_end_ = nullptr;
     CELLULEVM* vs_guard_ = nullptr;
     CELLULEVM* floor_ = nullptr;

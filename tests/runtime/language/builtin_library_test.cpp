@@ -376,6 +376,37 @@ TEST_F(BuiltinLibrary, CallsLeaveTheFrameObjectTableAsTheyFoundIt) {
     EXPECT_EQ(frame_object_count(), before);
 }
 
+// A context's calls one after the other, with the same count or another:
+// each finds a frame as new, whatever the call before left in its own.
+TEST_F(BuiltinLibrary, EveryCallFindsANewFrame) {
+    struct Seen {
+        std::uint16_t last;
+        char mark;
+        std::uint8_t reserved;
+        std::int32_t failed;
+    };
+    std::vector<Seen> seen;
+    handler = [&](CADREAPPEL* f) {
+        seen.push_back({cadre_u16(f, cadre::LastArgument), QRINTERF_cMarqueParametre(f, 1),
+                        f->b[cadre::ErrorTexts + 4], bytes::get_i32(f->b, cadre::FailedArgument)});
+        QRINTERF_bMarqueParametre(f, 1);
+        f->b[cadre::ErrorTexts + 4] = 0x5A;
+        bytes::put_i32(f->b, cadre::FailedArgument, 3);
+        return win::TRUE;
+    };
+    const RunResult r = eval(" PUSHSTR \"x\"\n CALLF 15:2, 1\n PUSHSTR \"y\"\n CALLF 15:2, 1\n"
+                             " PUSHSTR \"a\"\n PUSHSTR \"b\"\n CALLF 15:2, 2\n PUSHSTR \"z\"\n CALLF 15:2, 1\n PUSHI32 0");
+    ASSERT_EQ(r.error_id, 0u) << r.error_text;
+    const std::uint16_t counts[] = {1, 1, 2, 1};
+    ASSERT_EQ(seen.size(), 4u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].last, counts[i]) << "call " << i;
+        EXPECT_EQ(seen[i].mark, cadre::Untouched) << "call " << i;
+        EXPECT_EQ(seen[i].reserved, 0) << "call " << i;
+        EXPECT_EQ(seen[i].failed, -1) << "call " << i;
+    }
+}
+
 TEST_F(BuiltinLibrary, ACallMadeDuringACallKeepsTheOuterArguments) {
     int depth = 0;
     handler = [&](CADREAPPEL* f) {

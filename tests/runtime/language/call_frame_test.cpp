@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace qx {
 namespace {
@@ -184,6 +185,34 @@ TEST(CallFrame, ObjectIds) {
     EXPECT_EQ(frame_object(ib), nullptr);
     EXPECT_EQ(frame_object(0), nullptr);
     EXPECT_EQ(frame_object_count(), before);
+}
+
+// Objects that get ids and lose them again and again (each call of a
+// built-in function does so): every id names its own object until its last
+// reference goes, and nothing after, however the table keeps its entries.
+TEST(CallFrame, IdsOfObjectsThatComeAndGo) {
+    int objects[40] = {};
+    const std::size_t before = frame_object_count();
+    std::vector<std::uint32_t> gone;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::uint32_t> ids;
+        // More objects each round than the last, in another order.
+        const int n = 10 + 15 * round;
+        for (int i = 0; i < n; ++i)
+            ids.push_back(frame_object_id(&objects[(i * 7 + round) % 40]));
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(frame_object(ids[i]), &objects[(i * 7 + round) % 40]) << round << " " << i;
+            for (std::uint32_t old : gone)
+                ASSERT_NE(ids[i], old) << "a released id was handed out again";
+        }
+        EXPECT_EQ(frame_object_count(), before + n);
+        for (std::uint32_t id : ids)
+            frame_object_release(id);
+        for (std::uint32_t id : ids)
+            EXPECT_EQ(frame_object(id), nullptr);
+        EXPECT_EQ(frame_object_count(), before);
+        gone.insert(gone.end(), ids.begin(), ids.end());
+    }
 }
 
 TEST(CallFrame, TheFrameHoldsTheIdsOfItsObjectFields) {

@@ -209,6 +209,16 @@ TEST_F(DispatchTest, SubscriptsAssignmentAndOperators) {
     const std::string l1 = cur_p + " VAL P\n PUSHI16 3\n MUL", l2 = cur_p + " PUSHI16 3\n VAL P\n SUB",
                       l3 = cur_p + " VAL P\n VAL P\n ADD", l4 = big + " VAL P\n VAL P\n ADD",
                       l5 = cur_p + " VAL P\n PUSHR8 0.5\n MUL";
+    // P op Q for two currency amounts given as texts.
+    auto two = [](const char* p, const char* q, const char* op) {
+        return std::string(".local P cur\n.local Q cur\n REF P\n PUSHSTR \"") + p + "\"\n ASSIGN\n REF Q\n PUSHSTR \"" +
+               q + "\"\n ASSIGN\n VAL P\n VAL Q\n " + op;
+    };
+    const std::string c1 = two("-0.000001", "0.5", "MUL"), c2 = two("0.000001", "0.499999", "MUL"),
+                      c3 = two("9000000000000", "9000000000000", "ADD"),
+                      c4 = two("-9000000000000", "9000000000000", "SUB"),
+                      c5 = two("3037000", "3037000", "MUL"), c6 = two("-1.25", "-2", "MUL"),
+                      c7 = cur_p + " PUSHI32 -70000\n VAL P\n MUL";
     const Case cases[] = {
         // Subscripts: the element by reference and by value, 16 or 32-bit index.
         {".local A i32[3]\n REF A\n PUSHI16 2\n IDX.REF\n PUSHI32 7\n ASSIGN\n REF A\n PUSHI32 2\n IDX.VAL",
@@ -257,6 +267,15 @@ TEST_F(DispatchTest, SubscriptsAssignmentAndOperators) {
         {l3.c_str(), "cur 2.5"},
         {l5.c_str(), "cur 0.625"},
         {l4.c_str(), "error 2722"},
+        // Products rounded in magnitude; sums, differences and products past
+        // 64 bits but within range.
+        {c1.c_str(), "cur -0.000001"},
+        {c2.c_str(), "cur 0"},
+        {c3.c_str(), "cur 18000000000000"},
+        {c4.c_str(), "cur -18000000000000"},
+        {c5.c_str(), "cur 9223369000000"},
+        {c6.c_str(), "cur 2.5"},
+        {c7.c_str(), "cur -87500"},
     };
     check(cases);
 }

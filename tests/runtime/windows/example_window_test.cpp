@@ -14,6 +14,7 @@
 #include "fields/field_images.h"
 #include "fields/field_messages.h"
 #include "fields/field_object.h"
+#include "fields/field_properties.h"
 #include "language/identity_texts.h"
 #include "layer/backend.h"
 #include "layer/drive_map.h"
@@ -34,6 +35,8 @@
 #include "windows/window_table.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <string>
@@ -339,6 +342,32 @@ TEST_F(ExampleWindow, ThePicturesOfItsDescriptionFileShowInTheImageFields) {
     EXPECT_EQ(context->bibli_d_abord, 1u);
     for (int n = BIB_PREMIER_NUMERO; n < BIB_PREMIER_NUMERO + BIB_NB_BIBLIS; ++n)
         EXPECT_EQ(bib::slot_of_number(context, n), nullptr) << n;
+}
+
+TEST_F(ExampleWindow, ALabelTakesAWrittenCaptionAndItsResetGivesBackTheDescriptions) {
+    open_example("card", "CARD");
+    CHAMPOBJET* label = named("NAME_LABEL");
+    ASSERT_NE(label, nullptr);
+    const auto request = [&](std::int16_t code, const char* text, std::string* read = nullptr) {
+        char buffer[64] = "";
+        std::strcpy(buffer, text);
+        REQPROPRIETE r{};
+        r.code = code;
+        r.index = -1;
+        r.buffer = buffer;
+        r.buffer_capacity = sizeof buffer;
+        EXPECT_EQ(PROP_nTraiteChamp(label, &r, nullptr), reponse_prop::Servi);
+        if (read) *read = buffer;
+    };
+    std::string read;
+    request(requete::LitTexte, "", &read);
+    EXPECT_EQ(read, "Nom :");
+    request(requete::Ecrit, "Nom de famille :");
+    request(requete::LitTexte, "", &read);
+    EXPECT_EQ(read, "Nom de famille :");
+    request(requete::Raz, "");
+    request(requete::LitTexte, "", &read);
+    EXPECT_EQ(read, "Nom :") << "the caption of the description, in the current language";
 }
 
 TEST_F(ExampleWindow, TheCardOpensWithItsLabelEditsAndButtonAtTheirPlaces) {

@@ -157,7 +157,7 @@ TEST_F(LanguageFields, ANameOfNothingAndAPropertyNotBuiltStopTheProcessWithTheir
         const char* in_box;
     } cases[] = {
         {" REF.BIND NOWHERE\n PUSHSTR \"x\"\n ASSIGN\n", "NOWHERE"},
-        {" PROP 23\n REF.BIND NAME\n PUSHSTR \"x\"\n ASSIGN\n", "Bulle"},
+        {" PROP 32\n REF.BIND NAME\n PUSHI32 1\n ASSIGN\n", "DeviseAffichage"},
         {" PROP 34\n VAL.BIND NAME\n RETVAL\n", "MenuContextuel"},
     };
     for (const Case& c : cases) {

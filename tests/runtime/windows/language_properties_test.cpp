@@ -9,11 +9,13 @@
 #include "fields/field.h"
 #include "fields/field_properties.h"
 #include "fields/property_handlers.h"
+#include "fields/tooltips.h"
 #include "foundation/instance_flags.h"
 #include "layer/backend.h"
 #include "layer/bytes.h"
 #include "links/command_status.h"
 #include "win/rect.h"
+#include "win/resource.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/process_runs.h"
@@ -257,6 +259,27 @@ TEST_F(LanguageProperties, CaptionsAndBackgroundsOfFields) {
     EXPECT_FALSE(EXE_bArretEnCours());
 }
 
+TEST_F(LanguageProperties, TooltipsAndCursorsOfFieldsAndWindows) {
+    EXPECT_EQ(read(p::Bulle, "NAME"), "");
+    write(p::Bulle, "NAME", "PUSHSTR \"Le nom\"");
+    EXPECT_EQ(read(p::Bulle, "NAME"), "Le nom");
+    const std::string long_text(100, 'x');
+    write(p::Bulle, "NAME", "PUSHSTR \"" + long_text + "\"");
+    EXPECT_EQ(read(p::Bulle, "NAME"), long_text.substr(0, 80)) << "80 characters at most";
+
+    CHAMPOBJET* name = named("NAME");
+    EXPECT_EQ(name->cursor, 0u);
+    write(p::CurseurSouris, "NAME", "PUSHSTR \"T:\\\\NONE.CUR\"");
+    EXPECT_EQ(name->cursor, 0u) << "a file that does not load changes nothing";
+    write(p::CurseurSouris, "NAME", "PUSHSTR \"32515\"");
+    EXPECT_EQ(name->cursor, win::LoadCursorA(0, win::IDC_CROSS)) << "a system cursor by its number";
+    EXPECT_NE(name->flags & drapeau_champ::CurseurPartage, 0) << "shared, not destroyed with the field";
+    write(p::CurseurSouris, "PROPS", "PUSHSTR \"32515\"");
+    EXPECT_EQ(w->cursor, win::LoadCursorA(0, win::IDC_CROSS));
+    EXPECT_EQ(read(p::CurseurSouris, "NAME"), "") << "read back as an empty text";
+    EXPECT_FALSE(EXE_bArretEnCours());
+}
+
 TEST_F(LanguageProperties, TheCaretFollowsCurseurAndFinCurseur) {
     write(p::Valeur, "NAME", "PUSHSTR \"ABCDEF\"");
     write(p::Curseur, "NAME", "PUSHI32 3");
@@ -272,7 +295,7 @@ TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
         const char* body;
         const char* in_box;
     } cases[] = {
-        {" PROP 23\n REF.BIND NAME\n PUSHSTR \"x\"\n ASSIGN\n", "Bulle"},
+        {" PROP 33\n VAL.BIND NAME\n RETVAL\n", "DeviseMemoire"},
         {" PROP 29\n REF.BIND NAME\n PUSHSTR \"maskNum\"\n ASSIGN\n", "MasqueSaisie"},
         {" PROP 34\n REF.BIND NAME\n PUSHSTR \"Copier\"\n ASSIGN\n", "MenuContextuel"},
     };
@@ -404,6 +427,17 @@ TEST_F(LanguageProperties, RenvoieQXToucheAnswersTheCaller) {
             EXPECT_EQ(value, c.value);
         }
     }
+}
+
+
+TEST_F(LanguageProperties, ATooltipTextMakesTheFieldATool) {
+    write(p::Bulle, "NAME", "PUSHSTR \"Le nom\"");
+    CHAMPOBJET* name = named("NAME");
+    EXPECT_EQ(win::SendMessageA(name->handle, BULLE_nMessage(), bulle::EstOutil, 0), 1);
+    EXPECT_NE(win::GetPropA(w->handle, "QXBULLE"), 0u) << "the window is attached";
+    write(p::Bulle, "NAME", "PUSHSTR \"\"");
+    EXPECT_EQ(win::SendMessageA(name->handle, BULLE_nMessage(), bulle::EstOutil, 0), 0) << "no text, no tool";
+    EXPECT_EQ(read(p::Bulle, "PROPS"), "") << "a window has none";
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include "win/user.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
+#include "windows/process_runs.h"
 #include "windows/procedure_modules.h"
+#include "windows/resumable_calls.h"
 #include "windows/project.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,24 @@ namespace qx::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The component SHAPES, whose class CPT is described by its class code.
+const char* kShapes = R"(
+[component]
+name = "SHAPES"
+[[class]]
+name = "CPT"
+code = "CPT_CODE"
+[[procedure]]
+listing = '''
+.proc CPT_CODE
+.notfunc
+.bytes D 00 00 03 43 50 54 00 01 56 3F 05 00 00 00 00 00 00 00 00 00 04
+.classlist D
+ END
+.end
+'''
+)";
 
 class Modules : public WindowKit {
 protected:
@@ -61,6 +81,17 @@ protected:
         ASSERT_EQ(qxpack::build({{source}, dir.string(), ""}, &out, &err), 0) << err;
     }
     static void open_project() { ASSERT_EQ(EXE_bOuvreProjet("T:\\PROJ", win::FALSE, nullptr), ouvre_projet::Ouvert); }
+    // T:\COMP.QXL holding the component SHAPES.QXC, which is no file of
+    // its own.
+    void build_library() {
+        build("SHAPES", kShapes);
+        qxpack::Packer packer;
+        std::string error;
+        const std::string library = (dir / "COMP.QXL").string();
+        ASSERT_TRUE(packer.create(library, &error)) << error;
+        ASSERT_TRUE(packer.add(library, (dir / "SHAPES.QXC").string(), "SHAPES.QXC", &error)) << error;
+        fs::remove(dir / "SHAPES.QXC");
+    }
     // The names the description library gives its classes under.
     static std::vector<std::string> library_classes() {
         auto info = reinterpret_cast<qxw_entry::InfoClasse>(FEN_pEntreeDescription("QXQXW_CLA_bTrouveInfoClasse"));
@@ -140,33 +171,8 @@ TEST_F(Modules, TheTableHoldsAHundredModules) {
     EXPECT_EQ(EXE_nNbModules(), 0);
 }
 
-// A library holding the component SHAPES.QXC, whose class CPT is
-// described by its class code.
-const char* kShapes = R"(
-[component]
-name = "SHAPES"
-[[class]]
-name = "CPT"
-code = "CPT_CODE"
-[[procedure]]
-listing = '''
-.proc CPT_CODE
-.notfunc
-.bytes D 00 00 03 43 50 54 00 01 56 3F 05 00 00 00 00 00 00 00 00 00 04
-.classlist D
- END
-.end
-'''
-)";
-
 TEST_F(Modules, AComponentLibraryHandsItsClassesOverOnce) {
-    build("SHAPES", kShapes);
-    qxpack::Packer packer;
-    std::string error;
-    const std::string library = (dir / "COMP.QXL").string();
-    ASSERT_TRUE(packer.create(library, &error)) << error;
-    ASSERT_TRUE(packer.add(library, (dir / "SHAPES.QXC").string(), "SHAPES.QXC", &error)) << error;
-    fs::remove(dir / "SHAPES.QXC"); // the member alone
+    build_library();
 
     open_project();
     VMCONTEXTE* ctx = VM_pNouveauContexte(nullptr, nullptr, nullptr);
@@ -193,6 +199,28 @@ TEST_F(Modules, AComponentLibraryHandsItsClassesOverOnce) {
     EXPECT_TRUE(EXE_bDechargeQXL(static_cast<std::uint32_t>(first)));
     EXPECT_FALSE(EXE_bDechargeQXL(static_cast<std::uint32_t>(first))) << "closed already";
     VM_bRelacheContexte(ctx);
+}
+
+// The code's ChargeQXL: the classes join those of the running code.
+TEST_F(Modules, TheCodeLoadsAComponentLibrary) {
+    build_library();
+    open_project();
+    FENCONTEXTE* w = bound_window("MAIN");
+    ASSERT_TRUE(w);
+    CELLULEVM result{};
+    result.clear();
+    APPELDIFFERE r{};
+    const std::string listing = ".proc P\n PUSHSTR \"T:\\\\COMP.QXL\"\n CALLF 1:118, 1\n RESULT\n RETVAL\n END\n.end\n";
+    const std::int16_t filled =
+        FEN_nExecuteTraitement(w, nullptr, code(listing), 0x80, 197, field(w, "OK", 8), 0, &r, &result);
+    ASSERT_EQ(filled, pas::SousEtape);
+    FEN_nAppelleSynchrone(w, filled, win::FALSE, &r);
+    EXPECT_EQ(result.type_word(), type::I32);
+    EXPECT_NE(result.i32(), -1);
+    EXPECT_EQ(library_classes(), std::vector<std::string>{"SHAPES.QXC"});
+    EXPECT_TRUE(CLASSE_pTrouve("CPT")) << "handed to the class layer";
+    EXPECT_TRUE(EXE_bDechargeQXL(static_cast<std::uint32_t>(result.i32())));
+    EXPECT_TRUE(win::msgbox::journal().empty());
 }
 
 TEST_F(Modules, ComponentHandles) {

@@ -141,6 +141,13 @@ void put_frame(Block block, std::size_t at, const std::uint8_t* style) {
     put_copy(block, at, frame, sizeof frame);
 }
 
+// The editor's handle mask of a field: every side and corner can be
+// dragged, so the field takes any size the code gives it (its creator
+// keeps the sides its kind allows).
+void put_handles(Block block, std::size_t at) {
+    block[at] = 0xFF;
+}
+
 } // namespace
 
 QXW_EXPORT void QXQXW_CASP_InitAspectLibelle(void*, const char* caption, Rect, u16, std::uint8_t, Block b,
@@ -148,6 +155,7 @@ QXW_EXPORT void QXQXW_CASP_InitAspectLibelle(void*, const char* caption, Rect, u
     put_caption(b, 12, caption);
     put_font(b, 18, style_bytes(style));
     put_colours(b, 22, 0, style_bytes(style));
+    put_handles(b, 61);
 }
 namespace {
 
@@ -177,6 +185,7 @@ void put_options(const char* caption, Rect rect, const char* items, const u16* c
     bytes::put_u16(b, 172, static_cast<u16>(caption && *caption ? 18 : 2));
     b[53] = 13; // the box or circle
     b[57] = 4;  // and the room after it
+    put_handles(b, 176);
 }
 
 } // namespace
@@ -193,10 +202,12 @@ QXW_EXPORT void QXQXW_CASP_InitAspectBtnTxt(void*, const char* caption, Rect, Bl
     put_caption(b, 77, caption);
     put_font(b, 38, style_bytes(style));
     put_colours(b, 42, 0, style_bytes(style));
+    put_handles(b, 95);
 }
 QXW_EXPORT void QXQXW_CASP_InitAspectBtnGra(void*, const char* caption, Rect, std::int32_t, Block b, void* style) {
     put_caption(b, 77, caption);
     put_font(b, 38, style_bytes(style));
+    put_handles(b, 95);
 }
 QXW_EXPORT void QXQXW_CASP_InitAspectChamp(void*, const char* caption, Rect, u16, u16, Block b, void* style) {
     put_caption(b, 12, caption);
@@ -204,23 +215,30 @@ QXW_EXPORT void QXQXW_CASP_InitAspectChamp(void*, const char* caption, Rect, u16
     put_font(b, 57, style_bytes(style));
     put_colours(b, 61, 66, style_bytes(style));
     put_frame(b, 8, style_bytes(style));
+    put_handles(b, 108);
 }
 QXW_EXPORT void QXQXW_CASP_InitAspectListe(void*, const char* caption, Rect, u16, u16, Block b, void* style) {
     put_caption(b, 12, caption);
     put_font(b, 57, style_bytes(style));
     put_colours(b, 61, 66, style_bytes(style));
     put_frame(b, 8, style_bytes(style));
+    put_handles(b, 102);
 }
 QXW_EXPORT void QXQXW_CASP_InitAspectCombo(void*, const char* caption, Rect, u16*, Block b, void* style) {
     put_caption(b, 12, caption);
     put_font(b, 57, style_bytes(style));
     put_colours(b, 61, 66, style_bytes(style));
     put_frame(b, 8, style_bytes(style));
+    put_handles(b, 100);
 }
-QXW_EXPORT void QXQXW_CASP_InitAspectBarDef(void*, Rect, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectBarDef(void*, Rect, Block b, void*) {
+    put_handles(b, 25);
+}
 QXW_EXPORT void QXQXW_CASP_InitAspectTable(void*, const char*, std::int16_t*, std::int16_t*, Block, void*) {}
 QXW_EXPORT void QXQXW_CASP_InitAspectOnglet(void*, Rect, Block) {}
-QXW_EXPORT void QXQXW_CASP_InitAspectImage(void*, Rect, Block, void*) {}
+QXW_EXPORT void QXQXW_CASP_InitAspectImage(void*, Rect, Block b, void*) {
+    put_handles(b, 100);
+}
 QXW_EXPORT void QXQXW_CASP_InitAspectFlou(void*, const char*, Block, void*) {}
 
 // ---- Tabs ------------------------------------------------------------------------------

@@ -198,6 +198,8 @@ TEST_F(LanguageProperties, WritesOnFieldsAreReadBack) {
         {p::Couleur, "NAME", "PUSHSTR \"255\"", "255"}, {p::Taille, "NAME", "PUSHI32 5", "5"},
         {p::Message, "NAME", "PUSHSTR \"Aide\"", "Aide"}, {p::Type, "NAME", "PUSHI32 9", "512"},
         {p::Etat, "NAME", "PUSHI32 4", "4"},           {p::Etat, "NAME", "PUSHI32 2", "2"},
+        {p::Largeur, "NAME", "PUSHI32 150", "150"},    {p::Hauteur, "NAME", "PUSHI32 30", "30"},
+        {p::Largeur, "LBL", "PUSHI32 90", "90"},       {p::Largeur, "BAR", "PUSHI32 40", "40"},
         {p::Etat, "NAME", "PUSHI32 0", "0"},
     };
     for (const Case& c : cases) {

@@ -95,7 +95,7 @@ const ENTREENOMS kQrbib3Fonctions[] = {
     /*  54 */ QX_FN("FenIntHaut", "WinInHeight", QRBIB3_bPositionFenetre, syn(rInt), syn(rInt, T)),
     /*  55 */ QX_FN("FenIntLarg", "WinInWidth", QRBIB3_bPositionFenetre, syn(rInt), syn(rInt, T)),
     /*  56 */ QX_FN("TitreEnCours", "CurrentTitle", QRBIB3_bTitreEnCours, syn(rVoid, A)),
-    /*  57 */ QX_FN("ChampEnCours", "CurrentField", QRBIB3_bNonDisponible, syn(rText), syn(rText, T)),
+    /*  57 */ QX_FN("ChampEnCours", "CurrentField", QRBIB3_bChampEnCours, syn(rText), syn(rText, T)),
     /*  58 */ QX_FN("NombreFen\xea" "tre", "WindowCount", QRBIB3_bNombreFenetre, syn(rInt)),
     /*  59 */ QX_FN("RepriseSaisie", "ReturnToCapture", QRBIB3_bNonDisponible,
                   syn(rVoid), syn(rVoid, T), syn(rVoid, T, N), syn(rVoid, T, N, N)),

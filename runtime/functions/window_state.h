@@ -46,6 +46,7 @@ win::BOOL QRBIB3_bTitreEnCours(CADREAPPEL* frame);
 win::BOOL QRBIB3_bNombreFenetre(CADREAPPEL* frame);
 win::BOOL QRBIB3_bFenEnCours(CADREAPPEL* frame);
 win::BOOL QRBIB3_bFenPrecedente(CADREAPPEL* frame);
+win::BOOL QRBIB3_bChampEnCours(CADREAPPEL* frame);
 win::BOOL QRBIB3_bRenvoieQXTouche(CADREAPPEL* frame);
 
 } // namespace qx

@@ -244,7 +244,7 @@ const ENTREENOMS kQrbib3Fonctions[] = {
     /* 149 */ QX_FN("fFiltreImage", "fGraphicFilter", QRBIB3_bNonDisponible, syn(rText)),
     /* 150 */ QX_FN("gpwD\xe9" "critMenu", "gpwMenuDescribe", QRBIB3_bNonDisponible, syn(rText, L, L)),
     /* 151 */ QX_FN("ChampContextuel", "PopupField", QRBIB3_bNonDisponible, syn(rText)),
-    /* 152 */ QX_FN("FenImageFond", "WinBackgroundImage", QRBIB3_bNonDisponible, syn(rBool, T, T, N)),
+    /* 152 */ QX_FN("FenImageFond", "WinBackgroundImage", QRBIB3_bFenImageFond, syn(rBool, T, T, N)),
     /* 153 */ QX_FN("CouleurS\xe9" "lection", "SelectionColor", QRBIB3_bNonDisponible,
                   syn(rBool, T, N, N)),
     /* 154 */ QX_FN("EnModeWeb", "InWebMode", QRBIB3_bNonDisponible, syn(rBool)),

@@ -33,7 +33,8 @@ namespace {
 
 constexpr std::uint16_t kStatutRefus = 32;
 constexpr std::uint32_t kMsgFenetreIntrouvable = 8, kMsgFenetreInvalide = 10;
-constexpr std::size_t kNom = 261, kTitreMax = 32767;
+constexpr std::size_t kNom = 261, kTitreMax = 32767, kImageMax = 260;
+constexpr char kModeFondNormal = 'N';
 // The activity bits of the display-state word, and the display-state bits.
 constexpr std::uint16_t kBitsActivite = affichage::Visible | affichage::Grisee | affichage::Cachee |
                                         affichage::HorsEcran;
@@ -306,6 +307,21 @@ win::BOOL QRBIB3_bTitreEnCours(CADREAPPEL* f) {
     if (!QRINTERF_bTexteParametre(f, 1, title.data(), title.size())) return win::FALSE;
     FEN_bSetTitre(w, title.c_str());
     return win::TRUE;
+}
+
+// FenImageFond (window, image, mode): the window's title becomes ESC, the
+// mode's letter and the image name, which the window engine takes as its
+// background image; the answer is whether the image was taken. A mode of 0
+// is the normal display: a zero byte would cut the title before the name.
+win::BOOL QRBIB3_bFenImageFond(CADREAPPEL* f) {
+    char name[kNom];
+    FENCONTEXTE* w = QRBIB3_pGetContexteArgument(f, name, kNom, 1);
+    if (!has_window(w)) return QRINTERF_bRenvoieBooleen(f, win::FALSE);
+    const ArgText image = arg_text(f, 2);
+    const auto mode = static_cast<char>(arg_int(f, 3) & 0xFF);
+    std::string title{kTitreFond, mode ? mode : kModeFondNormal};
+    title.append(image.text ? image.text : "", 0, kImageMax);
+    return QRINTERF_bRenvoieBooleen(f, FEN_bSetTitre(w, title.c_str()));
 }
 
 win::BOOL QRBIB3_bNombreFenetre(CADREAPPEL* f) {

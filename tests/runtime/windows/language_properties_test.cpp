@@ -6,6 +6,8 @@
 // on a window made from its description.
 #include "kit.h"
 
+#include "drawing/image_desc.h"
+#include "drawing/images.h"
 #include "fields/field.h"
 #include "fields/field_properties.h"
 #include "fields/property_handlers.h"
@@ -319,7 +321,7 @@ namespace fn {
 const std::string Ferme = "3:38", Maximise = "3:40", Restaure = "3:41", Iconise = "3:42", FenEnCours = "3:44", FenEtat = "3:45",
                   FenTaille = "3:46", FenExtPosV = "3:48", FenExtHaut = "3:52", FenExtLarg = "3:53",
                   FenIntHaut = "3:54", FenIntLarg = "3:55", TitreEnCours = "3:56", ChampEnCours = "3:57", NombreFenetre = "3:58",
-                  RenvoieQXTouche = "3:86";
+                  RenvoieQXTouche = "3:86", FenImageFond = "3:152";
 }
 // A call whose result the process returns.
 std::string call(const std::string& f, const std::string& pushes, int n) {
@@ -420,6 +422,39 @@ TEST_F(LanguageProperties, ChampEnCoursNamesTheCurrentField) {
     EXPECT_EQ(run(call(fn::ChampEnCours, " PUSHSTR \"NOWHERE\"\n", 1)), "") << "no name given";
     ASSERT_GT(win::msgbox::journal().size(), boxes);
     EXPECT_NE(win::msgbox::journal()[boxes].text.find("NOWHERE"), std::string::npos);
+}
+
+TEST_F(LanguageProperties, FenImageFondGivesTheWindowABackgroundImage) {
+    write_bmp((dir / "FOND.BMP").string(), 4, 4);
+    struct Case {
+        const char* window;
+        const char* image;
+        int mode;
+        const char* answer;
+        int shown_mode; // -1: no image
+    } cases[] = {
+        {"PROPS", "T:\\\\FOND.BMP", 'M', "1", 1},
+        {"props", "T:\\\\FOND.BMP", 'H', "1", 6},
+        {"PROPS", "T:\\\\FOND.BMP", 0, "1", 0}, // no mode: the normal display
+        {"NOWHERE", "T:\\\\FOND.BMP", 'M', "0", -1},
+        {"PROPS", "T:\\\\AUCUNE.BMP", 'M', "0", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.image);
+        IMAGE_vLibere(&w->aspect.picture);
+        const std::string pushes = std::string(" PUSHSTR \"") + c.window + "\"\n PUSHSTR \"" + c.image +
+                                   "\"\n PUSHI32 " + std::to_string(c.mode) + "\n";
+        EXPECT_EQ(run(call(fn::FenImageFond, pushes, 3)), c.answer);
+        if (c.shown_mode < 0) {
+            EXPECT_EQ(IMAGE_pChargee(&w->aspect.picture), nullptr);
+        } else {
+            ASSERT_NE(IMAGE_pChargee(&w->aspect.picture), nullptr);
+            EXPECT_EQ(bytes::get_u16(w->aspect.picture.b, imagedesc::Mode), c.shown_mode);
+        }
+    }
+    char title[64] = {};
+    win::GetWindowTextA(w->handle, title, sizeof title);
+    EXPECT_STREQ(title, "Fiche") << "the title stays";
 }
 
 TEST_F(LanguageProperties, WindowFunctionsOnTitleCountAndMissingWindows) {

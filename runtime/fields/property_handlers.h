@@ -72,6 +72,7 @@ win::BOOL PROP_FinCurseur(CADREAPPEL* f);
 win::BOOL PROP_DnDSource(CADREAPPEL* f);
 win::BOOL PROP_DnDCible(CADREAPPEL* f);
 win::BOOL PROP_Police(CADREAPPEL* f);
+win::BOOL PROP_MasqueSaisie(CADREAPPEL* f);
 // Bulle: a field's tooltip; CurseurSouris: a field's or window's cursor.
 win::BOOL PROP_Bulle(CADREAPPEL* f);
 win::BOOL PROP_CurseurSouris(CADREAPPEL* f);

@@ -11,6 +11,7 @@
 #include "fields/field_creators.h"
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
+#include "fields/mask_changes.h"
 #include "fields/object_references.h"
 #include "fields/tooltips.h"
 #include "functions/frame_args.h"
@@ -39,12 +40,6 @@ std::int32_t integer(const CADREAPPEL* f, int n) {
     const void* p = QRINTERF_pParametre(f, n);
     return p ? bytes::get_i32(p) : 0;
 }
-
-// The names of the standard masks of text fields, by code (0 none).
-constexpr const char* kNomsMasques[16] = {
-    "maskAucun",     "maskPMajus", "maskMajus",      "maskMinus",         "maskAlpha", "maskAlphaNum",
-    "maskNum",       "maskAlphaMajus", "maskAlphaNumMajus", "maskTel", "maskNomFic", "maskINSEE",
-    "maskINSEECl\xe9", "maskAAlphaNum", "maskAAlphaNumMajus", "maskNumPlus"};
 
 // Type codes of the edit fields by their mask's kind.
 constexpr std::uint16_t kTypeTexte = 512, kTypeNumerique = 513, kTypeDate = 514, kTypeHeure = 515,
@@ -208,7 +203,7 @@ int CHAMP_pszNomMasque(const CHAMPOBJET* f, char* buffer, std::size_t capacity) 
         if (m.code == 0xFF && m.text)
             text = m.text;
         else
-            text = kNomsMasques[m.code < 16 ? m.code : 0];
+            text = SAISIE_pszNomMasque(m.code);
     } else if (m.text) {
         text = m.text + std::strspn(m.text, " ");
     }

@@ -173,7 +173,7 @@ const ENTREENOMS kProprietesEcriture[kNbProprietes] = {
     /* 26 */ QX_PROP_W("FichierOLE", "OLEFile", T, PROP_SansEffet),
     /* 27 */ QX_PROP_W("CurseurSouris", "MouseCursor", T, PROP_CurseurSouris),
     /* 28 */ QX_PROP_W("Police", "Font", N, PROP_Police),
-    /* 29 */ QX_PROP_W("MasqueSaisie", "InputMask", T, non_disponible),
+    /* 29 */ QX_PROP_W("MasqueSaisie", "InputMask", T, PROP_MasqueSaisie),
     /* 30 */ QX_PROP_W("FormatRetourn\xe9", "ReturnedFormat", T, PROP_SansEffet),
     /* 31 */ QX_PROP_W("Type", "Type", N, PROP_SansEffet),
     /* 32 */ QX_PROP_W("DeviseAffichage", "DisplayCurrency", N, non_disponible),

@@ -13,6 +13,7 @@
 #include "fields/field_messages.h"
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
+#include "fields/mask_changes.h"
 #include "fields/object_references.h"
 #include "fields/tooltips.h"
 #include "foundation/instance.h"
@@ -393,6 +394,21 @@ win::BOOL PROP_Police(CADREAPPEL* f) {
         if (o.field) o.field->font_number = font;
         each_field(o, [&](CHAMPOBJET* m) { m->font_number = font; });
     }
+    return win::TRUE;
+}
+
+// MasqueSaisie: the field's input mask, or each member's of a group or
+// container. Numeric, date and time masks are not changed by the code in
+// this version.
+win::BOOL PROP_MasqueSaisie(CADREAPPEL* f) {
+    const PROPOBJET o = PROP_Objet(f);
+    bool other = false;
+    each_field(o, [&](const CHAMPOBJET* m) { other = other || (m->type == genre_champ::Saisie && !SAISIE_bMasqueTexte(m)); });
+    if (other) return PROP_bNonDisponible(f);
+    bool ok = false;
+    const std::string text = text_value(f, &ok);
+    if (!ok) return win::FALSE;
+    each_field(o, [&](CHAMPOBJET* m) { CHAMP_bSetMasqueSaisie(m, text.c_str()); });
     return win::TRUE;
 }
 

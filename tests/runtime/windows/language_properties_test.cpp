@@ -9,6 +9,7 @@
 #include "drawing/image_desc.h"
 #include "drawing/images.h"
 #include "fields/field.h"
+#include "fields/field_creators.h"
 #include "fields/field_properties.h"
 #include "fields/property_handlers.h"
 #include "fields/tooltips.h"
@@ -296,13 +297,45 @@ TEST_F(LanguageProperties, TheCaretFollowsCurseurAndFinCurseur) {
     EXPECT_EQ(read(p::FinCurseur, "NAME"), "5");
 }
 
+TEST_F(LanguageProperties, MasqueSaisieChangesTheMaskAndRetypesTheText) {
+    CHAMPOBJET* code = named("CODE");
+    // Our descriptions give no maximum length; the standard masks type up to it.
+    bytes::put_u16(static_cast<std::uint8_t*>(code->descriptor), descsaisie::LongueurMax, 20);
+    struct Case {
+        const char* mask;
+        const char* reads;
+        const char* text_before;
+        const char* text_after;
+    } cases[] = {
+        {"maskMinus", "maskMinus", "ABC12", "abc12"},
+        {"MASKUPPER", "maskMajus", "abc12", "ABC12"}, // the English name, any case
+        {"maskNum", "maskNum", "AB12", "12"},       // letters refused under the new mask
+        {"99-99", "99-99", "1234", "12-34"},        // an own mask text
+        {"", "maskAucun", "Abc", "Abc"},            // no mask: the text as it was
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        win::SetWindowTextA(code->handle, c.text_before);
+        write(p::MasqueSaisie, "CODE", std::string("PUSHSTR \"") + c.mask + "\"");
+        EXPECT_EQ(read(p::MasqueSaisie, "CODE"), c.reads);
+        char text[64] = {};
+        win::GetWindowTextA(code->handle, text, sizeof text);
+        EXPECT_STREQ(text, c.text_after);
+        EXPECT_TRUE(CHAMP_bModifiable(code)) << "modifiable again";
+    }
+    write(p::MasqueSaisie, "CODE", "PUSHSTR \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"");
+    EXPECT_EQ(read(p::MasqueSaisie, "CODE"), std::string(50, 'A')) << "an own mask keeps 50 characters";
+    write(p::MasqueSaisie, "PROPS", "PUSHSTR \"maskNum\"");
+    EXPECT_FALSE(EXE_bArretEnCours()) << "a window has no mask";
+}
+
 TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
     struct Case {
         const char* body;
         const char* in_box;
     } cases[] = {
         {" PROP 33\n VAL.BIND NAME\n RETVAL\n", "DeviseMemoire"},
-        {" PROP 29\n REF.BIND NAME\n PUSHSTR \"maskNum\"\n ASSIGN\n", "MasqueSaisie"},
+        {" PROP 29\n REF.BIND SINCE\n PUSHSTR \"JJ:MM:AA\"\n ASSIGN\n", "MasqueSaisie"},
         {" PROP 34\n REF.BIND NAME\n PUSHSTR \"Copier\"\n ASSIGN\n", "MenuContextuel"},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 #include "functions/window_state.h"
 
+#include "fields/field.h"
 #include "foundation/instance.h"
 #include "foundation/message_pump.h"
+#include "foundation/system_utils.h"
 #include "functions/frame_args.h"
 #include "functions/pending.h"
 #include "functions/window_library.h"
@@ -11,6 +13,7 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/current_windows.h"
+#include "windows/focus_machine.h"
 #include "windows/mdi.h"
 #include "windows/process_runs.h"
 #include "windows/window.h"
@@ -30,7 +33,8 @@ namespace {
 
 constexpr std::uint16_t kStatutRefus = 32;
 constexpr std::uint32_t kMsgFenetreIntrouvable = 8, kMsgFenetreInvalide = 10;
-constexpr std::size_t kNom = 261, kTitreMax = 32767;
+constexpr std::size_t kNom = 261, kTitreMax = 32767, kImageMax = 260;
+constexpr char kModeFondNormal = 'N';
 // The activity bits of the display-state word, and the display-state bits.
 constexpr std::uint16_t kBitsActivite = affichage::Visible | affichage::Grisee | affichage::Cachee |
                                         affichage::HorsEcran;
@@ -237,11 +241,34 @@ win::BOOL QRBIB3_bFenTaille(CADREAPPEL* f) {
     return QRINTERF_bRenvoieEntier(f, static_cast<std::uint16_t>(previous));
 }
 
-// FenEtat: (), (window), (window, state); (window, mode text), the
-// foreground mode, is not built yet.
+namespace {
+
+// FenEtat (window, mode text): the foreground mode from the code of the
+// text's first character (0 none, 1 above its siblings, 2 always on top);
+// the answer is the previous mode as a one-character text.
+win::BOOL foreground_mode(CADREAPPEL* f) {
+    char name[kNom];
+    FENCONTEXTE* w = target(f, true, name);
+    if (!w) return put_text(f, "");
+    constexpr std::uint16_t kBits = ouverture::DessusSoeurs | ouverture::ToujoursDessus;
+    const char previous = (w->open_options & ouverture::DessusSoeurs) ? 1 : (w->open_options & ouverture::ToujoursDessus) ? 2 : 0;
+    const ArgText mode = arg_text(f, 2);
+    const int code = mode.text ? static_cast<unsigned char>(mode.text[0]) : 0;
+    if (code <= 2) {
+        const std::uint16_t bits = code == 1 ? ouverture::DessusSoeurs : code == 2 ? ouverture::ToujoursDessus : 0;
+        w->open_options = static_cast<std::uint16_t>((w->open_options & ~kBits) | bits);
+        if (code < 2 && has_window(w)) UTIL_bPremierPlan(w->handle, win::FALSE);
+        ARBOR_AfficheFilles(w, win::TRUE);
+    }
+    return put_text(f, std::string_view(&previous, 1));
+}
+
+} // namespace
+
+// FenEtat: (), (window), (window, state), (window, mode text).
 win::BOOL QRBIB3_bFenEtat(CADREAPPEL* f) {
     const std::uint16_t syntax = arg_syntax(f);
-    if (syntax == 3) return QRLIB_bNonDisponible(f, kQrbib3Tables);
+    if (syntax == 3) return foreground_mode(f);
     char name[kNom];
     FENCONTEXTE* w = target(f, syntax >= 1, name);
     if (w) FEN_vMajEtat(w);
@@ -282,6 +309,21 @@ win::BOOL QRBIB3_bTitreEnCours(CADREAPPEL* f) {
     return win::TRUE;
 }
 
+// FenImageFond (window, image, mode): the window's title becomes ESC, the
+// mode's letter and the image name, which the window engine takes as its
+// background image; the answer is whether the image was taken. A mode of 0
+// is the normal display: a zero byte would cut the title before the name.
+win::BOOL QRBIB3_bFenImageFond(CADREAPPEL* f) {
+    char name[kNom];
+    FENCONTEXTE* w = QRBIB3_pGetContexteArgument(f, name, kNom, 1);
+    if (!has_window(w)) return QRINTERF_bRenvoieBooleen(f, win::FALSE);
+    const ArgText image = arg_text(f, 2);
+    const auto mode = static_cast<char>(arg_int(f, 3) & 0xFF);
+    std::string title{kTitreFond, mode ? mode : kModeFondNormal};
+    title.append(image.text ? image.text : "", 0, kImageMax);
+    return QRINTERF_bRenvoieBooleen(f, FEN_bSetTitre(w, title.c_str()));
+}
+
 win::BOOL QRBIB3_bNombreFenetre(CADREAPPEL* f) {
     return QRINTERF_bRenvoieEntier(f, static_cast<std::uint16_t>(ARBOR_nGetNbFenetre()));
 }
@@ -289,6 +331,16 @@ win::BOOL QRBIB3_bNombreFenetre(CADREAPPEL* f) {
 win::BOOL QRBIB3_bFenEnCours(CADREAPPEL* f) {
     const FENCONTEXTE* w = FEN_pGetFenetreEnSaisie();
     return put_text(f, w ? w->registered_name : "");
+}
+
+// ChampEnCours: (), (window): the name of the window's current field; empty
+// when the focus is on no field of its own.
+win::BOOL QRBIB3_bChampEnCours(CADREAPPEL* f) {
+    char name[kNom];
+    FENCONTEXTE* w = QRBIB3_pGetContexteArgument(f, name, kNom, 1);
+    if (!w) return missing(f, kMsgFenetreIntrouvable, name, false);
+    const CHAMPOBJET* current = w->focus_fields[focus::Courant];
+    return put_text(f, current && current != w->fields ? current->name : "");
 }
 
 win::BOOL QRBIB3_bFenPrecedente(CADREAPPEL* f) {

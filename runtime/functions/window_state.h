@@ -43,9 +43,11 @@ win::BOOL QRBIB3_bFenEtat(CADREAPPEL* frame);
 // FenExtPosV ... FenIntLarg, told apart by their function number.
 win::BOOL QRBIB3_bPositionFenetre(CADREAPPEL* frame);
 win::BOOL QRBIB3_bTitreEnCours(CADREAPPEL* frame);
+win::BOOL QRBIB3_bFenImageFond(CADREAPPEL* frame);
 win::BOOL QRBIB3_bNombreFenetre(CADREAPPEL* frame);
 win::BOOL QRBIB3_bFenEnCours(CADREAPPEL* frame);
 win::BOOL QRBIB3_bFenPrecedente(CADREAPPEL* frame);
+win::BOOL QRBIB3_bChampEnCours(CADREAPPEL* frame);
 win::BOOL QRBIB3_bRenvoieQXTouche(CADREAPPEL* frame);
 
 } // namespace qx

@@ -6,6 +6,7 @@
 #include "foundation/instance.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/system_utils.h"
 #include "layer/codepage.h"
 #include "win/input.h"
 #include "win/lstr.h"
@@ -425,6 +426,18 @@ int ARBOR_nCompteFilles(const FENCONTEXTE* w) {
         if (w->mdi_kind != 1 || (child && child->mdi_kind == 2)) ++n;
     });
     return n;
+}
+// The window and the windows below it go topmost when they are always on
+// top (those kept above their siblings follow activation instead); with
+// show FALSE none is.
+void ARBOR_AfficheFilles(FENCONTEXTE* w, win::BOOL show) {
+    if (!w) return;
+    if (w->handle && win::IsWindow(w->handle)) {
+        const bool top = show && (w->open_options & ouverture::ToujoursDessus);
+        UTIL_bPremierPlan(w->handle, top ? win::TRUE : win::FALSE);
+    }
+    if (!elements() || !w->tree_node) return;
+    each_child(w->tree_node, [&](int c) { ARBOR_AfficheFilles(elements()[c].window, show); });
 }
 FENCONTEXTE* ARBOR_pDebutParcours(int* index) {
     *index = 0;

@@ -53,6 +53,9 @@ int ARBOR_nGetPremierNoeud();
 FENCONTEXTE* ARBOR_pGetPremiereFenetre();
 FENCONTEXTE* ARBOR_pGetFenetreFille(const FENCONTEXTE* window, int n);
 int ARBOR_nCompteFilles(const FENCONTEXTE* window);
+// Places the window and every window below it topmost or not by their
+// always-on-top option bit; with show FALSE none stays topmost.
+void ARBOR_AfficheFilles(FENCONTEXTE* window, win::BOOL show);
 // A walk over every node that holds a window; 0 at the end.
 FENCONTEXTE* ARBOR_pDebutParcours(int* index);
 FENCONTEXTE* ARBOR_pSuiteParcours(int* index);

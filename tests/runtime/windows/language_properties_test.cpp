@@ -6,6 +6,8 @@
 // on a window made from its description.
 #include "kit.h"
 
+#include "drawing/image_desc.h"
+#include "drawing/images.h"
 #include "fields/field.h"
 #include "fields/field_properties.h"
 #include "fields/property_handlers.h"
@@ -18,8 +20,10 @@
 #include "win/resource.h"
 #include "win/user.h"
 #include "win/window.h"
+#include "windows/focus_machine.h"
 #include "windows/process_runs.h"
 #include "windows/resumable_calls.h"
+#include "windows/window.h"
 #include "windows/window_table.h"
 
 #include <gtest/gtest.h>
@@ -316,8 +320,8 @@ TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
 namespace fn {
 const std::string Ferme = "3:38", Maximise = "3:40", Restaure = "3:41", Iconise = "3:42", FenEnCours = "3:44", FenEtat = "3:45",
                   FenTaille = "3:46", FenExtPosV = "3:48", FenExtHaut = "3:52", FenExtLarg = "3:53",
-                  FenIntHaut = "3:54", FenIntLarg = "3:55", TitreEnCours = "3:56", NombreFenetre = "3:58",
-                  RenvoieQXTouche = "3:86";
+                  FenIntHaut = "3:54", FenIntLarg = "3:55", TitreEnCours = "3:56", ChampEnCours = "3:57", NombreFenetre = "3:58",
+                  RenvoieQXTouche = "3:86", FenImageFond = "3:152";
 }
 // A call whose result the process returns.
 std::string call(const std::string& f, const std::string& pushes, int n) {
@@ -372,6 +376,85 @@ TEST_F(LanguageProperties, WindowFunctionsGiveAndChangeSizeAndState) {
     EXPECT_TRUE(win::IsWindowEnabled(w->handle));
     EXPECT_EQ(run(call(fn::FenEtat, " PUSHSTR \"NOWHERE\"\n", 1)), "8") << "a missing window";
     EXPECT_FALSE(EXE_bArretEnCours());
+}
+
+TEST_F(LanguageProperties, FenEtatWithAModeTextSetsTheForegroundMode) {
+    const auto topmost = [&] { return (win::GetWindowLongA(w->handle, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0; };
+    struct Case {
+        const char* mode;
+        const char* previous;
+        std::uint16_t options;
+        bool on_top;
+    } cases[] = {
+        {"\\x02", "", ouverture::ToujoursDessus, true},
+        {"\\x01", "\x02", ouverture::DessusSoeurs, false},
+        {"\\x02", "\x01", ouverture::ToujoursDessus, true},
+        {"\\x00", "\x02", 0, false},
+        {"9", "", 0, false}, // an unknown code changes nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(run(call(fn::FenEtat, std::string(" PUSHSTR \"PROPS\"\n PUSHSTR \"") + c.mode + "\"\n", 2)), c.previous);
+        EXPECT_EQ(w->open_options & (ouverture::DessusSoeurs | ouverture::ToujoursDessus), c.options);
+        EXPECT_EQ(topmost(), c.on_top);
+    }
+    EXPECT_EQ(run(call(fn::FenEtat, " PUSHSTR \"NOWHERE\"\n PUSHSTR \"\\x01\"\n", 2)), "") << "a missing window";
+    EXPECT_FALSE(EXE_bArretEnCours());
+}
+
+TEST_F(LanguageProperties, ChampEnCoursNamesTheCurrentField) {
+    struct Case {
+        const char* current;
+        std::string pushes;
+        int n;
+        const char* answer;
+    } cases[] = {
+        {"CODE", "", 0, "CODE"},
+        {"SINCE", " PUSHSTR \"props\"\n", 1, "SINCE"},
+        {nullptr, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        w->focus_fields[focus::Courant] = c.current ? named(c.current) : nullptr;
+        EXPECT_EQ(run(call(fn::ChampEnCours, c.pushes, c.n)), c.answer);
+    }
+    const std::size_t boxes = win::msgbox::journal().size();
+    EXPECT_EQ(run(call(fn::ChampEnCours, " PUSHSTR \"NOWHERE\"\n", 1)), "") << "no name given";
+    ASSERT_GT(win::msgbox::journal().size(), boxes);
+    EXPECT_NE(win::msgbox::journal()[boxes].text.find("NOWHERE"), std::string::npos);
+}
+
+TEST_F(LanguageProperties, FenImageFondGivesTheWindowABackgroundImage) {
+    write_bmp((dir / "FOND.BMP").string(), 4, 4);
+    struct Case {
+        const char* window;
+        const char* image;
+        int mode;
+        const char* answer;
+        int shown_mode; // -1: no image
+    } cases[] = {
+        {"PROPS", "T:\\\\FOND.BMP", 'M', "1", 1},
+        {"props", "T:\\\\FOND.BMP", 'H', "1", 6},
+        {"PROPS", "T:\\\\FOND.BMP", 0, "1", 0}, // no mode: the normal display
+        {"NOWHERE", "T:\\\\FOND.BMP", 'M', "0", -1},
+        {"PROPS", "T:\\\\AUCUNE.BMP", 'M', "0", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.image);
+        IMAGE_vLibere(&w->aspect.picture);
+        const std::string pushes = std::string(" PUSHSTR \"") + c.window + "\"\n PUSHSTR \"" + c.image +
+                                   "\"\n PUSHI32 " + std::to_string(c.mode) + "\n";
+        EXPECT_EQ(run(call(fn::FenImageFond, pushes, 3)), c.answer);
+        if (c.shown_mode < 0) {
+            EXPECT_EQ(IMAGE_pChargee(&w->aspect.picture), nullptr);
+        } else {
+            ASSERT_NE(IMAGE_pChargee(&w->aspect.picture), nullptr);
+            EXPECT_EQ(bytes::get_u16(w->aspect.picture.b, imagedesc::Mode), c.shown_mode);
+        }
+    }
+    char title[64] = {};
+    win::GetWindowTextA(w->handle, title, sizeof title);
+    EXPECT_STREQ(title, "Fiche") << "the title stays";
 }
 
 TEST_F(LanguageProperties, WindowFunctionsOnTitleCountAndMissingWindows) {

@@ -823,4 +823,8 @@ const char* BULLE_pszTexteCourant(const ETATBULLE* s) {
     return s && s->has_text ? s->text : nullptr;
 }
 
+int BULLE_nEntrees(const ETATBULLE* s) {
+    return s ? s->list.count : 0;
+}
+
 } // namespace qx

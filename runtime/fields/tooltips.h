@@ -66,8 +66,9 @@ win::BOOL BULLE_bTraiteMessage(CHAMPOBJET* field, win::UINT msg, win::WPARAM wpa
                                win::LRESULT* result);
 
 // For tests: the tool whose tip is shown or awaited, the pop-up's text, and
-// whether the pop-up is shown.
+// the windows and tools attached to the engine.
 win::HWND BULLE_hOutilCourant(const ETATBULLE* state);
 const char* BULLE_pszTexteCourant(const ETATBULLE* state);
+int BULLE_nEntrees(const ETATBULLE* state);
 
 } // namespace qx

@@ -222,7 +222,8 @@ void write_bmp(const std::string& path, int width, int height) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-FENCONTEXTE* open_described(const std::string& dir, const std::string& name, const std::string& toml) {
+FENCONTEXTE* open_described(const std::string& dir, const std::string& name, const std::string& toml,
+                            APPELDIFFERE* step, std::uint16_t options) {
     const std::string source = dir + "/" + name + ".toml";
     std::ofstream(source) << toml;
     std::string out, err;
@@ -232,10 +233,18 @@ FENCONTEXTE* open_described(const std::string& dir, const std::string& name, con
     }
     std::uint8_t q[demande::Taille] = {};
     std::snprintf(reinterpret_cast<char*>(q + demande::Nom), demande::NomArbre, "T:\\%s.QXW", name.c_str());
-    bytes::put_u16(q, demande::Options, option_ouverture::SansParent | option_ouverture::SansInit);
+    options |= option_ouverture::SansParent;
+    if (!step) options |= option_ouverture::SansInit;
+    bytes::put_u16(q, demande::Options, options);
     APPELDIFFERE r{};
-    FEN_nOuvre(nullptr, q, nullptr, &r, 0);
+    FEN_nOuvre(nullptr, q, nullptr, step ? step : &r, 0);
     return win::arena::ptr_as<FENCONTEXTE>(bytes::get_u32(q, demande::Fenetre));
+}
+
+void run_step(FENCONTEXTE* window, APPELDIFFERE step) {
+    step.kind = appel::Etape;
+    ASSERT_TRUE(FEN_bEmpileAppel(window, &step));
+    FEN_nDerouleAppels(window, win::TRUE);
 }
 
 } // namespace qx::test

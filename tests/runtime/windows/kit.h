@@ -12,6 +12,7 @@
 #include "win/time.h"
 #include "foundation/memory.h"
 #include "windows/window.h"
+#include "windows/resumable_calls.h"
 #include "windows/window_tree.h"
 
 #include <cstdint>
@@ -89,9 +90,15 @@ protected:
 // A 24-bit bitmap file of width x height grey pixels.
 void write_bmp(const std::string& path, int width, int height);
 // Writes NAME.toml into `dir` (mapped as drive T), builds its description
-// file and opens its window without parent nor initialisation process; the
-// window object, null when it could not be built or opened.
-FENCONTEXTE* open_described(const std::string& dir, const std::string& name, const std::string& toml);
+// file and opens its window without parent; without `step`, with no
+// initialisation process; with it, its initialisation step is left there
+// for run_step (a modal window's loop runs until the window closes: give
+// option_ouverture::NonModale, or end the loop from the idle call-back).
+// The window object, null when it could not be built or opened.
+FENCONTEXTE* open_described(const std::string& dir, const std::string& name, const std::string& toml,
+                            APPELDIFFERE* step = nullptr, std::uint16_t options = 0);
+// Runs a step on the window's call stack to its end.
+void run_step(FENCONTEXTE* window, APPELDIFFERE step);
 
 // A child window's rectangle in its parent's client area, and its class
 // name in upper case.

@@ -14,7 +14,10 @@
 #include "win/time.h"
 #include "win/user.h"
 #include "win/window.h"
+#include "windows/field_names.h"
 #include "windows/window.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +240,60 @@ TEST_F(Tooltips, ADestroyedToolLeavesTheEngine) {
     EXPECT_FALSE(BULLE_bAttacheFenetre(nullptr, w->handle));
     BULLE_DetacheFenetre(w->handle);
     EXPECT_EQ(win::GetPropA(w->handle, "QXBULLE"), 0u) << "the window is detached";
+}
+
+// A window opened through its initialisation step: its fields with a text
+// become tools when it is shown, and it leaves the engine when it closes.
+class OpenedTooltips : public DriveKit {};
+
+const char* const kFiche = R"([window]
+name = "FICHE"
+width = 300
+height = 200
+
+[[field]]
+name = "SAVE"
+kind = "button"
+x = 10
+y = 10
+width = 100
+height = 30
+
+[[field]]
+name = "PLAIN"
+kind = "button"
+x = 10
+y = 60
+width = 100
+height = 30
+)";
+
+TEST_F(OpenedTooltips, TheInitialisationStepAttachesTheWindowAndClosingDetachesIt) {
+    ETATBULLE* engine = BULLE_pGetEtat();
+    ASSERT_NE(engine, nullptr);
+    const int before = BULLE_nEntrees(engine);
+    // Not modal: a modal window's step would run its loop until it closes.
+    APPELDIFFERE step{};
+    FENCONTEXTE* w = open_described(dir.string(), "FICHE", kFiche, &step, option_ouverture::NonModale);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(step.step, &FEN_nEtapeInitDiffere);
+    CHAMPOBJET* save = FEN_pChercheChamp(w, "SAVE", nullptr);
+    ASSERT_NE(save, nullptr);
+    BULLE_SetTexte(save, "Save the card");
+    EXPECT_EQ(BULLE_nEntrees(engine), before) << "nothing attached before the step";
+    EXPECT_EQ(win::GetPropA(w->handle, "QXBULLE"), 0u);
+
+    run_step(w, step);
+    ASSERT_TRUE(FEN_bEstValide(table(), w));
+    EXPECT_TRUE(win::IsWindowVisible(w->handle)) << "the step shows the window";
+    EXPECT_NE(win::GetPropA(w->handle, "QXBULLE"), 0u);
+    EXPECT_EQ(BULLE_nEntrees(engine), before + 2) << "the window and its one field with a text";
+    EXPECT_EQ(win::SendMessageA(save->handle, BULLE_nMessage(), bulle::EstOutil, 0), 1);
+
+    const win::HWND h = w->handle;
+    FEN_nFermeUne(w);
+    EXPECT_FALSE(win::IsWindow(h)) << "closed";
+    EXPECT_EQ(BULLE_nEntrees(engine), before) << "no entry outlives the window";
 }
 
 } // namespace

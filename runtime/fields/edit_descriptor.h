@@ -16,7 +16,11 @@ namespace qx {
 struct MASQUESAISIE {
     bool active;
     const char* text; // null: none
-    std::uint16_t kind, code, max_length;
+    std::uint16_t kind, code;
+    std::uint16_t max_length; // the descriptor's, 0: none
+    // The limit of the control, which typing through a mask stops at: a
+    // field without a maximum length holds as much as its control (32767).
+    std::uint16_t limit() const { return max_length ? max_length : 32767; }
 };
 
 inline std::uint16_t SAISIE_nStyle(const CHAMPOBJET* f) {

@@ -41,7 +41,7 @@ Resultat filter(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND control, unsigned char 
     const MASQUESAISIE mask = SAISIE_Masque(f);
     if (!mask.active) return Resultat::Laisse;
     const int length = win::GetWindowTextLengthA(control);
-    std::vector<char> text(std::max<std::size_t>({static_cast<std::size_t>(length) + 2, mask.max_length + 2u,
+    std::vector<char> text(std::max<std::size_t>({static_cast<std::size_t>(length) + 2, mask.limit() + 2u,
                                                   kTexteMasqueMin}));
     win::GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
     const std::string before(text.data());
@@ -51,7 +51,7 @@ Resultat filter(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND control, unsigned char 
     std::uint16_t caret = static_cast<std::uint16_t>(start);
     std::uint16_t full = 0;
     const bool accepted = MASQUE_bVerifieSaisie(mask.text, text.data(), c, &caret, static_cast<std::uint16_t>(end),
-                                                &full, mask.max_length, mask.code, mask.kind) != 0;
+                                                &full, mask.limit(), mask.code, mask.kind) != 0;
     if (!accepted) {
         win::MessageBeep(0);
         return Resultat::Refuse;

@@ -262,6 +262,24 @@ TEST_F(KeyFilter, AMaskCompletedSkipsToTheNextFieldAndChangesArePostedWhenAsked)
     EXPECT_EQ(events(), "20:TIME 20:TIME 20:TIME 20:TIME 4:TIME");
 }
 
+// A field made without a maximum length holds as much as its control, with
+// a predefined mask too.
+TEST_F(KeyFilter, APredefinedMaskWithoutMaximumLengthTakesCharacters) {
+    MASQUE_vInitIntl();
+    CHAMPOBJET* lower = edit("LOWER");
+    auto* d = static_cast<std::uint8_t*>(lower->descriptor);
+    d[descsaisie::MasqueActif] = 1;
+    d[descsaisie::GenreMasque] = 4;
+    d[descsaisie::CodeMasque] = 3; // lower case
+    ASSERT_EQ(bytes::get_u16(d, descsaisie::LongueurMax), 0);
+    focus(lower);
+    type("AbC");
+    EXPECT_EQ(text(lower), "abc");
+    bytes::put_u16(d, descsaisie::LongueurMax, 4);
+    type("DEF");
+    EXPECT_EQ(text(lower), "abcd") << "a maximum length still stops it";
+}
+
 TEST_F(KeyFilter, AFieldWithoutMaskLeavesCharactersToItsControl) {
     CHAMPOBJET* plain = edit("PLAIN");
     focus(plain);

@@ -17,11 +17,6 @@
 
 namespace qx {
 
-namespace {
-// The edit descriptor's maximum length (u16, 0: none).
-constexpr std::size_t kLongueurMax = 86;
-} // namespace
-
 win::BOOL CHAMP_bSetTexte(CHAMPOBJET* f, const char* text) {
     if (!f) return win::FALSE;
     if (!text) text = "";
@@ -29,7 +24,7 @@ win::BOOL CHAMP_bSetTexte(CHAMPOBJET* f, const char* text) {
     case genre_champ::Saisie: {
         std::string value = text;
         if (f->descriptor) {
-            const std::uint16_t limit = bytes::get_u16(static_cast<const std::uint8_t*>(f->descriptor), kLongueurMax);
+            const std::uint16_t limit = bytes::get_u16(static_cast<const std::uint8_t*>(f->descriptor), descsaisie::LongueurMax);
             if (limit && value.size() > limit) value.resize(limit);
         }
         const win::BOOL modifiable = CHAMP_bSetModifiable(f, win::FALSE);

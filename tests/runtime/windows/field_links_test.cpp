@@ -71,11 +71,9 @@ protected:
         }
         win::modules::set_search_directories({::test::test_lib_dir()});
         int error = 0;
-        ASSERT_TRUE(QRINTERF_bChargeLibrairie("QxTrace.dll", &error)) << error;
-        const win::HMODULE lib = QRINTERF_pGetLibrairie(13)->module;
-        trace = reinterpret_cast<const char* (*)()>(win::GetProcAddress(lib, "qxtrace_log"));
-        ASSERT_TRUE(trace);
-        reinterpret_cast<void (*)()>(win::GetProcAddress(lib, "qxtrace_clear"))();
+        TraceLibrary lib;
+        ASSERT_TRUE(load_trace_library(&lib, &error)) << error;
+        trace = lib.log;
         win::msgbox::clear_journal();
         const std::string source = (dir / "PAGES.toml").string();
         std::ofstream(source)

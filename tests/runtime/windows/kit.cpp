@@ -22,6 +22,8 @@
 #include "windows/pending_events.h"
 #include "windows/window_table.h"
 #include "windows/window_tree.h"
+#include "language/registry/library_registry.h"
+#include "win/module.h"
 
 #include <cstring>
 #include <fstream>
@@ -245,6 +247,17 @@ void run_step(FENCONTEXTE* window, APPELDIFFERE step) {
     step.kind = appel::Etape;
     ASSERT_TRUE(FEN_bEmpileAppel(window, &step));
     FEN_nDerouleAppels(window, win::TRUE);
+}
+
+bool load_trace_library(TraceLibrary* out, int* error) {
+    *error = 0;
+    if (!QRINTERF_bChargeLibrairie("QxTrace.dll", error)) return false;
+    const win::HMODULE lib = QRINTERF_pGetLibrairie(13)->module;
+    out->log = reinterpret_cast<const char* (*)()>(win::GetProcAddress(lib, "qxtrace_log"));
+    out->clear = reinterpret_cast<void (*)()>(win::GetProcAddress(lib, "qxtrace_clear"));
+    if (!out->log || !out->clear) return false;
+    out->clear();
+    return true;
 }
 
 } // namespace qx::test

@@ -125,4 +125,15 @@ protected:
     FENCONTEXTE *root = nullptr, *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
 };
 
+// The test library that records what compiled code calls (QxTrace.dll, in
+// slot 13 of the function-library registry): its record and the call that
+// empties it.
+struct TraceLibrary {
+    const char* (*log)() = nullptr;
+    void (*clear)() = nullptr;
+};
+// Loads the library and empties its record; false, with the load's error in
+// `error`, when it does not load or lacks one of the two entries.
+bool load_trace_library(TraceLibrary* out, int* error);
+
 } // namespace qx::test

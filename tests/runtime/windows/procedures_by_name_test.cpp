@@ -51,10 +51,9 @@ protected:
         }
         win::modules::set_search_directories({::test::test_lib_dir()});
         int error = 0;
-        ASSERT_TRUE(QRINTERF_bChargeLibrairie("QxTrace.dll", &error)) << error;
-        trace = reinterpret_cast<const char* (*)()>(win::GetProcAddress(QRINTERF_pGetLibrairie(13)->module, "qxtrace_log"));
-        ASSERT_TRUE(trace);
-        reinterpret_cast<void (*)()>(win::GetProcAddress(QRINTERF_pGetLibrairie(13)->module, "qxtrace_clear"))();
+        TraceLibrary lib;
+        ASSERT_TRUE(load_trace_library(&lib, &error)) << error;
+        trace = lib.log;
         one = open_described(dir.string(), "ONE",
                              "[window]\nname = \"ONE\"\nprocesses = { FEF = \"ONE_END\" }\n"
                              "[[procedure]]\nlisting = \".proc ONE_END\\n.notfunc\\nPUSHSTR \\\"FEF\\\"\\nCALLF 3329, 1\\nEND\\n.end\\n\"\n"

@@ -68,11 +68,10 @@ protected:
                 "CALLF 3:115, 0\\nRESULT\\nCALLF 13:1, 1\\n");
         win::modules::set_search_directories({::test::test_lib_dir()});
         int error = 0;
-        ASSERT_TRUE(QRINTERF_bChargeLibrairie("QxTrace.dll", &error)) << error;
-        const win::HMODULE lib = QRINTERF_pGetLibrairie(13)->module;
-        trace = reinterpret_cast<const char* (*)()>(win::GetProcAddress(lib, "qxtrace_log"));
-        clear = reinterpret_cast<void (*)()>(win::GetProcAddress(lib, "qxtrace_clear"));
-        ASSERT_TRUE(trace && clear);
+        TraceLibrary lib;
+        ASSERT_TRUE(load_trace_library(&lib, &error)) << error;
+        trace = lib.log;
+        clear = lib.clear;
         open_clock();
         ASSERT_TRUE(clock_window);
         clear();

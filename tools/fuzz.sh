@@ -3,7 +3,8 @@
 # ASan, UBSan, checked arena) and runs each for a short time, starting from
 # the seed corpus tests/fixtures/<subsystem>/corpus_<target> when there is one.
 # Every target is built and run even when an earlier one fails; the status
-# is 1 when any failed.
+# is 1 when any failed. A unit counts as hung after 30 s: the largest images
+# the readers accept take a few seconds to load under the sanitizers.
 #   tools/fuzz.sh [SECONDS per target, default 20] [TARGET...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +30,7 @@ for src in fuzz/*/*_fuzz.cpp; do
     mkdir -p "$work"
     seed="tests/fixtures/$(basename "$(dirname "$src")")/corpus_$name"
     [ -d "$seed" ] && cp -n "$seed"/* "$work"/ 2>/dev/null
-    if ! "$out/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if ! "$out/bin/fuzz_$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
         -artifact_prefix="$out/fuzz_$name-" -print_final_stats=1 "$work" >"$out/fuzz_$name.log" 2>&1; then
         tail -60 "$out/fuzz_$name.log"
         echo "fuzz_$name: FAULT (input saved as $out/fuzz_$name-*)"

@@ -3,6 +3,7 @@
 #include "gdi/gdi_internal.h"
 #include "layer/bytes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace win::gdi {
@@ -192,10 +193,39 @@ std::uint32_t dib_read(const DibFormat& f, const std::uint8_t* row, int x) {
 
 void dib_read_row(const DibFormat& f, const std::uint8_t* row, int count, std::uint32_t* out) {
     switch (f.bpp) {
-    case 8:
-        for (int x = 0; x < count; ++x)
-            out[x] = row[x] < f.colors.size() ? f.colors[row[x]] : 0;
+    case 1:
+    case 4: {
+        // A whole byte of indices at a time through a full table (entries
+        // beyond the DIB's own colours read as black, as in case 8).
+        const unsigned mask = (1u << f.bpp) - 1;
+        std::uint32_t t[16] = {};
+        std::copy_n(f.colors.begin(), std::min<std::size_t>(f.colors.size(), mask + 1), t);
+        int x = 0;
+        if (f.bpp == 4) {
+            for (; x + 2 <= count; x += 2, ++row)
+                out[x] = t[*row >> 4], out[x + 1] = t[*row & 15];
+        } else {
+            for (; x + 8 <= count; x += 8, ++row) {
+                const unsigned b = *row;
+                out[x] = t[b >> 7], out[x + 1] = t[b >> 6 & 1], out[x + 2] = t[b >> 5 & 1];
+                out[x + 3] = t[b >> 4 & 1], out[x + 4] = t[b >> 3 & 1], out[x + 5] = t[b >> 2 & 1];
+                out[x + 6] = t[b >> 1 & 1], out[x + 7] = t[b & 1];
+            }
+        }
+        for (unsigned shift = 8 - f.bpp; x < count; ++x, shift -= f.bpp)
+            out[x] = t[*row >> shift & mask];
         return;
+    }
+    case 8: {
+        std::uint32_t t[256] = {};
+        std::copy_n(f.colors.begin(), std::min<std::size_t>(f.colors.size(), 256), t);
+        int x = 0;
+        for (; x + 4 <= count; x += 4)
+            out[x] = t[row[x]], out[x + 1] = t[row[x + 1]], out[x + 2] = t[row[x + 2]], out[x + 3] = t[row[x + 3]];
+        for (; x < count; ++x)
+            out[x] = t[row[x]];
+        return;
+    }
     case 24: {
         // Four pixels (12 bytes, blue first) from three little-endian words.
         int x = 0;

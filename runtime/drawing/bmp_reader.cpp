@@ -37,6 +37,10 @@ bool depth_ok(unsigned bits, std::uint32_t compression) {
 std::uint64_t BMP_nTailleBits(std::int32_t width, std::int32_t height, unsigned bits) {
     if (width <= 0 || height <= 0 || width > kCoteMaxImage || height > kCoteMaxImage)
         return 0;
+    // The device copy of a loaded image takes 32 bits a pixel: a small
+    // compressed file must not unpack into gigabytes.
+    if (std::uint64_t(width) * std::uint64_t(height) * 4 > kTailleMaxBits)
+        return 0;
     const std::uint64_t size = BMP_nTailleLigne(std::uint32_t(width), bits, 1) * std::uint64_t(height);
     return size > kTailleMaxBits ? 0 : size;
 }

@@ -20,7 +20,8 @@ constexpr std::int32_t kCoteMaxImage = 32767;
 constexpr std::uint64_t kTailleMaxBits = 256u << 20;
 
 // The bytes of the bottom-up rows of an image, or 0 when its width or height
-// is not within 1 to kCoteMaxImage or the rows exceed kTailleMaxBits.
+// is not within 1 to kCoteMaxImage, or the rows or their 32-bit device copy
+// exceed kTailleMaxBits.
 std::uint64_t BMP_nTailleBits(std::int32_t width, std::int32_t height, unsigned bits);
 
 // From a name (size -1) or a memory block of `size` bytes.

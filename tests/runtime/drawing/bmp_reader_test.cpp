@@ -185,6 +185,9 @@ TEST_F(BmpReader, MalformedFilesAreRefused) {
     sixteen.bits = 16;
     Bmp huge = plain;
     huge.width = 32767, huge.height = 32767, huge.bits = 24; // 3 GB of rows
+    Bmp unpacked = plain; // a few bytes of RLE4: 190 MB of rows, 1.5 GB once on the device
+    unpacked.width = 11784, unpacked.height = 32258, unpacked.bits = 4, unpacked.compression = 2;
+    unpacked.data = {0, 1};
     Bmp core_short = plain;
     core_short.header = 12;
     const Bytes whole = bmp(plain), core = bmp(core_short);
@@ -200,6 +203,7 @@ TEST_F(BmpReader, MalformedFilesAreRefused) {
         {"RLE4 on 8 bits", bmp(rle4_at_8), 1},
         {"bitfields", with(plain, [](Bytes& b) { b[30] = 3; }), 1},
         {"rows beyond the size limit", bmp(huge), 1},
+        {"a device copy beyond the size limit", bmp(unpacked), 1},
         {"a colour table cut short", Bytes(core.begin(), core.begin() + 40), 1},
     };
     for (const Bad& c : cases) {

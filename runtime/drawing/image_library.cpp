@@ -23,7 +23,7 @@ const std::size_t kNbEntreesImage = sizeof kEntreesImage / sizeof kEntreesImage[
 
 namespace {
 
-using InitInstance = std::int32_t (*)(std::uint32_t, std::uint32_t value, void* module_table);
+using InitInstance = std::int32_t (*)(std::uint32_t, std::uint32_t value, const void* module_table);
 using FinInstance = std::int32_t (*)(std::uint32_t);
 
 constexpr char kVersionMinimale[] = "5.00A";

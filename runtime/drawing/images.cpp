@@ -276,7 +276,7 @@ std::uint8_t* IMAGE_pLitImage(const void* name_or_block, int kind, int mode, std
     if (!IMAGE_bChargeModule())
         return nullptr;
     using Lecture3 = void* (*)(std::uint32_t, std::uint32_t, const void*, std::int32_t, std::uint32_t,
-                               std::int32_t, void*);
+                               std::int32_t, IMAGEDESC*);
     using Lecture2 = void* (*)(std::uint32_t, std::uint32_t, const void*, std::int32_t, std::uint32_t,
                                std::int32_t);
     if (auto read3 = reinterpret_cast<Lecture3>(IMAGE_pEntree("pstIMG_LectureImage3")))

@@ -72,6 +72,11 @@ namespace descbouton {
 constexpr std::size_t Transparent = 29, Police = 38, CouleurTexte = 42, Texte = 77, Genre = 83, Etat = 87,
                       Mot91 = 91, Raccourci = 93, Poignees = 95, Image = 97, LongueurLibelle = 419,
                       Mot116 = 116, Copie = 419, Taille = 421;
+// Hot tracking: the look word (8: the button is hot-tracked), the image's
+// state index and its number of states (5 or more: the image has a hot
+// state, one above the index).
+constexpr std::size_t Survol = 89, IndexEtat = 91, NbEtats = 108;
+constexpr std::uint16_t SurvolActif = 8, EtatsAvecSurvol = 5;
 }
 
 namespace descascenseur {

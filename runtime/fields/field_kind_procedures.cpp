@@ -22,6 +22,7 @@
 #include "fields/field_creators.h"
 #include "win/combobox.h"
 #include "win/listbox.h"
+#include "win/rect.h"
 #include "win/gdi.h"
 #include "win/syscolors.h"
 #include "windows/window_procedure_helpers.h"
@@ -229,9 +230,67 @@ void button_up(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd, win::LPARAM lparam
     s->pressed_field = nullptr;
 }
 
+// ---- Hot tracking ----------------------------------------------------------------
+
+// A hot-tracked button (look word 8), or one whose image has a hot state
+// (5 states or more), which also follows the mouse.
+bool hot_tracked(const CHAMPOBJET* f) {
+    const std::uint8_t* d = f->type == genre_champ::Bouton ? CHAMP_pDescripteur(f, descbouton::Taille) : nullptr;
+    return d && bytes::get_u16(d, descbouton::Survol) == descbouton::SurvolActif;
+}
+
+bool hot_image(const CHAMPOBJET* f) {
+    const std::uint8_t* d = f->type == genre_champ::Bouton ? CHAMP_pDescripteur(f, descbouton::Taille) : nullptr;
+    return d && bytes::get_u16(d, descbouton::NbEtats) >= descbouton::EtatsAvecSurvol;
+}
+
+// The hot look for a point of the button's client area: inside, the button
+// takes the mouse (from whoever had it) and its face is drawn again now,
+// hot while it holds the capture; outside with the left button up, it lets
+// the mouse go and its place in the parent is painted again.
+void hot_look(CHAMPOBJET* f, win::HWND hwnd, win::POINT p) {
+    win::RECT client{};
+    win::GetClientRect(hwnd, &client);
+    if (win::PtInRect(&client, p)) {
+        if (win::GetCapture() == hwnd) return;
+        if (win::GetCapture()) win::ReleaseCapture();
+        win::SetCapture(hwnd);
+        auto* d = static_cast<std::uint8_t*>(f->descriptor);
+        const std::uint8_t index = d[descbouton::IndexEtat];
+        if (hot_image(f)) d[descbouton::IndexEtat] = static_cast<std::uint8_t>(index + 1);
+        win::InvalidateRect(hwnd, nullptr, win::FALSE);
+        win::UpdateWindow(hwnd);
+        d[descbouton::IndexEtat] = index;
+    } else if (win::GetKeyState(win::VK_LBUTTON) >= 0) {
+        if (win::GetCapture() == hwnd) win::ReleaseCapture();
+        win::RECT r{};
+        win::GetWindowRect(hwnd, &r);
+        const win::HWND parent = win::GetParent(hwnd);
+        win::MapWindowPoints(0, parent, reinterpret_cast<win::POINT*>(&r), 2);
+        win::InvalidateRect(parent, &r, win::TRUE);
+    }
+}
+
+win::POINT point_of(win::LPARAM lparam) {
+    return {static_cast<std::int16_t>(win::LOWORD(static_cast<std::uintptr_t>(lparam))),
+            static_cast<std::int16_t>(win::HIWORD(static_cast<std::uintptr_t>(lparam)))};
+}
+
 std::optional<win::LRESULT> button(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd, win::UINT msg, win::WPARAM,
                                    win::LPARAM lparam) {
     switch (msg) {
+    case win::WM_MOUSEMOVE:
+        if (hot_tracked(f) || hot_image(f)) hot_look(f, hwnd, point_of(lparam));
+
+        break;
+    case win::WM_SETFOCUS:
+        if (hot_tracked(f)) {
+            win::POINT p{};
+            win::GetCursorPos(&p);
+            win::ScreenToClient(hwnd, &p);
+            hot_look(f, hwnd, p);
+        }
+        break;
     case win::WM_ERASEBKGND:
         return 0;
     case kMsgActive:
@@ -242,6 +301,7 @@ std::optional<win::LRESULT> button(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd
         break;
     case win::WM_LBUTTONUP:
         button_up(w, f, hwnd, lparam);
+        if (hot_tracked(f)) hot_look(f, hwnd, point_of(lparam));
         break;
     case win::WM_LBUTTONDBLCLK: {
         ETATEDITION* s = SAISIE_pEtatEdition();

@@ -286,11 +286,17 @@ TEST_F(WindowBitmaps, FrameCaptionBoxesMenuBackgroundAndFieldsAtTheirPlaces) {
     // The client background in the window's colour.
     const std::uint32_t background = rgb(GDI_dwGetCouleur(&w->aspect.background));
     EXPECT_EQ(image.pixel(client.x - outer.left + 5, client_top + 180), background);
-    // The button's face, and the scroll bar: its first arrow box raised, its
-    // track in the system's scroll-bar colour (the field defines none).
+    // The button's released face: outlined twice in the window frame colour,
+    // then its light edge, and inside it what lies under the button (its
+    // creator leaves the face colour undefined); and the scroll bar: its first arrow
+    // box raised, its track in the system's scroll-bar colour (the field
+    // defines none).
     const win::RECT ok = in_image("OK"), bar = in_image("BAR");
-    EXPECT_EQ(image.pixel((ok.left + ok.right) / 2, ok.top + 3),
-              rgb(win::GetSysColor(win::COLOR_BTNFACE)));
+    const int ok_x = (ok.left + ok.right) / 2;
+    for (int y : {ok.top, ok.top + 1})
+        EXPECT_EQ(image.pixel(ok_x, y), rgb(win::GetSysColor(win::COLOR_WINDOWFRAME))) << y;
+    EXPECT_EQ(image.pixel(ok_x, ok.top + 2), rgb(win::GetSysColor(win::COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(image.pixel(ok.left + 5, ok.top + 5), background);
     EXPECT_EQ(image.pixel(bar.left, bar.top), rgb(s.highlight));
     EXPECT_EQ(image.pixel(bar.left + 8, bar.top + 60), rgb(win::GetSysColor(win::COLOR_SCROLLBAR)));
     // The combo box: its sunken edge, its edit area, its drop button with

@@ -286,8 +286,9 @@ void MASQUE_vValeurVersDateHeure(const char* stored, char* out, std::uint32_t si
     if (type == kDate) {
         returned = MASQUE_nFormatDateSQL(returned);
         layout = MASQUE_nFormatDateSQL(layout);
+        // Format 0 shows the stored text itself, not the blanks it is read with.
+        if (!date_code(returned) || !date_code(layout)) return put(text, out, size);
         const std::string s = padded(text, 10);
-        if (!date_code(returned) || !date_code(layout)) return put(s, out, size);
         const DATEPARTS p = stored_date(s, returned, two_digit_year(layout));
         std::string r;
         if (blank(p.day)) {
@@ -305,8 +306,8 @@ void MASQUE_vValeurVersDateHeure(const char* stored, char* out, std::uint32_t si
         }
         return put(shown_text(r, date_length(layout), intl.date_separator, blank_result != 0), out, size);
     }
+    if (returned < 1 || returned > 4 || !time_layout_known(layout)) return put(text, out, size);
     const std::string s = padded(text, 4);
-    if (returned < 1 || returned > 4 || !time_layout_known(layout)) return put(s, out, size);
     const TIMEPARTS p = stored_time(s, returned);
     std::string r;
     if (blank(p.hours)) {

@@ -78,7 +78,7 @@ TEST_F(DateTimeFormats, StoredDatesShowInTheirMaskLayout) {
         {"31/12/2001", 0, 2, "31/12/2001"}, // format 0: the text as it is
         {"20011231", 6, 8, "2001/12/31"},   // 8: the SQL source's layout, none: 6
         {"20011231", 8, 2, "31/12/2001"},
-        {"20011231", 9, 2, "20011231  "},   // unknown formats leave the text
+        {"20011231", 9, 2, "20011231"},     // unknown formats leave the text
     };
     for (const Case& k : cases) EXPECT_EQ(show(k.stored, k.returned, k.layout, kDate), k.shown) << k.stored;
 }
@@ -114,7 +114,7 @@ TEST_F(DateTimeFormats, TimesBothWays) {
     const Case shown[] = {
         {"134502", 2, 2, "13:45:02"}, {"1345", 1, 1, "13:45"},        {"13450299", 3, 3, "13:45:02:99"},
         {"13:45:02", 4, 2, "13:45:02"}, {"1345", 1, 2, "13:45:00"},   {"", 2, 2, "__:__:__"},
-        {"13", 1, 1, "13:__"},          {"134502", 2, 4, "13:45:02"}, {"1345", 0, 1, "1345"},
+        {"13", 1, 1, "13:__"},          {"134502", 2, 4, "13:45:02"}, {"1345", 0, 1, "1345"}, {"", 0, 2, ""},
     };
     for (const Case& k : shown) EXPECT_EQ(show(k.stored, k.returned, k.layout, kHeure), k.shown) << k.stored;
     const Case stored[] = {

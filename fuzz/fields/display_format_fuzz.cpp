@@ -1,9 +1,11 @@
 // Fuzz target over the display formats of edit values: a numeric mask and a
 // number text (as descriptions and the application give them) shown through
-// the mask and read back, and a date or time text shown and read back in
-// any returned format and mask layout. Every output buffer is exactly as
+// the mask and read back (also through the euro fields' mask object), and
+// a date or time text shown and read back in any returned format and mask
+// layout. Every output buffer is exactly as
 // large as the caller says, so any write past it is caught.
 #include "fields/date_time_formats.h"
+#include "fields/numeric_mask_object.h"
 #include "fields/numeric_masks.h"
 
 #include "input_pieces.h"
@@ -28,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  data[1] & 1, data[1] & 2);
     qx::MASQUE_vVersNombre(number.c_str(), out.data(), static_cast<std::uint32_t>(room));
     qx::MASQUE_vArrondiNombre(number.c_str(), out.data(), room, data[2] % 64 - 2, data[3] % 40 - 2, data[1] & 4);
+    qx::CMasqueNumerique object;
+    object.SetMasque(mask.c_str());
+    object.SetTableCaracteres(mask.c_str());
+    object.bFormate(number.c_str(), out.data(), room, data[1] & 32);
+    object.bVersNombre(number.c_str(), out.data(), room);
+    object.bRespecteMasque(number.c_str());
     // The returned formats and layouts around the known ones.
     const std::uint16_t returned = data[4] % 12 == 11 ? 100 : data[4] % 12, layout = data[5] % 12 == 11 ? 100 : data[5] % 12;
     const std::uint16_t type = (data[1] & 8) ? 10 : 11;

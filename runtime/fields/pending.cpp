@@ -87,9 +87,6 @@ QX_STANDARD_PROCEDURE(LISTE_lTraiteBoutonDeroulant, classe_champ::BoutonDeroulan
 QX_STANDARD_PROCEDURE(SPIN_lTraiteChamp, classe_champ::Spin)
 QX_STANDARD_PROCEDURE(OMBRE_lTraiteChamp, classe_champ::Ombre)
 #undef QX_STANDARD_PROCEDURE
-win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
-    return CHAMP_lAppelleStandardEditCombo(hwnd, msg, wparam, lparam);
-}
 } // namespace qx
 
 // ---- Field kinds with their own controls, euro fields ---------------------------

@@ -100,11 +100,21 @@ constexpr std::size_t kArraysAt = kFrameRoom + (sizeof(HeldObjects) + 7) / 8 * 8
 HeldObjects& held_of(CADREAPPEL* f) { return *reinterpret_cast<HeldObjects*>(f->b + kFrameRoom); }
 
 constexpr std::size_t field_index(std::size_t field) {
-    for (std::size_t i = 0; i < kObjectFieldCount; ++i)
-        if (kObjectFields[i] == field)
-            return i;
-    return kObjectFieldCount;
+    switch (field) {
+    case cadre::CallRecord: return 0;
+    case cadre::LibraryContext: return 1;
+    case cadre::NameRecord: return 2;
+    case cadre::LibrarySlot: return 3;
+    case cadre::ErrorTextsRecords: return 4;
+    default: return kObjectFieldCount;
+    }
 }
+static_assert([] {
+    for (std::size_t i = 0; i < kObjectFieldCount; ++i)
+        if (field_index(kObjectFields[i]) != i)
+            return false;
+    return true;
+}());
 
 // The id of a kept reference to `object`, taken out of the kept ones; 0
 // when none is kept.
@@ -204,9 +214,12 @@ void frame_object_release(std::uint32_t id) {
 
 std::size_t frame_object_count() { return table().objects.size(); }
 
-void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
+namespace {
+
+// cadre_set_object for a field whose object changes, or that holds an id
+// put there by other means.
+[[gnu::noinline]] void set_other_object(CADREAPPEL* f, std::size_t field, std::size_t i, void* object) {
     const std::uint32_t held = cadre_u32(f, field);
-    const std::size_t i = field_index(field);
     if (i == kObjectFieldCount) {
         cadre_set_u32(f, field, frame_object_id(object));
         frame_object_release(held);
@@ -215,8 +228,8 @@ void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
     HeldObjects& h = held_of(f);
     FieldObject& fo = h.field[i];
     if (held && held != fo.id)
-        frame_object_release(held); // an id put there by other means
-    if (fo.id && fo.object == object) {
+        frame_object_release(held);
+    if (fo.object == object) {
         fo.current = true;
         cadre_set_u32(f, field, fo.id);
         return;
@@ -228,10 +241,27 @@ void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
             keep(h, fo.object, fo.id);
     }
     std::uint32_t id = object ? take_kept(h, object) : 0;
-    if (!id)
+    if (!id && object)
         id = frame_object_id(object);
     fo = FieldObject{object, id, true};
     cadre_set_u32(f, field, id);
+}
+
+} // namespace
+
+void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
+    const std::size_t i = field_index(field);
+    if (i < kObjectFieldCount) {
+        FieldObject& fo = held_of(f).field[i];
+        const std::uint32_t held = cadre_u32(f, field);
+        if (fo.object == object && (!held || held == fo.id)) {
+            // The same object as before (or none, again).
+            fo.current = true;
+            cadre_set_u32(f, field, fo.id);
+            return;
+        }
+    }
+    set_other_object(f, field, i, object);
 }
 
 namespace {
@@ -309,11 +339,11 @@ void cadre_release_objects(CADREAPPEL* frame) {
         FieldObject& fo = h.field[i];
         const std::uint32_t id = cadre_u32(frame, kObjectFields[i]);
         cadre_set_u32(frame, kObjectFields[i], 0);
-        if (id != fo.id)
+        if (id != fo.id && id)
             frame_object_release(id);
         if (i < kKeptFieldCount) {
             fo.current = false;
-        } else {
+        } else if (fo.id) {
             frame_object_release(fo.id);
             fo = FieldObject{};
         }

@@ -87,6 +87,20 @@ TEST_F(KeyFilter, TabAndShiftTabPostTheMovesWithoutTheControlSeeingThem) {
     EXPECT_EQ(events(), "");
 }
 
+TEST_F(KeyFilter, CtrlBreakRequestsAStopOnceAndIsNotConsumed) {
+    CHAMPOBJET* a = edit("A");
+    focus(a);
+    FEN_vEffaceDemandeArret();
+    EXPECT_EQ(FEN_nDemandeArret(), 0);
+    EXPECT_EQ(CHAMP_bTraiteClavier(w, a, a->handle, win::WM_KEYDOWN, win::VK_CANCEL), win::FALSE);
+    EXPECT_EQ(FEN_nDemandeArret(), 5);
+    FEN_vEffaceDemandeArret();
+    press(win::VK_CANCEL, {win::VK_CONTROL});
+    EXPECT_EQ(FEN_nDemandeArret(), 5) << "through the edit's own procedure";
+    EXPECT_EQ(events(), "");
+    FEN_vEffaceDemandeArret();
+}
+
 TEST_F(KeyFilter, EnterClicksTheDefaultButtonOrActsAsTab) {
     CHAMPOBJET* a = edit("A");
     CHAMPOBJET* multi = edit("MULTI", descsaisie::style::MultiLigne);

@@ -76,6 +76,9 @@ win::BOOL PROP_MasqueSaisie(CADREAPPEL* f);
 // Bulle: a field's tooltip; CurseurSouris: a field's or window's cursor.
 win::BOOL PROP_Bulle(CADREAPPEL* f);
 win::BOOL PROP_CurseurSouris(CADREAPPEL* f);
+// MenuContextuel: the command of a field's (a window's) context menu.
+win::BOOL PROP_MenuContextuel(CADREAPPEL* f);
+win::BOOL PROP_LitMenuContextuel(CADREAPPEL* f);
 // Nouveau: tables only.
 win::BOOL PROP_Nouveau(CADREAPPEL* f);
 // Libellé: a window's title; a field's caption.

@@ -22,6 +22,7 @@
 #include "win/rect.h"
 #include "win/user.h"
 #include "win/window.h"
+#include "windows/menus.h"
 #include "windows/description_texts.h"
 #include "windows/field_readers.h"
 #include "windows/window.h"
@@ -404,6 +405,18 @@ win::BOOL PROP_LitBulle(CADREAPPEL* f) {
     const char* tip = BULLE_pszGetTexte(o.field);
     const int n = UTIL_nCopieBornee(buffer, tip ? tip : "", static_cast<int>(capacity));
     return QRINTERF_bRenvoieChaine(f, buffer, n);
+}
+
+// MenuContextuel: the name of the window's option whose command id the
+// field (a window: its sentinel field) holds; empty when none.
+win::BOOL PROP_LitMenuContextuel(CADREAPPEL* f) {
+    const PROPOBJET o = PROP_Objet(f);
+    const CHAMPOBJET* holder = o.kind == genre_objet::Fenetre ? (o.window ? o.window->fields : nullptr)
+                               : o.kind == genre_objet::Champ ? o.field
+                                                               : nullptr;
+    FENCONTEXTE* w = o.window ? o.window : o.field ? o.field->window : nullptr;
+    const MENUOPTION* option = holder ? MENU_pGetOptionNumero(w, holder->popup_command) : nullptr;
+    return text_result(f, option ? option->name : "");
 }
 
 win::BOOL PROP_LitFaux(CADREAPPEL* f) { return QRINTERF_bRenvoieBooleen(f, 0); }

@@ -178,7 +178,7 @@ const ENTREENOMS kProprietesEcriture[kNbProprietes] = {
     /* 31 */ QX_PROP_W("Type", "Type", N, PROP_SansEffet),
     /* 32 */ QX_PROP_W("DeviseAffichage", "DisplayCurrency", N, non_disponible),
     /* 33 */ QX_PROP_W("DeviseMemoire", "MemoryCurrency", N, non_disponible),
-    /* 34 */ QX_PROP_W("MenuContextuel", "PopupMenu", T, non_disponible),
+    /* 34 */ QX_PROP_W("MenuContextuel", "PopupMenu", T, PROP_MenuContextuel),
     /* 35 */ QX_PROP_W("Titre", "Title", T, PROP_Valeur),
 };
 
@@ -217,7 +217,7 @@ const ENTREENOMS kProprietesLecture[kNbProprietes] = {
     /* 31 */ QX_PROP_R("Type", "Type", PROP_LitType),
     /* 32 */ QX_PROP_R("DeviseAffichage", "DisplayCurrency", non_disponible),
     /* 33 */ QX_PROP_R("DeviseMemoire", "MemoryCurrency", non_disponible),
-    /* 34 */ QX_PROP_R("MenuContextuel", "PopupMenu", non_disponible),
+    /* 34 */ QX_PROP_R("MenuContextuel", "PopupMenu", PROP_LitMenuContextuel),
     /* 35 */ QX_PROP_R("Titre", "Title", PROP_LitValeur),
 };
 

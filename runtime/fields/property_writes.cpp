@@ -29,6 +29,7 @@
 #include "win/rect.h"
 #include "win/user.h"
 #include "win/window.h"
+#include "windows/menus.h"
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
 #include "windows/field_overlaps.h"
@@ -471,6 +472,25 @@ win::BOOL PROP_CurseurSouris(CADREAPPEL* f) {
         CHAMP_vSetCurseurSouris(o.field, cursor, shared);
     else
         FEN_hSetCurseur(o.window, cursor, shared);
+    return win::TRUE;
+}
+
+// MenuContextuel: the command id of the window's menu option of that name
+// (0 when none) becomes the field's context command, each member's for a
+// group or container; a window keeps it on its own sentinel field.
+win::BOOL PROP_MenuContextuel(CADREAPPEL* f) {
+    const PROPOBJET o = PROP_Objet(f);
+    FENCONTEXTE* w = o.window ? o.window : o.field ? o.field->window : nullptr;
+    if (!w) return win::TRUE;
+    bool ok = false;
+    const std::string text = text_value(f, &ok);
+    if (!ok) return win::FALSE;
+    const std::uint16_t id = MENU_nGetIdOption(w, text.c_str());
+    if (o.kind == genre_objet::Fenetre) {
+        if (w->fields) w->fields->popup_command = id;
+    } else {
+        each_field(o, [&](CHAMPOBJET* m) { m->popup_command = id; });
+    }
     return win::TRUE;
 }
 

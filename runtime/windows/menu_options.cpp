@@ -143,4 +143,23 @@ const char* MENU_pszLibelleSousMenu(win::HMENU menu, win::HWND window) {
     return o ? o->caption : nullptr;
 }
 
+namespace {
+MENUFEN* window_menus(FENCONTEXTE* w) {
+    return w && w->handle ? MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), w->handle) : nullptr;
+}
+} // namespace
+
+std::uint16_t MENU_nGetIdOption(FENCONTEXTE* w, const char* name) {
+    MENUFEN* mf = window_menus(w);
+    if (!mf || !name || !*name) return 0;
+    for (MENUOBJET* m = mf->first; m; m = m->next)
+        if (const MENUOPTION* o = MENU_pChercheOption(m->first, name, 0)) return o->command_id;
+    return 0;
+}
+
+const MENUOPTION* MENU_pGetOptionNumero(FENCONTEXTE* w, std::uint16_t id) {
+    MENUFEN* mf = window_menus(w);
+    return mf && id ? MENU_pGetOptionId(mf->first, id, win::TRUE) : nullptr;
+}
+
 } // namespace qx

@@ -158,7 +158,6 @@ TEST_F(LanguageFields, ANameOfNothingAndAPropertyNotBuiltStopTheProcessWithTheir
     } cases[] = {
         {" REF.BIND NOWHERE\n PUSHSTR \"x\"\n ASSIGN\n", "NOWHERE"},
         {" PROP 32\n REF.BIND NAME\n PUSHI32 1\n ASSIGN\n", "DeviseAffichage"},
-        {" PROP 34\n VAL.BIND NAME\n RETVAL\n", "MenuContextuel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -329,6 +329,72 @@ TEST_F(LanguageProperties, MasqueSaisieChangesTheMaskAndRetypesTheText) {
     EXPECT_FALSE(EXE_bArretEnCours()) << "a window has no mask";
 }
 
+// The same window with a menu: a field's or the window's context command is
+// the command id of a menu option named in any case, read back as the
+// option's name.
+const char* const kFenetreMenu = R"([window]
+name = "PROPS"
+menu = "MAIN"
+width = 300
+height = 200
+
+[[field]]
+name = "NAME"
+kind = "edit"
+x = 10
+y = 12
+
+[[field]]
+name = "OK"
+kind = "button"
+x = 200
+y = 150
+caption = "OK"
+
+[[menu]]
+name = "MAIN"
+[[menu.entry]]
+name = "EDIT"
+caption = "&Edition"
+[[menu.entry]]
+name = "COPY"
+level = 1
+caption = "&Copier"
+[[menu.entry]]
+name = "PASTE"
+level = 1
+caption = "C&oller"
+)";
+
+TEST_F(LanguageProperties, AContextMenuNamesAnOptionOfTheWindowsMenu) {
+    FEN_nFermeUne(w);
+    w = open_described(dir.string(), "PROPS", kFenetreMenu);
+    ASSERT_TRUE(w);
+    CHAMPOBJET* name = named("NAME");
+    ASSERT_TRUE(name);
+    struct Case {
+        const char* object;
+        const char* option;
+        const char* read; // the name read back
+    };
+    const Case cases[] = {
+        {"NAME", "paste", "PASTE"},
+        {"NAME", "Copy", "COPY"},
+        {"NAME", "NOSUCH", ""},
+        {"PROPS", "edit", "EDIT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " " + c.option);
+        run(std::string(" PROP 34\n REF.BIND ") + c.object + "\n PUSHSTR \"" + c.option + "\"\n ASSIGN\n");
+        EXPECT_FALSE(EXE_bArretEnCours());
+        EXPECT_EQ(run(std::string(" PROP 34\n VAL.BIND ") + c.object + "\n RETVAL\n"), c.read);
+        const CHAMPOBJET* holder = std::string(c.object) == "PROPS" ? w->fields : name;
+        EXPECT_EQ(holder->popup_command != 0, c.read[0] != 0);
+    }
+    EXPECT_EQ(run(" PROP 34\n VAL.BIND NAME\n RETVAL\n"), "") << "the field's own was cleared by NOSUCH";
+    EXPECT_EQ(run(" PROP 34\n VAL.BIND OK\n RETVAL\n"), "") << "a field never given one";
+}
+
 TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
     struct Case {
         const char* body;
@@ -336,7 +402,6 @@ TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
     } cases[] = {
         {" PROP 33\n VAL.BIND NAME\n RETVAL\n", "DeviseMemoire"},
         {" PROP 29\n REF.BIND SINCE\n PUSHSTR \"JJ:MM:AA\"\n ASSIGN\n", "MasqueSaisie"},
-        {" PROP 34\n REF.BIND NAME\n PUSHSTR \"Copier\"\n ASSIGN\n", "MenuContextuel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

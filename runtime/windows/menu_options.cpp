@@ -125,6 +125,19 @@ const char* MENU_pszGetLibelleNumero(MENUTABLE* table, win::HWND window, std::ui
     return o ? o->caption : nullptr;
 }
 
+std::uint16_t MENU_nGetIdOption(const char* name, win::HWND window) {
+    MENUFEN* mf = name && *name ? MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), window) : nullptr;
+    for (MENUOBJET* m = mf ? mf->first : nullptr; m; m = m->next)
+        if (const MENUOPTION* o = MENU_pChercheOption(m->first, name, 0)) return o->command_id;
+    return 0;
+}
+
+const char* MENU_pGetOptionNumero(std::uint16_t id, win::HWND window) {
+    MENUFEN* mf = id ? MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), window) : nullptr;
+    const MENUOPTION* o = mf ? MENU_pGetOptionId(mf->first, id, win::TRUE) : nullptr;
+    return o ? o->name : nullptr;
+}
+
 std::uint16_t MENU_nIdSousMenu(const MENUFEN* mf, win::HMENU menu) {
     if (!mf || !menu) return kAucunMenu;
     for (const MENUOBJET* m = mf->first; m; m = m->next)
@@ -141,25 +154,6 @@ const char* MENU_pszLibelleSousMenu(win::HMENU menu, win::HWND window) {
         if (m->id && m->id == id) return nullptr;
     const MENUOPTION* o = MENU_pGetOptionId(mf->first, id, win::TRUE);
     return o ? o->caption : nullptr;
-}
-
-namespace {
-MENUFEN* window_menus(FENCONTEXTE* w) {
-    return w && w->handle ? MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), w->handle) : nullptr;
-}
-} // namespace
-
-std::uint16_t MENU_nGetIdOption(FENCONTEXTE* w, const char* name) {
-    MENUFEN* mf = window_menus(w);
-    if (!mf || !name || !*name) return 0;
-    for (MENUOBJET* m = mf->first; m; m = m->next)
-        if (const MENUOPTION* o = MENU_pChercheOption(m->first, name, 0)) return o->command_id;
-    return 0;
-}
-
-const MENUOPTION* MENU_pGetOptionNumero(FENCONTEXTE* w, std::uint16_t id) {
-    MENUFEN* mf = window_menus(w);
-    return mf && id ? MENU_pGetOptionId(mf->first, id, win::TRUE) : nullptr;
 }
 
 } // namespace qx

@@ -51,7 +51,7 @@ namespace {
 // that goes on as a resumable call; the highest pane number.
 constexpr std::uint16_t kStatutRefus = 32, kStatutSuite = 2;
 constexpr int kPlanMax = 20;
-constexpr std::uint32_t kMsgNumeroPlan = 179;
+constexpr std::uint32_t kMsgNumeroPlan = 179, kMsgMasqueRefuse = 140;
 // The longest text a property takes as a value.
 constexpr std::size_t kTexteMax = 65500;
 
@@ -398,17 +398,18 @@ win::BOOL PROP_Police(CADREAPPEL* f) {
 }
 
 // MasqueSaisie: the field's input mask, or each member's of a group or
-// container. Numeric, date and time masks are not changed by the code in
-// this version.
+// container until one refuses it (message 140 names the mask and the field).
 win::BOOL PROP_MasqueSaisie(CADREAPPEL* f) {
     const PROPOBJET o = PROP_Objet(f);
-    bool other = false;
-    each_field(o, [&](const CHAMPOBJET* m) { other = other || (m->type == genre_champ::Saisie && !SAISIE_bMasqueTexte(m)); });
-    if (other) return PROP_bNonDisponible(f);
     bool ok = false;
     const std::string text = text_value(f, &ok);
     if (!ok) return win::FALSE;
-    each_field(o, [&](CHAMPOBJET* m) { CHAMP_bSetMasqueSaisie(m, text.c_str()); });
+    bool refused = false;
+    each_field(o, [&](CHAMPOBJET* m) {
+        if (refused || CHAMP_bSetMasqueSaisie(m, text.c_str())) return;
+        refused = true;
+        MSG_bErreur(EXE_pGetBibContexte(), kMsgMasqueRefuse, text.c_str(), m->name);
+    });
     return win::TRUE;
 }
 

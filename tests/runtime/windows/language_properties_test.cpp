@@ -17,6 +17,7 @@
 #include "layer/backend.h"
 #include "layer/bytes.h"
 #include "links/command_status.h"
+#include "win/edit.h"
 #include "win/rect.h"
 #include "win/resource.h"
 #include "win/user.h"
@@ -72,6 +73,33 @@ height = 22
 options = { mask = 7 }
 
 [[field]]
+name = "PRICE"
+kind = "numeric"
+x = 140
+y = 40
+width = 50
+height = 22
+options = { own_mask = "9.999,99", mask = -1, value_type = 5 }
+
+[[field]]
+name = "DAY"
+kind = "date"
+x = 140
+y = 70
+width = 50
+height = 22
+options = { mask = 7, option_3 = 6 }
+
+[[field]]
+name = "AT"
+kind = "time"
+x = 140
+y = 100
+width = 50
+height = 22
+options = { mask = 2, option_3 = 2 }
+
+[[field]]
 name = "BAR"
 kind = "scroll_bar"
 x = 200
@@ -123,7 +151,8 @@ protected:
         result.clear();
         APPELDIFFERE r{};
         const std::string listing = ".proc CLI\n .byname NAME field\n .byname CODE field\n .byname SINCE field\n"
-                                    " .byname BAR field\n .byname LBL field\n .byname OK field\n"
+                                    " .byname BAR field\n .byname LBL field\n .byname OK field\n .byname PRICE field\n"
+                                    " .byname DAY field\n .byname AT field\n"
                                     " .byname PROPS field\n .byname NOWHERE field\n .byname QXTOUCHE field\n" +
                                     body + " END\n.end\n";
         const std::int16_t filled =
@@ -329,13 +358,67 @@ TEST_F(LanguageProperties, MasqueSaisieChangesTheMaskAndRetypesTheText) {
     EXPECT_FALSE(EXE_bArretEnCours()) << "a window has no mask";
 }
 
+TEST_F(LanguageProperties, MasqueSaisieOnNumbersDatesAndTimes) {
+    const std::string too_long(60, '9');
+    struct Case {
+        const char* field;
+        const char* mask;
+        const char* text_before;
+        const char* reads;      // the mask afterwards
+        const char* text_after; // the control's text afterwards
+        bool refused;
+    } cases[] = {
+        // Numbers are typed again under the new mask, their decimal point
+        // becoming the decimal separator.
+        {"PRICE", "99.999,999", "1.234,50", "99.999,999", "1234,50", false},
+        {"PRICE", "9.999", "1.234,50", "9.999", "1234", false},        // decimals refused
+        {"PRICE", "99.99", "12", "9.999", "12", true},                 // not a numeric mask
+        {"PRICE", "9,90", "12", "9.999", "12", true},
+        {"PRICE", too_long.c_str(), "12", "9.999", "12", true}, // too long to keep
+        {"PRICE", "maskNum", "12", "9.999", "12", true},
+        // Dates and times are shown again in the layout of the new template.
+        {"DAY", "aa/mm/jj", "31/12/2001", "AA/MM/JJ", "01/12/31", false},
+        {"DAY", "MM/JJ/AAAA", "01/12/31", "MM/JJ/AAAA", "12/31/2001", false},
+        {"DAY", "HH:MM", "12/31/2001", "MM/JJ/AAAA", "12/31/2001", true},
+        {"DAY", "JJ.MM.AA", "12/31/2001", "MM/JJ/AAAA", "12/31/2001", true}, // not the machine's separator
+        {"AT", "hh:mm", "13:45:02", "HH:MM", "13:45", false},
+        {"AT", "HH:MM:SS:CC", "13:45", "HH:MM:SS:CC", "13:45:00:00", false},
+        {"AT", "JJ/MM/AA", "13:45:00:00", "HH:MM:SS:CC", "13:45:00:00", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.mask);
+        CHAMPOBJET* f = named(c.field);
+        ASSERT_TRUE(f);
+        win::SetWindowTextA(f->handle, c.text_before);
+        const std::size_t boxes = win::msgbox::journal().size();
+        write(p::MasqueSaisie, c.field, std::string("PUSHSTR \"") + c.mask + "\"");
+        EXPECT_FALSE(EXE_bArretEnCours());
+        ASSERT_EQ(win::msgbox::journal().size(), boxes + (c.refused ? 1 : 0));
+        if (c.refused) {
+            const std::string box = win::msgbox::journal()[boxes].text;
+            EXPECT_NE(box.find(std::string(">") + c.mask + "<"), std::string::npos) << box;
+            EXPECT_NE(box.find(c.field), std::string::npos) << box;
+        }
+        EXPECT_EQ(read(p::MasqueSaisie, c.field), c.reads);
+        char text[64] = {};
+        win::GetWindowTextA(f->handle, text, sizeof text);
+        EXPECT_STREQ(text, c.text_after);
+        EXPECT_TRUE(CHAMP_bModifiable(f)) << "modifiable again";
+    }
+    const auto* d = static_cast<const std::uint8_t*>(named("PRICE")->descriptor);
+    EXPECT_EQ(bytes::get_u16(d, descsaisie::TypeValeur), 3) << "the type the last mask implies";
+    EXPECT_EQ(win::SendMessageA(named("PRICE")->handle, win::EM_GETLIMITTEXT, 0, 0), 5);
+    const auto* day = static_cast<const std::uint8_t*>(named("DAY")->descriptor);
+    EXPECT_EQ(bytes::get_u16(day, descsaisie::FormatRendu), 6) << "the returned format is kept";
+    EXPECT_EQ(bytes::get_u16(day, descsaisie::FormatMasque), 4);
+}
+
 TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
     struct Case {
         const char* body;
         const char* in_box;
     } cases[] = {
         {" PROP 33\n VAL.BIND NAME\n RETVAL\n", "DeviseMemoire"},
-        {" PROP 29\n REF.BIND SINCE\n PUSHSTR \"JJ:MM:AA\"\n ASSIGN\n", "MasqueSaisie"},
         {" PROP 34\n REF.BIND NAME\n PUSHSTR \"Copier\"\n ASSIGN\n", "MenuContextuel"},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "drawing/images.h"
 #include "fields/field.h"
 #include "fields/field_creators.h"
+#include "fields/euro_identity.h"
 #include "fields/field_properties.h"
 #include "fields/property_handlers.h"
 #include "fields/tooltips.h"
@@ -44,6 +45,7 @@ y = 30
 width = 300
 height = 200
 frame = "dialog"
+popup_menu = "MAIN"
 
 [[field]]
 name = "NAME"
@@ -121,6 +123,20 @@ kind = "button"
 x = 200
 y = 150
 caption = "OK"
+
+[[menu]]
+name = "MAIN"
+[[menu.entry]]
+name = "EDIT"
+caption = "&Edition"
+[[menu.entry]]
+name = "COPY"
+level = 1
+caption = "&Copier"
+[[menu.entry]]
+name = "PASTE"
+level = 1
+caption = "C&oller"
 )";
 
 class LanguageProperties : public DriveKit {
@@ -182,7 +198,7 @@ constexpr int Valeur = 0, Etat = 1, Message = 2, Ligne = 3, Colonne = 4, Nom = 5
               Taille = 9, BorneMin = 10, BorneMax = 11, AvanceRapide = 12, EnCours = 13, Modifie = 14,
               Nouveau = 15, Vide = 16, Note = 17, Couleur = 18, Libelle = 19, Curseur = 20, FinCurseur = 21,
               CouleurFond = 22, Bulle = 23, DnDSource = 24, CurseurSouris = 27, Police = 28, MasqueSaisie = 29,
-              Type = 31;
+              Type = 31, DeviseAffichage = 32, DeviseMemoire = 33, MenuContextuel = 34;
 }
 
 TEST_F(LanguageProperties, ReadsGiveEachObjectsValueOrANeutralOne) {
@@ -413,23 +429,64 @@ TEST_F(LanguageProperties, MasqueSaisieOnNumbersDatesAndTimes) {
     EXPECT_EQ(bytes::get_u16(day, descsaisie::FormatMasque), 4);
 }
 
-TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
+TEST_F(LanguageProperties, EveryPropertyIsReadWithoutStoppingTheProcess) {
+    for (int property = 0; property <= 35; ++property) {
+        for (const char* object : {"NAME", "PRICE", "PROPS", "BAR"}) {
+            read(property, object);
+            EXPECT_FALSE(EXE_bArretEnCours()) << property << " " << object;
+            EXE_SetArretEnCours(win::FALSE);
+        }
+    }
+}
+
+// A euro control's currency options, as a stand-in control keeps them.
+struct EuroStandIn {
+    static inline win::LONG_PTR previous = 0;
+    static inline win::LPARAM options[3] = {};
+    static win::LRESULT procedure(win::HWND h, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+        if (msg == kMessageOptionEuro && wparam < 3) {
+            options[wparam] = lparam;
+            return 0;
+        }
+        if (msg == kMessageIdentiteEuro) return wparam == 0 ? kIdentiteEuro : wparam < 3 ? options[wparam] : 0;
+        return win::CallWindowProcA(reinterpret_cast<win::WNDPROC>(previous), h, msg, wparam, lparam);
+    }
+};
+
+TEST_F(LanguageProperties, CurrenciesGoToTheEuroControl) {
+    const win::HWND price = named("PRICE")->handle;
+    EuroStandIn::previous =
+        win::SetWindowLongPtrA(price, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(&EuroStandIn::procedure));
+    write(p::DeviseAffichage, "PRICE", "PUSHI32 3");
+    write(p::DeviseMemoire, "PRICE", "PUSHI32 5");
+    EXPECT_EQ(EuroStandIn::options[1], 3);
+    EXPECT_EQ(EuroStandIn::options[2], 5);
+    EXPECT_EQ(read(p::DeviseAffichage, "PRICE"), "3");
+    EXPECT_EQ(read(p::DeviseMemoire, "PRICE"), "5");
+    EXPECT_EQ(read(p::DeviseAffichage, "NAME"), "0") << "not a euro control";
+    EXPECT_EQ(read(p::DeviseMemoire, "PROPS"), "0") << "a window has no currency";
+    write(p::DeviseAffichage, "NAME", "PUSHI32 4");
+    EXPECT_EQ(EuroStandIn::options[1], 3) << "another field's control is not this one";
+    win::SetWindowLongPtrA(price, win::GWLP_WNDPROC, EuroStandIn::previous);
+    EXPECT_FALSE(EXE_bArretEnCours());
+}
+
+TEST_F(LanguageProperties, MenuContextuelNamesAnOptionOfTheWindowsMenu) {
     struct Case {
-        const char* body;
-        const char* in_box;
+        const char *object, *written, *reads;
     } cases[] = {
-        {" PROP 33\n VAL.BIND NAME\n RETVAL\n", "DeviseMemoire"},
-        {" PROP 34\n REF.BIND NAME\n PUSHSTR \"Copier\"\n ASSIGN\n", "MenuContextuel"},
+        {"NAME", "copy", "COPY"},   // the option's name, found without case
+        {"NAME", "NOPE", ""},       // no such option
+        {"PROPS", "PASTE", "PASTE"}, // the window keeps its own
+        {"CODE", "EDIT", "EDIT"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
-        const std::size_t boxes = win::msgbox::journal().size();
-        run(c.body);
-        ASSERT_GT(win::msgbox::journal().size(), boxes);
-        EXPECT_NE(win::msgbox::journal()[boxes].text.find(c.in_box), std::string::npos)
-            << win::msgbox::journal()[boxes].text;
-        EXE_SetArretEnCours(win::FALSE);
+        write(p::MenuContextuel, c.object, std::string("PUSHSTR \"") + c.written + "\"");
+        EXPECT_EQ(read(p::MenuContextuel, c.object), c.reads) << c.object << " " << c.written;
     }
+    EXPECT_EQ(read(p::MenuContextuel, "NAME"), "") << "the window's option is its own";
+    EXPECT_EQ(read(p::MenuContextuel, "BAR"), "");
+    EXPECT_NE(named("CODE")->popup_command, 0);
 }
 
 // The window functions (library 3): rows 40 to 58 and 86.

@@ -24,6 +24,7 @@
 #include "windows/window_tree.h"
 #include "language/registry/library_registry.h"
 #include "win/module.h"
+#include "win/syscolors.h"
 
 #include <cstring>
 #include <fstream>
@@ -60,6 +61,9 @@ void WindowKit::SetUp() {
     wc.lpfnWndProc = &test_proc;
     wc.lpszClassName = kClass;
     wc.hInstance = win::GetModuleHandleA(nullptr);
+    // Erased like a dialog, so pixels an earlier test left on the screen
+    // never show through a window's unpainted parts.
+    wc.hbrBackground = static_cast<win::HBRUSH>(win::COLOR_BTNFACE + 1);
     win::RegisterClassA(&wc);
 }
 

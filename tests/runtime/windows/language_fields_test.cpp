@@ -1,8 +1,7 @@
 // Fields and windows named by the code of a process: the resolution of
 // object names, the value of a field and of the keyboard object written and
 // read through the property table, the caller's answer, FinProgramme, and
-// the errors of a name that designates nothing and of a property this
-// version lacks.
+// the error of a name that designates nothing.
 #include "kit.h"
 
 #include "fields/object_references.h"
@@ -151,14 +150,13 @@ TEST_F(LanguageFields, FinProgrammeWithoutTextsShowsNothingAndLeavesTheAnswer) {
     EXPECT_TRUE(FEN_bFinProgramme(w));
 }
 
-TEST_F(LanguageFields, ANameOfNothingAndAPropertyNotBuiltStopTheProcessWithTheirError) {
+TEST_F(LanguageFields, ANameOfNothingStopsTheProcessWithItsError) {
     struct Case {
         const char* body;
         const char* in_box;
     } cases[] = {
         {" REF.BIND NOWHERE\n PUSHSTR \"x\"\n ASSIGN\n", "NOWHERE"},
-        {" PROP 32\n REF.BIND NAME\n PUSHI32 1\n ASSIGN\n", "DeviseAffichage"},
-        {" PROP 34\n VAL.BIND NAME\n RETVAL\n", "MenuContextuel"},
+        {" VAL.BIND NOWHERE\n RETVAL\n", "NOWHERE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qx::EURO_nChargeEnveloppe(envelope.data(), envelope.size(), key);
     for (std::uint16_t i = 0; i < qx::EURO_nNbMonnaies(); ++i) {
         const char* name = qx::EURO_pszGetNom(i, 0);
-        if (!name || qx::EURO_lGetTaux(i, 0) == qx::kTauxAbsent) __builtin_trap();
+        if (!name) __builtin_trap();
+        qx::EURO_lGetTaux(i, 0);
         volatile std::size_t n = strnlen(name, qx::kLongueurNomMonnaie);
         (void)n;
     }

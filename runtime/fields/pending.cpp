@@ -8,7 +8,6 @@
 
 namespace qx {
 
-void EURO_vInitTable() {}
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE) {
     return win::FALSE;
 }

@@ -8,7 +8,6 @@
 
 namespace qx {
 
-void EURO_vInitTable() {}
 win::BOOL OMBRE_bEnregistreClasse(win::HINSTANCE) {
     return win::FALSE;
 }
@@ -83,11 +82,8 @@ void* EURO_pCreeChampEuro(win::HWND, const char*) {
 } // namespace qx
 
 // ---- What the window procedure asks of fields -----------------------------------------
-// Until spin fields and editor overlays are built: nothing is handled.
+// Until spin fields are built: nothing is handled.
 
 namespace qx {
 void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
-win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
-    return win::FALSE;
-}
 } // namespace qx

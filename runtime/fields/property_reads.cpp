@@ -14,6 +14,7 @@
 #include "fields/mask_changes.h"
 #include "fields/object_references.h"
 #include "fields/tooltips.h"
+#include "lists/tab_strip.h"
 #include "functions/frame_args.h"
 #include "functions/window_state.h"
 #include "layer/arena.h"
@@ -397,7 +398,7 @@ win::BOOL PROP_LitType(CADREAPPEL* f) {
 win::BOOL PROP_LitBulle(CADREAPPEL* f) {
     const PROPOBJET o = PROP_Objet(f);
     if (o.kind != genre_objet::Champ || !o.field) return text_result(f, "");
-    if (o.field->type == genre_champ::Onglet) return PROP_bNonDisponible(f);
+    if (o.field->type == genre_champ::Onglet) ONGLET_SetItemSurvole(o.field, o.index - 1);
     std::uint32_t capacity = 0;
     auto* buffer = static_cast<char*>(QRINTERF_pGetBufferResultat(f, &capacity));
     if (!buffer || !capacity) return text_result(f, "");

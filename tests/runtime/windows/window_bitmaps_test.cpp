@@ -467,7 +467,8 @@ TEST_F(WindowBitmaps, TheLanguageOpensRendersAndClosesAWindowFromItsFolder) {
 TEST_F(WindowBitmaps, ATabFieldWithMoreItemsThanPanesGivesAnImagePerItem) {
     // A tab field of five items on the creation ring (without a control: it
     // paints nothing itself).
-    std::uint8_t descriptor[desconglet::Taille] = {};
+    auto* descriptor = static_cast<std::uint8_t*>(MEM_pAlloue(desconglet::Taille, gmem::MoveableZero));
+    ASSERT_NE(descriptor, nullptr);
     bytes::put_u16(descriptor, desconglet::NbItems, 5);
     CHAMPOBJET tab{};
     tab.type = genre_champ::Onglet;
@@ -482,6 +483,7 @@ TEST_F(WindowBitmaps, ATabFieldWithMoreItemsThanPanesGivesAnImagePerItem) {
     const std::int16_t written = IMAGE_nImageFenetre(w, "T:\\TABS", win::TRUE);
     tab.creation_previous->creation_next = head;
     head->creation_previous = tab.creation_previous;
+    MEM_Libere(descriptor);
     ASSERT_EQ(written, 5);
     // Images 4 and 5 have no pane of their own: the last pane stays shown.
     const win::RECT second = in_image("SECOND");

@@ -498,8 +498,8 @@ TEST_F(WindowBitmaps, ATabFieldWithMoreItemsThanPanesGivesAnImagePerItem) {
     EXPECT_FALSE(fs::exists(dir / "TABS.B06"));
 }
 
-// The example application's list window: one image, named with ".BMP",
-// showing its fields where they are.
+// The example application's list window: an image for each of its tab
+// strip's two items, showing its fields where they are.
 class ExampleBitmaps : public BuiltWindowKit {
 protected:
     void SetUp() override {
@@ -510,9 +510,9 @@ protected:
     }
 };
 
-TEST_F(ExampleBitmaps, TheListWindowIsOneFileShowingItsFields) {
-    ASSERT_EQ(IMAGE_nImageFenetre(w, "T:\\LIST.PCX", win::TRUE), 1);
-    const Fichier image(dir / "LIST.BMP");
+TEST_F(ExampleBitmaps, TheListWindowIsAFilePerTabShowingItsFields) {
+    ASSERT_EQ(IMAGE_nImageFenetre(w, "T:\\LIST.PCX", win::TRUE), 2);
+    const Fichier image(dir / "LIST.B01");
     ASSERT_EQ(image.bits, 24);
     win::RECT outer{};
     win::GetWindowRect(w->handle, &outer);

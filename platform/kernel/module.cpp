@@ -35,6 +35,9 @@ struct Module {
     int refs = 1;
     bool pinned = false; // never unloaded
     bool builtin = false;
+    // Registered by a look-up of a library already in the process (linked
+    // with the program): its entry has not run, and the first load runs it.
+    bool found_only = false;
 };
 
 struct BuiltinDef {
@@ -288,6 +291,21 @@ BOOL run_entry(HMODULE h, const Module& m, DWORD reason) {
 }
 
 // Finds a file of the name and opens it (flags add RTLD_NOLOAD for a probe).
+// A load of a library a look-up registered: its entry runs now, and the
+// module is counted and freed like any loaded one from here on.
+HMODULE attach_found(HMODULE h) {
+    auto& s = state();
+    Module* m = s.table.get(h);
+    if (!run_entry(h, *m, DLL_PROCESS_ATTACH)) {
+        s.load_error = m->path + ": its library entry refused to start";
+        SetLastError(ERROR_DLL_INIT_FAILED);
+        return 0;
+    }
+    m->found_only = m->pinned = false;
+    m->refs = 1;
+    return h;
+}
+
 HMODULE open_shared(std::string_view name, int extra_flags, bool pinned) {
     auto& s = state();
     for (auto& [dir, forms] : search_plan(name)) {
@@ -306,6 +324,7 @@ HMODULE open_shared(std::string_view name, int extra_flags, bool pinned) {
         if (HMODULE h = find_by_dl(dl)) {
             dlclose(dl); // the entry holds its own reference
             Module* m = s.table.get(h);
+            if (!pinned && m->found_only) return attach_found(h);
             if (!pinned && !m->pinned) ++m->refs;
             return h;
         }
@@ -315,6 +334,7 @@ HMODULE open_shared(std::string_view name, int extra_flags, bool pinned) {
         m.dl = dl;
         m.object = link_map_of_handle(dl);
         m.pinned = pinned;
+        m.found_only = pinned && (extra_flags & RTLD_NOLOAD);
         HMODULE h = add_module(std::move(m));
         if (!pinned && !run_entry(h, *s.table.get(h), DLL_PROCESS_ATTACH)) {
             dlclose(s.table.take(h)->dl);
@@ -343,6 +363,7 @@ HMODULE LoadLibraryA(LPCSTR name) {
     std::string norm = modules::normalized_name(name);
     if (HMODULE h = find_loaded(norm)) {
         Module* m = state().table.get(h);
+        if (m->found_only) return attach_found(h);
         if (!m->pinned) ++m->refs;
         return h;
     }

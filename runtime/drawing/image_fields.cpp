@@ -237,7 +237,7 @@ win::BOOL IMAGE_bAffecteChamp(CHAMPOBJET* f, const void* name_or_block, int mode
     const win::COLORREF transparent = bytes::get_u32(image->b, d::Transparente);
     bool keep_cells = false;
     if (f->type == genre_champ::Bouton) {
-        const std::uint16_t kind = bytes::get_u16(static_cast<const std::uint8_t*>(f->descriptor), descbouton::Genre);
+        const std::uint16_t kind = bytes::get_u16(static_cast<const std::uint8_t*>(f->descriptor), descbouton::Dessin);
         keep_cells = kind == kBoutonQuatreEtats || kind == kBoutonQuatreEtatsBis;
     }
     IMAGE_vArreteAnimation(f->handle, image, keep_cells ? win::FALSE : win::TRUE);

@@ -4,11 +4,13 @@
 #include "drawing/colours.h"
 #include "drawing/image_saving.h"
 #include "drawing/window_parts.h"
+#include "fields/button_faces.h"
 #include "fields/field.h"
 #include "fields/field_creators.h"
 #include "fields/field_object.h"
 #include "fields/field_painting.h"
 #include "fields/field_properties.h"
+#include "fields/option_drawing.h"
 #include "fields/pending.h"
 #include "fields/status_bar_painting.h"
 #include "layer/bytes.h"
@@ -62,47 +64,36 @@ win::RECT window_rect(win::HWND hwnd) {
     return r;
 }
 
-// The owner-drawn painter of a control's face over `rect` of the DC.
-void owner_drawn(win::HDC dc, win::HWND control, const win::RECT& rect, win::UINT state) {
-    win::DRAWITEMSTRUCT di{};
-    di.CtlType = win::ODT_BUTTON;
-    di.CtlID = static_cast<win::UINT>(win::GetDlgCtrlID(control));
-    di.itemAction = win::ODA_DRAWENTIRE;
-    di.itemState = state;
-    di.hwndItem = control;
-    di.hDC = dc;
-    di.rcItem = rect;
-    CHAMP_bDessineElement(&di);
-}
-
-// A button's face in its normal look, over its control's rectangle, as the
-// window paints it.
+// A button's face as the field engine paints it for an image (its
+// released face), at its control's place.
 void button(win::HDC dc, CHAMPOBJET* f) {
     const win::HWND control = CHAMP_hGetHwnd(f);
     if (!control) return;
     const win::RECT r = window_rect(control), base = window_rect(f->main_window);
-    owner_drawn(dc, control,
-                {r.left - base.left, r.top - base.top, r.right - base.left, r.bottom - base.top},
-                0);
+    win::POINT old{};
+    win::OffsetViewportOrgEx(dc, r.left - base.left, r.top - base.top, &old);
+    win::DRAWITEMSTRUCT di{};
+    di.CtlType = win::ODT_BUTTON;
+    di.itemState = win::ODS_SELECTED;
+    di.hwndItem = control;
+    di.hDC = dc;
+    di.rcItem = {0, 0, r.right - r.left, r.bottom - r.top};
+    CHAMP_nDessineEtatFocus(f->window, &di, f);
+    win::SetViewportOrgEx(dc, old.x, old.y, nullptr);
 }
 
-// Each option of a group at its place, (ox, oy) being the group's origin in
-// the image.
+// Each option of a group at its place, in its check state, (ox, oy) being
+// the group's origin in the image.
 void options(win::HDC dc, CHAMPOBJET* f, int ox, int oy) {
     const auto* d = static_cast<const std::uint8_t*>(f->descriptor);
     const int count = d ? bytes::get_i16(d, option_champ::NbOptions) : 0;
-    const int height = d ? bytes::get_i16(d, descoptions::HauteurOption) : 0;
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* o = CHAMP_pOption(f, i);
         if (!o) break;
-        const auto control = static_cast<win::HWND>(bytes::get_u32(o, descoption::Bouton));
-        if (!control) continue;
         win::POINT old{};
         win::SetViewportOrgEx(dc, ox + static_cast<std::int32_t>(bytes::get_u32(o, descoption::X)),
-                              oy + static_cast<std::int32_t>(bytes::get_u32(o, descoption::Y)),
-                              &old);
-        owner_drawn(dc, control, {0, 0, bytes::get_i16(o, descoption::Largeur), height},
-                    o[descoption::Valeur] == 1 ? win::ODS_CHECKED : 0);
+                              oy + static_cast<std::int32_t>(bytes::get_u32(o, descoption::Y)), &old);
+        LISTE_bDessineLigne(dc, f, d, o, o[descoption::Valeur] == 1 ? 1 : 0, 0);
         win::SetViewportOrgEx(dc, old.x, old.y, nullptr);
     }
 }

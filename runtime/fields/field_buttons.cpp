@@ -60,7 +60,7 @@ CHAMPOBJET* create_picture(std::int16_t kind, FENCONTEXTE* w, POSCHAMP* at, std:
 
 CHAMPOBJET* CHAMP_pCreeBouton(FENCONTEXTE* w, POSCHAMP* at, std::uint8_t* d, const GABARITCHAMP* g) {
     CHAMP_vSetFondGris(d + bordure::Fond);
-    bytes::put_u16(d, descbouton::Mot116, bytes::get_u16(d, descbouton::Mot91));
+    bytes::put_u16(d, descbouton::Mot116, bytes::get_u16(d, descbouton::IndexImage));
     CHAMP_vDupliquePolice(d, descbouton::Police);
     CHAMPOBJET* f = CHAMP_pAlloue(genre_champ::Bouton, w, *at, d, descbouton::Copie, 0, descbouton::Texte,
                                   descbouton::Taille, g);

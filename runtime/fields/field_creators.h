@@ -68,10 +68,24 @@ constexpr std::size_t Texte = 0, X = 4, Y = 8, Bouton = 12, Id = 16, Valeur = 20
                       LargeurTexte = 24, Reserve = 26, Colonne = 28, Largeur = 29;
 }
 
+// A button's description begins with its border record (frames.h): the
+// light edge, the shading (dark edge) colour, the bevel width and flags, the
+// outline, the dotted line and its colour, the face colour. After it the
+// fill flag (1: the face is filled), the two frame widths the painter sets,
+// the caption's font, text style, insets (button_faces.h), text and format,
+// the validation kind (focus_order.h), the look flags, the state, the kind
+// of face (Dessin: 0 text, 1 text and image, 2 and 4 image only, 8 image
+// filling the button), the image index and the image descriptor, whose
+// current cell (Mot116) starts at the image index.
 namespace descbouton {
-constexpr std::size_t Transparent = 29, Police = 38, CouleurTexte = 42, Texte = 77, Genre = 83, Etat = 87,
-                      Mot91 = 91, Raccourci = 93, Poignees = 95, Image = 97, LongueurLibelle = 419,
-                      Mot116 = 116, Copie = 419, Taille = 421;
+constexpr std::size_t Transparent = 29, Remplit = 30, Cadres = 31, Police = 38, CouleurTexte = 42, Texte = 77,
+                      Genre = 83, Aspect = 85, Etat = 87, Dessin = 89, IndexImage = 91, Raccourci = 93,
+                      Poignees = 95, Image = 97, LongueurLibelle = 419, Mot116 = 116, Copie = 419, Taille = 421;
+// Hot tracking: the kind of face (8, an image filling the button, is
+// hot-tracked), the image's state index and its number of states (5 or
+// more: the image has a hot state, one above the index).
+constexpr std::size_t Survol = Dessin, IndexEtat = IndexImage, NbEtats = 108;
+constexpr std::uint16_t SurvolActif = 8, EtatsAvecSurvol = 5;
 }
 
 namespace descascenseur {
@@ -88,6 +102,10 @@ constexpr std::size_t Police = 57, CouleurTexte = 61, Fond = 66, Etat = 83, Styl
 // The text number of the initial contents in the window's description (0:
 // none).
 constexpr std::size_t Contenu = 96;
+// The selection noted at a click (u16 count, then the 32-bit slot of its own
+// block of 32-bit row indexes), and the columns of tab-separated items
+// (u8 count, then the slot of the block of their records).
+constexpr std::size_t NbSelection = 128, Selection = 130, NbColonnesTexte = 169, ColonnesTexte = 170;
 namespace style {
 constexpr std::uint16_t DefilementV = 0x01, DefilementH = 0x02, Multiple = 0x04, Tri = 0x08, SansImages = 0x20,
                         Images = 0x40;
@@ -100,6 +118,7 @@ constexpr std::size_t HauteurListe = 6, Police = 57, CouleurTexte = 61, Fond = 6
                       Combo = 108, BoutonListe = 112, CopieStockage = 118, Images = 140, Elements = 169,
                       LargeurColonne = 381, Copie = 102, Taille = 438;
 constexpr std::size_t Contenu = 94; // as for lists
+constexpr std::size_t NbColonnesTexte = 159, ColonnesTexte = 160;
 namespace style {
 constexpr std::uint16_t Liste = 0x0001, Simple = 0x0002, Genre = 0x0003, Tri = 0x0004, AutoH = 0x0008,
                         DefilementV = 0x0010, Images = 0x4000;

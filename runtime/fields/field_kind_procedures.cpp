@@ -14,6 +14,18 @@
 #include "fields/field_events.h"
 #include "fields/field_properties.h"
 #include "fields/key_filter.h"
+#include "links/pending.h"
+#include "fields/list_columns.h"
+#include "fields/option_clicks.h"
+#include "drawing/colours.h"
+#include "drawing/gdi_cache.h"
+#include "fields/field_creators.h"
+#include "win/combobox.h"
+#include "win/listbox.h"
+#include "win/rect.h"
+#include "win/gdi.h"
+#include "win/syscolors.h"
+#include "windows/window_procedure_helpers.h"
 #include "fields/pending.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
@@ -55,44 +67,69 @@ bool is_right_click(win::UINT msg, bool non_client) {
     return msg == win::WM_RBUTTONDOWN || msg == win::WM_RBUTTONDBLCLK || (non_client && msg == win::WM_NCRBUTTONDOWN);
 }
 
+// What the procedure of one control class adds to the skeleton: its own
+// handling, whether a non-client right click counts, whether tooltips see
+// its messages, and whether its destruction releases the field (an edit
+// zone of a combo goes with its combo, which releases the field).
+struct Procedure {
+    std::int16_t row; // class row; kZoneCombo: the edit zone of a combo
+    Handler own;
+    bool non_client_right;
+    bool tooltips;
+    bool releases;
+};
+
+constexpr std::int16_t kZoneCombo = -1;
+
+win::LRESULT standard(const Procedure& p, win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    if (p.row == kZoneCombo) return CHAMP_lAppelleStandardEditCombo(hwnd, msg, wparam, lparam);
+    return CHAMP_lAppelleStandard(p.row, hwnd, msg, wparam, lparam);
+}
+
+// WM_SETFOCUS: whether the field becomes the window's focus field. A combo
+// keeps it when the focus moves between the combo and its edit zone; an
+// option group when it moves between the buttons of a radio group.
+bool takes_focus_field(CHAMPOBJET* f, win::HWND hwnd, win::HWND from) {
+    if (f->type == genre_champ::Combo) return !from || FEN_pGetObjetHwnd(from) != f;
+    if (f->type == genre_champ::GroupeOptions) return CHAMP_bFocusOption(f, hwnd, from) != 0;
+    return true;
+}
+
 // The skeleton every field procedure follows. The field's own handling
 // answers when it consumed the message.
-win::LRESULT run(std::int16_t row, Handler own, bool non_client_right, win::HWND hwnd, win::UINT msg,
-                 win::WPARAM wparam, win::LPARAM lparam) {
+win::LRESULT run(const Procedure& p, win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
     auto* f = static_cast<CHAMPOBJET*>(FEN_pGetObjetHwnd(hwnd));
     // A control whose field is gone is a plain control again.
-    if (!f || f == kObjetSansObjet || !f->window) return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);
+    if (!f || f == kObjetSansObjet || !f->window) return standard(p, hwnd, msg, wparam, lparam);
     FENCONTEXTE* w = f->window;
     if (msg == win::WM_NCDESTROY) {
-        CHAMP_bLibere(f);
-        return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);
+        if (p.releases) CHAMP_bLibere(f);
+        return standard(p, hwnd, msg, wparam, lparam);
     }
     win::LRESULT result = 0;
     if (CHAMP_bHookChamp(f, hwnd, msg, wparam, lparam, false, &result)) return result;
-    if (BULLE_bTraiteMessage(f, msg, wparam, lparam, &result)) return result;
-    if (own) {
-        if (std::optional<win::LRESULT> r = own(w, f, hwnd, msg, wparam, lparam)) return *r;
+    if (FEN_bModeEditeur(w) && EDI_bFiltreMessage(hwnd, w, f, msg, wparam, lparam)) return 0;
+    if (p.tooltips && BULLE_bTraiteMessage(f, msg, wparam, lparam, &result)) return result;
+    if (p.own) {
+        if (std::optional<win::LRESULT> r = p.own(w, f, hwnd, msg, wparam, lparam)) return *r;
     }
     switch (msg) {
     case win::WM_SETCURSOR:
         if (f->cursor) {
             win::SetCursor(f->cursor);
-            return row == classe_champ::Edit ? 0 : 1;
+            return p.row == classe_champ::Edit ? 0 : 1;
         }
         break;
     case win::WM_SETFOCUS:
-        // A combo keeps the focus field when the focus comes from its own
-        // edit zone.
-        if (f->type != genre_champ::Combo || FEN_pGetObjetHwnd(static_cast<win::HWND>(wparam)) != f)
-            FOCUS_bSetChamp(w, f);
+        if (takes_focus_field(f, hwnd, static_cast<win::HWND>(wparam))) FOCUS_bSetChamp(w, f);
         break;
     default:
         if (is_key(msg) && CHAMP_bTraiteClavier(w, f, hwnd, msg, wparam)) return 0;
-        if (is_right_click(msg, non_client_right)) CHAMP_NotifieClicDroit(w, f);
+        if (is_right_click(msg, p.non_client_right)) CHAMP_NotifieClicDroit(w, f);
         break;
     }
     if (CHAMP_bHookChamp(f, hwnd, msg, wparam, lparam, true, &result)) return result;
-    return CHAMP_lAppelleStandard(row, hwnd, msg, wparam, lparam);
+    return standard(p, hwnd, msg, wparam, lparam);
 }
 
 bool inside(const CHAMPOBJET* f, win::LPARAM lparam) {
@@ -193,9 +230,67 @@ void button_up(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd, win::LPARAM lparam
     s->pressed_field = nullptr;
 }
 
+// ---- Hot tracking ----------------------------------------------------------------
+
+// A hot-tracked button (look word 8), or one whose image has a hot state
+// (5 states or more), which also follows the mouse.
+bool hot_tracked(const CHAMPOBJET* f) {
+    const std::uint8_t* d = f->type == genre_champ::Bouton ? CHAMP_pDescripteur(f, descbouton::Taille) : nullptr;
+    return d && bytes::get_u16(d, descbouton::Survol) == descbouton::SurvolActif;
+}
+
+bool hot_image(const CHAMPOBJET* f) {
+    const std::uint8_t* d = f->type == genre_champ::Bouton ? CHAMP_pDescripteur(f, descbouton::Taille) : nullptr;
+    return d && bytes::get_u16(d, descbouton::NbEtats) >= descbouton::EtatsAvecSurvol;
+}
+
+// The hot look for a point of the button's client area: inside, the button
+// takes the mouse (from whoever had it) and its face is drawn again now,
+// hot while it holds the capture; outside with the left button up, it lets
+// the mouse go and its place in the parent is painted again.
+void hot_look(CHAMPOBJET* f, win::HWND hwnd, win::POINT p) {
+    win::RECT client{};
+    win::GetClientRect(hwnd, &client);
+    if (win::PtInRect(&client, p)) {
+        if (win::GetCapture() == hwnd) return;
+        if (win::GetCapture()) win::ReleaseCapture();
+        win::SetCapture(hwnd);
+        auto* d = static_cast<std::uint8_t*>(f->descriptor);
+        const std::uint8_t index = d[descbouton::IndexEtat];
+        if (hot_image(f)) d[descbouton::IndexEtat] = static_cast<std::uint8_t>(index + 1);
+        win::InvalidateRect(hwnd, nullptr, win::FALSE);
+        win::UpdateWindow(hwnd);
+        d[descbouton::IndexEtat] = index;
+    } else if (win::GetKeyState(win::VK_LBUTTON) >= 0) {
+        if (win::GetCapture() == hwnd) win::ReleaseCapture();
+        win::RECT r{};
+        win::GetWindowRect(hwnd, &r);
+        const win::HWND parent = win::GetParent(hwnd);
+        win::MapWindowPoints(0, parent, reinterpret_cast<win::POINT*>(&r), 2);
+        win::InvalidateRect(parent, &r, win::TRUE);
+    }
+}
+
+win::POINT point_of(win::LPARAM lparam) {
+    return {static_cast<std::int16_t>(win::LOWORD(static_cast<std::uintptr_t>(lparam))),
+            static_cast<std::int16_t>(win::HIWORD(static_cast<std::uintptr_t>(lparam)))};
+}
+
 std::optional<win::LRESULT> button(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd, win::UINT msg, win::WPARAM,
                                    win::LPARAM lparam) {
     switch (msg) {
+    case win::WM_MOUSEMOVE:
+        if (hot_tracked(f) || hot_image(f)) hot_look(f, hwnd, point_of(lparam));
+
+        break;
+    case win::WM_SETFOCUS:
+        if (hot_tracked(f)) {
+            win::POINT p{};
+            win::GetCursorPos(&p);
+            win::ScreenToClient(hwnd, &p);
+            hot_look(f, hwnd, p);
+        }
+        break;
     case win::WM_ERASEBKGND:
         return 0;
     case kMsgActive:
@@ -206,6 +301,7 @@ std::optional<win::LRESULT> button(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd
         break;
     case win::WM_LBUTTONUP:
         button_up(w, f, hwnd, lparam);
+        if (hot_tracked(f)) hot_look(f, hwnd, point_of(lparam));
         break;
     case win::WM_LBUTTONDBLCLK: {
         ETATEDITION* s = SAISIE_pEtatEdition();
@@ -222,17 +318,57 @@ std::optional<win::LRESULT> button(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd
     return std::nullopt;
 }
 
+// ---- Option groups ----------------------------------------------------------------
+
+std::optional<win::LRESULT> selector(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND hwnd, win::UINT msg, win::WPARAM,
+                                     win::LPARAM lparam) {
+    if (msg == win::WM_ERASEBKGND) return 0;
+    return CHAMP_lSourisOption(w, f, hwnd, msg, lparam);
+}
+
 // ---- Lists, combos -------------------------------------------------------------------
 
+bool adds_item(win::UINT msg, bool combo) {
+    return combo ? msg == win::CB_ADDSTRING || msg == win::CB_INSERTSTRING
+                 : msg == win::LB_ADDSTRING || msg == win::LB_INSERTSTRING;
+}
+
 std::optional<win::LRESULT> list(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND, win::UINT msg, win::WPARAM,
-                                 win::LPARAM) {
-    if (msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK) w->pending_list = f;
+                                 win::LPARAM lparam) {
+    if (adds_item(msg, false)) LISTE_vColonnesPremierElement(f, reinterpret_cast<const char*>(lparam));
+    if (msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK) {
+        w->pending_list = f;
+        LISTE_bNoteSelection(f);
+    }
     return std::nullopt;
 }
 
-std::optional<win::LRESULT> combo(FENCONTEXTE* w, CHAMPOBJET*, win::HWND, win::UINT msg, win::WPARAM,
+// The edit zone of a combo in the colours of the combo's descriptor.
+win::LRESULT edit_zone_colours(CHAMPOBJET* f, win::HDC dc) {
+    const auto* d = CHAMP_pDescripteur(f, desccombo::Fond + 5);
+    const win::COLORREF text = d ? GDI_dwGetCouleur(d + desccombo::CouleurTexte) : win::GetSysColor(win::COLOR_WINDOWTEXT);
+    const win::COLORREF back = d ? GDI_dwGetCouleur(d + desccombo::Fond) : win::GetSysColor(win::COLOR_WINDOW);
+    win::SetBkMode(dc, win::OPAQUE);
+    win::SetTextColor(dc, text);
+    win::SetBkColor(dc, back);
+    return static_cast<win::LRESULT>(GDI_hGetBrosseUnie(back));
+}
+
+std::optional<win::LRESULT> combo(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND, win::UINT msg, win::WPARAM wparam,
                                   win::LPARAM lparam) {
-    if (msg == win::WM_LBUTTONDOWN) FEN_vSetParam(w, static_cast<std::uint32_t>(lparam));
+    switch (msg) {
+    case win::WM_MEASUREITEM:
+        CHAMP_bMesureElement(w, reinterpret_cast<win::MEASUREITEMSTRUCT*>(lparam));
+        return 0;
+    case win::WM_CTLCOLOREDIT: return edit_zone_colours(f, static_cast<win::HDC>(wparam));
+    case win::WM_LBUTTONDOWN:
+        LISTE_vAjusteHauteurCombo(f);
+        FEN_vSetParam(w, static_cast<std::uint32_t>(lparam));
+        break;
+    default:
+        if (adds_item(msg, true)) LISTE_vColonnesPremierElement(f, reinterpret_cast<const char*>(lparam));
+        break;
+    }
     return std::nullopt;
 }
 
@@ -249,28 +385,31 @@ bool CHAMP_bHookChamp(CHAMPOBJET* f, win::HWND hwnd, win::UINT msg, win::WPARAM 
 
 win::LRESULT lRUN_TraiteEdit(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
     if (msg == win::WM_NCCREATE) return CHAMP_lAppelleStandard(classe_champ::Edit, hwnd, msg, wparam, lparam);
-    return run(classe_champ::Edit, &edit, true, hwnd, msg, wparam, lparam);
+    return run({classe_champ::Edit, &edit, true, true, true}, hwnd, msg, wparam, lparam);
 }
 
 win::LRESULT lRUN_TraiteBouton(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
-    return run(classe_champ::Bouton, &button, false, hwnd, msg, wparam, lparam);
+    return run({classe_champ::Bouton, &button, false, true, true}, hwnd, msg, wparam, lparam);
 }
 
 win::LRESULT lRUN_TraiteAscenseur(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
-    return run(classe_champ::Ascenseur, nullptr, false, hwnd, msg, wparam, lparam);
+    return run({classe_champ::Ascenseur, nullptr, false, true, true}, hwnd, msg, wparam, lparam);
 }
 
 win::LRESULT lRUN_TraiteListe(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
-    return run(classe_champ::Liste, &list, true, hwnd, msg, wparam, lparam);
+    return run({classe_champ::Liste, &list, true, true, true}, hwnd, msg, wparam, lparam);
 }
 
 win::LRESULT lRUN_TraiteCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
-    return run(classe_champ::Combo, &combo, true, hwnd, msg, wparam, lparam);
+    return run({classe_champ::Combo, &combo, true, true, true}, hwnd, msg, wparam, lparam);
+}
+
+win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    return run({kZoneCombo, nullptr, false, false, false}, hwnd, msg, wparam, lparam);
 }
 
 win::LRESULT lRUN_TraiteSelecteur(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
-    if (msg == win::WM_ERASEBKGND && FEN_pGetObjetHwnd(hwnd)) return 0;
-    return run(classe_champ::Selecteur, nullptr, false, hwnd, msg, wparam, lparam);
+    return run({classe_champ::Selecteur, &selector, false, true, true}, hwnd, msg, wparam, lparam);
 }
 
 } // namespace qx

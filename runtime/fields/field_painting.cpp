@@ -106,6 +106,17 @@ void CHAMP_vDisposeLibelle(CHAMPOBJET* f, const std::uint8_t* d, win::RECT* out)
     out->bottom = out->top + f->height - g.margins[1] - g.margins[3] - g.insets[1] - g.insets[3];
 }
 
+void CHAMP_vDessineTexteGraphique(win::HDC dc, FENCONTEXTE* w, const char* text, const STYLETEXTE* style,
+                                  const win::RECT& rect, std::uint16_t mode) {
+    GSTCONTEXTE context{};
+    context.text_colour = GDI_dwGetCouleur(style->b + styletexte::Texte);
+    context.back_colour = kGstTransparent;
+    context.dc = dc;
+    context.rect = rect;
+    std::string work(text);
+    GST_nInterprete(w, &context, work.data(), mode);
+}
+
 win::BOOL CHAMP_bGrise(const CHAMPOBJET* f) {
     // A field placed on a holder shows the holder's state: greyed on a tab
     // strip by its state there; on another holder, not greyed under an
@@ -130,13 +141,7 @@ win::BOOL CHAMP_vDessineCadreLibelle(win::HDC dc, CHAMPOBJET* f, const std::uint
     const win::HGDIOBJ previous = win::SelectObject(dc, GDI_hGetPolice(CHAMP_pBloc(d, descaspect::Police)));
     const auto* style = reinterpret_cast<const STYLETEXTE*>(d + descaspect::CouleurTexte);
     if (f->flags & drapeau_champ::ChaineGraphique) {
-        GSTCONTEXTE context{};
-        context.text_colour = GDI_dwGetCouleur(style->b + styletexte::Texte);
-        context.back_colour = kGstTransparent;
-        context.dc = dc;
-        context.rect = r;
-        std::string work(text);
-        GST_nInterprete(f->window, &context, work.data(), kGstDessine);
+        CHAMP_vDessineTexteGraphique(dc, f->window, text, style, r, kGstDessine);
     } else {
         unsigned flags = bytes::get_u16(d, descaspect::Alignement);
         if (CHAMP_bGrise(f)) flags |= dessin::Grise;

@@ -28,6 +28,11 @@ void CHAMP_vDisposeLibelle(CHAMPOBJET* field, const std::uint8_t* descriptor, wi
 // flag 0x0002 says so, greyed when CHAMP_bGrise. FALSE without caption text;
 // TRUE (drawing nothing) for an edit without caption.
 win::BOOL CHAMP_vDessineCadreLibelle(win::HDC dc, CHAMPOBJET* field, const std::uint8_t* descriptor);
+// A caption that is a graphic string drawn in `rect` in the text colour of
+// the style, on no background, in a mode of GST_nInterprete.
+struct STYLETEXTE;
+void CHAMP_vDessineTexteGraphique(win::HDC dc, FENCONTEXTE* window, const char* text, const STYLETEXTE* style,
+                                  const win::RECT& rect, std::uint16_t mode);
 // TRUE when the field is drawn greyed: its state bit 1, or the state its
 // holder gives it (a tab strip's for the field's item, an invisible or
 // greyed holder's).

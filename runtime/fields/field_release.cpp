@@ -1,4 +1,5 @@
 #include "fields/field_release.h"
+#include "fields/list_columns.h"
 #include "fields/gauge.h"
 
 #include "drawing/image_animation.h"
@@ -89,6 +90,7 @@ void free_descriptor_blocks(CHAMPOBJET* f) {
             const unsigned images = f->type == genre_champ::Liste ? descliste::Images : desccombo::Images;
             if (images + listeimages::Taille <= block_size(d))
                 CHAMP_LibereListeImages(static_cast<std::uint8_t*>(d) + images);
+            LISTE_vLibereColonnes(f);
         }
         break;
     case genre_champ::Bouton:

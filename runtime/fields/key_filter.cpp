@@ -5,7 +5,9 @@
 #include "fields/field_object.h"
 #include "fields/field_events.h"
 #include "fields/field_properties.h"
+#include "fields/option_clicks.h"
 #include "fields/shortcut_keys.h"
+#include "links/debugger.h"
 #include "foundation/instance.h"
 #include "win/input.h"
 #include "win/messages.h"
@@ -130,7 +132,11 @@ win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND control,
 
 win::BOOL CHAMP_bTabulation(FENCONTEXTE*, CHAMPOBJET* f, std::uint16_t mods) {
     if (!f) return win::FALSE;
-    return EVT_bPosteEvenement((mods & modif::Shift) ? kEvtPrecedent : kEvtSuivant, f);
+    const bool back = (mods & modif::Shift) != 0;
+    // A check-box group takes Tab from option to option; past its last
+    // (or before its first) option the focus leaves the group.
+    if (CHAMP_bCasesACocher(f) && CHAMP_bOptionVoisine(f, back ? -1 : 1)) return win::TRUE;
+    return EVT_bPosteEvenement(back ? kEvtPrecedent : kEvtSuivant, f);
 }
 
 win::BOOL FEN_bEntree(FENCONTEXTE* w, CHAMPOBJET* f, std::uint16_t mods) {
@@ -160,6 +166,7 @@ win::BOOL FEN_bEchap(FENCONTEXTE* w) {
 }
 
 win::BOOL CHAMP_bEspace(FENCONTEXTE*, CHAMPOBJET* f) {
+    if (f && f->type == genre_champ::GroupeOptions) return CHAMP_bBasculeOption(f);
     if (!is_button(f)) return win::FALSE;
     return CHAMP_NotifieActif(f, win::TRUE);
 }
@@ -172,11 +179,18 @@ win::BOOL CHAMP_bTouchesDeplacement(CHAMPOBJET* f, std::uint16_t key, std::uint1
         if (key == win::VK_UP) return CHAMP_bTabulation(f->window, f, modif::Shift);
         if (key == win::VK_DOWN) return CHAMP_bTabulation(f->window, f, 0);
     }
+    // An option group moves its focus (and a radio group its choice) and
+    // leaves the key to the button.
+    if (f->type == genre_champ::GroupeOptions && !(mods & (modif::Alt | modif::Ctrl))) {
+        if (key == win::VK_LEFT || key == win::VK_UP) CHAMP_bOptionVoisine(f, -1);
+        if (key == win::VK_RIGHT || key == win::VK_DOWN) CHAMP_bOptionVoisine(f, 1);
+    }
     return win::FALSE;
 }
 
 win::BOOL FEN_bInterruption() {
     if (stop_request == 0) stop_request = kArretInterruption;
+    DBG_DemandeArret();
     return win::FALSE;
 }
 

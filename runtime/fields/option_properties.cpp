@@ -9,6 +9,7 @@
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
 #include "fields/field_text.h"
+#include "fields/option_clicks.h"
 #include "layer/bytes.h"
 #include "links/command_replies.h"
 #include "links/pending.h"
@@ -29,17 +30,15 @@ namespace {
 std::uint8_t* option_at(CHAMPOBJET* f, int n) { return const_cast<std::uint8_t*>(CHAMP_pOption(f, n)); }
 
 int option_count(const CHAMPOBJET* f) {
-    const std::uint8_t* d = CHAMP_pDescripteur(f, descoptions::Nombre + 2);
-    return d ? bytes::get_i16(d, descoptions::Nombre) : 0;
+    return CHAMP_nNbOptions(f);
 }
 
 bool check_boxes(const CHAMPOBJET* f) {
-    const std::uint8_t* d = CHAMP_pDescripteur(f, descoptions::Mode + 1);
-    return d && d[descoptions::Mode] == 1;
+    return CHAMP_bCasesACocher(f) != 0;
 }
 
 win::HWND option_window(const std::uint8_t* option) {
-    return option ? static_cast<win::HWND>(bytes::get_u32(option, descoption::Bouton)) : 0;
+    return CHAMP_hBoutonOption(option);
 }
 
 void repaint(win::HWND hwnd) {

@@ -28,32 +28,6 @@ void CPotarRotatif::bDesenregistreClasse(win::HINSTANCE) {}
 
 } // namespace qx
 
-// ---- Requests of the window engine -------------------------------------------
-// Until the owner-drawn items exist, a button's face is the system's plain
-// push button with its caption; nothing else is drawn.
-
-#include "win/gdi.h"
-#include "win/owner_draw.h"
-#include "win/syscolors.h"
-#include "win/window.h"
-
-namespace qx {
-win::BOOL CHAMP_bDessineElement(void* item) {
-    auto* d = static_cast<win::DRAWITEMSTRUCT*>(item);
-    if (!d || d->CtlType != win::ODT_BUTTON) return win::FALSE;
-    win::RECT r = d->rcItem;
-    win::FillRect(d->hDC, &r, win::GetSysColorBrush(win::COLOR_BTNFACE));
-    win::DrawEdge(d->hDC, &r, (d->itemState & win::ODS_SELECTED) ? win::EDGE_SUNKEN : win::EDGE_RAISED, win::BF_RECT);
-    char text[256] = {};
-    win::GetWindowTextA(d->hwndItem, text, sizeof text);
-    win::SetBkMode(d->hDC, win::TRANSPARENT);
-    win::SetTextColor(d->hDC, win::GetSysColor((d->itemState & win::ODS_DISABLED) ? win::COLOR_GRAYTEXT
-                                                                                   : win::COLOR_BTNTEXT));
-    win::DrawTextA(d->hDC, text, -1, &r, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
-    return win::TRUE;
-}
-} // namespace qx
-
 // ---- Property handlers of the field kinds ---------------------------------------
 // Until their kinds' handlers are built, every request of spins, sliders and
 // soft shadows goes to the generic handler. ActiveX fields: without the OLE
@@ -87,9 +61,6 @@ QX_STANDARD_PROCEDURE(LISTE_lTraiteBoutonDeroulant, classe_champ::BoutonDeroulan
 QX_STANDARD_PROCEDURE(SPIN_lTraiteChamp, classe_champ::Spin)
 QX_STANDARD_PROCEDURE(OMBRE_lTraiteChamp, classe_champ::Ombre)
 #undef QX_STANDARD_PROCEDURE
-win::LRESULT lRUN_TraiteEditCombo(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
-    return CHAMP_lAppelleStandardEditCombo(hwnd, msg, wparam, lparam);
-}
 } // namespace qx
 
 // ---- Field kinds with their own controls, euro fields ---------------------------

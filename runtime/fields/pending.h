@@ -38,11 +38,9 @@ struct CHAMPOBJET;
 struct FENCONTEXTE;
 } // namespace qx
 
-// What the window engine asks of the field engine.
-namespace qx {
-// The owner-draw handler of fields; TRUE when it drew the item.
-win::BOOL CHAMP_bDessineElement(void* draw_item);
-} // namespace qx
+// The owner-draw handler the window engine calls, which callers used to
+// find here.
+#include "fields/owner_drawn.h"
 
 // Property handlers of the field kinds (answers of fields/field_properties.h).
 // QX_GENERIC_PROPERTIES defines the stand-in of a kind handler not built yet,

@@ -130,4 +130,8 @@ win::BOOL EDI_bAppliqueDeplacement(CHAMPOBJET* f, int width, int height, std::ui
     CHAMP_bDeplaceAvecLibelle(f, f->x, f->y, (mask & 0x04) ? width : f->width, (mask & 0x10) ? height : f->height);
     return win::TRUE;
 }
+// No window editor is connected: it consumes nothing.
+win::BOOL EDI_bFiltreMessage(win::HWND, FENCONTEXTE*, CHAMPOBJET*, win::UINT, win::WPARAM, win::LPARAM) {
+    return win::FALSE;
+}
 } // namespace qx

@@ -60,6 +60,11 @@ struct CHAMPOBJET;
 // Resizes a field to a width (with handle bit 0x04 in the mask) and a height
 // (with bit 0x10); FALSE when memory runs out.
 win::BOOL EDI_bAppliqueDeplacement(CHAMPOBJET* field, int width, int height, std::uint8_t mask);
+struct FENCONTEXTE;
+// The editor's filter of a field's messages while the window is open in the
+// window editor; TRUE when it consumed the message.
+win::BOOL EDI_bFiltreMessage(win::HWND hwnd, FENCONTEXTE* window, CHAMPOBJET* field, win::UINT msg,
+                             win::WPARAM wparam, win::LPARAM lparam);
 } // namespace qx
 
 // The OLE layer's drag and drop.

@@ -116,6 +116,7 @@ std::uint16_t MENU_bChargeMenu(const char* file, const char* destination, win::B
     bytes::put_u32(d, descfen::StockMenus, new_store);
     bytes::put_u16(d, descfen::Menu, new_menu);
     release(mode, lent, lent_number);
+    FEN_vOublieTaillesCode();
 
     if (FENCONTEXTE* w = FEN_pTrouveCle(FEN_pTable(), hwnd)) w->params.menus = new_store;
     if (new_menu) {

@@ -71,4 +71,8 @@ std::uint32_t FEN_nTailleCode(const void* code) {
     return it == code_sizes.end() ? 0 : it->second;
 }
 
+void FEN_vOublieTaillesCode() {
+    code_sizes.clear();
+}
+
 } // namespace qx

@@ -24,5 +24,10 @@ void* FEN_pDescriptionObjet(const char* name, const void* window_record, const v
 // (recorded with each hand-out of a process's code); 0 when unknown.
 void FEN_vNoteTailleCode(const void* code, std::uint32_t size);
 std::uint32_t FEN_nTailleCode(const void* code);
+// Forgets every recorded length. Called whenever descriptions, modules or
+// classes are freed: their code's addresses can be handed out again for
+// other blocks, which a stale length would cut short or let a run read past.
+// Each hand-out records its length again.
+void FEN_vOublieTaillesCode();
 
 } // namespace qx

@@ -10,6 +10,7 @@
 #include "fields/field_properties.h"
 #include "fields/edit_typing.h"
 #include "fields/key_filter.h"
+#include "fields/option_clicks.h"
 #include "foundation/instance.h"
 #include "layer/bytes.h"
 #include "lists/pending.h"
@@ -403,6 +404,7 @@ win::BOOL RUN_bCommande(FENCONTEXTE* w, win::WPARAM wparam, win::LPARAM lparam) 
         case genre_champ::Liste: return RUN_bNotifListe(control, f, code);
         case genre_champ::Combo:
             return f->column ? RUN_bNotifListe(control, f, code) : RUN_bNotifCombo(control, f, code);
+        case genre_champ::GroupeOptions: return CHAMP_bCommandeOption(f, control, code);
         default: return win::FALSE;
         }
     }

@@ -11,6 +11,7 @@
 #include "win/files.h"
 #include "win/lstr.h"
 #include "windows/description_entries.h"
+#include "windows/description_texts.h"
 #include "windows/description_files.h"
 #include "windows/description_library.h"
 #include "windows/project.h"
@@ -119,6 +120,7 @@ std::int16_t EXE_nDechargeModule(const char* name) {
         if (!modules.handles[slot] || win::lstrcmpiA(modules.names[slot], base.c_str()) != 0) continue;
         if (auto release = entry<e::Libere>("QXQXW_FEN_bLibereModule"))
             release(mode(), modules.handles[slot], modules.parts[slot]);
+        FEN_vOublieTaillesCode();
         modules.handles[slot] = 0;
         modules.parts[slot] = 0;
         modules.names[slot][0] = modules.paths[slot][0] = 0;
@@ -156,6 +158,7 @@ void EXE_vLibereModules() {
     for (int slot = 0; slot < kNbModulesMax; ++slot)
         if (modules.handles[slot] && release) release(mode(), modules.handles[slot], modules.parts[slot]);
     modules = TABLEMODULES{};
+    FEN_vOublieTaillesCode();
 }
 
 std::int32_t EXE_lChargeQXL(const char* file, VMCONTEXTE* owner) {

@@ -10,6 +10,7 @@
 #include "links/debugger.h"
 #include "win/profile.h"
 #include "windows/description_entries.h"
+#include "windows/description_texts.h"
 #include "windows/description_files.h"
 #include "windows/procedure_modules.h"
 #include "windows/description_library.h"
@@ -177,6 +178,7 @@ void EXE_vFermeDescriptionProjet() {
     EXE_vLibereModules();
     if (auto unload = entry<qxw_entry::DechargeClasses>("QXQXW_CLA_bDechargeClasses")) unload();
     if (auto release = entry<qxw_entry::Libere>("QXQXW_FEN_bLibereQXP")) release(mode(), st.handle, st.part);
+    FEN_vOublieTaillesCode();
     st = State{};
 }
 

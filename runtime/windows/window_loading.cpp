@@ -16,6 +16,7 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/description_entries.h"
+#include "windows/description_texts.h"
 #include "windows/description_files.h"
 #include "windows/description_library.h"
 #include "windows/load_failures.h"
@@ -202,6 +203,7 @@ win::BOOL FEN_bLibereDescription(std::uint32_t handle, std::uint16_t number, win
         if (with_menu) MENU_bDetruitMenusFenetre(static_cast<win::HWND>(bytes::get_u32(r, descfen::Hwnd)));
     }
     if (auto release = entry<e::Libere>("QXQXW_FEN_bLibereQXW")) release(mode(), handle, number);
+    FEN_vOublieTaillesCode();
     files.erase(handle);
     const std::uint16_t deferred = cur.deferred_planes;
     cur = Current{};

@@ -188,17 +188,66 @@ void put_options(const char* caption, Rect rect, const char* items, const u16* c
     put_handles(b, 176);
 }
 
+// A colour of 5 bytes naming a system colour.
+void put_system_colour(Block b, std::size_t at, int index) {
+    std::memset(b + at, 0, 5);
+    b[at + 4] = static_cast<std::uint8_t>(index + 1);
+}
+
+constexpr int kBtnFace = 15, kBtnShadow = 16, kBtnHighlight = 20, kWindowFrame = 6, kWindow = 5, kWindowText = 8;
+
+// The face of a text button: a raised 2-pixel bevel in the button colours,
+// outlined in the window frame colour, its corners dotted in the window
+// colour, on the button face; the caption centred inside insets of the
+// border's thickness (bevel and outline: 3).
+void put_button_face(Block b) {
+    put_system_colour(b, 0, kBtnHighlight);
+    put_system_colour(b, 5, kBtnShadow);
+    bytes::put_u16(b, 10, 2);
+    b[12] = 1;
+    put_system_colour(b, 13, kWindowFrame);
+    b[18] = 1;
+    put_system_colour(b, 19, kWindow);
+    put_system_colour(b, 24, kBtnFace);
+    b[29] = 1;
+    for (std::size_t at : {69u, 71u, 73u, 75u}) bytes::put_u16(b, at, 3);
+    bytes::put_u16(b, 81, 8);
+}
+
+// The check glyph of an option group: a round box for radio buttons, a
+// square one for check boxes, 3-D under the 3-D look, centred on the
+// option's height, its text after the indicator.
+constexpr std::int16_t kRound = 0, kSquare = 1;
+void put_glyph(Block b, std::int16_t shape) {
+    const u16 indicator = static_cast<u16>(b[53] + b[57]);
+    bytes::put_u16(b, 59, indicator); // text margins: left
+    constexpr std::size_t style = 79;
+    bytes::put_u16(b, style + 0, static_cast<u16>(shape));
+    bytes::put_u16(b, style + 2, static_cast<u16>(shape == kRound ? 0 : 2));
+    put_system_colour(b, style + 4, kBtnShadow);
+    put_system_colour(b, style + 9, kBtnHighlight);
+    put_system_colour(b, style + 16, kWindowText);
+    put_system_colour(b, style + 21, kWindowText);
+    put_system_colour(b, style + 26, kBtnFace);
+    bytes::put_u16(b, 118, static_cast<u16>(std::max(0, (bytes::get_i16(b, 164) - 13) / 2))); // glyph margin: top
+    bytes::put_u16(b, 130, 2);
+    b[132] = static_cast<std::uint8_t>(indicator);
+}
+
 } // namespace
 
 QXW_EXPORT void QXQXW_CASP_InitAspectSelect(void*, const char* caption, Rect rect, u16*, u16, const char* items,
                                             u16* columns, Block b, void* style) {
     put_options(caption, rect, items, columns, b, style);
+    put_glyph(b, kRound);
 }
 QXW_EXPORT void QXQXW_CASP_InitAspectInter(void*, const char* caption, Rect rect, u16*, u16, const char* items,
                                            u16* columns, Block b, void* style) {
     put_options(caption, rect, items, columns, b, style);
+    put_glyph(b, kSquare);
 }
 QXW_EXPORT void QXQXW_CASP_InitAspectBtnTxt(void*, const char* caption, Rect, Block b, void* style) {
+    put_button_face(b);
     put_caption(b, 77, caption);
     put_font(b, 38, style_bytes(style));
     put_colours(b, 42, 0, style_bytes(style));

@@ -111,13 +111,45 @@ bool arrow_in_group(HWND hwnd, WPARAM vk) {
     return true;
 }
 
+// The owner-draw record of the button's present state.
+DRAWITEMSTRUCT draw_item(HWND hwnd, HDC dc, UINT action) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const UINT state = state_of(hwnd);
+    return DRAWITEMSTRUCT{ODT_BUTTON, static_cast<UINT>(GetDlgCtrlID(hwnd)), 0, action,
+                          (state & BST_PUSHED ? ODS_SELECTED : 0u) | (state & BST_FOCUS ? ODS_FOCUS : 0u) |
+                              (IsWindowEnabled(hwnd) ? 0u : ODS_DISABLED),
+                          hwnd, dc, client, 0};
+}
+
+void send_draw_item(HWND hwnd, DRAWITEMSTRUCT& di) {
+    if (HWND parent = GetParent(hwnd))
+        SendMessageA(parent, WM_DRAWITEM, static_cast<WPARAM>(di.CtlID), reinterpret_cast<LPARAM>(&di));
+}
+
+// A change of the pushed state (ODA_SELECT) or of the focus (ODA_FOCUS):
+// an owner-drawn button asks its parent at once to draw only what changed,
+// any other button is painted again.
+void state_changed(HWND hwnd, UINT action) {
+    if (type_of(hwnd) != BS_OWNERDRAW || !IsWindowVisible(hwnd)) {
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return;
+    }
+    HDC dc = GetDC(hwnd);
+    if (!dc)
+        return;
+    DRAWITEMSTRUCT di = draw_item(hwnd, dc, action);
+    send_draw_item(hwnd, di);
+    ReleaseDC(hwnd, dc);
+}
+
 void set_pushed(HWND hwnd, bool on) {
     UINT& s = state_of(hwnd);
     bool was = s & BST_PUSHED;
     if (was == on)
         return;
     s = on ? (s | BST_PUSHED) : (s & ~BST_PUSHED);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    state_changed(hwnd, ODA_SELECT);
 }
 
 void draw_check_mark(HDC dc, const RECT& box, UINT check) {
@@ -155,11 +187,8 @@ void paint(HWND hwnd, HDC dc) {
     bool focus = state & BST_FOCUS;
 
     if (type == BS_OWNERDRAW) {
-        DRAWITEMSTRUCT di{ODT_BUTTON, static_cast<UINT>(GetDlgCtrlID(hwnd)), 0, ODA_DRAWENTIRE,
-                          (state & BST_PUSHED ? ODS_SELECTED : 0u) | (focus ? ODS_FOCUS : 0u) |
-                              (IsWindowEnabled(hwnd) ? 0u : ODS_DISABLED),
-                          hwnd, dc, client, 0};
-        SendMessageA(parent, WM_DRAWITEM, static_cast<WPARAM>(di.CtlID), reinterpret_cast<LPARAM>(&di));
+        DRAWITEMSTRUCT di = draw_item(hwnd, dc, ODA_DRAWENTIRE);
+        send_draw_item(hwnd, di);
     } else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
         RECT r = client;
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
@@ -314,13 +343,15 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         break;
     case WM_SETFOCUS:
         state_of(hwnd) |= BST_FOCUS;
-        InvalidateRect(hwnd, nullptr, FALSE);
+        state_changed(hwnd, ODA_FOCUS);
         if (style_of(hwnd) & BS_NOTIFY)
             notify(hwnd, BN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        state_of(hwnd) &= ~(BST_FOCUS | BST_PUSHED);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        if (state_of(hwnd) & BST_PUSHED)
+            set_pushed(hwnd, false);
+        state_of(hwnd) &= ~BST_FOCUS;
+        state_changed(hwnd, ODA_FOCUS);
         if (GetCapture() == hwnd)
             ReleaseCapture();
         if (style_of(hwnd) & BS_NOTIFY)

@@ -325,7 +325,10 @@ void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count) {
     ScratchBlock& s = ctx->scratch.busy ? own : ctx->scratch;
     struct OwnScratch {
         ScratchBlock& b;
-        ~OwnScratch() { win::arena::free(b.block); }
+        ~OwnScratch() {
+            if (b.block)
+                win::arena::free(b.block);
+        }
     } own_guard{own};
     CallScope scope(ctx, s);
 

@@ -61,6 +61,71 @@ ObjectTable& table() {
 // The fields of a frame whose ids the frame holds a reference to.
 constexpr std::size_t kObjectFields[] = {cadre::CallRecord, cadre::LibraryContext, cadre::NameRecord,
                                          cadre::LibrarySlot, cadre::ErrorTextsRecords};
+constexpr std::size_t kObjectFieldCount = std::size(kObjectFields);
+// The fields whose objects are kept from call to call (the list of error
+// texts is each call's own).
+constexpr std::size_t kKeptFieldCount = kObjectFieldCount - 1;
+
+// What a frame's block holds before its arrays, out of the handlers' view:
+// the object each object field's id names (set with the id), and the ids
+// that earlier calls made in the block were done with, each with its
+// reference (cadre_release_objects), the latest last. A field set to an
+// object kept so takes its id back without the id table: its reference was
+// never dropped, so the id still names that object. A context's calls name
+// the same call record, library context and slot every time, and a few
+// functions' name-table records.
+struct FieldObject {
+    void* object;
+    std::uint32_t id; // the field's id when cadre_set_object set it
+};
+struct KeptObject {
+    void* object;
+    std::uint32_t id;
+};
+constexpr std::size_t kKeptObjects = 8;
+struct HeldObjects {
+    FieldObject field[kObjectFieldCount];
+    KeptObject kept[kKeptObjects];
+    std::size_t kept_count;
+};
+
+static_assert(kFrameRoom % alignof(HeldObjects) == 0);
+constexpr std::size_t kArraysAt = kFrameRoom + (sizeof(HeldObjects) + 7) / 8 * 8;
+
+// Every frame comes from QRINTERF_pCreeCadre, whose block holds them.
+HeldObjects& held_of(CADREAPPEL* f) { return *reinterpret_cast<HeldObjects*>(f->b + kFrameRoom); }
+
+constexpr std::size_t field_index(std::size_t field) {
+    for (std::size_t i = 0; i < kObjectFieldCount; ++i)
+        if (kObjectFields[i] == field)
+            return i;
+    return kObjectFieldCount;
+}
+
+// The id of a kept reference to `object`, taken out of the kept ones; 0
+// when none is kept.
+std::uint32_t take_kept(HeldObjects& h, void* object) {
+    for (std::size_t k = h.kept_count; k-- > 0;) {
+        if (h.kept[k].object != object)
+            continue;
+        const std::uint32_t id = h.kept[k].id;
+        for (--h.kept_count; k < h.kept_count; ++k)
+            h.kept[k] = h.kept[k + 1];
+        return id;
+    }
+    return 0;
+}
+
+// Keeps a reference; the oldest kept one goes when there is no room.
+void keep(HeldObjects& h, void* object, std::uint32_t id) {
+    if (h.kept_count == kKeptObjects) {
+        frame_object_release(h.kept[0].id);
+        for (std::size_t k = 1; k < kKeptObjects; ++k)
+            h.kept[k - 1] = h.kept[k];
+        --h.kept_count;
+    }
+    h.kept[h.kept_count++] = KeptObject{object, id};
+}
 
 bool in_range(const CADREAPPEL* f, int n) { return n >= 0 && n <= cadre_u16(f, cadre::LastArgument); }
 
@@ -115,12 +180,16 @@ std::uint32_t frame_object_id(void* object) {
 }
 
 void* frame_object(std::uint32_t id) {
+    if (!id)
+        return nullptr;
     const ObjectTable& t = table();
     auto it = t.objects.find(id);
     return it == t.objects.end() ? nullptr : it->second.object;
 }
 
 void frame_object_release(std::uint32_t id) {
+    if (!id)
+        return;
     ObjectTable& t = table();
     auto it = t.objects.find(id);
     if (it == t.objects.end() || --it->second.references > 0)
@@ -137,7 +206,21 @@ std::size_t frame_object_count() { return table().objects.size(); }
 
 void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
     const std::uint32_t held = cadre_u32(f, field);
-    cadre_set_u32(f, field, frame_object_id(object));
+    const std::size_t i = field_index(field);
+    if (i == kObjectFieldCount) {
+        cadre_set_u32(f, field, frame_object_id(object));
+        frame_object_release(held);
+        return;
+    }
+    HeldObjects& h = held_of(f);
+    FieldObject& fo = h.field[i];
+    if (held && held == fo.id && fo.object == object)
+        return; // the field names it already
+    std::uint32_t id = object ? take_kept(h, object) : 0;
+    if (!id)
+        id = frame_object_id(object);
+    fo = FieldObject{object, id};
+    cadre_set_u32(f, field, id);
     frame_object_release(held);
 }
 
@@ -150,7 +233,7 @@ struct FrameLayout {
 FrameLayout layout_of(std::uint16_t count) {
     const std::size_t n = std::size_t(count) + 1;
     FrameLayout l;
-    l.values = kFrameRoom;
+    l.values = kArraysAt;
     l.types = l.values + 4 * n;
     l.lengths = l.types + n;
     l.marks = l.lengths + 2 * n;
@@ -193,15 +276,24 @@ CADREAPPEL* QRINTERF_pCadreDepuis(CADREAPPEL* spare, std::uint16_t spare_count, 
         QRINTERF_vLibereCadre(spare);
         return QRINTERF_pCreeCadre(count);
     }
+    // Cleared as new but for the ids kept from the spare's call.
     auto* block = reinterpret_cast<std::uint8_t*>(spare);
-    std::memset(block, 0, layout_of(count).total);
+    std::memset(block, 0, kFrameRoom);
+    std::memset(block + kArraysAt, 0, layout_of(count).total - kArraysAt);
     return init_frame(block, count);
 }
 
 void cadre_release_objects(CADREAPPEL* frame) {
-    for (const std::size_t field : kObjectFields) {
-        frame_object_release(cadre_u32(frame, field));
-        cadre_set_u32(frame, field, 0);
+    HeldObjects& h = held_of(frame);
+    for (std::size_t i = 0; i < kObjectFieldCount; ++i) {
+        FieldObject& fo = h.field[i];
+        const std::uint32_t id = cadre_u32(frame, kObjectFields[i]);
+        cadre_set_u32(frame, kObjectFields[i], 0);
+        if (i < kKeptFieldCount && id && id == fo.id)
+            keep(h, fo.object, id);
+        else
+            frame_object_release(id);
+        fo = FieldObject{};
     }
 }
 
@@ -209,6 +301,9 @@ void QRINTERF_vLibereCadre(CADREAPPEL* frame) {
     if (!frame)
         return;
     cadre_release_objects(frame);
+    HeldObjects& h = held_of(frame);
+    for (std::size_t k = 0; k < h.kept_count; ++k)
+        frame_object_release(h.kept[k].id);
     win::arena::free(frame);
 }
 

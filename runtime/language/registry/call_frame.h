@@ -64,7 +64,12 @@ void QRINTERF_vLibereCadre(CADREAPPEL* frame);
 // released) when it has the same count; otherwise the spare is freed and a
 // frame is created. Null when no frame can be had.
 CADREAPPEL* QRINTERF_pCadreDepuis(CADREAPPEL* spare, std::uint16_t spare_count, std::uint16_t count);
-// Drops the references of the frame's object fields and clears them.
+// Clears the frame's object fields. The block keeps, out of the handlers'
+// view, the references of the call record, the library's context, the
+// name-table record and the library's slot, so that the next call made in
+// it that names the same objects takes their ids back without the id
+// table; the id-to-text list's reference is dropped. QRINTERF_vLibereCadre
+// drops what the block kept.
 void cadre_release_objects(CADREAPPEL* frame);
 
 // Arguments (index 0 is the result slot).

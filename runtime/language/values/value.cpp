@@ -14,11 +14,6 @@
 
 namespace qx {
 
-const std::uint8_t kTypeSize[32] = {
-    0, 1, 1, 2, 2, 4, 4, 4, 6, 8, 10, 0, 4, 0, 0, 0, // 0-15
-    0, 10, 0, 0, 0, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, // 16-31
-};
-
 VARIABLEVM VARIABLEVM::read(const void* record) {
     VARIABLEVM v;
     std::memcpy(v.name, record, kVariableNameSize);

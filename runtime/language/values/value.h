@@ -28,7 +28,10 @@ constexpr std::uint8_t BaseMask = 0x1F, ByRef = 0x20, DimShift = 6;
 } // namespace type
 
 // Storage size of each base type code; 0 means the size comes from elsewhere.
-extern const std::uint8_t kTypeSize[32];
+inline constexpr std::uint8_t kTypeSize[32] = {
+    0, 1, 1, 2, 2, 4, 4, 4, 6, 8, 10, 0, 4, 0, 0, 0, // 0-15
+    0, 10, 0, 0, 0, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, // 16-31
+};
 
 constexpr std::size_t kDescriptorSize = 10;
 constexpr std::size_t kCellSize = 20;

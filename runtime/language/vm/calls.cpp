@@ -113,7 +113,7 @@ CodeBlock* VM_pProcedureAppelee(VMCONTEXTE* ctx, std::size_t local) {
     const char* name = ctx->local(local).name;
     CodeBlock* running = ctx->procedure;
     // Kept only in the block whose code runs (its records are the ones named).
-    if (!running || ctx->code_base != running->code || local >= running->resolved_calls.size())
+    if (!running || ctx->code_base != running->run_code() || local >= running->resolved_calls.size())
         return finder ? finder(ctx, name) : nullptr;
     ResolvedCall& kept = running->resolved_calls[local];
     if (kept.generation == procedures_generation && kept.context == ctx->serial &&
@@ -318,8 +318,8 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
 
     if (!VM_bInitLocales(block, ctx->locals, true))
         VM_vErreurAppel(ctx, msg::PasAssezDeMemoire, block->name.c_str(), nullptr);
-    ctx->ip = block->code;
-    ctx->code_base = block->code;
+    ctx->ip = block->run_code();
+    ctx->code_base = ctx->ip;
     ctx->name_base = block->names;
 
     int p = 1;

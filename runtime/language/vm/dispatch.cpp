@@ -16,6 +16,7 @@
 #include "language/vm/assignment.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/opcodes.h"
+#include "language/vm/superinstructions.h"
 #include "language/vm/vm.h"
 
 #include <array>
@@ -88,9 +89,21 @@ std::int16_t wrap16(std::int32_t v) {
 
 #if QX_THREADED_DISPATCH
 #define LABEL_ENTRY(name) {op_byte(Op::name), &&op_##name},
-    static const LabelTable labels = make_labels(&&slow, {QX_INLINE_OPCODES(LABEL_ENTRY)});
+#define FUSED_ARITH_ENTRY(form, o, t) {fused::form##_##o##_##t, &&fused_##form##_##o##_##t},
+#define FUSED_COMPARE_ENTRY(rel) {fused::LK_##rel##_JZ, &&fused_LK_##rel##_JZ},
+#define FUSED_ENTRY(name) {fused::name, &&fused_##name},
+    static const LabelTable labels = make_labels(
+        &&slow, {QX_INLINE_OPCODES(LABEL_ENTRY) QX_FUSED_ARITH(FUSED_ARITH_ENTRY, LL_ST)
+                     QX_FUSED_ARITH(FUSED_ARITH_ENTRY, LK_ST) QX_FUSED_ARITH(FUSED_ARITH_ENTRY, LK)
+                         QX_FUSED_ARITH(FUSED_ARITH_ENTRY, K_ST) QX_FUSED_COMPARE(FUSED_COMPARE_ENTRY)
+                             FUSED_ENTRY(FOR_LOOP_I32_L) FUSED_ENTRY(FOR_LOOP_I32_K)
+                                 FUSED_ENTRY(FOR_LOOP_I16_L) FUSED_ENTRY(FOR_LOOP_I16_K)});
 #undef LABEL_ENTRY
+#undef FUSED_ARITH_ENTRY
+#undef FUSED_COMPARE_ENTRY
+#undef FUSED_ENTRY
 #define CASE(name) op_##name:
+#define FUSED_CASE(name) fused_##name:
 #define NEXT()                                                                                     \
     do {                                                                                           \
         op = *ip++;                                                                                \
@@ -99,6 +112,7 @@ std::int16_t wrap16(std::int32_t v) {
     NEXT();
 #else
 #define CASE(name) case op_byte(Op::name):
+#define FUSED_CASE(name) case fused::name:
 #define NEXT() continue
     for (;;) {
         op = *ip++;
@@ -276,6 +290,128 @@ std::int16_t wrap16(std::int32_t v) {
     FOR_STEP(FOR_STEP_I32, I32, get_u32, put_u32,
              static_cast<std::uint32_t>(std::int32_t(bytes::get_i16(ip + 2))))
 
+    // Fused opcodes (superinstructions.h): the instructions they stand for,
+    // each with the checks of its inline case, all made before anything
+    // changes. Operands are read where the instructions have them.
+#define SIZE_I32 4
+#define SIZE_I16 2
+#define SIZE_R8 8
+#define GET_I32(p) bytes::get_i32(p)
+#define GET_I16(p) bytes::get_i16(p)
+#define GET_R8(p) bytes::get_f64(p)
+#define CONST_I32(at) static_cast<std::int32_t>(bytes::get_u32(ip + (at)))
+#define CONST_I16(at) bytes::get_i16(ip + (at))
+#define CONST_R8(at) bytes::get_f64(ip + (at))
+#define PUT_I32(p, v) bytes::put_i32(p, 0, v)
+#define PUT_I16(p, v) bytes::put_i16(p, 0, v)
+#define PUT_R8(p, v) bytes::put_f64(p, 0, v)
+#define SET_I32 set_i32
+#define SET_I16 set_i16
+#define SET_R8 set_f64
+#define TOP_I32 i32
+#define TOP_I16 i16
+#define TOP_R8 f64
+// The top cell is what an operator of the type takes inline.
+#define TOP_OK_I32 true
+#define TOP_OK_I16 (sp[-1].type_word() == type::I16)
+#define TOP_OK_R8 true
+#define OP_ADD_I32(a, b) wrap_add(a, b)
+#define OP_SUB_I32(a, b) wrap_sub(a, b)
+#define OP_ADD_I16(a, b) wrap16((a) + (b))
+#define OP_SUB_I16(a, b) wrap16((a) - (b))
+#define OP_ADD_R8(a, b) ((a) + (b))
+#define OP_SUB_R8(a, b) ((a) - (b))
+#define OP_MUL_R8(a, b) ((a) * (b))
+    // LD.T a; LD.T b; op; ST.T c.
+#define FUSED_LL_ST(form, o, t)                                                                    \
+    FUSED_CASE(LL_ST_##o##_##t) {                                                                  \
+        const std::uint8_t* pa = ops::plain_storage(LOCAL_AT(0), SIZE_##t);                        \
+        const std::uint8_t* pb = ops::plain_storage(LOCAL_AT(3), SIZE_##t);                        \
+        std::uint8_t* pc = ops::plain_number_storage(LOCAL_AT(7), SIZE_##t);                       \
+        if (!pa || !pb || !pc || end - sp < 2) goto slow;                                          \
+        PUT_##t(pc, OP_##o##_##t(GET_##t(pa), GET_##t(pb)));                                       \
+        ip += 9;                                                                                   \
+        NEXT();                                                                                    \
+    }
+    QX_FUSED_ARITH(FUSED_LL_ST, _)
+    // LD.T a; PUSH.T k; op; ST.T c (the constant takes SIZE_T bytes).
+#define FUSED_LK_ST(form, o, t)                                                                    \
+    FUSED_CASE(LK_ST_##o##_##t) {                                                                  \
+        const std::uint8_t* pa = ops::plain_storage(LOCAL_AT(0), SIZE_##t);                        \
+        std::uint8_t* pc = ops::plain_number_storage(LOCAL_AT(5 + SIZE_##t), SIZE_##t);            \
+        if (!pa || !pc || end - sp < 2) goto slow;                                                 \
+        PUT_##t(pc, OP_##o##_##t(GET_##t(pa), CONST_##t(3)));                                      \
+        ip += 7 + SIZE_##t;                                                                        \
+        NEXT();                                                                                    \
+    }
+    QX_FUSED_ARITH(FUSED_LK_ST, _)
+    // LD.T a; PUSH.T k; op.
+#define FUSED_LK(form, o, t)                                                                       \
+    FUSED_CASE(LK_##o##_##t) {                                                                     \
+        const std::uint8_t* pa = ops::plain_storage(LOCAL_AT(0), SIZE_##t);                        \
+        if (!pa || end - sp < 2) goto slow;                                                        \
+        sp->SET_##t(OP_##o##_##t(GET_##t(pa), CONST_##t(3)));                                      \
+        ++sp;                                                                                      \
+        ip += 4 + SIZE_##t;                                                                        \
+        NEXT();                                                                                    \
+    }
+    QX_FUSED_ARITH(FUSED_LK, _)
+    // PUSH.T k; op; ST.T c: the top and the constant.
+#define FUSED_K_ST(form, o, t)                                                                     \
+    FUSED_CASE(K_ST_##o##_##t) {                                                                   \
+        std::uint8_t* pc = ops::plain_number_storage(LOCAL_AT(2 + SIZE_##t), SIZE_##t);            \
+        if (!pc || DEPTH < 1 || sp >= end || !TOP_OK_##t) goto slow;                               \
+        --sp;                                                                                      \
+        PUT_##t(pc, OP_##o##_##t(sp->TOP_##t(), CONST_##t(0)));                                    \
+        ip += 4 + SIZE_##t;                                                                        \
+        NEXT();                                                                                    \
+    }
+    QX_FUSED_ARITH(FUSED_K_ST, _)
+    // LD.I32 a; PUSHI32 k; rel.I32; JZ.I16 x.
+#define REL_LT <
+#define REL_LE <=
+#define REL_GT >
+#define REL_GE >=
+#define REL_EQ ==
+#define REL_NE !=
+#define FUSED_LK_JZ(rel)                                                                           \
+    FUSED_CASE(LK_##rel##_JZ) {                                                                    \
+        const std::uint8_t* pa = ops::plain_storage(LOCAL_AT(0), 4);                               \
+        if (!pa || end - sp < 2) goto slow;                                                        \
+        ip = bytes::get_i32(pa) REL_##rel CONST_I32(3) ? ip + 11 : TARGET_AT(9);                   \
+        NEXT();                                                                                    \
+    }
+    QX_FUSED_COMPARE(FUSED_LK_JZ)
+    // FOR.STEP.T i, s, t where t holds the limit (LD.T l: 3 bytes, or PUSH.T
+    // k) then FOR.TEST.T i, d, x: the step, then the test against the limit
+    // read after it, to x or past the test.
+#define STEP_I32 static_cast<std::uint32_t>(std::int32_t(bytes::get_i16(ip + 2)))
+#define STEP_I16 bytes::get_u16(ip + 2)
+#define ADVANCE_I32(p) bytes::put_u32(p, 0, bytes::get_u32(p) + STEP_I32)
+#define ADVANCE_I16(p) bytes::put_u16(p, 0, static_cast<std::uint16_t>(bytes::get_u16(p) + STEP_I16))
+#define LIMIT_L(t, at) ops::plain_storage(locals[static_cast<std::size_t>(bytes::get_i16(at + 1))], SIZE_##t)
+#define LIMIT_K(t, at) (at + 1)
+#define LENGTH_L(t) 3
+#define LENGTH_K(t) (1 + SIZE_##t)
+#define FUSED_FOR_LOOP(t, form)                                                                    \
+    FUSED_CASE(FOR_LOOP_##t##_##form) {                                                            \
+        const VARIABLEVM& v = LOCAL_AT(0);                                                         \
+        const std::uint8_t* at = TARGET_AT(4);                                                     \
+        const std::uint8_t* limit_storage = LIMIT_##form(t, at);                                   \
+        if (!v.value || v.desc.word() != type::t || !limit_storage || sp >= end) goto slow;        \
+        auto* p = static_cast<std::uint8_t*>(v.value);                                             \
+        ADVANCE_##t(p);                                                                            \
+        const auto limit = GET_##t(limit_storage);                                                 \
+        const auto x = GET_##t(p);                                                                 \
+        const std::uint8_t* test = at + LENGTH_##form(t);                                          \
+        ip = (test[3] != 0 ? !(limit >= x) : !(limit <= x)) ? code + bytes::get_u16(test + 4) : test + 6; \
+        NEXT();                                                                                    \
+    }
+    FUSED_FOR_LOOP(I32, L)
+    FUSED_FOR_LOOP(I32, K)
+    FUSED_FOR_LOOP(I16, L)
+    FUSED_FOR_LOOP(I16, K)
+
     // The cases below call out of line: the loop's variables go to the
     // context before and are read back after, as on the slow path, so that
     // none of them has to live across a call (which would cost the other
@@ -390,6 +526,55 @@ slow:
 #undef FOR_STEP
 #undef ARITHMETIC
 #undef OUT_OF_LINE
+#undef SIZE_I32
+#undef SIZE_I16
+#undef SIZE_R8
+#undef GET_I32
+#undef GET_I16
+#undef GET_R8
+#undef CONST_I32
+#undef CONST_I16
+#undef CONST_R8
+#undef PUT_I32
+#undef PUT_I16
+#undef PUT_R8
+#undef SET_I32
+#undef SET_I16
+#undef SET_R8
+#undef TOP_I32
+#undef TOP_I16
+#undef TOP_R8
+#undef TOP_OK_I32
+#undef TOP_OK_I16
+#undef TOP_OK_R8
+#undef OP_ADD_I32
+#undef OP_SUB_I32
+#undef OP_ADD_I16
+#undef OP_SUB_I16
+#undef OP_ADD_R8
+#undef OP_SUB_R8
+#undef OP_MUL_R8
+#undef FUSED_LL_ST
+#undef FUSED_LK_ST
+#undef FUSED_LK
+#undef FUSED_K_ST
+#undef REL_LT
+#undef REL_LE
+#undef REL_GT
+#undef REL_GE
+#undef REL_EQ
+#undef REL_NE
+#undef FUSED_LK_JZ
+#undef STEP_I32
+#undef STEP_I16
+#undef ADVANCE_I32
+#undef ADVANCE_I16
+#undef LIMIT_L
+#undef LIMIT_K
+#undef LENGTH_L
+#undef LENGTH_K
+#undef FUSED_FOR_LOOP
+#undef FUSED_CASE
 }
 
 #undef QX_INLINE_OPCODES

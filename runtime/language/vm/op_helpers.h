@@ -40,10 +40,41 @@ inline VARIABLEVM& bound_local(VMCONTEXTE* c) {
 // The storage of a local for a typed access of `size` bytes when the local is
 // bound to a plain scalar at least that large; nullptr otherwise, and the
 // caller takes its general path (which binds, checks and raises).
-inline std::uint8_t* plain_storage(const VARIABLEVM& v, std::size_t size) {
-    if (v.value && v.desc.type < 32 && v.desc.ext == 0 && kTypeSize[v.desc.type] >= size) [[likely]]
+//
+// A plain scalar has a type word below 32 (a base type, not by reference, no
+// dimensions, no dynamic reference); the types large enough are a mask of
+// bits, a constant where the size is one, so that the check is a compare and
+// a bit test.
+constexpr std::uint32_t plain_types(std::size_t size, bool numbers_only) {
+    std::uint32_t mask = 0;
+    for (std::uint8_t t = 0; t < 32; ++t)
+        if (kTypeSize[t] >= size && (!numbers_only || (t >= type::U8 && t <= type::Currency)))
+            mask |= std::uint32_t(1) << t;
+    return mask;
+}
+// The masks by size (no plain scalar is larger than 10 bytes), made at
+// compile time.
+struct PlainTypeMasks {
+    std::uint32_t any[11];
+    std::uint32_t numbers[11];
+};
+constexpr PlainTypeMasks make_plain_type_masks() {
+    PlainTypeMasks m{};
+    for (std::size_t size = 0; size <= 10; ++size) {
+        m.any[size] = plain_types(size, false);
+        m.numbers[size] = plain_types(size, true);
+    }
+    return m;
+}
+inline constexpr PlainTypeMasks kPlainTypes = make_plain_type_masks();
+inline std::uint8_t* plain_storage_of(const VARIABLEVM& v, std::uint32_t types) {
+    const std::uint16_t w = v.desc.word();
+    if (w < 32 && ((types >> w) & 1) && v.value) [[likely]]
         return static_cast<std::uint8_t*>(v.value);
     return nullptr;
+}
+inline std::uint8_t* plain_storage(const VARIABLEVM& v, std::size_t size) {
+    return size <= 10 ? plain_storage_of(v, kPlainTypes.any[size]) : nullptr;
 }
 // The same for a raw store: only a number (types 2 to 10), so that no store
 // can forge the pointer held by a string, an object, an array or a
@@ -52,7 +83,7 @@ inline bool is_plain_number(const TypeDescriptor& d) {
     return d.ext == 0 && d.type >= type::U8 && d.type <= type::Currency;
 }
 inline std::uint8_t* plain_number_storage(const VARIABLEVM& v, std::size_t size) {
-    return is_plain_number(v.desc) ? plain_storage(v, size) : nullptr;
+    return size <= 10 ? plain_storage_of(v, kPlainTypes.numbers[size]) : nullptr;
 }
 
 // The common subscript, done in place on the two top cells: a 16-bit index

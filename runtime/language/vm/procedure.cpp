@@ -4,6 +4,7 @@
 
 #include "language/vm/errors.h"
 #include "language/vm/opcodes.h"
+#include "language/vm/superinstructions.h"
 #include "language/vm/vm.h"
 
 #include <cstdio>
@@ -265,6 +266,7 @@ std::unique_ptr<CodeBlock> VM_pChargeProcedure(const std::uint8_t* data, std::si
     if (!v.run(*b))
         return nullptr;
     b->resolved_calls.resize(b->locals.size());
+    fuse_instructions(*b);
     // A new block may be what a name finds from now on.
     VM_vProceduresChangees();
     return b;

@@ -60,8 +60,12 @@ struct CodeBlock {
     std::uint8_t class_flags = 0;
     std::uint8_t flags = 0;
     std::uint16_t activations = 0; // live activations; 65535: not counted
-    const std::uint8_t* code = nullptr;
+    const std::uint8_t* code = nullptr; // the stored code, as validated
     std::uint16_t code_size = 0;
+    // The code as it runs: the stored code with the first opcode of common
+    // sequences replaced by fused ones (superinstructions.h); empty for a
+    // block made without loading, which runs its stored code.
+    std::vector<std::uint8_t> run;
     const std::uint8_t* names = nullptr;
     std::uint16_t names_size = 0;
     std::vector<VARIABLEVM> locals; // the records as compiled
@@ -76,6 +80,7 @@ struct CodeBlock {
     // the procedure; sized to the locals at load.
     std::vector<ResolvedCall> resolved_calls;
 
+    const std::uint8_t* run_code() const { return run.empty() ? code : run.data(); }
     std::uint16_t word(std::size_t at) const { return bytes::get_u16(bytes.data(), at); }
     bool not_function() const { return (flags & header::FlagNotFunction) != 0; }
     // The name shown in messages: the full name when stored, else the name.

@@ -10,6 +10,7 @@
 #include "language/values/dynstring.h"
 #include "language/vm/dispatch.h"
 #include "language/vm/ops.h"
+#include "language/vm/superinstructions.h"
 #include "layer/arena.h"
 #include "links/automation.h"
 #include "links/debugger.h"
@@ -285,6 +286,7 @@ win::BOOL VM_bInit(win::HINSTANCE instance) {
     install_object_opcodes();
     install_array_opcodes();
     install_automation_opcodes();
+    install_fused_opcodes();
     VM_vLitTaillePile();
     if (!VAL_bCreeTasChaines() || !VAL_bInitTableaux() || !CLASSE_bInit())
         return win::FALSE;

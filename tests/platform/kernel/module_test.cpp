@@ -267,8 +267,36 @@ TEST(Modules, AModuleThatTheProcessLoadedItselfIsFoundAndKept) {
     EXPECT_EQ(win::modules::reference_count(h), -1);
     EXPECT_EQ(win::LoadLibraryA("QX553TST.DLL"), h);
     EXPECT_TRUE(win::FreeLibrary(h));
-    EXPECT_TRUE(win::FreeLibrary(h));
+    EXPECT_NE(dlsym(own, "qxtest_add"), nullptr) << "the process's own reference keeps it";
+    h = win::GetModuleHandleA("qx553tst");
+    ASSERT_NE(h, 0u);
     EXPECT_NE(win::GetProcAddress(h, "qxtest_add"), nullptr);
+    dlclose(own);
+}
+
+TEST(Modules, AModuleFoundInTheProcessRunsItsEntryWhenFirstLoaded) {
+    // A library the process holds itself, looked up before it is loaded: the
+    // look-up runs nothing, the first load starts it and the last free ends it.
+    const std::string file = test_dll_dir() + "/QxTestDll.so";
+    void* own = dlopen(file.c_str(), RTLD_NOW);
+    ASSERT_NE(own, nullptr);
+    auto attached_as = reinterpret_cast<unsigned (*)()>(dlsym(own, "qxtest_attached_as"));
+    ASSERT_NE(attached_as, nullptr);
+    win::modules::set_search_directories({test_dll_dir()});
+    unsetenv("QXTEST_DETACHED");
+    win::HMODULE h = win::GetModuleHandleA("QXTESTDLL.DLL");
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(attached_as(), 0u);
+    EXPECT_EQ(win::LoadLibraryA("QXTESTDLL.DLL"), h);
+    EXPECT_EQ(attached_as(), h);
+    EXPECT_EQ(win::modules::reference_count(h), 1);
+    EXPECT_EQ(win::LoadLibraryA("QXTESTDLL.DLL"), h);
+    EXPECT_TRUE(win::FreeLibrary(h));
+    EXPECT_EQ(std::getenv("QXTEST_DETACHED"), nullptr);
+    EXPECT_TRUE(win::FreeLibrary(h));
+    ASSERT_NE(std::getenv("QXTEST_DETACHED"), nullptr);
+    EXPECT_EQ(std::string(std::getenv("QXTEST_DETACHED")), std::to_string(h));
+    win::modules::set_search_directories({});
     dlclose(own);
 }
 

@@ -39,6 +39,10 @@ protected:
     }
     void TearDown() override {
         BIB_vLibereContexte(context_);
+        // The message layer back as a fresh process has it: the runtime's own
+        // texts, in French.
+        MSG_vInit(nullptr, "");
+        MSG_Init(0, win::FALSE);
         win::set_data_directory("");
         std::system(("rm -rf '" + dir_ + "'").c_str());
     }

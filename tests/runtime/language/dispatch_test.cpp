@@ -186,6 +186,94 @@ TEST_F(DispatchTest, TypedLoops) {
     check(cases);
 }
 
+// Sequences that the run copy fuses into one opcode, with the cases where
+// one of their instructions must take its handler's path.
+TEST_F(DispatchTest, FusedSequences) {
+    // Locals A, B and C of a type, A and B set, then the sequence.
+    auto set = [](const char* t, const char* a, const char* b, const std::string& code) {
+        const std::string type(t);
+        const std::string push = type == "r8" ? "PUSHR8" : type == "i16" ? "PUSHI16" : "PUSHI32";
+        const std::string st = type == "r8" ? "ST.8" : type == "i16" ? "ST.I16" : "ST.I32";
+        return ".local A " + type + "\n.local B " + type + "\n.local C " + type + "\n " + push + " " + a + "\n " +
+               st + " A\n " + push + " " + b + "\n " + st + " B\n" + code;
+    };
+    // Whether A rel K, by the branch taken.
+    auto branch = [](const char* a, const char* rel, const char* k) {
+        return std::string(".local A i32\n PUSHI32 ") + a + "\n ST.I32 A\n LD.I32 A\n PUSHI32 " + k + "\n " + rel +
+               ".I32\n JZ.I16 F\n PUSHI16 1\n RETVAL\n END\nF:\n PUSHI16 0";
+    };
+    const std::string ll[] = {
+        set("i32", "2147483647", "1", " LD.I32 A\n LD.I32 B\n ADD.I32\n ST.I32 C\n LD.I32 C"),
+        // The result stored into an operand.
+        set("i32", "-2147483648", "1", " LD.I32 A\n LD.I32 B\n SUB.I32\n ST.I32 A\n LD.I32 A"),
+        set("i16", "32767", "1", " LD.I16 A\n LD.I16 B\n ADD.I16\n ST.I16 B\n LD.I16 B"),
+        set("i16", "5", "9", " LD.I16 A\n LD.I16 A\n SUB.I16\n ST.I16 A\n LD.I16 A"),
+        set("r8", "1.5", "2.25", " LD.R8 A\n LD.R8 B\n ADD.R8\n ST.8 C\n LD.R8 C"),
+        set("r8", "1.5", "2.25", " LD.R8 A\n LD.R8 B\n SUB.R8\n ST.8 C\n LD.R8 C"),
+        set("r8", "1.5", "2.25", " LD.R8 A\n LD.R8 B\n MUL.R8\n ST.8 C\n LD.R8 C"),
+    };
+    const std::string lt[] = {branch("1", "LT", "2"), branch("2", "LT", "2"), branch("2", "LE", "2"),
+                              branch("-1", "GT", "-2"), branch("-3", "GE", "2"), branch("5", "EQ", "5"),
+                              branch("5", "NE", "5"), branch("-2147483648", "LE", "2147483647")};
+    const Case cases[] = {
+        {ll[0].c_str(), "i32 -2147483648"},
+        {ll[1].c_str(), "i32 2147483647"},
+        {ll[2].c_str(), "i16 -32768"},
+        {ll[3].c_str(), "i16 0"},
+        {ll[4].c_str(), "r8 3.75"},
+        {ll[5].c_str(), "r8 -0.75"},
+        {ll[6].c_str(), "r8 3.375"},
+        // A 16-bit read of a larger local; a local too small, a store into a text.
+        {".local A i32\n.local C i16\n PUSHI32 65539\n ST.I32 A\n LD.I16 A\n LD.I16 A\n ADD.I16\n ST.I16 C\n"
+         " LD.I16 C",
+         "i16 6"},
+        {".local A i16\n.local C i32\n LD.I32 A\n LD.I32 A\n ADD.I32\n ST.I32 C\n PUSHI16 0", "error 2713"},
+        {".local A i32\n.local S str\n LD.I32 A\n LD.I32 A\n ADD.I32\n ST.I32 S\n PUSHI16 0", "error 2713"},
+        // A local and a constant, into a local or onto the stack.
+        {".local A i32\n PUSHI32 41\n ST.I32 A\n LD.I32 A\n PUSHI32 1\n ADD.I32\n ST.I32 A\n LD.I32 A", "i32 42"},
+        {".local A i16\n PUSHI16 -32768\n ST.I16 A\n LD.I16 A\n PUSHI16 1\n SUB.I16\n ST.I16 A\n LD.I16 A",
+         "i16 32767"},
+        {".local X r8\n PUSHR8 2\n ST.8 X\n LD.R8 X\n PUSHR8 0.5\n SUB.R8\n ST.8 X\n LD.R8 X", "r8 1.5"},
+        {".local A i32\n PUSHI32 1\n ST.I32 A\n LD.I32 A\n PUSHI32 2\n SUB.I32", "i32 -1"},
+        {".local A i16\n PUSHI16 7\n ST.I16 A\n LD.I16 A\n PUSHI16 3\n ADD.I16", "i16 10"},
+        {".local X r8\n PUSHR8 1.5\n ST.8 X\n LD.R8 X\n PUSHR8 -2\n MUL.R8", "r8 -3"},
+        {".local A i16\n LD.R8 A\n PUSHR8 1\n ADD.R8", "error 2713"},
+        // The top and a constant into a local; a top of another type, an empty stack.
+        {".local X r8\n PUSHR8 4\n PUSHR8 0.5\n MUL.R8\n ST.8 X\n LD.R8 X", "r8 2"},
+        {".local A i32\n PUSHI32 10\n PUSHI32 3\n SUB.I32\n ST.I32 A\n LD.I32 A", "i32 7"},
+        {".local A i16\n PUSHI32 5\n PUSHI16 1\n ADD.I16\n ST.I16 A\n LD.I16 A", "i16 6"},
+        {".local A i32\n PUSHI32 3\n SUB.I32\n ST.I32 A\n PUSHI16 0", "error 2790"},
+        // A comparison with a constant and its branch.
+        {lt[0].c_str(), "i16 1"},
+        {lt[1].c_str(), "i16 0"},
+        {lt[2].c_str(), "i16 1"},
+        {lt[3].c_str(), "i16 1"},
+        {lt[4].c_str(), "i16 0"},
+        {lt[5].c_str(), "i16 1"},
+        {lt[6].c_str(), "i16 0"},
+        {lt[7].c_str(), "i16 1"},
+        {".local A i16\n LD.I32 A\n PUSHI32 1\n LT.I32\n JZ.I16 F\nF:\n PUSHI16 0", "error 2713"},
+        // A loop whose limit is a local, read again after every step.
+        {".local I i32\n.local N i32\n.local S i32\n PUSHI32 5\n ST.I32 N\n PUSHI32 0\n ST.I32 S\n PUSHI32 1\n"
+         " ST.I32 I\nT:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n LD.I32 S\n LD.I32 I\n ADD.I32\n ST.I32 S\n"
+         " FOR.STEP.I32 I, 1, T\nD:\n LD.I32 S",
+         "i32 15"},
+        {".local I i16\n.local N i16\n.local S i16\n PUSHI16 10\n ST.I16 N\n PUSHI16 1\n ST.I16 I\nT:\n LD.I16 N\n"
+         " FOR.TEST.I16 I, 1, D\n LD.I16 N\n PUSHI16 1\n SUB.I16\n ST.I16 N\n INCL.I16 S\n FOR.STEP.I16 I, 1, T\n"
+         "D:\n LD.I16 S",
+         "i16 5"},
+        // The step reached first, on a variable of another type.
+        {".local I i16\n JMP S\nT:\n PUSHI32 3\n FOR.TEST.I32 I, 1, D\n PUSHI16 9\n RETVAL\n END\nS:\n"
+         " FOR.STEP.I32 I, 1, T\nD:\n PUSHI16 0",
+         "error 4526"},
+        // A jump into the middle of a fused sequence runs the rest of it.
+        {".local A i32\n.local B i32\n PUSHI32 5\n ST.I32 B\n PUSHI32 1\n JMP M\n LD.I32 A\nM:\n LD.I32 B\n ADD.I32\n"
+         " ST.I32 A\n LD.I32 A",
+         "i32 6"},
+    };
+    check(cases);
+}
+
 // The loop reads everything again after a handler that calls, returns or
 // runs an exit block, and after an error handler took over.
 TEST_F(DispatchTest, AfterCallsAndHandlers) {

@@ -5,6 +5,7 @@
 
 #include "language/vm/opcodes.h"
 #include "language/vm/ops.h"
+#include "language/vm/superinstructions.h"
 
 #include <algorithm>
 #include <iterator>
@@ -27,9 +28,11 @@ TEST_F(OpcodeTable, EveryOpcodeIsInstalledOrListedAsNotBuilt) {
             << opcode_info(static_cast<std::uint8_t>(op))->mnemonic << " (" << op << ") "
             << (installed ? "installed and listed" : "neither");
     }
-    // Bytes outside the set get the refusing handler, never one of their own.
+    // Bytes outside the set get the refusing handler, never one of their own,
+    // but for the fused opcodes of the run copies, whose entry runs the stored
+    // instruction they cover.
     for (int op = kOpcodeCount; op < 256; ++op)
-        EXPECT_FALSE(opcode_installed(static_cast<std::uint8_t>(op))) << op;
+        EXPECT_EQ(opcode_installed(static_cast<std::uint8_t>(op)), op >= fused::First && op < fused::End) << op;
 }
 
 TEST_F(OpcodeTable, TheNotBuiltListIsInOrderOfNumbersWithoutRepeats) {

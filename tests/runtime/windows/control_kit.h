@@ -52,17 +52,7 @@ protected:
         return f;
     }
     // The pending events as "code:name" words, then the queue emptied.
-    std::string events() {
-        EVENEMENT list[32];
-        const int n = EVT_nListeEvenements(list, 32);
-        std::string out;
-        for (int i = 0; i < n && i < 32; ++i) {
-            if (!out.empty()) out += ' ';
-            out += std::to_string(list[i].code) + ":" + static_cast<CHAMPOBJET*>(list[i].object)->name;
-        }
-        EVT_vVideFile();
-        return out;
-    }
+    std::string events() { return field_events(); }
     // The focus given to a field, the events of its entry dropped.
     void focus(CHAMPOBJET* f) {
         win::SetFocus(f->handle);

@@ -430,8 +430,11 @@ TEST_F(ExampleWindow, TheCardOpensWithItsLabelEditsAndButtonAtTheirPlaces) {
     EXPECT_GT(text_pixels(w->handle, {10, 12, 80, 32}), 10);
     EXPECT_EQ(text_pixels(w->handle, {10, 32, 80, 40}), 0);
     EXPECT_EQ(pixel(w->handle, 45, 36), background);
-    // The button shows its face.
-    EXPECT_EQ(pixel(w->handle, 173, 83), screen_rgb(win::COLOR_BTNFACE));
+    // The button shows its outline and light edge, and inside them what lies
+    // under it (its creator leaves the face colour undefined).
+    EXPECT_EQ(pixel(w->handle, 180, 80), screen_rgb(win::COLOR_WINDOWFRAME));
+    EXPECT_EQ(pixel(w->handle, 180, 82), screen_rgb(win::COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(pixel(w->handle, 175, 85), background);
     // A text given to an edit is drawn inside it.
     const win::RECT name_area{90, 10, 250, 30}, phone_area{90, 40, 250, 60};
     EXPECT_EQ(text_pixels(w->handle, name_area), 0);

@@ -4,6 +4,7 @@
 #include "control_kit.h"
 
 #include "fields/edit_descriptor.h"
+#include "fields/field_creators.h"
 #include "fields/field_classes.h"
 #include "fields/field_object.h"
 #include "foundation/instance.h"
@@ -12,6 +13,7 @@
 #include "language/vm/vm.h"
 #include "layer/arena.h"
 #include "layer/backend.h"
+#include "layer/bytes.h"
 #include "support/log_window.h"
 #include "win/input.h"
 #include "win/messages.h"
@@ -100,6 +102,51 @@ TEST_F(FieldProcedures, AClickOnAButtonActivatesItAndAReleaseAwayDoesNot) {
     backend::click_window(b->handle, 10, 10, backend::Button::Right);
     ::test::pump();
     EXPECT_EQ(events(), "1:B");
+}
+
+TEST_F(FieldProcedures, AHotTrackedButtonHoldsTheMouseWhileItIsOverIt) {
+    CHAMPOBJET* hot = control_field(genre_champ::Bouton, "HOT", descbouton::Taille, classe_champ::Bouton);
+    CHAMPOBJET* image = control_field(genre_champ::Bouton, "IMAGE", descbouton::Taille, classe_champ::Bouton);
+    CHAMPOBJET* plain = control_field(genre_champ::Bouton, "PLAIN", descbouton::Taille, classe_champ::Bouton);
+    auto* h = static_cast<std::uint8_t*>(hot->descriptor);
+    auto* i = static_cast<std::uint8_t*>(image->descriptor);
+    bytes::put_u16(h, descbouton::Survol, descbouton::SurvolActif);
+    bytes::put_u16(i, descbouton::NbEtats, descbouton::EtatsAvecSurvol);
+    i[descbouton::IndexEtat] = 2;
+    // The pointer moved to (x, 5) of the field and a pixel further: a
+    // button that holds the mouse sees the first move, and lets it go when
+    // that lies outside it.
+    auto over = [](CHAMPOBJET* f, int x) {
+        for (int dx : {0, 1}) {
+            const win::POINT p = backend::client_to_screen(f->handle, x + dx, 5);
+            backend::mouse_move(p.x, p.y);
+            ::test::pump();
+        }
+        return win::GetCapture();
+    };
+    struct Step {
+        CHAMPOBJET* field;
+        int x;
+        CHAMPOBJET* holder; // null: nobody holds the mouse
+    };
+    const Step steps[] = {
+        {plain, 5, nullptr}, {hot, 5, hot}, {hot, 50, hot}, {hot, 300, nullptr},
+        {image, 5, image},   {hot, 5, hot}, {plain, 5, nullptr},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.field->name) + " " + std::to_string(s.x));
+        EXPECT_EQ(over(s.field, s.x), s.holder ? s.holder->handle : 0);
+    }
+    EXPECT_EQ(i[descbouton::IndexEtat], 2) << "the hot image state is only drawn";
+    // The focus given while the mouse is over a hot-tracked button.
+    over(hot, 300);
+    const win::POINT p = backend::client_to_screen(hot->handle, 5, 5);
+    backend::mouse_move(p.x, p.y);
+    win::ReleaseCapture();
+    win::SetFocus(hot->handle);
+    ::test::pump();
+    EXPECT_EQ(win::GetCapture(), hot->handle);
+    over(plain, 5);
 }
 
 TEST_F(FieldProcedures, DestroyingAControlReleasesItsField) {

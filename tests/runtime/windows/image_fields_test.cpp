@@ -103,7 +103,7 @@ protected:
         if (!file.empty()) {
             EXPECT_TRUE(IMAGE_bCharge(image, -1, win::FALSE, -1)) << file;
         }
-        if (type == genre_champ::Bouton) bytes::put_u16(d.data(), descbouton::Genre, button_kind);
+        if (type == genre_champ::Bouton) bytes::put_u16(d.data(), descbouton::Dessin, button_kind);
         PARAMCHAMP p{};
         std::strcpy(p.name, name);
         return CHAMP_pCree(w, at.x, at.y, at.width, at.height, type, d.data(), nullptr, &p);

@@ -1,5 +1,7 @@
 #include "kit.h"
 
+#include "fields/field.h"
+
 #include "layer/arena.h"
 #include "layer/backend.h"
 
@@ -24,6 +26,7 @@
 #include "windows/window_tree.h"
 #include "language/registry/library_registry.h"
 #include "win/module.h"
+#include "win/syscolors.h"
 
 #include <cstring>
 #include <fstream>
@@ -60,6 +63,9 @@ void WindowKit::SetUp() {
     wc.lpfnWndProc = &test_proc;
     wc.lpszClassName = kClass;
     wc.hInstance = win::GetModuleHandleA(nullptr);
+    // Erased like a dialog, so pixels an earlier test left on the screen
+    // never show through a window's unpainted parts.
+    wc.hbrBackground = static_cast<win::HBRUSH>(win::COLOR_BTNFACE + 1);
     win::RegisterClassA(&wc);
 }
 
@@ -166,6 +172,18 @@ std::string class_of(win::HWND hwnd) {
     win::GetClassNameA(hwnd, name, sizeof name);
     for (char& c : name) c = static_cast<char>(win::cp1252_upper(static_cast<unsigned char>(c)));
     return name;
+}
+
+std::string field_events() {
+    EVENEMENT list[32];
+    const int n = EVT_nListeEvenements(list, 32);
+    std::string out;
+    for (int i = 0; i < n && i < 32; ++i) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(list[i].code) + ":" + static_cast<CHAMPOBJET*>(list[i].object)->name;
+    }
+    EVT_vVideFile();
+    return out;
 }
 
 void* WindowKit::code(const std::string& listing) {

@@ -104,6 +104,8 @@ void run_step(FENCONTEXTE* window, APPELDIFFERE step);
 // name in upper case.
 win::RECT placed(win::HWND hwnd);
 std::string class_of(win::HWND hwnd);
+// The pending events of fields as "code:name" words, then the queue emptied.
+std::string field_events();
 // The screen pixels of a rectangle of the window's client area that show a
 // colour, after painting what is due.
 int client_pixels(win::HWND hwnd, const win::RECT& rect, win::COLORREF colour);

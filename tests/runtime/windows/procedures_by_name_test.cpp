@@ -213,6 +213,16 @@ TEST_F(ProceduresByName, FieldEventsRunTheFieldsProcessOfTheirKind) {
     EXPECT_STREQ(trace(), "");
 }
 
+TEST_F(ProceduresByName, ALengthIsForgottenWhenItsDescriptionIsFreed) {
+    // Freed code's address can be handed out again for another block: a
+    // length kept for it would cut that block short or let a run read past.
+    const void* code = FEN_pCodeTraitement(one, 2);
+    ASSERT_TRUE(code);
+    ASSERT_GT(FEN_nTailleCode(code), 0u);
+    FEN_vFermeToutes(table());
+    EXPECT_EQ(FEN_nTailleCode(code), 0u);
+}
+
 TEST_F(ProceduresByName, DamagedCodeIsRefusedWithinTheLengthTheLibraryGave) {
     auto* code = static_cast<std::uint8_t*>(FEN_pCodeTraitement(one, 2));
     ASSERT_TRUE(code);

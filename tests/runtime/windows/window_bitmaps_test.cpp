@@ -8,6 +8,7 @@
 #include "drawing/window_bitmaps.h"
 #include "drawing/window_parts.h"
 #include "fields/field.h"
+#include "fields/field_creators.h"
 #include "fields/field_object.h"
 #include "fields/field_properties.h"
 #include "foundation/file_system.h"
@@ -286,11 +287,17 @@ TEST_F(WindowBitmaps, FrameCaptionBoxesMenuBackgroundAndFieldsAtTheirPlaces) {
     // The client background in the window's colour.
     const std::uint32_t background = rgb(GDI_dwGetCouleur(&w->aspect.background));
     EXPECT_EQ(image.pixel(client.x - outer.left + 5, client_top + 180), background);
-    // The button's face, and the scroll bar: its first arrow box raised, its
-    // track in the system's scroll-bar colour (the field defines none).
+    // The button's released face: outlined twice in the window frame colour,
+    // then its light edge, and inside it what lies under the button (its
+    // creator leaves the face colour undefined); and the scroll bar: its first arrow
+    // box raised, its track in the system's scroll-bar colour (the field
+    // defines none).
     const win::RECT ok = in_image("OK"), bar = in_image("BAR");
-    EXPECT_EQ(image.pixel((ok.left + ok.right) / 2, ok.top + 3),
-              rgb(win::GetSysColor(win::COLOR_BTNFACE)));
+    const int ok_x = (ok.left + ok.right) / 2;
+    for (int y : {ok.top, ok.top + 1})
+        EXPECT_EQ(image.pixel(ok_x, y), rgb(win::GetSysColor(win::COLOR_WINDOWFRAME))) << y;
+    EXPECT_EQ(image.pixel(ok_x, ok.top + 2), rgb(win::GetSysColor(win::COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(image.pixel(ok.left + 5, ok.top + 5), background);
     EXPECT_EQ(image.pixel(bar.left, bar.top), rgb(s.highlight));
     EXPECT_EQ(image.pixel(bar.left + 8, bar.top + 60), rgb(win::GetSysColor(win::COLOR_SCROLLBAR)));
     // The combo box: its sunken edge, its edit area, its drop button with
@@ -533,6 +540,108 @@ TEST_F(ExampleBitmaps, TheListWindowIsAFilePerTabShowingItsFields) {
                 : rgb(win::GetSysColor(win::COLOR_BTNFACE));
         EXPECT_EQ(image.pixel(x, y), expected);
     }
+}
+
+// A window of option groups and a button, rendered: each option with its
+// glyph in its check state and its text, the button in its released face.
+constexpr const char* kOptions = R"(
+[window]
+name = "OPTS"
+title = "Options"
+width = 260
+height = 160
+
+[[field]]
+name = "RADIO"
+kind = "radio"
+x = 10
+y = 10
+width = 110
+height = 70
+options = { items = "One\nTwo\nThree" }
+
+[[field]]
+name = "BOXES"
+kind = "check"
+x = 130
+y = 10
+width = 110
+height = 50
+options = { items = "Left\nRight" }
+
+[[field]]
+name = "GO"
+kind = "button"
+x = 130
+y = 100
+caption = "Go"
+)";
+
+class OptionBitmaps : public BuiltWindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        start("qx-option-bitmaps-");
+        const fs::path source = dir / "opts.toml";
+        std::ofstream(source) << kOptions;
+        open_built(source.string(), "OPTS");
+        ASSERT_EQ(ONGLET_bCreeVolets(w->fields, 1), win::TRUE);
+    }
+};
+
+TEST_F(OptionBitmaps, OptionsShowTheirCheckAndTheButtonItsFace) {
+    CHAMPOBJET* radio = named("RADIO");
+    CHAMPOBJET* boxes = named("BOXES");
+    ASSERT_TRUE(radio && boxes);
+    // The second check box is checked; the radio group's first option is
+    // its choice.
+    auto* checked = const_cast<std::uint8_t*>(CHAMP_pOption(boxes, 1));
+    ASSERT_NE(checked, nullptr);
+    checked[descoption::Valeur] = 1;
+    ASSERT_EQ(IMAGE_nImageFenetre(w, "T:\\OPTS", win::TRUE), 1);
+    const Fichier image(dir / "OPTS.BMP");
+    win::RECT outer{};
+    win::GetWindowRect(w->handle, &outer);
+    const std::uint32_t ink = rgb(win::GetSysColor(win::COLOR_WINDOWTEXT));
+    const auto* d = static_cast<const std::uint8_t*>(radio->descriptor);
+    const int glyph = d[descoptions::Indicateur1];
+    // The ink inside an option's glyph (its mark) and right of it (its text).
+    const auto count = [&](CHAMPOBJET* group, int option, bool text) {
+        const std::uint8_t* o = CHAMP_pOption(group, option);
+        EXPECT_NE(o, nullptr);
+        if (!o) return -1;
+        win::RECT r{};
+        win::GetWindowRect(static_cast<win::HWND>(bytes::get_u32(o, descoption::Bouton)), &r);
+        win::OffsetRect(&r, -outer.left, -outer.top);
+        // Inside the glyph's edges: 4 pixels in from its left, below its top.
+        const int left = text ? r.left + glyph + 2 : r.left + 4, right = text ? r.right : r.left + glyph - 3;
+        int n = 0;
+        for (int y = r.top + 4; y < r.bottom - 3; ++y)
+            for (int x = left; x < right; ++x) n += image.pixel(x, y) == ink;
+        return n;
+    };
+    struct Case {
+        const char* group;
+        int option;
+        bool marked;
+    } cases[] = {{"RADIO", 0, true}, {"RADIO", 1, false}, {"RADIO", 2, false}, {"BOXES", 0, false}, {"BOXES", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.option));
+        CHAMPOBJET* group = named(c.group);
+        if (c.marked)
+            EXPECT_GT(count(group, c.option, false), 4);
+        else
+            EXPECT_EQ(count(group, c.option, false), 0);
+        EXPECT_GT(count(group, c.option, true), 4) << "the option's text";
+    }
+    // The button's released face: two outlines, then the light edge.
+    CHAMPOBJET* go = named("GO");
+    ASSERT_NE(go, nullptr);
+    win::RECT b{};
+    win::GetWindowRect(go->handle, &b);
+    win::OffsetRect(&b, -outer.left, -outer.top);
+    EXPECT_EQ(image.pixel(b.left + 10, b.top + 1), rgb(win::GetSysColor(win::COLOR_WINDOWFRAME)));
+    EXPECT_EQ(image.pixel(b.left + 10, b.top + 2), rgb(win::GetSysColor(win::COLOR_BTNHIGHLIGHT)));
 }
 
 TEST(WindowBitmapNames, ExtensionByImageCountOnlyTheLastComponentCut) {

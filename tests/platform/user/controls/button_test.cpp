@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace win;
 
 namespace {
@@ -233,6 +236,30 @@ TEST_F(ButtonTest, OwnerDrawnButtonsAskTheParentToDrawAndCheckBoxesForABrush) {
     SendMessageA(od, BM_SETSTATE, TRUE, 0);
     test::pump();
     EXPECT_EQ(drawn_state & ODS_SELECTED, ODS_SELECTED);
+
+    // A change of the pushed state or of the focus is drawn at once, the
+    // action saying which changed.
+    std::vector<std::pair<UINT, UINT>> draws;
+    auto hook = test::log().hook;
+    test::log().hook = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& handled) -> LRESULT {
+        if (h == parent && msg == WM_DRAWITEM) {
+            auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+            draws.emplace_back(di->itemAction, di->itemState);
+            EXPECT_NE(di->hDC, HDC{});
+        }
+        return hook(h, msg, wp, lp, handled);
+    };
+    SendMessageA(od, BM_SETSTATE, FALSE, 0);
+    SetFocus(od);
+    SendMessageA(od, BM_SETSTATE, TRUE, 0);
+    SetFocus(parent);
+    const std::vector<std::pair<UINT, UINT>> expected{{ODA_SELECT, 0},
+                                                      {ODA_FOCUS, ODS_FOCUS},
+                                                      {ODA_SELECT, ODS_SELECTED | ODS_FOCUS},
+                                                      {ODA_SELECT, ODS_FOCUS},
+                                                      {ODA_FOCUS, 0}};
+    EXPECT_EQ(draws, expected) << "drawn before any paint message";
+    test::log().hook = hook;
 
     HWND box = make(BS_AUTOCHECKBOX, "Green", 32, 10, 40, 100, 20);
     EXPECT_EQ(at(box, 99, 1), 0x008000u) << "the parent's brush behind the text";

@@ -1,0 +1,129 @@
+#include "language/vm/superinstructions.h"
+
+#include "language/vm/ops.h"
+#include "language/vm/procedure.h"
+#include "language/vm/vm.h"
+
+#include <vector>
+
+namespace qx {
+
+namespace {
+
+// The instructions of a family of one operand type.
+struct TypeOps {
+    Op ld, push, st;
+};
+constexpr TypeOps kI32{Op::LD_I32, Op::PUSHI32, Op::ST_I32};
+constexpr TypeOps kI16{Op::LD_I16, Op::PUSHI16, Op::ST_I16};
+constexpr TypeOps kR8{Op::LD_R8, Op::PUSHR8, Op::ST_8};
+
+struct ArithRule {
+    TypeOps t;
+    Op op;
+    std::uint8_t ll_st, lk_st, lk, k_st;
+};
+constexpr ArithRule kArith[] = {
+#define QX_FUSED_ARITH_RULE(form, o, ty)                                                           \
+    {k##ty, Op::o##_##ty, fused::LL_ST_##o##_##ty, fused::LK_ST_##o##_##ty, fused::LK_##o##_##ty,  \
+     fused::K_ST_##o##_##ty},
+    QX_FUSED_ARITH(QX_FUSED_ARITH_RULE, _)
+#undef QX_FUSED_ARITH_RULE
+};
+
+struct CompareRule {
+    Op rel;
+    std::uint8_t fused;
+};
+constexpr CompareRule kCompare[] = {
+#define QX_FUSED_COMPARE_RULE(rel) {Op::rel##_I32, fused::LK_##rel##_JZ},
+    QX_FUSED_COMPARE(QX_FUSED_COMPARE_RULE)
+#undef QX_FUSED_COMPARE_RULE
+};
+
+class Matcher {
+public:
+    explicit Matcher(const CodeBlock& b) : b_(b) {
+        Instruction ins;
+        for (std::size_t at = 0; at < b.code_size; at += ins.length) {
+            decode_instruction(b.code, b.code_size, at, ins);
+            starts_.push_back(at);
+        }
+    }
+    std::size_t count() const { return starts_.size(); }
+    std::size_t offset(std::size_t i) const { return starts_[i]; }
+
+    // The fused opcode for the sequence at instruction i, 0 when none.
+    std::uint8_t match(std::size_t i) const {
+        for (const CompareRule& r : kCompare)
+            if (is(i, Op::LD_I32) && is(i + 1, Op::PUSHI32) && is(i + 2, r.rel) && is(i + 3, Op::JZ_I16))
+                return r.fused;
+        for (const ArithRule& r : kArith) {
+            if (is(i, r.t.ld) && is(i + 1, r.t.ld) && is(i + 2, r.op) && is(i + 3, r.t.st))
+                return r.ll_st;
+            if (is(i, r.t.ld) && is(i + 1, r.t.push) && is(i + 2, r.op))
+                return is(i + 3, r.t.st) ? r.lk_st : r.lk;
+            if (is(i, r.t.push) && is(i + 1, r.op) && is(i + 2, r.t.st))
+                return r.k_st;
+        }
+        if (is(i, Op::FOR_STEP_I32))
+            return for_loop(i, kI32, Op::FOR_TEST_I32, fused::FOR_LOOP_I32_L, fused::FOR_LOOP_I32_K);
+        if (is(i, Op::FOR_STEP_I16))
+            return for_loop(i, kI16, Op::FOR_TEST_I16, fused::FOR_LOOP_I16_L, fused::FOR_LOOP_I16_K);
+        return 0;
+    }
+
+private:
+    bool is(std::size_t i, Op op) const { return i < starts_.size() && b_.code[starts_[i]] == op_byte(op); }
+    // A FOR.STEP whose target loads the limit (a local or a constant of the
+    // loop's type) before the FOR.TEST of the same variable.
+    std::uint8_t for_loop(std::size_t i, const TypeOps& t, Op test, std::uint8_t by_local,
+                          std::uint8_t by_constant) const {
+        const std::uint8_t* step = b_.code + starts_[i];
+        const std::size_t target = bytes::get_u16(step, 5);
+        Instruction limit, check;
+        if (decode_instruction(b_.code, b_.code_size, target, limit) != DecodeStatus::ok ||
+            decode_instruction(b_.code, b_.code_size, target + limit.length, check) != DecodeStatus::ok ||
+            check.op != op_byte(test) || bytes::get_u16(b_.code, target + limit.length + 1) != bytes::get_u16(step, 1))
+            return 0;
+        if (limit.op == op_byte(t.ld))
+            return by_local;
+        if (limit.op == op_byte(t.push))
+            return by_constant;
+        return 0;
+    }
+
+    const CodeBlock& b_;
+    std::vector<std::size_t> starts_;
+};
+
+// The fused opcode's entry in the handler table: the stored instruction at
+// its place runs, as if nothing had been fused.
+void op_fused(VMCONTEXTE* c) {
+    const CodeBlock* b = c->procedure;
+    const std::size_t at = static_cast<std::size_t>(c->ip - 1 - c->code_base);
+    if (b && !b->run.empty() && c->code_base == b->run.data() && at < b->code_size) [[likely]] {
+        g_opcodes[b->code[at]](c);
+        return;
+    }
+    // Code that is not its procedure's run copy holds no fused opcode: the
+    // byte is outside the set, as the validator would have said.
+    g_opcodes[kOpcodeCount](c);
+}
+
+} // namespace
+
+void fuse_instructions(CodeBlock& block) {
+    block.run.assign(block.code, block.code + block.code_size);
+    const Matcher m(block);
+    for (std::size_t i = 0; i < m.count(); ++i)
+        if (const std::uint8_t f = m.match(i))
+            block.run[m.offset(i)] = f;
+}
+
+void install_fused_opcodes() {
+    for (int op = fused::First; op < fused::End; ++op)
+        g_opcodes[op] = op_fused;
+}
+
+} // namespace qx

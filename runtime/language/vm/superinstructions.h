@@ -1,0 +1,66 @@
+// Fused opcodes: a common sequence of instructions run by one dispatch of the
+// run loop. They exist only in the code a block runs (CodeBlock::run), made
+// at load from the stored code: the first opcode byte of the sequence is
+// replaced by the fused opcode and every other byte stays. A jump into the
+// sequence, a single step, the loop under the debugger and the run loop's
+// fall-back thus run the sequence's own instructions one by one: the fused
+// opcode's entry in the handler table runs the stored instruction it covers.
+// The stored code, which the disassembler, the debugger and the line table
+// read, is never changed.
+//
+// Each fused case of the run loop runs only when none of the instructions
+// it stands for could take its handler's path (the same checks as their
+// inline cases), so that it changes nothing the instructions would not.
+#pragma once
+
+#include "language/vm/opcodes.h"
+
+#include <cstdint>
+
+namespace qx {
+
+struct CodeBlock;
+
+// The families, by the operands' type T (I32, I16, R8) and operator:
+//   LL_op_ST_T  LD.T a; LD.T b; op.T; ST.T c          c = a op b
+//   LK_op_ST_T  LD.T a; PUSH.T k; op.T; ST.T c        c = a op k
+//   LK_op_T     LD.T a; PUSH.T k; op.T                push a op k
+//   K_op_ST_T   PUSH.T k; op.T; ST.T c                c = top op k, popped
+//   LK_rel_JZ   LD.I32 a; PUSHI32 k; rel.I32; JZ.I16 x   to x unless a rel k
+//   FOR_LOOP_T_L, FOR_LOOP_T_K  FOR.STEP.T i,s,t where t holds LD.T l (or
+//               PUSH.T k) then FOR.TEST.T i,d,x: the step, the limit and
+//               the test, to x or past the test
+// clang-format off
+#define QX_FUSED_ARITH(X, FORM) \
+    X(FORM, ADD, I32) X(FORM, SUB, I32) X(FORM, ADD, I16) X(FORM, SUB, I16) \
+    X(FORM, ADD, R8) X(FORM, SUB, R8) X(FORM, MUL, R8)
+#define QX_FUSED_COMPARE(X) X(LT) X(LE) X(GT) X(GE) X(EQ) X(NE)
+// clang-format on
+
+namespace fused {
+enum : std::uint8_t {
+    First = 208,
+#define QX_FUSED_ARITH_ENUM(form, op, t) form##_##op##_##t,
+    FirstArith = First - 1,
+    QX_FUSED_ARITH(QX_FUSED_ARITH_ENUM, LL_ST) QX_FUSED_ARITH(QX_FUSED_ARITH_ENUM, LK_ST)
+        QX_FUSED_ARITH(QX_FUSED_ARITH_ENUM, LK) QX_FUSED_ARITH(QX_FUSED_ARITH_ENUM, K_ST)
+#undef QX_FUSED_ARITH_ENUM
+#define QX_FUSED_COMPARE_ENUM(rel) LK_##rel##_JZ,
+            QX_FUSED_COMPARE(QX_FUSED_COMPARE_ENUM)
+#undef QX_FUSED_COMPARE_ENUM
+                FOR_LOOP_I32_L,
+    FOR_LOOP_I32_K,
+    FOR_LOOP_I16_L,
+    FOR_LOOP_I16_K,
+    End // one past the last
+};
+static_assert(First >= kOpcodeCount, "fused opcodes lie past the opcode table");
+static_assert(End <= 256, "fused opcodes fit in a byte");
+} // namespace fused
+
+// Builds the block's run copy of its code (validated) with the fused opcodes.
+void fuse_instructions(CodeBlock& block);
+// Gives each fused opcode its entry in the handler table.
+void install_fused_opcodes();
+
+} // namespace qx

@@ -1,0 +1,101 @@
+// The run copy of a block's code: which sequences a load fuses and where,
+// the stored code left as assembled, and a fused byte met outside a run copy.
+#include "kit.h"
+
+#include "language/asm/assembler.h"
+#include "language/vm/superinstructions.h"
+
+#include <utility>
+#include <vector>
+
+namespace qx::test {
+namespace {
+
+struct FuseCase {
+    const char* body;                                    // declarations and code of P
+    std::vector<std::pair<std::size_t, int>> fused;      // code offset and fused opcode, in order
+};
+
+// Assembles P, loads it and answers the offsets where its run copy differs.
+std::vector<std::pair<std::size_t, int>> fused_in(const std::string& body) {
+    std::vector<AssembledProcedure> procs;
+    AsmError e;
+    const std::string listing = ".proc P\n.local A i32\n.local B i32\n.local C i32\n.local X r8\n.local H i16\n" +
+                                body + "\n PUSHI16 0\n RETVAL\n END\n.end\n";
+    EXPECT_TRUE(assemble(listing, procs, e)) << "line " << e.line << ": " << e.message;
+    std::vector<std::pair<std::size_t, int>> out;
+    if (procs.size() != 1)
+        return out;
+    BlockError be;
+    auto block = VM_pChargeProcedure(procs[0].bytes.data(), procs[0].bytes.size(), &be);
+    EXPECT_TRUE(block) << be.text();
+    if (!block)
+        return out;
+    // The stored block is byte for byte what was assembled.
+    EXPECT_EQ(block->bytes, procs[0].bytes);
+    EXPECT_EQ(block->run.size(), block->code_size);
+    for (std::size_t at = 0; at < block->run.size(); ++at)
+        if (block->run[at] != block->code[at])
+            out.emplace_back(at, block->run[at]);
+    return out;
+}
+
+TEST(Superinstructions, SequencesFusedAtLoad) {
+    using namespace fused;
+    const FuseCase cases[] = {
+        {" LD.I32 A\n LD.I32 B\n ADD.I32\n ST.I32 C", {{0, LL_ST_ADD_I32}}},
+        {" LD.I16 H\n LD.I16 H\n SUB.I16\n ST.I16 H", {{0, LL_ST_SUB_I16}}},
+        {" LD.R8 X\n LD.R8 X\n MUL.R8\n ST.8 X", {{0, LL_ST_MUL_R8}}},
+        // Operands of another width, an operator with no fused form.
+        {" LD.I32 A\n LD.I16 H\n ADD.I32\n ST.I32 C", {}},
+        {" LD.I32 A\n LD.I32 B\n MUL.I32\n ST.I32 C", {}},
+        // Sequences may overlap: the one inside runs when a jump reaches it.
+        {" LD.I32 A\n PUSHI32 1\n ADD.I32\n ST.I32 C", {{0, LK_ST_ADD_I32}, {3, K_ST_ADD_I32}}},
+        {" LD.I32 A\n PUSHI32 1\n SUB.I32\n DROP", {{0, LK_SUB_I32}}},
+        {" LD.R8 X\n PUSHR8 0.5\n MUL.R8\n PUSHR8 0.5\n ADD.R8\n ST.8 X", {{0, LK_MUL_R8}, {13, K_ST_ADD_R8}}},
+        {" PUSHI16 1\n PUSHI16 2\n ADD.I16\n ST.I16 H", {{3, K_ST_ADD_I16}}},
+        // A constant of another width.
+        {" LD.I32 A\n PUSHI16 1\n ADD.I32\n DROP", {}},
+        {" LD.I32 A\n PUSHI32 2\n LT.I32\n JZ.I16 L\nL:", {{0, LK_LT_JZ}}},
+        {" LD.I32 A\n PUSHI32 2\n NE.I32\n JZ.I16 L\nL:", {{0, LK_NE_JZ}}},
+        {" LD.I32 A\n PUSHI32 2\n LT.I32\n JZ L\nL:", {}},
+        // The back-edge of a loop with its limit and test.
+        {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {{9, FOR_LOOP_I32_L}}},
+        {"T:\n PUSHI32 9\n FOR.TEST.I32 A, 0, D\n FOR.STEP.I32 A, -1, T\nD:", {{11, FOR_LOOP_I32_K}}},
+        {"T:\n LD.I16 H\n FOR.TEST.I16 H, 1, D\n FOR.STEP.I16 H, 1, T\nD:", {{9, FOR_LOOP_I16_L}}},
+        {"T:\n PUSHI16 4\n FOR.TEST.I16 H, 1, D\n FOR.STEP.I16 H, 1, T\nD:", {{9, FOR_LOOP_I16_K}}},
+        // A test of another variable, a limit of another width, a step to
+        // something else than a test.
+        {"T:\n LD.I32 B\n FOR.TEST.I32 C, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {}},
+        {"T:\n LD.I16 H\n FOR.TEST.I32 A, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {}},
+        {"T:\n LD.I32 B\n DROP\n FOR.STEP.I32 A, 1, T", {}},
+    };
+    for (const FuseCase& k : cases) {
+        SCOPED_TRACE(k.body);
+        EXPECT_EQ(fused_in(k.body), k.fused);
+    }
+}
+
+class FusedByte : public VmTest {};
+
+// A fused byte in code that is not its procedure's run copy is an unknown
+// instruction, as the validator would have called it.
+TEST_F(FusedByte, OutsideARunCopyIsAnUnknownInstruction) {
+    store.add(".proc P\n PUSHI16 1\n RETVAL\n END\n.end\n");
+    CodeBlock* block = store.find("P");
+    ASSERT_TRUE(block);
+    const std::uint8_t code[] = {fused::LL_ST_ADD_I32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    VMCONTEXTE* ctx = VM_pNouveauContexte(nullptr, nullptr, block);
+    ASSERT_TRUE(ctx);
+    ctx->procedure = block;
+    ctx->code_base = code;
+    ctx->ip = code;
+    VM_vExecutePas(ctx, nullptr);
+    ASSERT_TRUE(ctx->error);
+    EXPECT_EQ(ctx->error->message_id, msg::CodeInvalide);
+    ctx->procedure = nullptr;
+    VM_bRelacheContexte(ctx);
+}
+
+} // namespace
+} // namespace qx::test

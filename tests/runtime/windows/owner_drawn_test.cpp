@@ -1,0 +1,417 @@
+// Owner-drawn buttons and options: each kind of face in its normal,
+// released and pressed looks, the default button's frame following the
+// focus, the check glyphs by shape, state and look, and the dispatcher.
+#include "kit.h"
+
+#include "../drawing/image_files.h"
+#include "support/gdi_canvas.h"
+
+#include "drawing/colours.h"
+#include "drawing/field_descriptions.h"
+#include "drawing/frames.h"
+#include "drawing/image_desc.h"
+#include "drawing/images.h"
+#include "fields/button_faces.h"
+#include "fields/caption_setters.h"
+#include "fields/field_creators.h"
+#include "fields/field_factory.h"
+#include "fields/field_object.h"
+#include "fields/field_parameters.h"
+#include "fields/option_drawing.h"
+#include "fields/owner_drawn.h"
+#include "layer/backend.h"
+#include "layer/bytes.h"
+#include "win/gdi.h"
+#include "win/owner_draw.h"
+#include "win/syscolors.h"
+#include "win/user.h"
+#include "windows/window.h"
+#include "windows/window_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace qx::test {
+namespace {
+
+using gdi_test::Canvas;
+
+constexpr win::COLORREF kMagenta = win::RGB(255, 0, 255), kAny = 0xFFFFFFFF;
+constexpr win::COLORREF kCells[4] = {win::RGB(255, 0, 0), win::RGB(0, 160, 0), win::RGB(0, 0, 255),
+                                     win::RGB(255, 255, 0)};
+
+win::COLORREF sys(int index) {
+    return win::GetSysColor(index);
+}
+
+class OwnerDrawn : public WindowKit {
+protected:
+    void SetUp() override {
+        WindowKit::SetUp();
+        w = bound_window("FACES");
+        ASSERT_NE(w, nullptr);
+    }
+    void TearDown() override {
+        FEN_vFermeToutes(table());
+        WindowKit::TearDown();
+    }
+    // A strip of `count` square cells of `side` pixels, kCells in order, as
+    // a 24-bit BMP on drive C:.
+    std::string strip(int count, int side) {
+        image_files::Bmp m;
+        m.width = side * count;
+        m.height = side;
+        m.bits = 24;
+        const int row = (m.width * 3 + 3) / 4 * 4;
+        m.data.assign(static_cast<std::size_t>(row * side), 0);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < m.width; ++x) {
+                std::uint8_t* p = m.data.data() + y * row + x * 3;
+                const win::COLORREF c = kCells[x / side % 4];
+                p[0] = win::GetBValue(c), p[1] = win::GetGValue(c), p[2] = win::GetRValue(c);
+            }
+        const image_files::Bytes file = image_files::bmp(m);
+        std::filesystem::create_directories(host.data_dir() + "/c");
+        const std::string name = "STRIP" + std::to_string(count) + ".BMP";
+        std::ofstream(host.data_dir() + "/c/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        return "C:\\" + name;
+    }
+    // A button of the default description with the kind of face given, its
+    // image a strip of `cells` cells when `cells` is not 0.
+    CHAMPOBJET* button(const char* name, std::uint16_t kind, POSCHAMP at, int cells = 0) {
+        std::vector<std::uint8_t> d(1024, 0);
+        CHAMP_vInitDescBouton(d.data());
+        bytes::put_u16(d.data(), descbouton::Dessin, kind);
+        if (cells) {
+            auto* image = reinterpret_cast<IMAGEDESC*>(d.data() + descbouton::Image);
+            IMAGE_vInit(image, strip(cells, at.height).c_str(), -1, -1);
+            bytes::put_u16(image->b, imagedesc::Colonnes, static_cast<std::uint16_t>(cells));
+            EXPECT_TRUE(IMAGE_bCharge(image, -1, win::FALSE, -1));
+        }
+        PARAMCHAMP p{};
+        std::strcpy(p.name, name);
+        return CHAMP_pCree(w, at.x, at.y, at.width, at.height, genre_champ::Bouton, d.data(), nullptr, &p);
+    }
+    static win::DRAWITEMSTRUCT item(CHAMPOBJET* f, win::HDC dc, win::UINT action, win::UINT state) {
+        win::DRAWITEMSTRUCT di{};
+        di.CtlType = win::ODT_BUTTON;
+        di.itemAction = action;
+        di.itemState = state;
+        di.hwndItem = f->handle;
+        di.hDC = dc;
+        di.rcItem = {0, 0, f->width, f->height};
+        return di;
+    }
+    FENCONTEXTE* w = nullptr;
+};
+
+// The looks a face is painted in.
+enum class Look { Normal, Framed, Released, Pressed, CheckedOnly };
+
+void paint(Canvas& c, CHAMPOBJET* f, Look look, bool focus = false) {
+    c.clear(kMagenta);
+    win::DRAWITEMSTRUCT di{};
+    di.CtlType = win::ODT_BUTTON;
+    di.hwndItem = f->handle;
+    di.hDC = c.dc;
+    di.itemAction = win::ODA_SELECT;
+    switch (look) {
+    case Look::Normal: CHAMP_DessineBouton(c.dc, f, win::FALSE, focus); return;
+    case Look::Framed: CHAMP_DessineBouton(c.dc, f, win::TRUE, focus); return;
+    case Look::Released: di.itemState = win::ODS_FOCUS; break;
+    case Look::Pressed: di.itemState = win::ODS_SELECTED | win::ODS_FOCUS; break;
+    case Look::CheckedOnly: di.itemState = win::ODS_CHECKED; break;
+    }
+    CHAMP_DessineBoutonEtat(nullptr, &di, f, focus);
+}
+
+// The box of the caption's (black) pixels inside the button's edges.
+win::RECT caption_box(const Canvas& c) {
+    win::RECT box{c.w, c.h, -1, -1};
+    for (int y = 5; y < c.h - 5; ++y)
+        for (int x = 5; x < c.w - 5; ++x)
+            if (c.at(x, y) == win::RGB(0, 0, 0)) {
+                box.left = std::min<int>(box.left, x), box.top = std::min<int>(box.top, y);
+                box.right = std::max<int>(box.right, x), box.bottom = std::max<int>(box.bottom, y);
+            }
+    return box;
+}
+
+TEST_F(OwnerDrawn, ATextButtonInEachLook) {
+    CHAMPOBJET* f = button("TEXT", face_bouton::Texte, {10, 10, 60, 24});
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(CHAMP_bSetLibelle(f, "III"));
+    Canvas c(60, 24);
+    const win::COLORREF frame = sys(win::COLOR_WINDOWFRAME), light = sys(win::COLOR_BTNHIGHLIGHT),
+                        dark = sys(win::COLOR_BTNSHADOW);
+    // Down the middle column from the top, and up from the bottom: the
+    // outline, a second outline for the default frame, the 2-pixel bevel,
+    // then what lies under the face (its colour is left undefined by the
+    // creator). Pressed: the outline, the dotted line, the outline again,
+    // one line of shading, no bevel below.
+    struct Case {
+        Look look;
+        std::vector<win::COLORREF> top, bottom;
+    } cases[] = {
+        {Look::Normal, {frame, light, light, kMagenta}, {frame, dark, dark, kMagenta}},
+        {Look::Framed, {frame, frame, light, light, kMagenta}, {frame, frame, dark, dark, kMagenta}},
+        {Look::Released, {frame, frame, light, light, kMagenta}, {frame, frame, dark, dark, kMagenta}},
+        {Look::Pressed, {frame, kAny, frame, dark, kMagenta}, {frame, kAny, frame, kMagenta}},
+    };
+    const int x = 6, column = 10; // left of the caption
+    for (const Case& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.look));
+        paint(c, f, k.look);
+        for (std::size_t i = 0; i < k.top.size(); ++i)
+            if (k.top[i] != kAny) {
+                EXPECT_EQ(c.at(column, static_cast<int>(i)), k.top[i]) << "top " << i;
+            }
+        for (std::size_t i = 0; i < k.bottom.size(); ++i)
+            if (k.bottom[i] != kAny) {
+                EXPECT_EQ(c.at(column, c.h - 1 - static_cast<int>(i)), k.bottom[i]) << "bottom " << i;
+            }
+        EXPECT_EQ(c.at(x, c.h / 2), kMagenta);
+    }
+    // The dotted line of the pressed face is in the dotted colour, every
+    // other pixel.
+    paint(c, f, Look::Pressed);
+    const int dots = c.count(sys(win::COLOR_WINDOW), 2, 1, c.w - 2, 2);
+    EXPECT_GT(dots, 10);
+    EXPECT_LT(dots, c.w - 10);
+
+    // Pressing moves the caption one pixel right and down; releasing puts
+    // it back.
+    paint(c, f, Look::Normal);
+    const win::RECT normal = caption_box(c);
+    ASSERT_LT(normal.left, normal.right) << "the caption is drawn";
+    paint(c, f, Look::Pressed);
+    const win::RECT down = caption_box(c);
+    EXPECT_EQ(down.left, normal.left + 1);
+    EXPECT_EQ(down.top, normal.top + 1);
+    paint(c, f, Look::Released);
+    EXPECT_EQ(caption_box(c).left, normal.left);
+
+    // The focus rectangle round the caption, 6 pixels wider than it.
+    const auto marked = [&] {
+        int n = 0;
+        for (int y = 4; y < c.h - 4; ++y)
+            for (int x = normal.left - 5; x < normal.left - 1; ++x) n += c.at(x, y) != kMagenta;
+        return n;
+    };
+    EXPECT_EQ(marked(), 0);
+    paint(c, f, Look::Normal, true);
+    EXPECT_GT(marked(), 2) << "the dotted focus mark";
+    // A checked state alone draws nothing.
+    paint(c, f, Look::CheckedOnly);
+    EXPECT_EQ(c.count(kMagenta), c.w * c.h);
+}
+
+TEST_F(OwnerDrawn, ImageButtonsShowTheCellOfTheirState) {
+    CHAMPOBJET* two = button("TWO", face_bouton::Image, {10, 10, 20, 20}, 4);
+    CHAMPOBJET* four = button("FOUR", face_bouton::ImageEnfoncee, {40, 10, 20, 20}, 4);
+    CHAMPOBJET* greyed = button("GREY", face_bouton::Image, {70, 10, 20, 20}, 4);
+    CHAMPOBJET* few = button("FEW", face_bouton::ImageEnfoncee, {100, 10, 20, 20}, 2);
+    CHAMPOBJET* none = button("NONE", face_bouton::Image, {130, 10, 20, 20});
+    ASSERT_TRUE(two && four && greyed && few && none);
+    greyed->state |= etat_champ::Grise;
+    // Normal: the image index (0); greyed with 3 cells or more: +2;
+    // released: a four-state button with more than 3 cells +3; pressed: +1.
+    struct Case {
+        CHAMPOBJET* f;
+        Look look;
+        win::COLORREF centre;
+    } cases[] = {
+        {two, Look::Normal, kCells[0]},   {two, Look::Released, kCells[0]},    {two, Look::Pressed, kCells[1]},
+        {four, Look::Normal, kCells[0]},  {four, Look::Released, kCells[3]},   {four, Look::Pressed, kCells[1]},
+        {greyed, Look::Normal, kCells[2]}, {greyed, Look::Released, kCells[2]},
+    };
+    Canvas c(20, 20);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.f->name) + " " + std::to_string(static_cast<int>(k.look)));
+        paint(c, k.f, k.look);
+        EXPECT_EQ(c.at(10, 10), k.centre);
+        EXPECT_EQ(c.at(0, 0), k.centre) << "the cell fills the button";
+    }
+    // A four-state button with fewer than 4 cells is outlined as the default
+    // button; without a loaded image nothing is drawn.
+    paint(c, few, Look::Framed);
+    EXPECT_EQ(c.at(10, 1), sys(win::COLOR_WINDOWFRAME));
+    EXPECT_EQ(c.at(10, 0), kCells[0]);
+    paint(c, few, Look::Normal);
+    EXPECT_EQ(c.at(10, 1), kCells[0]);
+    for (Look look : {Look::Normal, Look::Released, Look::Pressed}) {
+        paint(c, none, look);
+        EXPECT_EQ(c.count(kMagenta), c.w * c.h) << static_cast<int>(look);
+    }
+}
+
+TEST_F(OwnerDrawn, AnImageFillingTheButtonIsBevelledRaisedOrSunken) {
+    CHAMPOBJET* f = button("FILL", face_bouton::ImagePleine, {10, 10, 30, 30}, 1);
+    ASSERT_NE(f, nullptr);
+    Canvas c(30, 30);
+    paint(c, f, Look::Normal);
+    EXPECT_EQ(c.at(0, 15), kCells[0]) << "no bevel without the mouse";
+    paint(c, f, Look::Released);
+    EXPECT_EQ(c.at(0, 15), sys(win::COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(c.at(29, 15), sys(win::COLOR_BTNSHADOW));
+    EXPECT_EQ(c.at(15, 15), kCells[0]);
+    paint(c, f, Look::Pressed);
+    for (int x : {0, 3}) EXPECT_EQ(c.at(x, 15), sys(win::COLOR_BTNSHADOW)) << x;
+    EXPECT_EQ(c.at(4, 15), kCells[0]);
+    EXPECT_EQ(c.at(29, 15), sys(win::COLOR_BTNHIGHLIGHT));
+}
+
+TEST_F(OwnerDrawn, TheDefaultButtonLosesItsFrameWhileAnotherButtonHasTheFocus) {
+    CHAMPOBJET* d = button("DEFAULT", face_bouton::Texte, {10, 10, 60, 24});
+    CHAMPOBJET* other = button("OTHER", face_bouton::Texte, {80, 10, 60, 24});
+    ASSERT_TRUE(d && other);
+    PARAMCHAMP p{};
+    std::strcpy(p.name, "EDIT");
+    std::vector<std::uint8_t> desc(1024, 0);
+    CHAMPOBJET* edit = CHAMP_pCree(w, 10, 50, 60, 20, genre_champ::Saisie, desc.data(), nullptr, &p);
+    ASSERT_NE(edit, nullptr);
+    w->default_button = d;
+    win::UpdateWindow(w->handle);
+    const auto second_line = [&] {
+        win::POINT at{30, 1};
+        win::ClientToScreen(d->handle, &at);
+        return win::colorref_of(win::backend::screen_pixel(at.x, at.y));
+    };
+    const auto look = [&] { return bytes::get_u16(static_cast<std::uint8_t*>(d->descriptor), descbouton::Aspect) & 3; };
+    Canvas c(60, 24);
+    // The focus on the other button: the default button is drawn again on
+    // its own DC without its frame, once.
+    win::SetFocus(other->handle);
+    win::DRAWITEMSTRUCT gain = item(other, c.dc, win::ODA_FOCUS, win::ODS_FOCUS);
+    EXPECT_TRUE(CHAMP_bDessineElement(&gain));
+    EXPECT_EQ(look(), aspect_bouton::SansCadre);
+    EXPECT_EQ(second_line(), sys(win::COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(c.at(30, 1), sys(win::COLOR_WINDOWFRAME)) << "the focused button framed, released";
+    // The focus on a field that is no button: the frame comes back.
+    win::SetFocus(edit->handle);
+    win::DRAWITEMSTRUCT lose = item(other, c.dc, win::ODA_FOCUS, 0);
+    EXPECT_TRUE(CHAMP_bDessineElement(&lose));
+    EXPECT_EQ(look(), aspect_bouton::AvecCadre);
+    EXPECT_EQ(second_line(), sys(win::COLOR_WINDOWFRAME));
+    EXPECT_EQ(c.at(30, 1), sys(win::COLOR_BTNHIGHLIGHT)) << "the button that lost the focus, unframed";
+    // A whole drawing of the default button itself while no button has the
+    // focus shows its frame.
+    Canvas mine(60, 24, kMagenta);
+    win::DRAWITEMSTRUCT whole = item(d, mine.dc, win::ODA_DRAWENTIRE, 0);
+    EXPECT_TRUE(CHAMP_bDessineElement(&whole));
+    EXPECT_EQ(mine.at(30, 1), sys(win::COLOR_WINDOWFRAME));
+    // An unusable default button is left alone.
+    d->state |= etat_champ::Grise;
+    win::SetFocus(other->handle);
+    const int before = look();
+    EXPECT_TRUE(CHAMP_bDessineElement(&gain));
+    EXPECT_EQ(look(), before);
+}
+
+TEST_F(OwnerDrawn, TheDispatcherDrawsButtonsAndOptionsOnly) {
+    CHAMPOBJET* f = button("B", face_bouton::Texte, {10, 10, 60, 24});
+    ASSERT_NE(f, nullptr);
+    Canvas c(60, 24, kMagenta);
+    win::DRAWITEMSTRUCT di = item(f, c.dc, win::ODA_DRAWENTIRE, 0);
+    EXPECT_FALSE(CHAMP_bDessineElement(nullptr));
+    win::DRAWITEMSTRUCT list = di;
+    list.CtlType = win::ODT_LISTBOX;
+    EXPECT_FALSE(CHAMP_bDessineElement(&list)) << "list items are their control's";
+    win::DRAWITEMSTRUCT stranger = di;
+    stranger.hwndItem = make_window("STRANGER");
+    EXPECT_FALSE(CHAMP_bDessineElement(&stranger)) << "no field has that window";
+    EXPECT_EQ(c.count(kMagenta), c.w * c.h);
+    EXPECT_TRUE(CHAMP_bDessineElement(&di));
+    EXPECT_EQ(c.at(30, 0), sys(win::COLOR_WINDOWFRAME));
+    // The rendering entry: no button, nothing.
+    EXPECT_EQ(CHAMP_nDessineEtatFocus(w, &di, nullptr), 0);
+    EXPECT_EQ(CHAMP_nDessineEtatFocus(w, &di, f), 1);
+}
+
+// A glyph style: the system's edges, a mark and a pressed mark of their
+// own colours, a shadow.
+STYLECOCHE glyph_style(std::int16_t shape, std::int16_t mark) {
+    STYLECOCHE s{};
+    bytes::put_i16(s.b, stylecoche::Forme, shape);
+    bytes::put_i16(s.b, stylecoche::Marque, mark);
+    COULEUR_vEcrit5(s.b + stylecoche::Bord1, COULEUR_Rgb(win::RGB(0, 0, 128)));
+    COULEUR_vEcrit5(s.b + stylecoche::Bord2, COULEUR_Rgb(win::RGB(0, 128, 128)));
+    COULEUR_vEcrit5(s.b + stylecoche::CouleurMarque, COULEUR_Rgb(win::RGB(200, 0, 0)));
+    COULEUR_vEcrit5(s.b + stylecoche::MarqueEnfoncee, COULEUR_Rgb(win::RGB(0, 200, 0)));
+    COULEUR_vEcrit5(s.b + stylecoche::Remplissage, COULEUR_Systeme(win::COLOR_BTNFACE));
+    s.b[stylecoche::Ombre] = 1;
+    COULEUR_vEcrit5(s.b + stylecoche::CouleurOmbre, COULEUR_Rgb(win::RGB(0, 0, 200)));
+    return s;
+}
+
+TEST(CheckGlyphs, ShapesStatesAndLooks) {
+    qxtest::Host host;
+    const win::COLORREF mark = win::RGB(200, 0, 0), pressed_mark = win::RGB(0, 200, 0),
+                        shadow = win::RGB(0, 0, 200), edge1 = win::RGB(0, 0, 128), edge2 = win::RGB(0, 128, 128);
+    COULEURS3D scheme;
+    GDI_vCouleurs3D(&scheme, GDI_bAspect3D());
+    const win::RECT box{0, 0, 13, 13};
+    // Probes: the centre (the mark, or the fill), the middle of the left and
+    // right outer edges, and a pixel only the mark's shadow (one pixel right
+    // and down) reaches.
+    struct Case {
+        std::int16_t shape, mark;
+        unsigned flags;
+        int state;
+        bool disabled;
+        win::COLORREF centre, left, right, below;
+    } cases[] = {
+        // 3-D look: outer edges in the shadow and highlight colours.
+        {stylecoche::Rond, 0, 1, 0, false, sys(win::COLOR_WINDOW), scheme.shadow, scheme.highlight, sys(win::COLOR_WINDOW)},
+        {stylecoche::Rond, 0, 1, 1, false, mark, scheme.shadow, scheme.highlight, sys(win::COLOR_WINDOW)},
+        {stylecoche::Rond, 0, 1, 3, false, pressed_mark, scheme.shadow, scheme.highlight, shadow},
+        {stylecoche::Rond, 0, 1, 1, true, scheme.shadow, scheme.shadow, scheme.highlight, scheme.highlight},
+        {stylecoche::Carre, 1, 1, 1, false, mark, scheme.shadow, scheme.highlight, sys(win::COLOR_WINDOW)},
+        // The diamond's one set gives its outer edges first: under the 3-D
+        // look they take the frame and light colours.
+        {stylecoche::Losange, 0, 1, 1, false, mark, scheme.frame, scheme.light, sys(win::COLOR_WINDOW)},
+        // Flat look: the style's edges, swapped while pressed.
+        {stylecoche::Carre, 1, 0, 0, false, sys(win::COLOR_WINDOW), edge1, edge2, sys(win::COLOR_WINDOW)},
+        {stylecoche::Carre, 1, 0, 2, false, sys(win::COLOR_WINDOW), edge2, edge1, sys(win::COLOR_WINDOW)},
+        {stylecoche::Losange, 0, 0, 0, false, sys(win::COLOR_WINDOW), edge1, edge2, sys(win::COLOR_WINDOW)},
+        // The flat square's mark kind 0 is a cross through the centre; kind
+        // 4 draws no mark.
+        {stylecoche::Carre, 0, 0, 1, false, mark, edge1, edge2, sys(win::COLOR_WINDOW)},
+        {stylecoche::Rond, 4, 1, 1, false, sys(win::COLOR_WINDOW), scheme.shadow, scheme.highlight, sys(win::COLOR_WINDOW)},
+        // Disabled: the fill in the button face.
+        {stylecoche::Carre, 1, 1, 0, true, sys(win::COLOR_BTNFACE), scheme.shadow, scheme.highlight, sys(win::COLOR_BTNFACE)},
+    };
+    Canvas c(13, 13);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.shape) + "/" + std::to_string(k.mark) + " flags " + std::to_string(k.flags) +
+                     " state " + std::to_string(k.state) + (k.disabled ? " disabled" : ""));
+        c.clear(kMagenta);
+        const STYLECOCHE style = glyph_style(k.shape, k.mark);
+        ASSERT_TRUE(CHAMP_bDessineCoche(c.dc, k.flags, &box, nullptr, &style, k.state, k.disabled));
+        EXPECT_EQ(c.at(6, 6), k.centre);
+        EXPECT_EQ(c.at(0, 6), k.left);
+        EXPECT_EQ(c.at(12, 6), k.right);
+        if (k.shape == stylecoche::Rond) {
+            EXPECT_EQ(c.at(7, 9), k.below);
+            EXPECT_EQ(c.at(0, 0), kMagenta) << "the round glyph leaves its corners";
+        }
+    }
+    // Margins move the glyph; no style, nothing.
+    const STYLECOCHE style = glyph_style(stylecoche::Carre, 1);
+    const std::int16_t margins[4] = {3, 2, 0, 0};
+    const win::RECT wide{0, 0, 20, 20};
+    Canvas m(20, 20, kMagenta);
+    ASSERT_TRUE(CHAMP_bDessineCoche(m.dc, 1, &wide, margins, &style, 0, false));
+    EXPECT_EQ(m.at(3, 8), scheme.shadow);
+    EXPECT_EQ(m.at(2, 8), kMagenta);
+    EXPECT_FALSE(CHAMP_bDessineCoche(m.dc, 1, &wide, margins, nullptr, 0, false));
+}
+
+} // namespace
+} // namespace qx::test

@@ -72,6 +72,10 @@ win::BOOL position_read(CADREAPPEL* f, int component) {
     if (o.kind == genre_objet::Champ && o.field) {
         int p[4];
         CHAMP_GetPositionDefilee(o.field, p);
+        // A tab strip with an index gives the rectangle of that tab.
+        std::int16_t item[4];
+        if (o.field->type == genre_champ::Onglet && o.index >= 1 && ONGLET_bGetRectItem(o.field, o.index - 1, item))
+            for (int i = 0; i < 4; ++i) p[i] = item[i];
         static constexpr int kOrdre[4] = {1, 0, 2, 3};
         value = p[kOrdre[component]];
     } else if (o.kind == genre_objet::Fenetre && o.window && o.window->handle) {

@@ -10,6 +10,7 @@
 #include "layer/bytes.h"
 #include "lists/tab_descriptor.h"
 #include "windows/field_names.h"
+#include "windows/window.h"
 
 #include <strings.h>
 
@@ -84,6 +85,27 @@ win::BOOL ONGLET_bSelectionneItemParNom(CHAMPOBJET* tab, const char* name, std::
             ONGLET_nActiveItem(tab, i, argument);
             return win::TRUE;
         }
+    }
+    return win::FALSE;
+}
+
+win::BOOL ONGLET_bChercheOngletSousChamp(const CHAMPOBJET* f, CHAMPOBJET** tab, char* name) {
+    if (tab) *tab = nullptr;
+    if (name) name[0] = 0;
+    CHAMPOBJET* head = f && f->window ? f->window->fields : nullptr;
+    if (!head) return win::FALSE;
+    for (CHAMPOBJET* m = head->next; m && m != head; m = m->next) {
+        if (m == f || m->type != genre_champ::Onglet) continue;
+        win::RECT page{}; // x, y, width, height
+        ONGLET_CalculeZonePage(m, m->x, m->y, &page);
+        const bool inside = f->x >= page.left && f->x < page.left + page.right && f->y >= page.top &&
+                            f->y < page.top + page.bottom;
+        const ONGLETITEM* front =
+            ONGLET_pItem(m, bytes::get_i16(static_cast<const std::uint8_t*>(m->descriptor), desconglet::ItemDevant));
+        if (!inside || !front) continue;
+        if (tab) *tab = m;
+        if (name) std::memcpy(name, front->name, sizeof front->name);
+        return win::TRUE;
     }
     return win::FALSE;
 }

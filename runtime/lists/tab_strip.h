@@ -148,6 +148,10 @@ void ONGLET_DetacheChamp(CHAMPOBJET* field, win::BOOL clear);
 int ONGLET_nChercheItemParNom(const CHAMPOBJET* field, const CHAMPOBJET* tab);
 // Brings the first usable item of that name to the front; FALSE when none.
 win::BOOL ONGLET_bSelectionneItemParNom(CHAMPOBJET* tab, const char* name, std::uint32_t argument);
+// The first other strip of the field's window whose page holds the field's
+// position and that has a front item, and that item's name (11 bytes);
+// FALSE with null and an empty name when none.
+win::BOOL ONGLET_bChercheOngletSousChamp(const CHAMPOBJET* field, CHAMPOBJET** tab, char* name);
 // Where a field is placed: 0 for an empty strip name; 1 when no strip of that
 // name exists; 2 on another item than the first; 3 on the first.
 int ONGLET_nVerifieNomItem(FENCONTEXTE* window, const char* tab, const char* item);

@@ -270,6 +270,17 @@ TEST_F(TabStrip, ClicksAndShortcutsChooseItemsAndShowTheirFields) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(visible(fields[i]), i == s.shown) << "field " << i;
         EXPECT_EQ(ONGLET_bItemSurvole(fields[s.shown]), win::TRUE);
     }
+    // The window editor's look-up of the strip under a field.
+    CHAMPOBJET* under = nullptr;
+    char item[11] = "x";
+    EXPECT_TRUE(ONGLET_bChercheOngletSousChamp(a, &under, item));
+    EXPECT_EQ(under, tab);
+    EXPECT_STREQ(item, "TWO") << "the front item's name";
+    a->y = 300;
+    EXPECT_FALSE(ONGLET_bChercheOngletSousChamp(a, &under, item)) << "off the page";
+    EXPECT_EQ(under, nullptr);
+    EXPECT_STREQ(item, "");
+    a->y = 60;
     // A field of another item is invisible whatever its own state.
     EXPECT_EQ(ONGLET_nGetEtatChampPlace(a), etat_champ::Invisible);
     EXPECT_EQ(a->state & 0x47, 0) << "its own state kept";

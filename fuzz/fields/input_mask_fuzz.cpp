@@ -4,6 +4,8 @@
 // large as the engine's contract asks, so any write past it is caught.
 #include "fields/input_masks.h"
 
+#include "input_pieces.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,17 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The next NUL-ended piece of the input, at most `limit` characters.
-std::string piece(const std::uint8_t*& p, const std::uint8_t* end, std::size_t limit) {
-    std::string s;
-    while (p < end && *p && s.size() < limit) s.push_back(static_cast<char>(*p++));
-    if (p < end) ++p;
-    return s;
-}
-
-} // namespace
+using fuzzing::piece;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 5) return 0;

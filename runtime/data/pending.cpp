@@ -28,6 +28,11 @@ int NF_nInitAnalyse(std::uint32_t, const char*, const char*, const char*, const 
 // rows (odDataSource, odDataSources).
 win::BOOL SQL_bNonDisponible(CADREAPPEL* frame) { return QRLIB_bNonDisponible(frame, kSqlTables); }
 
+// Until SQL requests run there is never a current request.
+int SQL_nGetEtatRequete() {
+    return 1;
+}
+
 // No database engine is there to open an analysis with.
 win::BOOL ALIAS_bOuvreAnalyse(CMDCONTEXTE*, const void*) {
     return win::FALSE;

@@ -29,6 +29,10 @@ int NF_nInitAnalyse(std::uint32_t engine, const char* name, const char* a, const
 // have: raises "not available" (2791) naming the function.
 win::BOOL SQL_bNonDisponible(CADREAPPEL* frame);
 
+// The connection state of the current SQL request (the kind of its
+// driver); 1 when the current SQL object is not a request or there is none.
+int SQL_nGetEtatRequete();
+
 // The property handler of tables bound to a data file (answers of
 // fields/field_properties.h).
 struct CHAMPOBJET;

@@ -12,6 +12,7 @@
 #include "win/paint.h"
 #include "win/user.h"
 #include "windows/window.h"
+#include "windows/window_table.h"
 
 namespace qx {
 
@@ -23,7 +24,7 @@ constexpr std::uint8_t kIndisponible = 0x47;
 // usable.
 CHAMPOBJET* default_button(FENCONTEXTE* w) {
     CHAMPOBJET* d = w ? w->default_button : nullptr;
-    if (!d || !d->handle || FEN_pTrouveIdent(d->handle, w) != d) return nullptr;
+    if (!d || !FEN_bChampVivant(d) || !d->handle) return nullptr;
     if (d->type != genre_champ::Bouton || !d->descriptor || (d->state & kIndisponible)) return nullptr;
     return d;
 }

@@ -5,7 +5,8 @@
 #include "fields/field_creators.h"
 #include "fields/field_object.h"
 #include "fields/field_parameters.h"
-#include "fields/pending.h"
+#include "fields/date_time_formats.h"
+#include "fields/numeric_masks.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 
@@ -15,10 +16,8 @@ namespace qx {
 
 namespace {
 
-// What the edit descriptor holds for its format: the blank-if-zero option
-// of its options word, its date or time returned format and mask layout.
+// The blank-if-zero option of the edit's options word.
 constexpr std::uint16_t kBlancSiZero = 0x8000;
-constexpr std::size_t kFormatRendu = 92, kFormatMasque = 94, kTypeValeur = 90;
 constexpr std::size_t kLongueurFormat = 30;
 
 const std::uint8_t* edit_descriptor(const CHAMPOBJET* f) {
@@ -82,8 +81,8 @@ std::string PROP_pszFormateColonne(const CHAMPOBJET* f, const char* text, int fo
         return out;
     }
     if (type == affichage::Date || type == affichage::Heure) {
-        MASQUE_vValeurVersDateHeure(trimmed(text).c_str(), out, sizeof out, bytes::get_u16(d, kFormatRendu),
-                                    bytes::get_u16(d, kFormatMasque), type, blank_if_zero(d) ? win::TRUE : win::FALSE);
+        MASQUE_vValeurVersDateHeure(trimmed(text).c_str(), out, sizeof out, bytes::get_u16(d, descsaisie::FormatRendu),
+                                    bytes::get_u16(d, descsaisie::FormatMasque), type, blank_if_zero(d) ? win::TRUE : win::FALSE);
         return out;
     }
     return text;
@@ -101,8 +100,8 @@ int PROP_ConvertitColonne(const CHAMPOBJET* f, std::string& text, bool* is_numbe
         }
     } else if (type == affichage::Date || type == affichage::Heure) {
         char out[256] = "";
-        MASQUE_vDateHeureVersValeur(text.c_str(), out, sizeof out, type, bytes::get_u16(d, kFormatRendu),
-                                    bytes::get_u16(d, kFormatMasque));
+        MASQUE_vDateHeureVersValeur(text.c_str(), out, sizeof out, type, bytes::get_u16(d, descsaisie::FormatRendu),
+                                    bytes::get_u16(d, descsaisie::FormatMasque));
         text = trimmed(out);
     }
     return d ? bytes::get_u16(d, descsaisie::LongueurMax) : 0;
@@ -110,7 +109,7 @@ int PROP_ConvertitColonne(const CHAMPOBJET* f, std::string& text, bool* is_numbe
 
 std::uint16_t PROP_nTypeValeur(const CHAMPOBJET* f) {
     const std::uint8_t* d = edit_descriptor(f);
-    return d ? bytes::get_u16(d, kTypeValeur) : 0;
+    return d ? bytes::get_u16(d, descsaisie::TypeValeur) : 0;
 }
 
 } // namespace qx

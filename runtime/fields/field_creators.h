@@ -36,6 +36,9 @@ constexpr std::size_t PoliceSaisie = 57, CouleurTexte = 61, Fond = 66, Interieur
 // code's low byte, 0xFF for a mask text) and its kind (1 date, 2 time, 3 own
 // text, 4 standard text, 5 numeric), where the edit reader puts them.
 constexpr std::size_t MasqueActif = 96, CodeMasque = 97, GenreMasque = 98;
+// The value type, and of dates and times the returned format and the layout
+// of the input mask.
+constexpr std::size_t TypeValeur = 90, FormatRendu = 92, FormatMasque = 94;
 constexpr std::size_t LongueurMasque = 50;
 namespace style {
 // An edit that scrolls vertically by itself keeps the arrow keys; one that

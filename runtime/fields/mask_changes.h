@@ -5,6 +5,7 @@
 
 #include "win/types.h"
 
+#include <cstdint>
 #include <string>
 
 namespace qx {
@@ -19,25 +20,28 @@ struct TEXTESAUVE {
     int length = 0;
     win::BOOL modifiable = win::FALSE;
     bool saved = false;
+    // A date field's returned format, set aside while its text is saved.
+    std::uint16_t returned = 0;
 };
 
 // Takes the text out of an edit field's control: the field is made not
 // modifiable and its control emptied. Nothing for other kinds.
 TEXTESAUVE SAISIE_pSauveTexte(CHAMPOBJET* field);
 // Types the saved text again through the field's mask, up to the first
-// refused character, and gives the field its modifiable state back.
+// refused character (a date or time is shown again through its format),
+// and gives the field its modifiable state back.
 void SAISIE_vRestaureTexte(CHAMPOBJET* field, const TEXTESAUVE& saved);
 
 // The French name of standard text mask `code` (0 to 15; others: the first).
 const char* SAISIE_pszNomMasque(unsigned code);
 
-// TRUE for an edit field whose mask is a text mask (none, standard or own).
-bool SAISIE_bMasqueTexte(const CHAMPOBJET* field);
-
-// Gives an edit field the input mask `text`: a standard mask name (French
-// or English, any case), another text as the field's own mask (at most 50
-// characters), or an empty text for none. FALSE for an edit with a
-// numeric, date or time mask; TRUE for other kinds.
+// Gives an edit field the input mask `text`, by the field's display type:
+// a text field takes a standard mask name (French or English, any case),
+// another text as its own mask (at most 50 characters), or an empty text
+// for none; a numeric or currency field a valid numeric display mask of at
+// most 50 characters; a date or time field one of the date or time
+// templates of the machine's separators, in any case. FALSE when the field
+// refuses the mask (its text is kept); TRUE for other kinds.
 win::BOOL CHAMP_bSetMasqueSaisie(CHAMPOBJET* field, const char* text);
 
 } // namespace qx

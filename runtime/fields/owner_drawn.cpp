@@ -6,6 +6,7 @@
 #include "fields/field_creators.h"
 #include "fields/field_object.h"
 #include "fields/field_painting.h"
+#include "fields/list_items.h"
 #include "fields/option_drawing.h"
 #include "layer/bytes.h"
 #include "win/owner_draw.h"
@@ -16,10 +17,20 @@ namespace qx {
 
 win::BOOL CHAMP_bDessineElement(void* item) {
     auto* di = static_cast<win::DRAWITEMSTRUCT*>(item);
-    if (!di || di->CtlType != win::ODT_BUTTON || !di->hDC) return win::FALSE;
+    if (!di || !di->hDC) return win::FALSE;
     FENCONTEXTE* w = nullptr;
     CHAMPOBJET* f = FEN_pTrouveChampControle(di->hwndItem, &w);
-    if (!f || !f->descriptor || f->type == genre_champ::BoutonImage) return win::FALSE;
+    if (!f || !f->descriptor) return win::FALSE;
+    switch (di->CtlType) {
+    case win::ODT_LISTBOX:
+        // A list field, or the list of a table's combo column.
+        if (f->type != genre_champ::Liste && !(f->column && f->type == genre_champ::Combo)) return win::FALSE;
+        return LISTE_bDessineElement(f, di);
+    case win::ODT_COMBOBOX: return f->type == genre_champ::Combo ? LISTE_bDessineElement(f, di) : win::FALSE;
+    case win::ODT_BUTTON: break;
+    default: return win::FALSE;
+    }
+    if (f->type == genre_champ::BoutonImage) return win::FALSE;
     if (f->type == genre_champ::GroupeOptions) return CHAMP_bDessineElementOption(w, di, f);
     if (f->type != genre_champ::Bouton) return win::FALSE;
     const win::HRGN clip = CHAMP_vClipRecouvrement(w, f->main_window, di->hDC, &f->overlap_header,

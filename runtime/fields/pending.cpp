@@ -91,39 +91,3 @@ win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
     return win::FALSE;
 }
 } // namespace qx
-
-// ---- Numeric display masks, date and time display formats ----------------------
-// Until the numeric display masks and the date and time display formats are
-// built, a value shows as it is stored and is stored as it shows, as it is
-// through no mask.
-
-#include <cstring>
-
-namespace qx {
-namespace {
-int copy_value(const char* text, char* out, std::uint32_t size) {
-    if (!out || !size) return 0;
-    const std::size_t n = text ? std::strlen(text) : 0;
-    const std::size_t kept = n < size ? n : size - 1;
-    if (kept) std::memcpy(out, text, kept);
-    out[kept] = 0;
-    return kept == n ? 1 : 0;
-}
-} // namespace
-int MASQUE_nFormateNumerique(const char*, const char* number, char* out, std::uint32_t size, win::BOOL,
-                             win::BOOL) {
-    return copy_value(number, out, size);
-}
-void MASQUE_vVersNombre(const char* shown, char* out, std::uint32_t size) {
-    copy_value(shown, out, size);
-}
-void MASQUE_vValeurVersDateHeure(const char* stored, char* out, std::uint32_t size, std::uint16_t, std::uint16_t,
-                                 std::uint16_t, win::BOOL) {
-    copy_value(stored, out, size);
-}
-void MASQUE_vDateHeureVersValeur(const char* shown, char* out, std::uint32_t size, std::uint16_t, std::uint16_t,
-                                 std::uint16_t) {
-    copy_value(shown, out, size);
-}
-} // namespace qx
-

@@ -88,23 +88,3 @@ void SPIN_TraiteNotification(FENCONTEXTE* window, win::UINT msg, win::WPARAM wpa
 // The F5/F6/F7 help overlay of the window's fields removed.
 win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE* window);
 } // namespace qx
-
-// What the focus machine and the entry checks ask of the numeric display
-// masks.
-namespace qx {
-// A number text shown through a numeric display mask, into `out` (`size`
-// bytes); 0 when it did not fit.
-int MASQUE_nFormateNumerique(const char* mask, const char* number, char* out, std::uint32_t size,
-                             win::BOOL no_grouping, win::BOOL blank_if_zero);
-// The plain number of a text shown through a numeric display mask, into
-// `out` (`size` bytes).
-void MASQUE_vVersNombre(const char* shown, char* out, std::uint32_t size);
-// A stored date (type 10) or time (11) as its field shows it, and a shown
-// one back in its stored form; `returned` is the field's returned format,
-// `layout` the layout of its input mask.
-void MASQUE_vValeurVersDateHeure(const char* stored, char* out, std::uint32_t size, std::uint16_t returned,
-                                 std::uint16_t layout, std::uint16_t type, win::BOOL blank_if_zero);
-void MASQUE_vDateHeureVersValeur(const char* shown, char* out, std::uint32_t size, std::uint16_t type,
-                                 std::uint16_t returned, std::uint16_t layout);
-} // namespace qx
-

@@ -73,6 +73,9 @@ win::BOOL PROP_DnDSource(CADREAPPEL* f);
 win::BOOL PROP_DnDCible(CADREAPPEL* f);
 win::BOOL PROP_Police(CADREAPPEL* f);
 win::BOOL PROP_MasqueSaisie(CADREAPPEL* f);
+win::BOOL PROP_DeviseAffichage(CADREAPPEL* f);
+win::BOOL PROP_DeviseMemoire(CADREAPPEL* f);
+win::BOOL PROP_MenuContextuel(CADREAPPEL* f);
 // Bulle: a field's tooltip; CurseurSouris: a field's or window's cursor.
 win::BOOL PROP_Bulle(CADREAPPEL* f);
 win::BOOL PROP_CurseurSouris(CADREAPPEL* f);
@@ -108,6 +111,9 @@ win::BOOL PROP_LitDnDCible(CADREAPPEL* f);
 win::BOOL PROP_LitFichierOLE(CADREAPPEL* f);
 win::BOOL PROP_LitPolice(CADREAPPEL* f);
 win::BOOL PROP_LitMasqueSaisie(CADREAPPEL* f);
+win::BOOL PROP_LitDeviseAffichage(CADREAPPEL* f);
+win::BOOL PROP_LitDeviseMemoire(CADREAPPEL* f);
+win::BOOL PROP_LitMenuContextuel(CADREAPPEL* f);
 win::BOOL PROP_LitType(CADREAPPEL* f);
 win::BOOL PROP_LitBulle(CADREAPPEL* f);
 // EnCours: FALSE.

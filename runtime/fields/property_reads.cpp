@@ -7,6 +7,7 @@
 
 #include "drawing/gdi_utils.h"
 #include "fields/edit_descriptor.h"
+#include "fields/euro_identity.h"
 #include "fields/field.h"
 #include "fields/field_creators.h"
 #include "fields/field_object.h"
@@ -25,6 +26,7 @@
 #include "win/window.h"
 #include "windows/description_texts.h"
 #include "windows/field_readers.h"
+#include "windows/menus.h"
 #include "windows/window.h"
 #include "windows/window_close.h"
 #include "windows/window_table.h"
@@ -384,6 +386,30 @@ win::BOOL PROP_LitMasqueSaisie(CADREAPPEL* f) {
     if (o.kind != genre_objet::Champ || !o.field || !buffer || !capacity) return text_result(f, "");
     const int n = CHAMP_pszNomMasque(o.field, buffer, std::min<std::uint32_t>(capacity, 65535));
     return QRINTERF_bRenvoieChaine(f, buffer, n);
+}
+
+// DeviseAffichage and DeviseMemoire: the currency option the field's
+// control answers (0 for a control that is not a euro control, and for
+// other objects).
+win::BOOL currency_read(CADREAPPEL* f, win::WPARAM option) {
+    const PROPOBJET o = PROP_Objet(f);
+    const win::HWND h = o.kind == genre_objet::Champ && o.field ? CHAMP_hGetHwnd(o.field) : 0;
+    const win::LRESULT value = h ? win::SendMessageA(h, kMessageIdentiteEuro, option, 0) : 0;
+    return QRINTERF_bRenvoieEntier(f, static_cast<std::uint16_t>(value));
+}
+
+win::BOOL PROP_LitDeviseAffichage(CADREAPPEL* f) { return currency_read(f, kOptionDeviseAffichage); }
+win::BOOL PROP_LitDeviseMemoire(CADREAPPEL* f) { return currency_read(f, kOptionDeviseMemoire); }
+
+// MenuContextuel: the name of the menu option whose command the field (a
+// window: its sentinel field) holds; empty when none.
+win::BOOL PROP_LitMenuContextuel(CADREAPPEL* f) {
+    const PROPOBJET o = PROP_Objet(f);
+    const bool window = o.kind == genre_objet::Fenetre && o.window;
+    const CHAMPOBJET* holder = window ? o.window->fields : o.kind == genre_objet::Champ ? o.field : nullptr;
+    const FENCONTEXTE* w = window ? o.window : holder ? holder->window : nullptr;
+    const char* name = w ? MENU_pGetOptionNumero(holder->popup_command, w->handle) : nullptr;
+    return text_result(f, name ? name : "");
 }
 
 win::BOOL PROP_LitType(CADREAPPEL* f) {

@@ -48,11 +48,6 @@ constexpr std::uint32_t kTitreMax = 32767;
 
 const LibraryTables kTablesEcriture{kProprietesEcriture, kNbProprietes, nullptr, 0, nullptr, 0};
 
-// The rows whose handlers this version does not have.
-win::BOOL non_disponible(CADREAPPEL* f) {
-    return PROP_bNonDisponible(f);
-}
-
 // Valeur / Titre, written: the keyboard's value answers the external call
 // being run (a number as the status value, a text as the key); a field gets
 // the value as its text through a write request.
@@ -176,9 +171,9 @@ const ENTREENOMS kProprietesEcriture[kNbProprietes] = {
     /* 29 */ QX_PROP_W("MasqueSaisie", "InputMask", T, PROP_MasqueSaisie),
     /* 30 */ QX_PROP_W("FormatRetourn\xe9", "ReturnedFormat", T, PROP_SansEffet),
     /* 31 */ QX_PROP_W("Type", "Type", N, PROP_SansEffet),
-    /* 32 */ QX_PROP_W("DeviseAffichage", "DisplayCurrency", N, non_disponible),
-    /* 33 */ QX_PROP_W("DeviseMemoire", "MemoryCurrency", N, non_disponible),
-    /* 34 */ QX_PROP_W("MenuContextuel", "PopupMenu", T, non_disponible),
+    /* 32 */ QX_PROP_W("DeviseAffichage", "DisplayCurrency", N, PROP_DeviseAffichage),
+    /* 33 */ QX_PROP_W("DeviseMemoire", "MemoryCurrency", N, PROP_DeviseMemoire),
+    /* 34 */ QX_PROP_W("MenuContextuel", "PopupMenu", T, PROP_MenuContextuel),
     /* 35 */ QX_PROP_W("Titre", "Title", T, PROP_Valeur),
 };
 
@@ -215,9 +210,9 @@ const ENTREENOMS kProprietesLecture[kNbProprietes] = {
     /* 29 */ QX_PROP_R("MasqueSaisie", "InputMask", PROP_LitMasqueSaisie),
     /* 30 */ QX_PROP_R("FormatRetourn\xe9", "ReturnedFormat", PROP_LitVide),
     /* 31 */ QX_PROP_R("Type", "Type", PROP_LitType),
-    /* 32 */ QX_PROP_R("DeviseAffichage", "DisplayCurrency", non_disponible),
-    /* 33 */ QX_PROP_R("DeviseMemoire", "MemoryCurrency", non_disponible),
-    /* 34 */ QX_PROP_R("MenuContextuel", "PopupMenu", non_disponible),
+    /* 32 */ QX_PROP_R("DeviseAffichage", "DisplayCurrency", PROP_LitDeviseAffichage),
+    /* 33 */ QX_PROP_R("DeviseMemoire", "MemoryCurrency", PROP_LitDeviseMemoire),
+    /* 34 */ QX_PROP_R("MenuContextuel", "PopupMenu", PROP_LitMenuContextuel),
     /* 35 */ QX_PROP_R("Titre", "Title", PROP_LitValeur),
 };
 

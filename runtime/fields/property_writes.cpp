@@ -8,6 +8,7 @@
 #include "drawing/gdi_utils.h"
 #include "fields/caption_setters.h"
 #include "fields/edit_descriptor.h"
+#include "fields/euro_identity.h"
 #include "fields/field.h"
 #include "fields/field_geometry.h"
 #include "fields/field_messages.h"
@@ -33,6 +34,7 @@
 #include "windows/description_entries.h"
 #include "windows/description_library.h"
 #include "windows/field_overlaps.h"
+#include "windows/menus.h"
 #include "windows/process_runs.h"
 #include "windows/resumable_calls.h"
 #include "windows/window.h"
@@ -52,7 +54,7 @@ namespace {
 // that goes on as a resumable call; the highest pane number.
 constexpr std::uint16_t kStatutRefus = 32, kStatutSuite = 2;
 constexpr int kPlanMax = 20;
-constexpr std::uint32_t kMsgNumeroPlan = 179;
+constexpr std::uint32_t kMsgNumeroPlan = 179, kMsgMasqueRefuse = 140;
 // The longest text a property takes as a value.
 constexpr std::size_t kTexteMax = 65500;
 
@@ -404,17 +406,58 @@ win::BOOL PROP_Police(CADREAPPEL* f) {
 }
 
 // MasqueSaisie: the field's input mask, or each member's of a group or
-// container. Numeric, date and time masks are not changed by the code in
-// this version.
+// container until one refuses it (message 140 names the mask and the field).
 win::BOOL PROP_MasqueSaisie(CADREAPPEL* f) {
     const PROPOBJET o = PROP_Objet(f);
-    bool other = false;
-    each_field(o, [&](const CHAMPOBJET* m) { other = other || (m->type == genre_champ::Saisie && !SAISIE_bMasqueTexte(m)); });
-    if (other) return PROP_bNonDisponible(f);
     bool ok = false;
     const std::string text = text_value(f, &ok);
     if (!ok) return win::FALSE;
-    each_field(o, [&](CHAMPOBJET* m) { CHAMP_bSetMasqueSaisie(m, text.c_str()); });
+    bool refused = false;
+    each_field(o, [&](CHAMPOBJET* m) {
+        if (refused || CHAMP_bSetMasqueSaisie(m, text.c_str())) return;
+        refused = true;
+        MSG_bErreur(EXE_pGetBibContexte(), kMsgMasqueRefuse, text.c_str(), m->name);
+    });
+    return win::TRUE;
+}
+
+// DeviseAffichage and DeviseMemoire: the currency option of the field's
+// control (a euro control takes it), or of each member of a group or
+// container; other objects refuse it.
+win::BOOL currency_write(CADREAPPEL* f, win::WPARAM option) {
+    const PROPOBJET o = PROP_Objet(f);
+    if (!o.field || (o.kind != genre_objet::Champ && o.kind != genre_objet::Groupe &&
+                     o.kind != genre_objet::Conteneur))
+        return win::FALSE;
+    const auto value = static_cast<win::LPARAM>(arg_int(f, 4));
+    each_field(o, [&](CHAMPOBJET* m) {
+        if (const win::HWND h = CHAMP_hGetHwnd(m)) win::SendMessageA(h, kMessageOptionEuro, option, value);
+    });
+    return win::TRUE;
+}
+
+win::BOOL PROP_DeviseAffichage(CADREAPPEL* f) { return currency_write(f, kOptionDeviseAffichage); }
+win::BOOL PROP_DeviseMemoire(CADREAPPEL* f) { return currency_write(f, kOptionDeviseMemoire); }
+
+// MenuContextuel: the command id of the window's menu option of that name
+// (0 when none) becomes the field's popup command, or each member's; a
+// window keeps it on its own sentinel field.
+win::BOOL PROP_MenuContextuel(CADREAPPEL* f) {
+    const PROPOBJET o = PROP_Objet(f);
+    bool ok = false;
+    const std::string name = text_value(f, &ok);
+    if (!ok) return win::FALSE;
+    if (o.kind == genre_objet::Fenetre) {
+        if (o.window && o.window->fields)
+            o.window->fields->popup_command = MENU_nGetIdOption(name.c_str(), o.window->handle);
+        return win::TRUE;
+    }
+    if (!o.field || (o.kind != genre_objet::Champ && o.kind != genre_objet::Groupe &&
+                     o.kind != genre_objet::Conteneur))
+        return win::FALSE;
+    each_field(o, [&](CHAMPOBJET* m) {
+        m->popup_command = m->window ? MENU_nGetIdOption(name.c_str(), m->window->handle) : 0;
+    });
     return win::TRUE;
 }
 

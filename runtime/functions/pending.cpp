@@ -52,7 +52,7 @@ win::BOOL WEB_bEnModeWeb() {
 // names, directories, disks, listing, file dialog), the drawing functions,
 // OLE, VBX, the INI functions, ChargeQXL/DéchargeQXL, drag and drop, the
 // binary blocks, the trace functions and the other functions (AppelExt,
-// RecupChzDansChQL, FormatAffichage, Nation, Compile, ChargeErreur,
+// RecupChzDansChQL, Nation, Compile, ChargeErreur,
 // MessTraduit, WHelp, the DLL calls, SendMessage, PostMessage,
 // VersionWindows, iDonneIdentifiant), ObjetActif.
 win::BOOL QRSTD_bNonDisponible(CADREAPPEL* frame) {

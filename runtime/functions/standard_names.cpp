@@ -3,6 +3,7 @@
 // (library 1 x 256 + row + 1), so rows keep their order for ever.
 
 #include "functions/conversion_functions.h"
+#include "functions/display_format.h"
 #include "functions/name_tables.h"
 #include "functions/pending.h"
 #include "functions/standard_library.h"
@@ -200,7 +201,7 @@ const ENTREENOMS kQrstdFonctions[] = {
     /* 128 */ QX_FN("BinaireInfo", "BinaryInfo", QRSTD_bNonDisponible, syn(rText, Blk)),
     /* 129 */ QX_FN("AppelExt", "CallExt", QRSTD_bNonDisponible, more(rAny, L)),
     /* 130 */ QX_FN("RecupChzDansChQL", "RecupChzDansChQL", QRSTD_bNonDisponible, syn(rLong, L, N)),
-    /* 131 */ QX_FN("FormatAffichage", "DisplayFormat", QRSTD_bNonDisponible, syn(rBool, N)),
+    /* 131 */ QX_FN("FormatAffichage", "DisplayFormat", QRSTD_bFormatAffichage, syn(rBool, N)),
     /* 132 */ QX_FN("Nation", "Nation", QRSTD_bNonDisponible, syn(rInt, N), syn(rInt), syn(rInt, N, T)),
     /* 133 */ QX_FN("Compile", "Compile", QRSTD_bNonDisponible, syn(rText, T, T)),
     /* 134 */ QX_FN("ChargeErreur", "LoadError", QRSTD_bNonDisponible, syn(rInt, T)),

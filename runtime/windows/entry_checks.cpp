@@ -8,6 +8,7 @@
 #include "fields/field_messages.h"
 #include "fields/field_parameters.h"
 #include "fields/field_properties.h"
+#include "fields/numeric_masks.h"
 #include "fields/pending.h"
 #include "foundation/instance.h"
 #include "foundation/instance_flags.h"

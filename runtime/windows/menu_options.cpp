@@ -125,6 +125,19 @@ const char* MENU_pszGetLibelleNumero(MENUTABLE* table, win::HWND window, std::ui
     return o ? o->caption : nullptr;
 }
 
+std::uint16_t MENU_nGetIdOption(const char* name, win::HWND window) {
+    MENUFEN* mf = name && *name ? MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), window) : nullptr;
+    for (MENUOBJET* m = mf ? mf->first : nullptr; m; m = m->next)
+        if (const MENUOPTION* o = MENU_pChercheOption(m->first, name, 0)) return o->command_id;
+    return 0;
+}
+
+const char* MENU_pGetOptionNumero(std::uint16_t id, win::HWND window) {
+    MENUFEN* mf = id ? MENU_pGetMenuFenetre(MENU_pGetMenuCourant(), window) : nullptr;
+    const MENUOPTION* o = mf ? MENU_pGetOptionId(mf->first, id, win::TRUE) : nullptr;
+    return o ? o->name : nullptr;
+}
+
 std::uint16_t MENU_nIdSousMenu(const MENUFEN* mf, win::HMENU menu) {
     if (!mf || !menu) return kAucunMenu;
     for (const MENUOBJET* m = mf->first; m; m = m->next)

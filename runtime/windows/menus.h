@@ -149,6 +149,10 @@ void MENU_vFiltreFenetre(FENCONTEXTE* frame, const char* name);
 const char* MENU_pszTexteAide(FENCONTEXTE* window, win::WPARAM wparam, win::LPARAM lparam = 0);
 // The caption of the window's option of that number; null when none.
 const char* MENU_pszGetLibelleNumero(MENUTABLE* table, win::HWND window, std::uint16_t number);
+// The command id of the window's menu option of that name (without case);
+// 0 when none. The name of the option of a command id; null when none.
+std::uint16_t MENU_nGetIdOption(const char* name, win::HWND window);
+const char* MENU_pGetOptionNumero(std::uint16_t id, win::HWND window);
 // The id of the window's menu object whose menu is `menu`, else the command
 // id of the option whose sub-menu it is; 0xFFFF when neither.
 std::uint16_t MENU_nIdSousMenu(const MENUFEN* window_menus, win::HMENU menu);

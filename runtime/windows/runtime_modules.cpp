@@ -2,6 +2,7 @@
 #include "windows/runtime_modules.h"
 
 #include "fields/intl_settings.h"
+#include "functions/display_format.h"
 #include "foundation/instance.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -88,6 +89,7 @@ win::BOOL EXE_bDemarreModules() {
     FIC_vDebutBibliotheques();
     if (!EXE_bInitModules()) return win::FALSE;
     MASQUE_vInitIntl();
+    MASQUE_vRazFormatAffichage();
     return win::TRUE;
 }
 

@@ -66,17 +66,21 @@ constexpr std::size_t kObjectFieldCount = std::size(kObjectFields);
 // texts is each call's own).
 constexpr std::size_t kKeptFieldCount = kObjectFieldCount - 1;
 
-// What a frame's block holds before its arrays, out of the handlers' view:
-// the object each object field's id names (set with the id), and the ids
-// that earlier calls made in the block were done with, each with its
-// reference (cadre_release_objects), the latest last. A field set to an
-// object kept so takes its id back without the id table: its reference was
-// never dropped, so the id still names that object. A context's calls name
-// the same call record, library context and slot every time, and a few
-// functions' name-table records.
+// What a frame's block holds before its arrays, out of the handlers' view.
+// For each object field, the object and id the field was last set to
+// through cadre_set_object, with the block's reference to it: `current`
+// while the call that set it runs; after it (cadre_release_objects) the
+// field is cleared and the reference kept, so that the next call made in
+// the block that names the same object takes the id back without the id
+// table (the reference was never dropped, so the id still names that
+// object). A field set to another object in a later call puts the kept one
+// in `kept`, the latest last, where a later call finds it again. A
+// context's calls name the same call record, library context and slot
+// every time, and the name-table records of a few functions.
 struct FieldObject {
     void* object;
-    std::uint32_t id; // the field's id when cadre_set_object set it
+    std::uint32_t id;
+    bool current;
 };
 struct KeptObject {
     void* object;
@@ -96,11 +100,21 @@ constexpr std::size_t kArraysAt = kFrameRoom + (sizeof(HeldObjects) + 7) / 8 * 8
 HeldObjects& held_of(CADREAPPEL* f) { return *reinterpret_cast<HeldObjects*>(f->b + kFrameRoom); }
 
 constexpr std::size_t field_index(std::size_t field) {
-    for (std::size_t i = 0; i < kObjectFieldCount; ++i)
-        if (kObjectFields[i] == field)
-            return i;
-    return kObjectFieldCount;
+    switch (field) {
+    case cadre::CallRecord: return 0;
+    case cadre::LibraryContext: return 1;
+    case cadre::NameRecord: return 2;
+    case cadre::LibrarySlot: return 3;
+    case cadre::ErrorTextsRecords: return 4;
+    default: return kObjectFieldCount;
+    }
 }
+static_assert([] {
+    for (std::size_t i = 0; i < kObjectFieldCount; ++i)
+        if (field_index(kObjectFields[i]) != i)
+            return false;
+    return true;
+}());
 
 // The id of a kept reference to `object`, taken out of the kept ones; 0
 // when none is kept.
@@ -126,10 +140,6 @@ void keep(HeldObjects& h, void* object, std::uint32_t id) {
     }
     h.kept[h.kept_count++] = KeptObject{object, id};
 }
-
-bool in_range(const CADREAPPEL* f, int n) { return n >= 0 && n <= cadre_u16(f, cadre::LastArgument); }
-
-template <class T> T* array_at(const CADREAPPEL* f, std::size_t field) { return static_cast<T*>(ptr_of(cadre_u32(f, field))); }
 
 win::BOOL store(CADREAPPEL* f, std::uint8_t k, const void* value, std::uint32_t n, bool set_kind = true) {
     if (!QRINTERF_bTypeAccepte(f, k))
@@ -204,9 +214,12 @@ void frame_object_release(std::uint32_t id) {
 
 std::size_t frame_object_count() { return table().objects.size(); }
 
-void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
+namespace {
+
+// cadre_set_object for a field whose object changes, or that holds an id
+// put there by other means.
+[[gnu::noinline]] void set_other_object(CADREAPPEL* f, std::size_t field, std::size_t i, void* object) {
     const std::uint32_t held = cadre_u32(f, field);
-    const std::size_t i = field_index(field);
     if (i == kObjectFieldCount) {
         cadre_set_u32(f, field, frame_object_id(object));
         frame_object_release(held);
@@ -214,14 +227,41 @@ void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
     }
     HeldObjects& h = held_of(f);
     FieldObject& fo = h.field[i];
-    if (held && held == fo.id && fo.object == object)
-        return; // the field names it already
+    if (held && held != fo.id)
+        frame_object_release(held);
+    if (fo.object == object) {
+        fo.current = true;
+        cadre_set_u32(f, field, fo.id);
+        return;
+    }
+    if (fo.id) {
+        if (fo.current)
+            frame_object_release(fo.id);
+        else
+            keep(h, fo.object, fo.id);
+    }
     std::uint32_t id = object ? take_kept(h, object) : 0;
-    if (!id)
+    if (!id && object)
         id = frame_object_id(object);
-    fo = FieldObject{object, id};
+    fo = FieldObject{object, id, true};
     cadre_set_u32(f, field, id);
-    frame_object_release(held);
+}
+
+} // namespace
+
+void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
+    const std::size_t i = field_index(field);
+    if (i < kObjectFieldCount) {
+        FieldObject& fo = held_of(f).field[i];
+        const std::uint32_t held = cadre_u32(f, field);
+        if (fo.object == object && (!held || held == fo.id)) {
+            // The same object as before (or none, again).
+            fo.current = true;
+            cadre_set_u32(f, field, fo.id);
+            return;
+        }
+    }
+    set_other_object(f, field, i, object);
 }
 
 namespace {
@@ -229,6 +269,9 @@ namespace {
 // The bytes of a frame for `count` arguments and where its arrays lie.
 struct FrameLayout {
     std::size_t values, types, lengths, marks, status, result, total;
+    // A copy of the new frame (its first kFrameRoom bytes, then its arrays)
+    // from `pristine` to `block`, the bytes of the whole block.
+    std::size_t pristine, block;
 };
 FrameLayout layout_of(std::uint16_t count) {
     const std::size_t n = std::size_t(count) + 1;
@@ -240,10 +283,13 @@ FrameLayout layout_of(std::uint16_t count) {
     l.status = l.marks + n + (l.marks + n) % 2;
     l.result = l.status + 2;
     l.total = l.result + cadre::kResultCapacity + 1;
+    l.pristine = l.total;
+    l.block = l.pristine + kFrameRoom + (l.total - kArraysAt);
     return l;
 }
 
-// Makes the zero-filled block of a frame for `count` arguments a new frame.
+// Makes the zero-filled block of a frame for `count` arguments a new frame,
+// and keeps a copy of it for QRINTERF_pCadreDepuis.
 CADREAPPEL* init_frame(std::uint8_t* block, std::uint16_t count) {
     const FrameLayout l = layout_of(count);
     auto* f = reinterpret_cast<CADREAPPEL*>(block);
@@ -259,6 +305,8 @@ CADREAPPEL* init_frame(std::uint8_t* block, std::uint16_t count) {
     bytes::put_i32(f->b, cadre::FailedArgument, -1);
     std::memset(block + l.marks, cadre::Untouched, std::size_t(count) + 1);
     QRINTERF_bSetParametre(f, 0, block + l.result, 0, cadre::kResultCapacity);
+    std::memcpy(block + l.pristine, block, kFrameRoom);
+    std::memcpy(block + l.pristine + kFrameRoom, block + kArraysAt, l.total - kArraysAt);
     return f;
 }
 
@@ -267,7 +315,7 @@ CADREAPPEL* init_frame(std::uint8_t* block, std::uint16_t count) {
 CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count) {
     if (count > cadre::kMaxArguments)
         return nullptr;
-    auto* block = static_cast<std::uint8_t*>(win::arena::alloc(layout_of(count).total));
+    auto* block = static_cast<std::uint8_t*>(win::arena::alloc(layout_of(count).block));
     return block ? init_frame(block, count) : nullptr;
 }
 
@@ -276,11 +324,13 @@ CADREAPPEL* QRINTERF_pCadreDepuis(CADREAPPEL* spare, std::uint16_t spare_count, 
         QRINTERF_vLibereCadre(spare);
         return QRINTERF_pCreeCadre(count);
     }
-    // Cleared as new but for the ids kept from the spare's call.
+    // The copy of the new frame made in this block put back; the ids kept
+    // from the spare's calls stay.
     auto* block = reinterpret_cast<std::uint8_t*>(spare);
-    std::memset(block, 0, kFrameRoom);
-    std::memset(block + kArraysAt, 0, layout_of(count).total - kArraysAt);
-    return init_frame(block, count);
+    const FrameLayout l = layout_of(count);
+    std::memcpy(block, block + l.pristine, kFrameRoom);
+    std::memcpy(block + kArraysAt, block + l.pristine + kFrameRoom, l.total - kArraysAt);
+    return spare;
 }
 
 void cadre_release_objects(CADREAPPEL* frame) {
@@ -289,11 +339,14 @@ void cadre_release_objects(CADREAPPEL* frame) {
         FieldObject& fo = h.field[i];
         const std::uint32_t id = cadre_u32(frame, kObjectFields[i]);
         cadre_set_u32(frame, kObjectFields[i], 0);
-        if (i < kKeptFieldCount && id && id == fo.id)
-            keep(h, fo.object, id);
-        else
+        if (id != fo.id && id)
             frame_object_release(id);
-        fo = FieldObject{};
+        if (i < kKeptFieldCount) {
+            fo.current = false;
+        } else if (fo.id) {
+            frame_object_release(fo.id);
+            fo = FieldObject{};
+        }
     }
 }
 
@@ -302,38 +355,11 @@ void QRINTERF_vLibereCadre(CADREAPPEL* frame) {
         return;
     cadre_release_objects(frame);
     HeldObjects& h = held_of(frame);
+    for (const FieldObject& fo : h.field)
+        frame_object_release(fo.id);
     for (std::size_t k = 0; k < h.kept_count; ++k)
         frame_object_release(h.kept[k].id);
     win::arena::free(frame);
-}
-
-void* QRINTERF_pParametre(const CADREAPPEL* f, int n) {
-    return in_range(f, n) ? ptr_of(bytes::get_u32(array_at<std::uint8_t>(f, cadre::Values), 4 * std::size_t(n))) : nullptr;
-}
-std::uint8_t QRINTERF_nTypeParametre(const CADREAPPEL* f, int n) {
-    return in_range(f, n) ? array_at<std::uint8_t>(f, cadre::Types)[n] : 0;
-}
-std::uint16_t QRINTERF_nLongueurParametre(const CADREAPPEL* f, int n) {
-    return in_range(f, n) ? bytes::get_u16(array_at<std::uint8_t>(f, cadre::Lengths), 2 * std::size_t(n)) : 0;
-}
-char QRINTERF_cMarqueParametre(const CADREAPPEL* f, int n) {
-    return in_range(f, n) ? static_cast<char>(array_at<std::uint8_t>(f, cadre::Marks)[n]) : 0;
-}
-
-bool QRINTERF_bSetParametre(CADREAPPEL* f, int n, void* value, std::uint8_t t, std::uint16_t length) {
-    if (!in_range(f, n))
-        return false;
-    bytes::put_u32(array_at<std::uint8_t>(f, cadre::Values), 4 * std::size_t(n), slot_of(value));
-    array_at<std::uint8_t>(f, cadre::Types)[n] = t;
-    bytes::put_u16(array_at<std::uint8_t>(f, cadre::Lengths), 2 * std::size_t(n), length);
-    return true;
-}
-
-bool QRINTERF_bFermeParametre(CADREAPPEL* f, int n) {
-    if (!in_range(f, n))
-        return false;
-    array_at<std::uint8_t>(f, cadre::Marks)[n] = cadre::Closed;
-    return true;
 }
 
 win::BOOL QRINTERF_bTypeAccepte(const CADREAPPEL* f, std::uint8_t k) {
@@ -422,30 +448,9 @@ win::BOOL QRINTERF_bSetTailleResultat(CADREAPPEL* f, std::uint32_t n) {
     return win::TRUE;
 }
 
-win::BOOL QRINTERF_bMarqueParametre(CADREAPPEL* f, int n) {
-    if (!in_range(f, n))
-        return win::FALSE;
-    std::uint8_t* marks = array_at<std::uint8_t>(f, cadre::Marks);
-    if (marks[n] == cadre::Closed)
-        return win::FALSE;
-    marks[n] = cadre::Written;
-    return win::TRUE;
-}
-
 win::BOOL QRINTERF_bSetErreur(CADREAPPEL* f, std::uint32_t code) {
     cadre_set_u32(f, cadre::Error, code);
     return win::FALSE;
-}
-
-win::BOOL QRINTERF_bSetStatut(CADREAPPEL* f, std::uint16_t value) {
-    if (void* p = ptr_of(cadre_u32(f, cadre::Status)))
-        bytes::put_u16(p, 0, value);
-    return win::TRUE;
-}
-
-std::uint16_t QRINTERF_nGetStatut(const CADREAPPEL* f) {
-    const void* p = ptr_of(cadre_u32(f, cadre::Status));
-    return p ? bytes::get_u16(p) : 0;
 }
 
 win::BOOL QRINTERF_bTexteParametre(const CADREAPPEL* f, int n, char* out, std::size_t size) {

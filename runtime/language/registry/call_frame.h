@@ -8,6 +8,7 @@
 // record and registry slot) hold 32-bit ids of the frame-object table.
 #pragma once
 
+#include "layer/arena.h"
 #include "layer/bytes.h"
 #include "win/types.h"
 
@@ -72,14 +73,49 @@ CADREAPPEL* QRINTERF_pCadreDepuis(CADREAPPEL* spare, std::uint16_t spare_count, 
 // drops what the block kept.
 void cadre_release_objects(CADREAPPEL* frame);
 
-// Arguments (index 0 is the result slot).
-void* QRINTERF_pParametre(const CADREAPPEL* f, int n);
-std::uint8_t QRINTERF_nTypeParametre(const CADREAPPEL* f, int n);
-std::uint16_t QRINTERF_nLongueurParametre(const CADREAPPEL* f, int n);
-char QRINTERF_cMarqueParametre(const CADREAPPEL* f, int n);
+// Arguments (index 0 is the result slot). Inline: a call of a built-in
+// function reads and writes them a dozen times.
+namespace cadre_detail {
+inline bool in_range(const CADREAPPEL* f, int n) { return n >= 0 && n <= cadre_u16(f, cadre::LastArgument); }
+inline std::uint8_t* array_at(const CADREAPPEL* f, std::size_t field) {
+    return static_cast<std::uint8_t*>(win::arena::ptr_of(cadre_u32(f, field)));
+}
+} // namespace cadre_detail
+
+inline void* QRINTERF_pParametre(const CADREAPPEL* f, int n) {
+    using namespace cadre_detail;
+    return in_range(f, n) ? win::arena::ptr_of(bytes::get_u32(array_at(f, cadre::Values), 4 * std::size_t(n))) : nullptr;
+}
+inline std::uint8_t QRINTERF_nTypeParametre(const CADREAPPEL* f, int n) {
+    using namespace cadre_detail;
+    return in_range(f, n) ? array_at(f, cadre::Types)[n] : 0;
+}
+inline std::uint16_t QRINTERF_nLongueurParametre(const CADREAPPEL* f, int n) {
+    using namespace cadre_detail;
+    return in_range(f, n) ? bytes::get_u16(array_at(f, cadre::Lengths), 2 * std::size_t(n)) : 0;
+}
+inline char QRINTERF_cMarqueParametre(const CADREAPPEL* f, int n) {
+    using namespace cadre_detail;
+    return in_range(f, n) ? static_cast<char>(array_at(f, cadre::Marks)[n]) : 0;
+}
 // Sets argument n (value in the low arena); false outside 0..last.
-bool QRINTERF_bSetParametre(CADREAPPEL* f, int n, void* value, std::uint8_t type, std::uint16_t length);
-bool QRINTERF_bFermeParametre(CADREAPPEL* f, int n); // marks it 'C'
+inline bool QRINTERF_bSetParametre(CADREAPPEL* f, int n, void* value, std::uint8_t type, std::uint16_t length) {
+    using namespace cadre_detail;
+    if (!in_range(f, n))
+        return false;
+    bytes::put_u32(array_at(f, cadre::Values), 4 * std::size_t(n), win::arena::slot_of(value));
+    array_at(f, cadre::Types)[n] = type;
+    bytes::put_u16(array_at(f, cadre::Lengths), 2 * std::size_t(n), length);
+    return true;
+}
+// Marks argument n 'C'.
+inline bool QRINTERF_bFermeParametre(CADREAPPEL* f, int n) {
+    using namespace cadre_detail;
+    if (!in_range(f, n))
+        return false;
+    array_at(f, cadre::Marks)[n] = cadre::Closed;
+    return true;
+}
 
 // Native objects named by the frame, by 32-bit ids that count references:
 // frame_object_id takes one (the same id for the same object while it has
@@ -113,10 +149,27 @@ void* QRINTERF_pGetBufferResultat(CADREAPPEL* f, std::uint32_t* capacity);
 win::BOOL QRINTERF_bSetLongueurChaine(CADREAPPEL* f, std::uint32_t n);
 win::BOOL QRINTERF_bSetTailleResultat(CADREAPPEL* f, std::uint32_t n);
 
-win::BOOL QRINTERF_bMarqueParametre(CADREAPPEL* f, int n);
+// Marks argument n 'O' (written); FALSE outside 0..last or when closed.
+inline win::BOOL QRINTERF_bMarqueParametre(CADREAPPEL* f, int n) {
+    using namespace cadre_detail;
+    if (!in_range(f, n))
+        return win::FALSE;
+    std::uint8_t* marks = array_at(f, cadre::Marks);
+    if (marks[n] == cadre::Closed)
+        return win::FALSE;
+    marks[n] = cadre::Written;
+    return win::TRUE;
+}
 win::BOOL QRINTERF_bSetErreur(CADREAPPEL* f, std::uint32_t code);
-win::BOOL QRINTERF_bSetStatut(CADREAPPEL* f, std::uint16_t value);
-std::uint16_t QRINTERF_nGetStatut(const CADREAPPEL* f);
+inline win::BOOL QRINTERF_bSetStatut(CADREAPPEL* f, std::uint16_t value) {
+    if (void* p = win::arena::ptr_of(cadre_u32(f, cadre::Status)))
+        bytes::put_u16(p, 0, value);
+    return win::TRUE;
+}
+inline std::uint16_t QRINTERF_nGetStatut(const CADREAPPEL* f) {
+    const void* p = win::arena::ptr_of(cadre_u32(f, cadre::Status));
+    return p ? bytes::get_u16(p) : 0;
+}
 
 // Converts an argument value in place to type 5, 9, 10 or 15. The value's
 // storage holds `capacity` bytes; a text that does not fit is refused.

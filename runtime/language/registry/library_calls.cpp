@@ -138,6 +138,8 @@ bool convert_to(CADREAPPEL* f, int i, std::uint8_t target) {
     if (!value)
         return false;
     std::uint8_t t = QRINTERF_nTypeParametre(f, i);
+    if (t == target)
+        return true;
     std::uint16_t length = QRINTERF_nLongueurParametre(f, i);
     if (t >= type::DynString && t <= type::LenLed && !terminate_text(f, i, value, t, length))
         return false;
@@ -300,7 +302,8 @@ win::BOOL QRINTERF_bConvertitArguments(CADREAPPEL* f, const SYNTAXE* s) {
     const int limit = std::min(argument_count(f), parameters_of(s));
     for (int k = 0; k < limit; ++k) {
         const auto p = static_cast<std::uint8_t>(s->params[k].type & 0xFF);
-        if (!convert_parameter(f, k + 1, p) || !rule_holds(s->params[k].rule, p, QRINTERF_pParametre(f, k + 1))) {
+        const REGLEVALEUR* r = s->params[k].rule;
+        if (!convert_parameter(f, k + 1, p) || (r && !rule_holds(r, p, QRINTERF_pParametre(f, k + 1)))) {
             bytes::put_i32(f->b, cadre::FailedArgument, k);
             return win::FALSE;
         }

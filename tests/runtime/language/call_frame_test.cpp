@@ -249,48 +249,60 @@ TEST(CallFrame, TheFrameHoldsTheIdsOfItsObjectFields) {
 // the same id, fields start empty all the same, and what is kept is bounded
 // and goes with the frame.
 TEST(CallFrame, AFrameMadeAgainKeepsTheIdsOfItsLastObjects) {
-    int objects[12] = {};
+    int objects[14] = {};
     const std::size_t before = frame_object_count();
     CADREAPPEL* f = QRINTERF_pCreeCadre(1);
     ASSERT_NE(f, nullptr);
+    const auto next_call = [&f] {
+        cadre_release_objects(f);
+        f = QRINTERF_pCadreDepuis(f, 1, 1);
+        ASSERT_NE(f, nullptr);
+    };
     cadre_set_object(f, cadre::CallRecord, &objects[0]);
     cadre_set_object(f, cadre::NameRecord, &objects[1]);
     cadre_set_object(f, cadre::ErrorTextsRecords, &objects[2]);
     const std::uint32_t record = cadre_u32(f, cadre::CallRecord), name = cadre_u32(f, cadre::NameRecord);
     const std::uint32_t texts = cadre_u32(f, cadre::ErrorTextsRecords);
-    cadre_release_objects(f);
+    next_call();
     EXPECT_EQ(frame_object(record), &objects[0]) << "kept for the next call";
     EXPECT_EQ(frame_object(texts), nullptr) << "the list of error texts is not kept";
-    f = QRINTERF_pCadreDepuis(f, 1, 1);
-    ASSERT_NE(f, nullptr);
     for (std::size_t field : {cadre::CallRecord, cadre::LibraryContext, cadre::NameRecord, cadre::LibrarySlot,
                               cadre::ErrorTextsRecords})
         EXPECT_EQ(cadre_u32(f, field), 0u) << field;
-    // The kept objects in other fields than before, and a new one.
-    cadre_set_object(f, cadre::LibrarySlot, &objects[1]);
+    // The same call record, another function's record.
     cadre_set_object(f, cadre::CallRecord, &objects[0]);
     cadre_set_object(f, cadre::NameRecord, &objects[3]);
-    EXPECT_EQ(cadre_u32(f, cadre::LibrarySlot), name);
     EXPECT_EQ(cadre_u32(f, cadre::CallRecord), record);
     EXPECT_EQ(frame_object(cadre_u32(f, cadre::NameRecord)), &objects[3]);
+    EXPECT_EQ(frame_object(name), &objects[1]) << "still kept";
     EXPECT_EQ(frame_object_count(), before + 3);
-    // Set again to another object: the field's id for the first goes.
+    // Set again in the same call: the object it named goes.
     const std::uint32_t third = cadre_u32(f, cadre::NameRecord);
     cadre_set_object(f, cadre::NameRecord, &objects[4]);
     EXPECT_EQ(frame_object(third), nullptr);
+    EXPECT_EQ(frame_object(cadre_u32(f, cadre::NameRecord)), &objects[4]);
+    // A later call finds the first function's record again, and the one
+    // it replaces is kept in turn.
+    next_call();
+    cadre_set_object(f, cadre::NameRecord, &objects[1]);
+    EXPECT_EQ(cadre_u32(f, cadre::NameRecord), name);
+    next_call();
+    cadre_set_object(f, cadre::NameRecord, &objects[4]);
+    EXPECT_NE(frame_object(cadre_u32(f, cadre::NameRecord)), nullptr);
+    EXPECT_EQ(frame_object(name), &objects[1]);
     // Calls that name a new object each: what is kept stays bounded, the
     // oldest going first.
     std::vector<std::size_t> counts;
-    for (int i = 5; i < 12; ++i) {
-        cadre_release_objects(f);
-        f = QRINTERF_pCadreDepuis(f, 1, 1);
+    for (int i = 5; i < 14; ++i) {
+        next_call();
         cadre_set_object(f, cadre::NameRecord, &objects[i]);
         counts.push_back(frame_object_count());
     }
     EXPECT_EQ(counts.back(), counts[counts.size() - 2]) << "no more kept";
-    EXPECT_LE(counts.back(), before + 9);
-    EXPECT_EQ(frame_object(record), nullptr) << "the oldest went";
-    EXPECT_EQ(frame_object(cadre_u32(f, cadre::NameRecord)), &objects[11]);
+    EXPECT_LE(counts.back(), before + 10);
+    EXPECT_EQ(frame_object(name), nullptr) << "the oldest went";
+    EXPECT_EQ(frame_object(cadre_u32(f, cadre::NameRecord)), &objects[13]);
+    EXPECT_EQ(frame_object(record), &objects[0]) << "its field keeps it";
     QRINTERF_vLibereCadre(f);
     EXPECT_EQ(frame_object_count(), before);
 }

@@ -151,14 +151,13 @@ TEST_F(LanguageFields, FinProgrammeWithoutTextsShowsNothingAndLeavesTheAnswer) {
     EXPECT_TRUE(FEN_bFinProgramme(w));
 }
 
-TEST_F(LanguageFields, ANameOfNothingAndAPropertyNotBuiltStopTheProcessWithTheirError) {
+TEST_F(LanguageFields, ANameOfNothingStopsTheProcessWithItsError) {
     struct Case {
         const char* body;
         const char* in_box;
     } cases[] = {
         {" REF.BIND NOWHERE\n PUSHSTR \"x\"\n ASSIGN\n", "NOWHERE"},
-        {" PROP 32\n REF.BIND NAME\n PUSHI32 1\n ASSIGN\n", "DeviseAffichage"},
-        {" PROP 34\n VAL.BIND NAME\n RETVAL\n", "MenuContextuel"},
+        {" VAL.BIND NOWHERE\n RETVAL\n", "NOWHERE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -10,6 +10,7 @@
 #include "drawing/images.h"
 #include "fields/field.h"
 #include "fields/field_creators.h"
+#include "fields/euro_identity.h"
 #include "fields/field_properties.h"
 #include "fields/property_handlers.h"
 #include "fields/tooltips.h"
@@ -18,6 +19,7 @@
 #include "layer/backend.h"
 #include "layer/bytes.h"
 #include "links/command_status.h"
+#include "win/edit.h"
 #include "win/rect.h"
 #include "win/resource.h"
 #include "win/user.h"
@@ -44,6 +46,7 @@ y = 30
 width = 300
 height = 200
 frame = "dialog"
+popup_menu = "MAIN"
 
 [[field]]
 name = "NAME"
@@ -73,6 +76,33 @@ height = 22
 options = { mask = 7 }
 
 [[field]]
+name = "PRICE"
+kind = "numeric"
+x = 140
+y = 40
+width = 50
+height = 22
+options = { own_mask = "9.999,99", mask = -1, value_type = 5 }
+
+[[field]]
+name = "DAY"
+kind = "date"
+x = 140
+y = 70
+width = 50
+height = 22
+options = { mask = 7, option_3 = 6 }
+
+[[field]]
+name = "AT"
+kind = "time"
+x = 140
+y = 100
+width = 50
+height = 22
+options = { mask = 2, option_3 = 2 }
+
+[[field]]
 name = "BAR"
 kind = "scroll_bar"
 x = 200
@@ -94,6 +124,20 @@ kind = "button"
 x = 200
 y = 150
 caption = "OK"
+
+[[menu]]
+name = "MAIN"
+[[menu.entry]]
+name = "EDIT"
+caption = "&Edition"
+[[menu.entry]]
+name = "COPY"
+level = 1
+caption = "&Copier"
+[[menu.entry]]
+name = "PASTE"
+level = 1
+caption = "C&oller"
 )";
 
 class LanguageProperties : public DriveKit {
@@ -126,8 +170,10 @@ protected:
         result.clear();
         APPELDIFFERE r{};
         const std::string listing = ".proc CLI\n .byname NAME field\n .byname CODE field\n .byname SINCE field\n"
-                                    " .byname BAR field\n .byname LBL field\n .byname OK field\n"
-                                    " .byname PROPS field\n .byname NOWHERE field\n .byname QXTOUCHE field\n .byname TABS field\n" +
+                                    " .byname BAR field\n .byname LBL field\n .byname OK field\n .byname PRICE field\n"
+                                    " .byname DAY field\n .byname AT field\n"
+                                    " .byname PROPS field\n .byname NOWHERE field\n .byname QXTOUCHE field\n"
+                                    " .byname TABS field\n" +
                                     body + " END\n.end\n";
         const std::int16_t filled =
             FEN_nExecuteTraitement(w, nullptr, code(listing), 0x80, 197, named("OK"), 0, &r, &result);
@@ -156,7 +202,7 @@ constexpr int Valeur = 0, Etat = 1, Occurrence = 6, Message = 2, Ligne = 3, Colo
               Taille = 9, BorneMin = 10, BorneMax = 11, AvanceRapide = 12, EnCours = 13, Modifie = 14,
               Nouveau = 15, Vide = 16, Note = 17, Couleur = 18, Libelle = 19, Curseur = 20, FinCurseur = 21,
               CouleurFond = 22, Bulle = 23, DnDSource = 24, CurseurSouris = 27, Police = 28, MasqueSaisie = 29,
-              Type = 31;
+              Type = 31, DeviseAffichage = 32, DeviseMemoire = 33, MenuContextuel = 34;
 }
 
 TEST_F(LanguageProperties, ReadsGiveEachObjectsValueOrANeutralOne) {
@@ -332,24 +378,119 @@ TEST_F(LanguageProperties, MasqueSaisieChangesTheMaskAndRetypesTheText) {
     EXPECT_FALSE(EXE_bArretEnCours()) << "a window has no mask";
 }
 
-TEST_F(LanguageProperties, PropertiesNotBuiltStopTheProcessWithTheirName) {
+TEST_F(LanguageProperties, MasqueSaisieOnNumbersDatesAndTimes) {
+    const std::string too_long(60, '9');
     struct Case {
-        const char* body;
-        const char* in_box;
+        const char* field;
+        const char* mask;
+        const char* text_before;
+        const char* reads;      // the mask afterwards
+        const char* text_after; // the control's text afterwards
+        bool refused;
     } cases[] = {
-        {" PROP 33\n VAL.BIND NAME\n RETVAL\n", "DeviseMemoire"},
-        {" PROP 29\n REF.BIND SINCE\n PUSHSTR \"JJ:MM:AA\"\n ASSIGN\n", "MasqueSaisie"},
-        {" PROP 34\n REF.BIND NAME\n PUSHSTR \"Copier\"\n ASSIGN\n", "MenuContextuel"},
+        // Numbers are typed again under the new mask, their decimal point
+        // becoming the decimal separator.
+        {"PRICE", "99.999,999", "1.234,50", "99.999,999", "1234,50", false},
+        {"PRICE", "9.999", "1.234,50", "9.999", "1234", false},        // decimals refused
+        {"PRICE", "99.99", "12", "9.999", "12", true},                 // not a numeric mask
+        {"PRICE", "9,90", "12", "9.999", "12", true},
+        {"PRICE", too_long.c_str(), "12", "9.999", "12", true}, // too long to keep
+        {"PRICE", "maskNum", "12", "9.999", "12", true},
+        // Dates and times are shown again in the layout of the new template.
+        {"DAY", "aa/mm/jj", "31/12/2001", "AA/MM/JJ", "01/12/31", false},
+        {"DAY", "MM/JJ/AAAA", "01/12/31", "MM/JJ/AAAA", "12/31/2001", false},
+        {"DAY", "HH:MM", "12/31/2001", "MM/JJ/AAAA", "12/31/2001", true},
+        {"DAY", "JJ.MM.AA", "12/31/2001", "MM/JJ/AAAA", "12/31/2001", true}, // not the machine's separator
+        {"AT", "hh:mm", "13:45:02", "HH:MM", "13:45", false},
+        {"AT", "HH:MM:SS:CC", "13:45", "HH:MM:SS:CC", "13:45:00:00", false},
+        {"AT", "JJ/MM/AA", "13:45:00:00", "HH:MM:SS:CC", "13:45:00:00", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(std::string(c.field) + " " + c.mask);
+        CHAMPOBJET* f = named(c.field);
+        ASSERT_TRUE(f);
+        win::SetWindowTextA(f->handle, c.text_before);
         const std::size_t boxes = win::msgbox::journal().size();
-        run(c.body);
-        ASSERT_GT(win::msgbox::journal().size(), boxes);
-        EXPECT_NE(win::msgbox::journal()[boxes].text.find(c.in_box), std::string::npos)
-            << win::msgbox::journal()[boxes].text;
-        EXE_SetArretEnCours(win::FALSE);
+        write(p::MasqueSaisie, c.field, std::string("PUSHSTR \"") + c.mask + "\"");
+        EXPECT_FALSE(EXE_bArretEnCours());
+        ASSERT_EQ(win::msgbox::journal().size(), boxes + (c.refused ? 1 : 0));
+        if (c.refused) {
+            const std::string box = win::msgbox::journal()[boxes].text;
+            EXPECT_NE(box.find(std::string(">") + c.mask + "<"), std::string::npos) << box;
+            EXPECT_NE(box.find(c.field), std::string::npos) << box;
+        }
+        EXPECT_EQ(read(p::MasqueSaisie, c.field), c.reads);
+        char text[64] = {};
+        win::GetWindowTextA(f->handle, text, sizeof text);
+        EXPECT_STREQ(text, c.text_after);
+        EXPECT_TRUE(CHAMP_bModifiable(f)) << "modifiable again";
     }
+    const auto* d = static_cast<const std::uint8_t*>(named("PRICE")->descriptor);
+    EXPECT_EQ(bytes::get_u16(d, descsaisie::TypeValeur), 3) << "the type the last mask implies";
+    EXPECT_EQ(win::SendMessageA(named("PRICE")->handle, win::EM_GETLIMITTEXT, 0, 0), 5);
+    const auto* day = static_cast<const std::uint8_t*>(named("DAY")->descriptor);
+    EXPECT_EQ(bytes::get_u16(day, descsaisie::FormatRendu), 6) << "the returned format is kept";
+    EXPECT_EQ(bytes::get_u16(day, descsaisie::FormatMasque), 4);
+}
+
+TEST_F(LanguageProperties, EveryPropertyIsReadWithoutStoppingTheProcess) {
+    for (int property = 0; property <= 35; ++property) {
+        for (const char* object : {"NAME", "PRICE", "PROPS", "BAR"}) {
+            read(property, object);
+            EXPECT_FALSE(EXE_bArretEnCours()) << property << " " << object;
+            EXE_SetArretEnCours(win::FALSE);
+        }
+    }
+}
+
+// A euro control's currency options, as a stand-in control keeps them.
+struct EuroStandIn {
+    static inline win::LONG_PTR previous = 0;
+    static inline win::LPARAM options[3] = {};
+    static win::LRESULT procedure(win::HWND h, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+        if (msg == kMessageOptionEuro && wparam < 3) {
+            options[wparam] = lparam;
+            return 0;
+        }
+        if (msg == kMessageIdentiteEuro) return wparam == 0 ? kIdentiteEuro : wparam < 3 ? options[wparam] : 0;
+        return win::CallWindowProcA(reinterpret_cast<win::WNDPROC>(previous), h, msg, wparam, lparam);
+    }
+};
+
+TEST_F(LanguageProperties, CurrenciesGoToTheEuroControl) {
+    const win::HWND price = named("PRICE")->handle;
+    EuroStandIn::previous =
+        win::SetWindowLongPtrA(price, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(&EuroStandIn::procedure));
+    write(p::DeviseAffichage, "PRICE", "PUSHI32 3");
+    write(p::DeviseMemoire, "PRICE", "PUSHI32 5");
+    EXPECT_EQ(EuroStandIn::options[1], 3);
+    EXPECT_EQ(EuroStandIn::options[2], 5);
+    EXPECT_EQ(read(p::DeviseAffichage, "PRICE"), "3");
+    EXPECT_EQ(read(p::DeviseMemoire, "PRICE"), "5");
+    EXPECT_EQ(read(p::DeviseAffichage, "NAME"), "0") << "not a euro control";
+    EXPECT_EQ(read(p::DeviseMemoire, "PROPS"), "0") << "a window has no currency";
+    write(p::DeviseAffichage, "NAME", "PUSHI32 4");
+    EXPECT_EQ(EuroStandIn::options[1], 3) << "another field's control is not this one";
+    win::SetWindowLongPtrA(price, win::GWLP_WNDPROC, EuroStandIn::previous);
+    EXPECT_FALSE(EXE_bArretEnCours());
+}
+
+TEST_F(LanguageProperties, MenuContextuelNamesAnOptionOfTheWindowsMenu) {
+    struct Case {
+        const char *object, *written, *reads;
+    } cases[] = {
+        {"NAME", "copy", "COPY"},   // the option's name, found without case
+        {"NAME", "NOPE", ""},       // no such option
+        {"PROPS", "PASTE", "PASTE"}, // the window keeps its own
+        {"CODE", "EDIT", "EDIT"},
+    };
+    for (const Case& c : cases) {
+        write(p::MenuContextuel, c.object, std::string("PUSHSTR \"") + c.written + "\"");
+        EXPECT_EQ(read(p::MenuContextuel, c.object), c.reads) << c.object << " " << c.written;
+    }
+    EXPECT_EQ(read(p::MenuContextuel, "NAME"), "") << "the window's option is its own";
+    EXPECT_EQ(read(p::MenuContextuel, "BAR"), "");
+    EXPECT_NE(named("CODE")->popup_command, 0);
 }
 
 // The window functions (library 3): rows 40 to 58 and 86.

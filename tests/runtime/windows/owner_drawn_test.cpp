@@ -5,6 +5,7 @@
 
 #include "../drawing/image_files.h"
 #include "support/gdi_canvas.h"
+#include "support/log_window.h"
 
 #include "drawing/colours.h"
 #include "drawing/field_descriptions.h"
@@ -17,15 +18,20 @@
 #include "fields/field_factory.h"
 #include "fields/field_object.h"
 #include "fields/field_parameters.h"
+#include "fields/list_items.h"
 #include "fields/option_drawing.h"
 #include "fields/owner_drawn.h"
 #include "layer/backend.h"
 #include "layer/bytes.h"
+#include "win/combobox.h"
 #include "win/gdi.h"
+#include "win/listbox.h"
 #include "win/owner_draw.h"
 #include "win/syscolors.h"
 #include "win/user.h"
 #include "windows/window.h"
+#include "windows/field_names.h"
+#include "windows/focus_order.h"
 #include "windows/window_table.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +320,57 @@ TEST_F(OwnerDrawn, TheDefaultButtonLosesItsFrameWhileAnotherButtonHasTheFocus) {
     EXPECT_EQ(look(), before);
 }
 
+TEST_F(OwnerDrawn, TheImageOfACaptionedButtonSitsBesideAboveOrBelowTheCaption) {
+    CHAMPOBJET* f = button("PLACE", face_bouton::TexteImage, {10, 10, 100, 40});
+    ASSERT_NE(f, nullptr);
+    IMAGEDESC image{};
+    bytes::put_i32(image.b, imagedesc::Largeur, 16);
+    const auto set = [&](int l, int t, int r, int b) {
+        auto* d = static_cast<std::uint8_t*>(f->descriptor);
+        bytes::put_i16(d, descbouton_libelle::Gauche, static_cast<std::int16_t>(l));
+        bytes::put_i16(d, descbouton_libelle::Haut, static_cast<std::int16_t>(t));
+        bytes::put_i16(d, descbouton_libelle::Droite, static_cast<std::int16_t>(r));
+        bytes::put_i16(d, descbouton_libelle::Bas, static_cast<std::int16_t>(b));
+    };
+    // Border 3, the button 100 x 40, the image 16 wide.
+    struct Case {
+        int l, t, r, b;
+        win::RECT expected;
+    } cases[] = {
+        {5, 6, 5, 6, {5, 6, 95, 34}},      // even insets: inside them
+        {30, 4, 4, 4, {3, 3, 19, 37}},     // wider left: the image on the left, its own width
+        {12, 4, 4, 4, {3, 3, 12, 37}},     //   cut at the caption's inset
+        {4, 4, 30, 4, {81, 3, 97, 37}},    // wider right: on the right
+        {4, 4, 10, 4, {90, 3, 97, 37}},    //   cut at the caption's inset
+        {4, 4, 4, 20, {3, 20, 97, 37}},    // taller below: under the caption
+        {4, 20, 4, 4, {3, 3, 97, 25}},     // taller above: over it, to 5 pixels below its top inset
+    };
+    ASSERT_TRUE(CHAMP_bSetLibelle(f, "Caption"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.l) + "," + std::to_string(c.t) + "," + std::to_string(c.r) + "," +
+                     std::to_string(c.b));
+        set(c.l, c.t, c.r, c.b);
+        const win::RECT r = CHAMP_RectImageBouton(f, 3, &image);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+    }
+}
+
+TEST_F(OwnerDrawn, TheFlatLookByTheLookFlags) {
+    CHAMPOBJET* f = button("FLAT", face_bouton::Texte, {10, 10, 60, 24});
+    ASSERT_NE(f, nullptr);
+    auto* d = static_cast<std::uint8_t*>(f->descriptor);
+    const bool look_3d = GDI_bAspect3D() != win::FALSE;
+    for (std::uint16_t flags : {0, 0x10, 0x20, 0x30, 0x03}) {
+        bytes::put_u16(d, descbouton::Aspect, flags);
+        const bool flat = (flags & 0x10) || (look_3d && (flags & 0x20));
+        EXPECT_EQ(CHAMP_bBoutonPlat(f) != win::FALSE, flat) << flags;
+    }
+    EXPECT_FALSE(CHAMP_bBoutonPlat(nullptr));
+}
+
 TEST_F(OwnerDrawn, TheDispatcherDrawsButtonsAndOptionsOnly) {
     CHAMPOBJET* f = button("B", face_bouton::Texte, {10, 10, 60, 24});
     ASSERT_NE(f, nullptr);
@@ -322,7 +379,7 @@ TEST_F(OwnerDrawn, TheDispatcherDrawsButtonsAndOptionsOnly) {
     EXPECT_FALSE(CHAMP_bDessineElement(nullptr));
     win::DRAWITEMSTRUCT list = di;
     list.CtlType = win::ODT_LISTBOX;
-    EXPECT_FALSE(CHAMP_bDessineElement(&list)) << "list items are their control's";
+    EXPECT_FALSE(CHAMP_bDessineElement(&list)) << "a button's window drawn as a list";
     win::DRAWITEMSTRUCT stranger = di;
     stranger.hwndItem = make_window("STRANGER");
     EXPECT_FALSE(CHAMP_bDessineElement(&stranger)) << "no field has that window";
@@ -332,6 +389,218 @@ TEST_F(OwnerDrawn, TheDispatcherDrawsButtonsAndOptionsOnly) {
     // The rendering entry: no button, nothing.
     EXPECT_EQ(CHAMP_nDessineEtatFocus(w, &di, nullptr), 0);
     EXPECT_EQ(CHAMP_nDessineEtatFocus(w, &di, f), 1);
+}
+
+// A window of the runtime with an edit, its default button and another
+// button: pressing and focusing through the mouse and the keyboard.
+constexpr const char* kPress = R"(
+[window]
+name = "PRESS"
+title = "Press"
+width = 300
+height = 120
+
+[[field]]
+name = "EDIT"
+kind = "edit"
+x = 10
+y = 10
+width = 100
+height = 22
+options = { value_type = 0 }
+
+[[field]]
+name = "OK"
+kind = "button"
+x = 10
+y = 50
+caption = "OK"
+options = { option_1 = 1 }
+
+[[field]]
+name = "OTHER"
+kind = "button"
+x = 120
+y = 50
+caption = "Other"
+)";
+
+class PressedButtons : public DriveKit {};
+
+TEST_F(PressedButtons, APressShowsThePressedFaceAndTheDefaultFrameFollowsTheFocus) {
+    FENCONTEXTE* win = open_described(dir.string(), "PRESS", kPress);
+    ASSERT_NE(win, nullptr);
+    int count = 0;
+    CHAMPOBJET* ok = FEN_pChercheChamp(win, "OK", &count);
+    CHAMPOBJET* other = FEN_pChercheChamp(win, "OTHER", &count);
+    CHAMPOBJET* edit = FEN_pChercheChamp(win, "EDIT", &count);
+    ASSERT_TRUE(ok && other && edit);
+    FEN_vVerifieBoutonDefaut(win);
+    ASSERT_EQ(win->default_button, ok);
+    win::ShowWindow(win->handle, win::SW_SHOW);
+    win::SetFocus(edit->handle);
+    win::InvalidateRect(win->handle, nullptr, win::TRUE);
+    win::UpdateWindow(win->handle);
+    // A pixel of a button, by its own client coordinates.
+    const auto at = [](CHAMPOBJET* f, int x, int y) {
+        win::POINT p{x, y};
+        win::ClientToScreen(f->handle, &p);
+        return win::colorref_of(win::backend::screen_pixel(p.x, p.y));
+    };
+    const win::COLORREF frame = sys(win::COLOR_WINDOWFRAME), light = sys(win::COLOR_BTNHIGHLIGHT),
+                        dark = sys(win::COLOR_BTNSHADOW);
+    EXPECT_EQ(at(ok, 30, 1), frame) << "the default button framed while an edit has the focus";
+    EXPECT_EQ(at(other, 30, 1), light);
+    // The mouse down on the other button: it takes the focus and shows its
+    // pressed face; the default button loses its frame.
+    win::POINT p{30, 10};
+    win::ClientToScreen(other->handle, &p);
+    win::backend::mouse_button(win::backend::Button::Left, true, p.x, p.y);
+    ::test::pump();
+    EXPECT_EQ(win::GetFocus(), other->handle);
+    EXPECT_EQ(at(other, 30, 3), dark) << "the shading of the pressed face";
+    EXPECT_EQ(at(ok, 30, 1), light);
+    // Released: the released face, framed while it has the focus.
+    win::backend::mouse_button(win::backend::Button::Left, false, p.x, p.y);
+    ::test::pump();
+    EXPECT_EQ(at(other, 30, 1), frame);
+    EXPECT_EQ(at(other, 30, 3), light);
+    // Back to the edit: the default button's frame comes back.
+    win::SetFocus(edit->handle);
+    EXPECT_EQ(at(ok, 30, 1), frame);
+    EXPECT_EQ(at(other, 30, 1), light);
+}
+
+constexpr const char* kLists = R"(
+[window]
+name = "LISTS"
+title = "Lists"
+width = 300
+height = 160
+
+[[field]]
+name = "NAMES"
+kind = "list"
+x = 10
+y = 10
+width = 150
+height = 100
+
+[[field]]
+name = "PICK"
+kind = "combo"
+x = 170
+y = 10
+width = 100
+height = 24
+)";
+
+class ListItems : public DriveKit {
+protected:
+    void SetUp() override {
+        DriveKit::SetUp();
+        win = open_described(dir.string(), "LISTS", kLists);
+        ASSERT_NE(win, nullptr);
+        int count = 0;
+        list = FEN_pChercheChamp(win, "NAMES", &count);
+        combo = FEN_pChercheChamp(win, "PICK", &count);
+        ASSERT_TRUE(list && combo);
+        win::SendMessageA(list->handle, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>("Alpha"));
+        win::SendMessageA(list->handle, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(std::string(700, 'W').c_str()));
+        win::SendMessageA(combo->handle, win::CB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>("Beta"));
+    }
+    win::DRAWITEMSTRUCT item(CHAMPOBJET* f, win::HDC dc, int id, win::UINT action, win::UINT state) {
+        win::DRAWITEMSTRUCT di{};
+        di.CtlType = f == combo ? win::ODT_COMBOBOX : win::ODT_LISTBOX;
+        di.itemID = static_cast<win::UINT>(id);
+        di.itemAction = action;
+        di.itemState = state;
+        di.hwndItem = f->handle;
+        di.hDC = dc;
+        di.rcItem = {0, 0, 120, 16};
+        return di;
+    }
+    FENCONTEXTE* win = nullptr;
+    CHAMPOBJET *list = nullptr, *combo = nullptr;
+};
+
+TEST_F(ListItems, AnItemInTheFieldsColoursOrItsSelectionColoursWithItsFocus) {
+    auto* d = static_cast<std::uint8_t*>(list->descriptor);
+    const win::COLORREF back = GDI_dwGetCouleur(d + couleurs_liste::Fond), ink = GDI_dwGetCouleur(d + couleurs_liste::Texte);
+    ASSERT_NE(back, kMagenta);
+    ASSERT_NE(back, ink);
+    Canvas c(120, 16);
+    const auto draw = [&](CHAMPOBJET* f, int id, win::UINT action, win::UINT state) {
+        c.clear(kMagenta);
+        win::DRAWITEMSTRUCT di = item(f, c.dc, id, action, state);
+        return CHAMP_bDessineElement(&di);
+    };
+    const auto inked = [&] { return c.count(ink, 2, 2, c.w - 2, c.h - 2); };
+    // Drawn whole: the background, the text in the text colour.
+    ASSERT_TRUE(draw(list, 0, win::ODA_DRAWENTIRE, 0));
+    EXPECT_EQ(c.at(c.w - 2, 1), back);
+    EXPECT_GT(inked(), 5);
+    const int plain = inked();
+    EXPECT_EQ(c.at(0, 0), back) << "no focus rectangle";
+    // Selected without selection colours: the same colours, and the focus
+    // rectangle when focused.
+    ASSERT_TRUE(draw(list, 0, win::ODA_SELECT, win::ODS_SELECTED | win::ODS_FOCUS));
+    EXPECT_EQ(c.at(c.w - 2, 5), back);
+    EXPECT_LT(c.count(back, 0, 0, 1, c.h), c.h) << "the focus rectangle";
+    // With selection colours: the selected colours.
+    const win::COLORREF selected_back = win::RGB(0, 0, 128), selected_ink = win::RGB(255, 255, 0);
+    COULEUR_vEcrit5(d + couleurs_liste::FondSelection, COULEUR_Rgb(selected_back));
+    COULEUR_vEcrit5(d + couleurs_liste::TexteSelection, COULEUR_Rgb(selected_ink));
+    d[couleurs_liste::SelectionDefinie] = 1;
+    ASSERT_TRUE(draw(list, 0, win::ODA_SELECT, win::ODS_SELECTED));
+    EXPECT_EQ(c.at(c.w - 2, 5), selected_back);
+    EXPECT_GT(c.count(selected_ink), 5);
+    ASSERT_TRUE(draw(list, 0, win::ODA_SELECT, 0));
+    EXPECT_EQ(c.at(c.w - 2, 5), back) << "unselected again";
+    // Greyed: the grey text colour.
+    list->state |= etat_champ::Grise;
+    ASSERT_TRUE(draw(list, 0, win::ODA_DRAWENTIRE, 0));
+    EXPECT_EQ(inked(), 0);
+    EXPECT_GT(c.count(win::GetSysColor(win::COLOR_GRAYTEXT)), 5);
+    list->state &= static_cast<std::uint8_t>(~etat_champ::Grise);
+    // A text longer than the stack buffer is drawn too.
+    ASSERT_TRUE(draw(list, 1, win::ODA_DRAWENTIRE, 0));
+    EXPECT_GT(inked(), plain);
+    // A combo's item.
+    ASSERT_TRUE(draw(combo, 0, win::ODA_DRAWENTIRE, 0));
+    EXPECT_GT(c.count(GDI_dwGetCouleur(static_cast<std::uint8_t*>(combo->descriptor) + couleurs_liste::Texte), 2, 2,
+                      c.w - 2, c.h - 2),
+              5);
+}
+
+TEST_F(ListItems, EmptyListsFocusAloneAndUnreadableItems) {
+    Canvas c(120, 16);
+    const auto draw = [&](CHAMPOBJET* f, int id, win::UINT action, win::UINT state) {
+        c.clear(kMagenta);
+        win::DRAWITEMSTRUCT di = item(f, c.dc, id, action, state);
+        return CHAMP_bDessineElement(&di);
+    };
+    const int all = c.w * c.h;
+    // An empty list with the focus: the focus rectangle only.
+    ASSERT_TRUE(draw(list, -1, win::ODA_FOCUS, win::ODS_FOCUS));
+    EXPECT_LT(c.count(kMagenta), all);
+    EXPECT_EQ(c.at(c.w / 2, c.h / 2), kMagenta);
+    // The empty edit part of a combo: nothing.
+    ASSERT_TRUE(draw(combo, -1, win::ODA_DRAWENTIRE, win::ODS_COMBOBOXEDIT));
+    EXPECT_EQ(c.count(kMagenta), all);
+    // A focus change alone: the focus rectangle over the item.
+    ASSERT_TRUE(draw(list, 0, win::ODA_FOCUS, 0));
+    EXPECT_EQ(c.at(c.w / 2, c.h / 2), kMagenta);
+    EXPECT_LT(c.count(kMagenta), all);
+    // An item the control does not have: its background, no text.
+    ASSERT_TRUE(draw(list, 99, win::ODA_DRAWENTIRE, 0));
+    EXPECT_EQ(c.count(GDI_dwGetCouleur(static_cast<std::uint8_t*>(list->descriptor) + couleurs_liste::Fond)), all);
+    // No action asked: not drawn.
+    EXPECT_FALSE(draw(list, 0, 0, 0));
+    // A combo's list message from a list field's window is not a combo's.
+    win::DRAWITEMSTRUCT wrong = item(list, c.dc, 0, win::ODA_DRAWENTIRE, 0);
+    wrong.CtlType = win::ODT_COMBOBOX;
+    EXPECT_FALSE(CHAMP_bDessineElement(&wrong));
 }
 
 // A glyph style: the system's edges, a mark and a pressed mark of their

@@ -15,6 +15,7 @@
 #include "windows/field_links.h"
 #include "windows/message_handlers.h"
 #include "windows/pending_events.h"
+#include "windows/scrolling_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,13 @@ TEST_F(TabStrip, ClicksAndShortcutsChooseItemsAndShowTheirFields) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(visible(fields[i]), i == s.shown) << "field " << i;
         EXPECT_EQ(ONGLET_bItemSurvole(fields[s.shown]), win::TRUE);
     }
+    // Scrolled, the strip takes the fields placed on it along.
+    const win::RECT before = placed(b->handle);
+    CHAMP_vDeplaceDansParent(tab, 5, -7, win::FALSE);
+    EXPECT_EQ(placed(b->handle).left, before.left + 5);
+    EXPECT_EQ(placed(b->handle).top, before.top - 7);
+    EXPECT_EQ(b->x, 105);
+    CHAMP_vDeplaceDansParent(tab, -5, 7, win::FALSE);
     // The window editor's look-up of the strip under a field.
     CHAMPOBJET* under = nullptr;
     char item[11] = "x";

@@ -34,7 +34,7 @@ namespace qx {
 
 namespace {
 
-constexpr std::uint32_t kMsgHandleInconnu = 56;
+constexpr std::uint32_t kMsgHandleInconnu = 56, kMsgBlocInconnu = 105;
 // The older tab strip, released as kind 23 is.
 constexpr std::int16_t kOngletAncien = 22;
 
@@ -241,7 +241,8 @@ win::BOOL CHAMP_vLibereRessources(FENCONTEXTE* w, CHAMPOBJET* f) {
     if (w) forget_in_window(w, f);
     if (f->cursor && !(f->flags & drapeau_champ::CurseurPartage)) win::DestroyCursor(f->cursor);
     f->cursor = 0;
-    MEM_Libere(f->descriptor);
+    // A descriptor that is no block of ours is reported; the release goes on.
+    if (!MEM_bLibere(f->descriptor)) MSG_bErreur(EXE_pGetBibContexte(), kMsgBlocInconnu);
     MEM_Libere(f->parameters);
     MEM_Libere(f->note);
     const std::size_t size = block_size(f);

@@ -5,6 +5,7 @@
 #include "fields/field_object.h"
 #include "fields/field_events.h"
 #include "fields/field_properties.h"
+#include "fields/editor_overlays.h"
 #include "fields/option_clicks.h"
 #include "fields/shortcut_keys.h"
 #include "links/debugger.h"
@@ -45,9 +46,17 @@ bool navigation_key(std::uint16_t key) {
            key == win::VK_DELETE;
 }
 
+// The editor overlay of F5, F6 and F7 (0 for any other key).
+int overlay_of(std::uint16_t key) {
+    return key >= win::VK_F5 && key <= win::VK_F7 ? key - win::VK_F5 + surimpression::Ordre : 0;
+}
+
 win::BOOL key_down(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND control, std::uint16_t key, std::uint16_t mods) {
     EXECONTEXTE* context = EXE_pGetContexte();
-    if (FEN_bModeEditeur(w)) return win::FALSE;
+    if (FEN_bModeEditeur(w)) {
+        if (const int mode = overlay_of(key)) FEN_nSurimpression(w, mode, win::TRUE);
+        return win::FALSE;
+    }
     if (key == win::VK_ESCAPE) return FEN_bEchap(w);
     if (FEN_bToucheMarquee(key) && key != kPavePlus && key != kPaveMoins) {
         if (navigation_key(key)) mods |= modif::Etendu;
@@ -119,6 +128,10 @@ win::BOOL CHAMP_bTraiteClavier(FENCONTEXTE* w, CHAMPOBJET* f, win::HWND control,
         return key_down(w, f, control, k, mods);
     case win::WM_CHAR:
         return character(w, f, control, static_cast<unsigned char>(key), mods);
+    case win::WM_KEYUP:
+        if (FEN_bModeEditeur(w))
+            if (const int mode = overlay_of(k)) FEN_nSurimpression(w, mode, win::FALSE);
+        return win::FALSE;
     case win::WM_SYSKEYDOWN:
         return system_key(w, f, k, mods);
     case win::WM_MENUCHAR: {

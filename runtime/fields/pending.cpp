@@ -83,11 +83,8 @@ void* EURO_pCreeChampEuro(win::HWND, const char*) {
 } // namespace qx
 
 // ---- What the window procedure asks of fields -----------------------------------------
-// Until spin fields and editor overlays are built: nothing is handled.
+// Until spin fields are built: nothing is handled.
 
 namespace qx {
 void SPIN_TraiteNotification(FENCONTEXTE*, win::UINT, win::WPARAM, win::LPARAM) {}
-win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE*) {
-    return win::FALSE;
-}
 } // namespace qx

@@ -4,6 +4,7 @@
 
 // The images fields show, the runtime's own classes and the tooltips,
 // which callers used to find here.
+#include "fields/editor_overlays.h"
 #include "fields/field_images.h"
 #include "fields/runtime_classes.h"
 #include "fields/tooltips.h"
@@ -85,6 +86,4 @@ struct MEASUREITEMSTRUCT;
 namespace qx {
 // The up (1724) and down (1725) notifications of a spin field.
 void SPIN_TraiteNotification(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam);
-// The F5/F6/F7 help overlay of the window's fields removed.
-win::BOOL FEN_bEffaceSurimpression(FENCONTEXTE* window);
 } // namespace qx

@@ -19,12 +19,16 @@ void* MEM_pAlloue(std::uint32_t size, win::UINT flags) {
 }
 
 void MEM_Libere(void* p) {
-    if (!p) return;
+    MEM_bLibere(p);
+}
+
+win::BOOL MEM_bLibere(void* p) {
+    if (!p) return win::TRUE;
     const win::HGLOBAL h = win::GlobalHandle(p);
-    if (!h) return;
+    if (!h) return win::FALSE;
     while (win::GlobalFlags(h) & win::GMEM_LOCKCOUNT)
         if (!win::GlobalUnlock(h)) break;
-    win::GlobalFree(h);
+    return win::GlobalFree(h) ? win::FALSE : win::TRUE;
 }
 
 void* MEM_pRealloue(void* p, std::uint32_t size, win::UINT flags) {

@@ -30,6 +30,9 @@ void* MEM_pAlloue(std::uint32_t size, win::UINT flags);
 // Frees a block from its pointer; nullptr and pointers that are no global
 // block are ignored.
 void MEM_Libere(void* p);
+// The same, answering FALSE when the pointer is no global block or the
+// block could not be freed (TRUE for nullptr).
+win::BOOL MEM_bLibere(void* p);
 // The block resized and locked again (it may move), or nullptr: the old block
 // then stays as it was.
 void* MEM_pRealloue(void* p, std::uint32_t size, win::UINT flags);

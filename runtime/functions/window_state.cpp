@@ -1,5 +1,7 @@
 #include "functions/window_state.h"
 
+#include "functions/current_fields.h"
+
 #include "fields/field.h"
 #include "foundation/instance.h"
 #include "foundation/message_pump.h"
@@ -339,8 +341,43 @@ win::BOOL QRBIB3_bChampEnCours(CADREAPPEL* f) {
     char name[kNom];
     FENCONTEXTE* w = QRBIB3_pGetContexteArgument(f, name, kNom, 1);
     if (!w) return missing(f, kMsgFenetreIntrouvable, name, false);
-    const CHAMPOBJET* current = w->focus_fields[focus::Courant];
-    return put_text(f, current && current != w->fields ? current->name : "");
+    char field[kNom];
+    QRBIB3_nChampEnCours(w, true, field, sizeof field);
+    return put_text(f, field);
+}
+
+// IndiceEnCours: the row or index of the calling window's current field;
+// ColonneEnCours: its column (-1 without a window).
+win::BOOL QRBIB3_bIndiceEnCours(CADREAPPEL* f) {
+    FENCONTEXTE* w = QRBIB3_pFenetreAppel(f);
+    if (!w) return missing(f, kMsgFenetreIntrouvable, "", true);
+    char field[kNom];
+    return QRINTERF_bRenvoieEntier(f, QRBIB3_nChampEnCours(w, true, field, sizeof field));
+}
+
+win::BOOL QRBIB3_bColonneEnCours(CADREAPPEL* f) {
+    FENCONTEXTE* w = QRBIB3_pFenetreAppel(f);
+    char field[kNom];
+    return QRINTERF_bRenvoieEntier(f, w ? QRBIB3_nChampEnCours(w, false, field, sizeof field) : kAucunChamp);
+}
+
+// ChampSuivant and IndiceSuivant: (), (window): the name and the index of
+// the field that takes the input next; an empty name when there is none.
+win::BOOL QRBIB3_bChampSuivant(CADREAPPEL* f) {
+    char name[kNom];
+    FENCONTEXTE* w = QRBIB3_pGetContexteArgument(f, name, kNom, 1);
+    if (!w) return missing(f, kMsgFenetreInvalide, name, true);
+    char field[kNom];
+    const std::uint16_t index = QRBIB3_nChampSuivant(w, true, field, sizeof field);
+    return put_text(f, index == kAucunChamp ? "" : field);
+}
+
+win::BOOL QRBIB3_bIndiceSuivant(CADREAPPEL* f) {
+    char name[kNom];
+    FENCONTEXTE* w = QRBIB3_pGetContexteArgument(f, name, kNom, 1);
+    if (!w) return missing(f, kMsgFenetreInvalide, name, true);
+    char field[kNom];
+    return QRINTERF_bRenvoieEntier(f, QRBIB3_nChampSuivant(w, true, field, sizeof field));
 }
 
 win::BOOL QRBIB3_bFenPrecedente(CADREAPPEL* f) {

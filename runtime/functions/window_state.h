@@ -48,6 +48,10 @@ win::BOOL QRBIB3_bNombreFenetre(CADREAPPEL* frame);
 win::BOOL QRBIB3_bFenEnCours(CADREAPPEL* frame);
 win::BOOL QRBIB3_bFenPrecedente(CADREAPPEL* frame);
 win::BOOL QRBIB3_bChampEnCours(CADREAPPEL* frame);
+win::BOOL QRBIB3_bIndiceEnCours(CADREAPPEL* frame);
+win::BOOL QRBIB3_bColonneEnCours(CADREAPPEL* frame);
+win::BOOL QRBIB3_bChampSuivant(CADREAPPEL* frame);
+win::BOOL QRBIB3_bIndiceSuivant(CADREAPPEL* frame);
 win::BOOL QRBIB3_bRenvoieQXTouche(CADREAPPEL* frame);
 
 } // namespace qx

@@ -20,6 +20,12 @@ void TABLE_vFinGlisse() {}
 win::BOOL TABLE_bLigneExiste(const CHAMPOBJET*, int) {
     return win::FALSE;
 }
+int TABLE_nGetLigneCourante(const CHAMPOBJET*) {
+    return -1;
+}
+CHAMPOBJET* TABLE_pGetColonneCourante(const CHAMPOBJET*) {
+    return nullptr;
+}
 win::BOOL TABLE_bSetLargeurColonnes(CHAMPOBJET*, int, int) {
     return win::FALSE;
 }

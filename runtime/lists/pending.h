@@ -23,6 +23,10 @@ namespace qx {
 struct CHAMPOBJET;
 // TRUE when the row exists in the table and its row source is idle.
 win::BOOL TABLE_bLigneExiste(const CHAMPOBJET* table, int row);
+// The table's current row from 0, -1 when it has none; the field of its
+// current column, null when none.
+int TABLE_nGetLigneCourante(const CHAMPOBJET* table);
+CHAMPOBJET* TABLE_pGetColonneCourante(const CHAMPOBJET* table);
 // Gives a table its caption.
 win::BOOL CHAMP_bSetLibelleTable(CHAMPOBJET* table, const char* text);
 // Sets the width in pixels of one column of a table.

@@ -164,6 +164,10 @@ namespace {
 // 20 pixels apart, below the caption when it has one.
 void put_options(const char* caption, Rect rect, const char* items, const u16* columns_word, Block b,
                  void* style) {
+    // A frame without borders or background: the group and its options
+    // show the window under them.
+    const std::uint8_t frame[93] = {};
+    put_copy(b, 8, frame, sizeof frame);
     put_caption(b, 12, caption);
     put_font(b, 18, style_bytes(style));
     put_colours(b, 22, 0, style_bytes(style));

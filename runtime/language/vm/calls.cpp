@@ -286,23 +286,23 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
         VM_vErreurAppel(ctx, msg::NonRecompile, block->full_name.c_str(), nullptr);
     CELLULEVM* args = ctx->cells(argument_count);
 
-    Frame f{};
-    f.argument_count = static_cast<std::int16_t>(argument_count);
-    f.public_count = static_cast<std::uint16_t>(ctx->publics.size());
-    f.ip = ctx->ip;
-    f.code_base = ctx->code_base;
-    f.name_base = ctx->name_base;
-    f.sp = ctx->sp;
-    f.handler = ctx->handler;
-    f.exit_block = ctx->exit_block;
-    f.frame_mode = ctx->frame_mode;
-    f.locals = ctx->locals;
-    f.current_object = ctx->current_object;
-    f.procedure = ctx->procedure;
-    f.frame_link = ctx->frame_link;
-    f.exit_running = ctx->exit_running;
-    f.floor = ctx->floor();
-    f.reserve_marked = ctx->reserve_marked;
+    // Every member given, in their order: nothing is cleared first.
+    const Frame f{static_cast<std::int16_t>(argument_count),
+                  static_cast<std::uint16_t>(ctx->publics.size()),
+                  ctx->ip,
+                  ctx->code_base,
+                  ctx->name_base,
+                  ctx->sp,
+                  ctx->handler,
+                  ctx->exit_block,
+                  ctx->frame_mode,
+                  ctx->locals,
+                  ctx->current_object,
+                  ctx->procedure,
+                  ctx->frame_link,
+                  ctx->exit_running,
+                  ctx->floor(),
+                  ctx->reserve_marked};
     ctx->cs_push(CallEntry::Frame, &f, sizeof f, kFrameCost);
     // The arguments become the storage of the parameters.
     ctx->set_floor(ctx->sp);

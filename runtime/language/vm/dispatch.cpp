@@ -97,7 +97,9 @@ std::int16_t wrap16(std::int32_t v) {
                      QX_FUSED_ARITH(FUSED_ARITH_ENTRY, LK_ST) QX_FUSED_ARITH(FUSED_ARITH_ENTRY, LK)
                          QX_FUSED_ARITH(FUSED_ARITH_ENTRY, K_ST) QX_FUSED_COMPARE(FUSED_COMPARE_ENTRY)
                              FUSED_ENTRY(FOR_LOOP_I32_L) FUSED_ENTRY(FOR_LOOP_I32_K)
-                                 FUSED_ENTRY(FOR_LOOP_I16_L) FUSED_ENTRY(FOR_LOOP_I16_K)});
+                                 FUSED_ENTRY(FOR_LOOP_I16_L) FUSED_ENTRY(FOR_LOOP_I16_K)
+                                     FUSED_ENTRY(REF_LD_IDX_VAL_I32) FUSED_ENTRY(REF_LD_IDX_VAL_I16)
+                                         FUSED_ENTRY(REF_LD_IDX_REF_I32) FUSED_ENTRY(REF_LD_IDX_REF_I16)});
 #undef LABEL_ENTRY
 #undef FUSED_ARITH_ENTRY
 #undef FUSED_COMPARE_ENTRY
@@ -488,6 +490,24 @@ std::int16_t wrap16(std::int32_t v) {
     ARITHMETIC(ADD, Add)
     ARITHMETIC(SUB, Sub)
     ARITHMETIC(MUL, Mul)
+    // Fused: REF a; LD.T i; IDX.VAL or IDX.REF. The reference and the index
+    // go where the two instructions push them, then the subscript is made.
+#define FUSED_SUBSCRIPT(form, t, by_value)                                                         \
+    FUSED_CASE(REF_LD_IDX_##form##_##t) {                                                          \
+        const VARIABLEVM& v = LOCAL_AT(0);                                                         \
+        const std::uint8_t* pi = ops::plain_storage(LOCAL_AT(3), SIZE_##t);                        \
+        if (!v.value || !pi || end - sp < 2) goto slow;                                            \
+        sp[1].SET_##t(GET_##t(pi));                                                                \
+        OUT_OF_LINE(done, ops::local_subscript(sp, v, by_value));                                  \
+        if (!done) goto slow;                                                                      \
+        ++sp;                                                                                      \
+        ip += 6;                                                                                   \
+        NEXT();                                                                                    \
+    }
+    FUSED_SUBSCRIPT(VAL, I32, true)
+    FUSED_SUBSCRIPT(VAL, I16, true)
+    FUSED_SUBSCRIPT(REF, I32, false)
+    FUSED_SUBSCRIPT(REF, I16, false)
 
 #if !QX_THREADED_DISPATCH
 default:
@@ -574,6 +594,7 @@ slow:
 #undef LENGTH_L
 #undef LENGTH_K
 #undef FUSED_FOR_LOOP
+#undef FUSED_SUBSCRIPT
 #undef FUSED_CASE
 }
 

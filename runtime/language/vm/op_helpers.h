@@ -93,7 +93,15 @@ inline std::uint8_t* plain_number_storage(const VARIABLEVM& v, std::size_t size)
 // set_number_value) or a reference to it; the caller drops the index's cell.
 // False, with nothing changed, in every other case: the general subscript
 // takes it (and raises what it raises).
-inline bool plain_subscript(CELLULEVM& array, const CELLULEVM& index, bool by_value) {
+// The array of a plain subscript as a reference cell shows it: its type
+// byte, dynamic-reference byte, length, first dimension and storage slot.
+struct PlainArray {
+    std::uint8_t type, ext;
+    std::uint16_t length, count;
+    std::uint32_t slot;
+};
+// The subscript of `array` by the index cell into `out`.
+template <bool ByValue> inline bool plain_subscript_of(const PlainArray& array, const CELLULEVM& index, CELLULEVM& out) {
     std::int32_t n;
     const std::uint16_t w = index.type_word();
     if (w == type::I16 && index.length() == 0)
@@ -102,26 +110,35 @@ inline bool plain_subscript(CELLULEVM& array, const CELLULEVM& index, bool by_va
         n = index.i32();
     else
         return false;
-    const std::uint8_t t = array.type_byte();
+    const std::uint8_t t = array.type;
     const std::uint8_t base = t & type::BaseMask;
-    const std::uint16_t count = bytes::get_u16(array.b, 14); // the first dimension
-    if (t != (base | type::ByRef | (1 << type::DimShift)) || array.b[11] != 0 || base < type::U8 ||
-        base > type::Currency || n < 1 || n > count || n > 32767 || array.u32() == 0)
+    const std::uint16_t count = array.count;
+    if (t != (base | type::ByRef | (1 << type::DimShift)) || array.ext != 0 || base < type::U8 ||
+        base > type::Currency || n < 1 || n > count || n > 32767 || array.slot == 0)
         return false;
     const std::uint32_t size = kTypeSize[base];
-    if (size * count > 65535 || (by_value && !is_number_value_type(base)))
+    if (size * count > 65535 || (ByValue && !is_number_value_type(base)))
         return false;
-    auto* element = static_cast<std::uint8_t*>(array.ptr()) + size * std::uint32_t(n - 1);
-    if (by_value) {
-        set_number_value(array, element, base);
-        return true;
+    auto* element = static_cast<std::uint8_t*>(win::arena::ptr_of(array.slot)) + size * std::uint32_t(n - 1);
+    if constexpr (ByValue) {
+        set_number_value(out, element, base);
+    } else {
+        TypeDescriptor d;
+        d.type = base;
+        d.length = array.length;
+        out.set_reference(win::arena::slot_of(element), d);
     }
-    TypeDescriptor d;
-    d.type = base;
-    d.length = array.length();
-    array.set_reference(win::arena::slot_of(element), d);
     return true;
 }
+inline bool plain_subscript(CELLULEVM& array, const CELLULEVM& index, bool by_value) {
+    const PlainArray a{array.type_byte(), array.b[11], array.length(), bytes::get_u16(array.b, 14), array.u32()};
+    return by_value ? plain_subscript_of<true>(a, index, array) : plain_subscript_of<false>(a, index, array);
+}
+
+// REF of an array local and the subscript of plain_subscript in one: at[1]
+// holds the index; at[0] becomes what REF then IDX.VAL (or IDX.REF) leave
+// there. False, with at[0] left as it was, where plain_subscript refuses.
+bool local_subscript(CELLULEVM* at, const VARIABLEVM& array, bool by_value);
 
 enum class Arith { Add, Sub, Mul, Div };
 // The four operations but the division on the common operands, without the

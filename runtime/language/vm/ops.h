@@ -26,7 +26,9 @@ inline void install_handler(Op op, OpcodeHandler h) { g_opcodes[op_byte(op)] = h
 bool opcode_installed(std::uint8_t op);
 
 // Every opcode of the set raises 2791 "not available"; bytes 207 to 255
-// (which the block validator never lets through) raise 2790.
+// (which the block validator never lets through) raise 2790. The fused
+// opcodes of the run copies get their own entries afterwards
+// (install_fused_opcodes in superinstructions.h).
 void install_refusing_opcodes();
 // End of procedure, calls and results, exit blocks, error handlers, optional
 // parameters, and the plain stack, constant, local, jump and integer opcodes.

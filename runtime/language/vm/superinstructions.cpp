@@ -66,6 +66,13 @@ public:
             if (is(i, r.t.push) && is(i + 1, r.op) && is(i + 2, r.t.st))
                 return r.k_st;
         }
+        if (is(i, Op::REF) && (is(i + 1, Op::LD_I32) || is(i + 1, Op::LD_I16))) {
+            const bool wide = is(i + 1, Op::LD_I32);
+            if (is(i + 2, Op::IDX_VAL) || is(i + 2, Op::IDX_VAL2))
+                return wide ? fused::REF_LD_IDX_VAL_I32 : fused::REF_LD_IDX_VAL_I16;
+            if (is(i + 2, Op::IDX_REF) || is(i + 2, Op::IDX_REF2))
+                return wide ? fused::REF_LD_IDX_REF_I32 : fused::REF_LD_IDX_REF_I16;
+        }
         if (is(i, Op::FOR_STEP_I32))
             return for_loop(i, kI32, Op::FOR_TEST_I32, fused::FOR_LOOP_I32_L, fused::FOR_LOOP_I32_K);
         if (is(i, Op::FOR_STEP_I16))

@@ -27,6 +27,8 @@ struct CodeBlock;
 //   LK_op_T     LD.T a; PUSH.T k; op.T                push a op k
 //   K_op_ST_T   PUSH.T k; op.T; ST.T c                c = top op k, popped
 //   LK_rel_JZ   LD.I32 a; PUSHI32 k; rel.I32; JZ.I16 x   to x unless a rel k
+//   REF_LD_IDX_VAL_T, REF_LD_IDX_REF_T  REF a; LD.T i; IDX.VAL (or IDX.REF, or
+//               their 2 forms)   push a[i], or a reference to it
 //   FOR_LOOP_T_L, FOR_LOOP_T_K  FOR.STEP.T i,s,t where t holds LD.T l (or
 //               PUSH.T k) then FOR.TEST.T i,d,x: the step, the limit and
 //               the test, to x or past the test
@@ -52,6 +54,10 @@ enum : std::uint8_t {
     FOR_LOOP_I32_K,
     FOR_LOOP_I16_L,
     FOR_LOOP_I16_K,
+    REF_LD_IDX_VAL_I32,
+    REF_LD_IDX_VAL_I16,
+    REF_LD_IDX_REF_I32,
+    REF_LD_IDX_REF_I16,
     End // one past the last
 };
 static_assert(First >= kOpcodeCount, "fused opcodes lie past the opcode table");

@@ -228,8 +228,10 @@ CELLULEVM* VMCONTEXTE::cells(int n) {
 }
 
 void VMCONTEXTE::drop_to(CELLULEVM* level) {
+    // Only a text cell can hold a temporary.
     while (sp > level)
-        VAL_vLibereCelluleTemporaire(*--sp);
+        if ((--sp)->type_word() == type::DynString)
+            VAL_vLibereCelluleTemporaire(*sp);
     sp = level;
     if (floor_ > sp)
         floor_ = sp;

@@ -266,6 +266,20 @@ TEST_F(DispatchTest, FusedSequences) {
         {".local I i16\n JMP S\nT:\n PUSHI32 3\n FOR.TEST.I32 I, 1, D\n PUSHI16 9\n RETVAL\n END\nS:\n"
          " FOR.STEP.I32 I, 1, T\nD:\n PUSHI16 0",
          "error 4526"},
+        // Subscripts of an array local by a local index, by value or by
+        // reference; out of bounds, not an array, an element the handler reads.
+        {".local A i32[3]\n.local I i32\n PUSHI32 2\n ST.I32 I\n REF A\n LD.I32 I\n IDX.REF\n PUSHI32 7\n ASSIGN\n"
+         " REF A\n LD.I32 I\n IDX.VAL",
+         "i32 7"},
+        {".local A r8[2]\n.local I i16\n PUSHI16 1\n ST.I16 I\n REF A\n LD.I16 I\n IDX.REF2\n PUSHR8 2.5\n ASSIGN\n"
+         " REF A\n LD.I16 I\n IDX.VAL2",
+         "r8 2.5"},
+        {".local A i32[3]\n.local I i32\n PUSHI32 4\n ST.I32 I\n REF A\n LD.I32 I\n IDX.VAL", "error 2709"},
+        {".local A i32[3]\n.local I i16\n REF A\n LD.I16 I\n IDX.REF", "error 2709"},
+        {".local X i32\n.local I i32\n PUSHI32 1\n ST.I32 I\n REF X\n LD.I32 I\n IDX.VAL", "error 2708"},
+        {".local A cur[2]\n.local I i16\n PUSHI16 2\n ST.I16 I\n REF A\n LD.I16 I\n IDX.REF\n PUSHI16 3\n ASSIGN\n"
+         " REF A\n LD.I16 I\n IDX.VAL",
+         "cur 3"},
         // A jump into the middle of a fused sequence runs the rest of it.
         {".local A i32\n.local B i32\n PUSHI32 5\n ST.I32 B\n PUSHI32 1\n JMP M\n LD.I32 A\nM:\n LD.I32 B\n ADD.I32\n"
          " ST.I32 A\n LD.I32 A",

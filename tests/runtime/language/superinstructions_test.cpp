@@ -59,6 +59,9 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
         {" LD.I32 A\n PUSHI32 2\n LT.I32\n JZ.I16 L\nL:", {{0, LK_LT_JZ}}},
         {" LD.I32 A\n PUSHI32 2\n NE.I32\n JZ.I16 L\nL:", {{0, LK_NE_JZ}}},
         {" LD.I32 A\n PUSHI32 2\n LT.I32\n JZ L\nL:", {}},
+        {" REF A\n LD.I32 B\n IDX.VAL\n DROP", {{0, REF_LD_IDX_VAL_I32}}},
+        {" REF A\n LD.I16 H\n IDX.REF2\n DROP", {{0, REF_LD_IDX_REF_I16}}},
+        {" REF A\n LD.R8 X\n IDX.VAL\n DROP", {}},
         // The back-edge of a loop with its limit and test.
         {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {{9, FOR_LOOP_I32_L}}},
         {"T:\n PUSHI32 9\n FOR.TEST.I32 A, 0, D\n FOR.STEP.I32 A, -1, T\nD:", {{11, FOR_LOOP_I32_K}}},

@@ -223,6 +223,24 @@ TEST_F(FieldRelease, ATabStripReleasedFirstLeavesItsFieldsFree) {
     EXPECT_EQ(win::arena::stats().live_blocks, blocks_before);
 }
 
+TEST_F(FieldRelease, ADescriptorThatIsNoBlockIsReportedAndTheReleaseGoesOn) {
+    // A kind whose release reads nothing of its descriptor.
+    CHAMPOBJET* f = make(genre_champ::Spin, "LOST", 64);
+    void* own = f->descriptor;
+    static std::uint8_t foreign[64];
+    f->descriptor = foreign;
+    win::msgbox::set_responder([](const win::msgbox::Record&) { return win::IDOK; });
+    EXPECT_TRUE(CHAMP_bLibere(f));
+    win::msgbox::set_responder(nullptr);
+    EXPECT_EQ(qxtest::boxes_with("Handle m\xe9moire non reconnu"), 1);
+    EXPECT_EQ(FEN_pChercheChamp(w, "LOST", nullptr), nullptr);
+    MEM_Libere(own);
+    EXPECT_EQ(win::arena::stats().live_blocks, blocks_before) << "the field itself was freed";
+    // A descriptor of ours raises nothing.
+    CHAMP_bLibere(make(genre_champ::Spin, "KEPT", 64));
+    EXPECT_EQ(qxtest::boxes_with("Handle m\xe9moire non reconnu"), 1);
+}
+
 TEST_F(FieldRelease, DestroyByHandle) {
     CHAMPOBJET* a = make(genre_champ::Saisie, "A", 171);
     const win::HWND ha = control(a);

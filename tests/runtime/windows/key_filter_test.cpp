@@ -5,6 +5,7 @@
 #include "control_kit.h"
 
 #include "fields/edit_descriptor.h"
+#include "fields/editor_overlays.h"
 #include "fields/field_classes.h"
 #include "fields/field_object.h"
 #include "fields/input_masks.h"
@@ -15,6 +16,7 @@
 #include "layer/arena.h"
 #include "layer/backend.h"
 #include "layer/bytes.h"
+#include "support/host.h"
 #include "support/log_window.h"
 #include "win/edit.h"
 #include "win/input.h"
@@ -85,6 +87,67 @@ TEST_F(KeyFilter, TabAndShiftTabPostTheMovesWithoutTheControlSeeingThem) {
     focus(arrows);
     press(win::VK_DOWN);
     EXPECT_EQ(events(), "");
+}
+
+TEST_F(KeyFilter, CtrlBreakRequestsAStopOnceAndIsNotConsumed) {
+    CHAMPOBJET* a = edit("A");
+    focus(a);
+    FEN_vEffaceDemandeArret();
+    EXPECT_EQ(FEN_nDemandeArret(), 0);
+    EXPECT_EQ(CHAMP_bTraiteClavier(w, a, a->handle, win::WM_KEYDOWN, win::VK_CANCEL), win::FALSE);
+    EXPECT_EQ(FEN_nDemandeArret(), 5);
+    FEN_vEffaceDemandeArret();
+    press(win::VK_CANCEL, {win::VK_CONTROL});
+    EXPECT_EQ(FEN_nDemandeArret(), 5) << "through the edit's own procedure";
+    EXPECT_EQ(events(), "");
+    FEN_vEffaceDemandeArret();
+}
+
+TEST_F(KeyFilter, F5F6AndF7HeldInTheEditorShowTheirOverlayUntilReleased) {
+    CHAMPOBJET* a = edit("A");
+    CHAMPOBJET* b = button("B");
+    CHAMPOBJET* c = button("C");
+    focus(b);
+    w->creation_flags |= creation::Editeur;
+    const win::COLORREF red = 0x0000FF;
+    auto red_at = [&](CHAMPOBJET* f) { return client_pixels(w->handle, placed(f->main_window), red); };
+    backend::key(win::VK_F6, true);
+    ::test::pump();
+    EXPECT_EQ(FEN_nModeSurimpression(), surimpression::Noms);
+    for (CHAMPOBJET* f : {a, b, c}) EXPECT_GT(red_at(f), 0) << f->name << " shows its name";
+    // One overlay at a time: F5 changes nothing, nor does its release.
+    backend::key(win::VK_F5, true);
+    backend::key(win::VK_F5, false);
+    ::test::pump();
+    EXPECT_EQ(FEN_nModeSurimpression(), surimpression::Noms);
+    backend::key(win::VK_F6, false);
+    ::test::pump();
+    EXPECT_EQ(FEN_nModeSurimpression(), surimpression::Aucune);
+    for (CHAMPOBJET* f : {a, b, c}) EXPECT_EQ(red_at(f), 0) << f->name << " painted again";
+    // The tab order numbers the fields that take input; the outlines every
+    // field; removing mode 0 removes whichever is shown.
+    struct Case {
+        int mode;
+        int places;
+    };
+    for (const Case k : {Case{surimpression::Ordre, 3}, Case{surimpression::Contours, 3}}) {
+        EXPECT_EQ(FEN_nSurimpression(w, k.mode, win::TRUE), k.places) << k.mode;
+        EXPECT_EQ(FEN_nSurimpression(w, k.mode == 1 ? 3 : 1, win::FALSE), 0) << "another mode";
+        EXPECT_EQ(FEN_nSurimpression(w, surimpression::Aucune, win::FALSE), k.places);
+    }
+    a->state |= etat_champ::Inactif;
+    EXPECT_EQ(FEN_nSurimpression(w, surimpression::Ordre, win::TRUE), 2) << "an inactive field has no number";
+    EXPECT_TRUE(FEN_bEffaceSurimpression(w));
+    EXPECT_FALSE(FEN_bEffaceSurimpression(w)) << "nothing left to remove";
+    // Without a field that takes input the tab order says so.
+    b->state |= etat_champ::Inactif;
+    c->state |= etat_champ::Inactif;
+    win::msgbox::set_responder([](const win::msgbox::Record&) { return win::IDOK; });
+    EXPECT_EQ(FEN_nSurimpression(w, surimpression::Ordre, win::TRUE), 0);
+    win::msgbox::set_responder(nullptr);
+    EXPECT_EQ(qxtest::boxes_with("Pas de champ en saisie"), 1);
+    FEN_nSurimpression(w, surimpression::Aucune, win::FALSE);
+    w->creation_flags &= static_cast<std::uint16_t>(~creation::Editeur);
 }
 
 TEST_F(KeyFilter, EnterClicksTheDefaultButtonOrActsAsTab) {

@@ -1,8 +1,7 @@
 // Fields and windows named by the code of a process: the resolution of
 // object names, the value of a field and of the keyboard object written and
 // read through the property table, the caller's answer, FinProgramme, and
-// the errors of a name that designates nothing and of a property this
-// version lacks.
+// the error of a name that designates nothing.
 #include "kit.h"
 
 #include "fields/object_references.h"

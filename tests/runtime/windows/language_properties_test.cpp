@@ -103,6 +103,22 @@ height = 22
 options = { mask = 2, option_3 = 2 }
 
 [[field]]
+name = "CHOICE"
+kind = "radio"
+x = 200
+y = 130
+height = 60
+options = { items = "Un\nDeux\nTrois" }
+
+[[field]]
+name = "TICKS"
+kind = "check"
+x = 250
+y = 130
+height = 40
+options = { items = "A\nB" }
+
+[[field]]
 name = "BAR"
 kind = "scroll_bar"
 x = 200
@@ -171,7 +187,7 @@ protected:
         APPELDIFFERE r{};
         const std::string listing = ".proc CLI\n .byname NAME field\n .byname CODE field\n .byname SINCE field\n"
                                     " .byname BAR field\n .byname LBL field\n .byname OK field\n .byname PRICE field\n"
-                                    " .byname DAY field\n .byname AT field\n"
+                                    " .byname DAY field\n .byname AT field\n .byname CHOICE field\n .byname TICKS field\n"
                                     " .byname PROPS field\n .byname NOWHERE field\n .byname QXTOUCHE field\n"
                                     " .byname TABS field\n" +
                                     body + " END\n.end\n";
@@ -498,7 +514,8 @@ namespace fn {
 const std::string Ferme = "3:38", Maximise = "3:40", Restaure = "3:41", Iconise = "3:42", FenEnCours = "3:44", FenEtat = "3:45",
                   FenTaille = "3:46", FenExtPosV = "3:48", FenExtHaut = "3:52", FenExtLarg = "3:53",
                   FenIntHaut = "3:54", FenIntLarg = "3:55", TitreEnCours = "3:56", ChampEnCours = "3:57", NombreFenetre = "3:58",
-                  RenvoieQXTouche = "3:86", FenImageFond = "3:152";
+                  RenvoieQXTouche = "3:86", FenImageFond = "3:152", IndiceEnCours = "3:63", ColonneEnCours = "3:64",
+                  IndiceSuivant = "3:65", ChampSuivant = "3:68";
 }
 // A call whose result the process returns.
 std::string call(const std::string& f, const std::string& pushes, int n) {
@@ -599,6 +616,41 @@ TEST_F(LanguageProperties, ChampEnCoursNamesTheCurrentField) {
     EXPECT_EQ(run(call(fn::ChampEnCours, " PUSHSTR \"NOWHERE\"\n", 1)), "") << "no name given";
     ASSERT_GT(win::msgbox::journal().size(), boxes);
     EXPECT_NE(win::msgbox::journal()[boxes].text.find("NOWHERE"), std::string::npos);
+}
+
+TEST_F(LanguageProperties, TheCurrentAndTheNextFieldWithTheirIndex) {
+    named("CODE")->column_index = 4;
+    named("CHOICE")->current_element = 2;
+    bytes::put_u16(static_cast<std::uint8_t*>(named("TICKS")->descriptor), descoptions::Courante, 1);
+    struct Case {
+        const char* field;
+        const char* index;  // IndiceEnCours, and IndiceSuivant of the same field
+        const char* column; // ColonneEnCours
+    } cases[] = {
+        {"NAME", "1", "1"},
+        {"CODE", "5", "5"},   // the column number the field keeps
+        {"CHOICE", "3", "3"}, // a group's current option
+        {"TICKS", "2", "2"},  // independent options: the descriptor's current option
+        {nullptr, "-1", "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field ? c.field : "(none)");
+        CHAMPOBJET* f = c.field ? named(c.field) : nullptr;
+        w->focus_fields[focus::Courant] = f;
+        w->focus_fields[focus::Suivant] = f;
+        EXPECT_EQ(run(call(fn::IndiceEnCours, "", 0)), c.index);
+        EXPECT_EQ(run(call(fn::ColonneEnCours, "", 0)), c.column);
+        EXPECT_EQ(run(call(fn::ChampSuivant, "", 0)), c.field ? c.field : "");
+        EXPECT_EQ(run(call(fn::ChampSuivant, " PUSHSTR \"props\"\n", 1)), c.field ? c.field : "");
+        EXPECT_EQ(run(call(fn::IndiceSuivant, "", 0)), c.index);
+    }
+    w->focus_fields[focus::Suivant] = w->fields;
+    EXPECT_EQ(run(call(fn::ChampSuivant, "", 0)), "") << "the window's own object";
+    const std::size_t boxes = win::msgbox::journal().size();
+    run(call(fn::IndiceSuivant, " PUSHSTR \"NOWHERE\"\n", 1));
+    ASSERT_GT(win::msgbox::journal().size(), boxes);
+    EXPECT_NE(win::msgbox::journal()[boxes].text.find("NOWHERE"), std::string::npos);
+    EXE_SetArretEnCours(win::FALSE);
 }
 
 TEST_F(LanguageProperties, FenImageFondGivesTheWindowABackgroundImage) {

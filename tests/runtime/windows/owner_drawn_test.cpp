@@ -603,6 +603,89 @@ TEST_F(ListItems, EmptyListsFocusAloneAndUnreadableItems) {
     EXPECT_FALSE(CHAMP_bDessineElement(&wrong));
 }
 
+constexpr const char* kRadio = R"(
+[window]
+name = "RADIO"
+title = "Radio"
+width = 200
+height = 120
+
+[[field]]
+name = "CHOICE"
+kind = "radio"
+x = 10
+y = 10
+width = 120
+height = 70
+options = { items = "One\nTwo" }
+)";
+
+class OptionItems : public DriveKit {};
+
+TEST_F(OptionItems, EachActionDrawsTheOptionInItsCheckWithItsFocus) {
+    FENCONTEXTE* win = open_described(dir.string(), "RADIO", kRadio);
+    ASSERT_NE(win, nullptr);
+    int count = 0;
+    CHAMPOBJET* group = FEN_pChercheChamp(win, "CHOICE", &count);
+    ASSERT_NE(group, nullptr);
+    auto* d = static_cast<std::uint8_t*>(group->descriptor);
+    auto* first = const_cast<std::uint8_t*>(CHAMP_pOption(group, 0));
+    const std::uint8_t* second = CHAMP_pOption(group, 1);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first[descoption::Valeur], 1) << "a radio group starts on its first option";
+    const int width = bytes::get_i16(first, descoption::Largeur), height = bytes::get_i16(d, descoptions::HauteurOption);
+    const int glyph = d[descoptions::Indicateur1];
+    Canvas c(width, height);
+    const win::COLORREF ink = sys(win::COLOR_WINDOWTEXT);
+    const auto draw = [&](const std::uint8_t* o, win::UINT action, win::UINT state) {
+        c.clear(kMagenta);
+        win::DRAWITEMSTRUCT di{};
+        di.CtlType = win::ODT_BUTTON;
+        di.itemAction = action;
+        di.itemState = state;
+        di.hwndItem = static_cast<win::HWND>(bytes::get_u32(o, descoption::Bouton));
+        di.hDC = c.dc;
+        di.rcItem = {0, 0, width, height};
+        return CHAMP_bDessineElement(&di);
+    };
+    // The mark inside the glyph, the text after it, the focus mark left of
+    // the text.
+    const auto mark = [&] { return c.count(ink, 4, 4, glyph - 3, height - 3); };
+    const auto text = [&] { return c.count(ink, glyph + 2, 0, width, height); };
+    const int focus_x = d[descoptions::Indicateur1] + d[descoptions::Indicateur2] - 3;
+    const auto focus = [&] {
+        int n = 0;
+        for (int y = 0; y < height; ++y) n += c.at(focus_x, y) != c.at(focus_x, 0);
+        return n;
+    };
+    ASSERT_TRUE(draw(first, win::ODA_DRAWENTIRE, 0));
+    EXPECT_GT(mark(), 4);
+    EXPECT_GT(text(), 4);
+    EXPECT_EQ(focus(), 0);
+    EXPECT_EQ(c.count(kMagenta), 0) << "the option's background painted";
+    ASSERT_TRUE(draw(second, win::ODA_DRAWENTIRE, 0));
+    EXPECT_EQ(mark(), 0);
+    EXPECT_GT(text(), 4);
+    // The focus, gained and lost; a press keeps the check it shows.
+    ASSERT_TRUE(draw(first, win::ODA_FOCUS, win::ODS_FOCUS));
+    EXPECT_GT(focus(), 2);
+    ASSERT_TRUE(draw(first, win::ODA_FOCUS, 0));
+    EXPECT_EQ(focus(), 0);
+    ASSERT_TRUE(draw(second, win::ODA_SELECT, win::ODS_SELECTED | win::ODS_FOCUS));
+    EXPECT_EQ(mark(), 0) << "pressed, not checked by the drawing";
+    EXPECT_GT(focus(), 2);
+    EXPECT_EQ(second[descoption::Valeur], 0);
+    // A whole drawing asked with the check state alone draws nothing.
+    ASSERT_TRUE(draw(first, win::ODA_DRAWENTIRE, win::ODS_CHECKED));
+    EXPECT_EQ(c.count(kMagenta), width * height);
+    // A greyed option: its glyph filled with the button face, its mark
+    // embossed.
+    first[descoption::Etat] |= 2;
+    ASSERT_TRUE(draw(first, win::ODA_DRAWENTIRE, 0));
+    EXPECT_EQ(mark(), 0);
+    EXPECT_GT(c.count(sys(win::COLOR_BTNFACE), 2, 2, glyph - 2, height - 2), 10);
+}
+
 // A glyph style: the system's edges, a mark and a pressed mark of their
 // own colours, a shadow.
 STYLECOCHE glyph_style(std::int16_t shape, std::int16_t mark) {

@@ -633,6 +633,11 @@ TEST_F(OptionBitmaps, OptionsShowTheirCheckAndTheButtonItsFace) {
         else
             EXPECT_EQ(count(group, c.option, false), 0);
         EXPECT_GT(count(group, c.option, true), 4) << "the option's text";
+        // Round the text, the window's background.
+        win::RECT r{};
+        win::GetWindowRect(static_cast<win::HWND>(bytes::get_u32(CHAMP_pOption(group, c.option), descoption::Bouton)),
+                           &r);
+        EXPECT_EQ(image.pixel(r.right - outer.left - 2, r.top - outer.top), rgb(GDI_dwGetCouleur(&w->aspect.background)));
     }
     // The button's released face: two outlines, then the light edge.
     CHAMPOBJET* go = named("GO");

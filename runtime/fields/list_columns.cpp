@@ -108,9 +108,10 @@ void LISTE_vDessineColonnes(win::HDC dc, const win::RECT* rect, int count, const
 
 void LISTE_vColonnesPremierElement(CHAMPOBJET* f, const char* text) {
     const Places* at = places_of(f);
-    if (!at || !f->handle || !text || !std::strchr(text, '\t')) return;
+    if (!at || !f->handle || !text) return;
+    // With its own item store the control is given item ids, not texts.
     std::uint8_t* d = descriptor(f);
-    if ((d[at->store] & kStockagePropre) || d[at->count]) return;
+    if ((d[at->store] & kStockagePropre) || d[at->count] || !std::strchr(text, '\t')) return;
     win::RECT client{};
     win::GetClientRect(f->handle, &client);
     win::HDC dc = win::GetDC(f->handle);

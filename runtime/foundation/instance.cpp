@@ -16,6 +16,7 @@
 #include "fields/key_filter.h"
 #include "fields/field_properties.h"
 #include "fields/intl_settings.h"
+#include "fields/currency_table.h"
 #include "fields/pending.h"
 #include "fields/predefined_formats.h"
 #include "foundation/built_in_libraries.h"

@@ -74,7 +74,8 @@ constexpr std::size_t kKeptFieldCount = kObjectFieldCount - 1;
 // the block that names the same object takes the id back without the id
 // table (the reference was never dropped, so the id still names that
 // object). A field set to another object in a later call puts the kept one
-// in `kept`, the latest last, where a later call finds it again. A
+// in `kept` (at most kKeptObjects; when full, the first goes), where a later
+// call finds it again. A
 // context's calls name the same call record, library context and slot
 // every time, and the name-table records of a few functions.
 struct FieldObject {
@@ -233,6 +234,19 @@ namespace {
         fo.current = true;
         cadre_set_u32(f, field, fo.id);
         return;
+    }
+    if (fo.id && !fo.current && object) {
+        // An object an earlier call kept takes the field, the field's own
+        // goes to the kept ones in its place.
+        for (std::size_t k = 0; k < h.kept_count; ++k) {
+            if (h.kept[k].object != object)
+                continue;
+            const std::uint32_t id = h.kept[k].id;
+            h.kept[k] = KeptObject{fo.object, fo.id};
+            fo = FieldObject{object, id, true};
+            cadre_set_u32(f, field, id);
+            return;
+        }
     }
     if (fo.id) {
         if (fo.current)

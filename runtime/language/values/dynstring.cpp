@@ -37,8 +37,12 @@ void raise(VMCONTEXTE* ctx, std::uint32_t id, std::uint32_t during = 0) {
 }
 
 // A block of the given capacity; kind and temporary byte set, length 0.
-std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporary) {
-    auto* b = static_cast<std::uint8_t*>(win::arena::alloc(3 + capacity + 4));
+// `filled`: the caller writes the text of its whole capacity and its
+// length (set_length_field) before anything reads it, so the block is not
+// cleared first.
+std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporary, bool filled = false) {
+    const std::size_t size = 3 + capacity + 4;
+    auto* b = static_cast<std::uint8_t*>(filled ? win::arena::alloc_for_overwrite(size) : win::arena::alloc(size));
     if (!b)
         return nullptr;
     b[0] = kind;
@@ -281,16 +285,35 @@ char* VAL_pChaineJoint(VMCONTEXTE* ctx, char* a, char* b) {
     }
     const bool ta = VAL_bChaineTemporaire(a);
     const bool tb = VAL_bChaineTemporaire(b) && b != a;
+    // A new temporary block of the two texts, written whole (none for an
+    // empty text); nullptr when there is no room.
+    auto joined = [&]() -> char* {
+        std::uint8_t* block = total ? new_block(total, 0, true, true) : nullptr;
+        if (!block)
+            return nullptr;
+        char* r = text_of(block);
+        std::memcpy(r, a, la);
+        std::memcpy(r + la, b, lb);
+        set_length_field(r, total);
+        return r;
+    };
     if (!ta && !tb) {
-        char* r = VAL_pChaineAlloue(ctx, nullptr, total, true);
-        if (r) {
-            std::memcpy(r, a, la);
-            std::memcpy(r + la, b, lb);
-        }
+        char* r = joined();
+        if (!r && total)
+            raise(ctx, msg::PasAssezDeMemoire);
+        return r;
+    }
+    if (!ta && total > VAL_nChaineCapacite(b)) {
+        // b temporary but too small: a new block of both is one copy of
+        // each, where growing b would clear the new block and move b.
+        char* r = joined();
+        VAL_vChaineLibere(b);
+        if (!r)
+            raise(ctx, msg::PasAssezDeMemoire);
         return r;
     }
     if (!ta) { // b temporary: make room in b and put a in front
-        char* r = total <= VAL_nChaineCapacite(b) ? b : VAL_pChaineAgrandit(ctx, b, total);
+        char* r = b;
         if (!r)
             return nullptr;
         set_length_field(r, total);

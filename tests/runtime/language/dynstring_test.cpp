@@ -69,10 +69,25 @@ TEST_F(DynString, JoinReusesTemporaries) {
     EXPECT_TRUE(VAL_bChaineTemporaire(r));
     EXPECT_EQ(str(r), "abcd");
     VAL_vChaineLibere(r);
-    // b temporary: the result is b, a put in front.
+    // b temporary but too small: a new temporary of both, b freed.
+    std::size_t live = VAL_nNbChainesVivantes();
     char* tb = make("cd", true);
     r = VAL_pChaineJoint(ctx, a, tb);
     EXPECT_EQ(str(r), "abcd");
+    EXPECT_EQ(VAL_nNbChainesVivantes(), live + 1);
+    EXPECT_EQ(VAL_nChaineCapacite(r), 4);
+    VAL_vChaineLibere(r);
+    // b temporary with room: the result is b, a put in front.
+    std::uint8_t room[4] = {};
+    VAL_vChaineAffecteTexte(ctx, room, "wxyzwxyz", 0);
+    tb = VAL_pChaineDeSlot(room);
+    VAL_vChaineSetLongueur(ctx, room, 2);
+    VAL_vChaineSetTemporaire(tb, true);
+    live = VAL_nNbChainesVivantes();
+    r = VAL_pChaineJoint(ctx, a, tb);
+    EXPECT_EQ(r, tb);
+    EXPECT_EQ(str(r), "abwx");
+    EXPECT_EQ(VAL_nNbChainesVivantes(), live);
     VAL_vChaineLibere(r);
     // a temporary with room: the result is a, a temporary b is freed.
     std::uint8_t var[4] = {};

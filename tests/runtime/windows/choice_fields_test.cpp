@@ -84,6 +84,15 @@ name = "COMBO"
 kind = "combo"
 y = 260
 options = { option_2 = 1 }
+
+[[field]]
+name = "GRAPHIC"
+kind = "list"
+x = 210
+y = 260
+width = 200
+height = 60
+options = { option_8 = 1 }
 )";
 
 class ChoiceFields : public BuiltWindowKit {
@@ -302,6 +311,13 @@ TEST_F(ChoiceFields, TheFirstItemWithTabsGivesTheListItsColumnsOnce) {
     EXPECT_EQ(columns[1].width, 2 * e.cx) << "the character 4 is not counted";
     EXPECT_EQ(columns[1].alignment, kAligneDroite);
     EXPECT_EQ(columns[2].width, client.right - 5 * e.cx) << "the last column takes the rest";
+    // A list with its own item store is given item ids, not texts: they are
+    // never read as text.
+    CHAMPOBJET* graphic = named("GRAPHIC");
+    ASSERT_NE(graphic, nullptr);
+    ASSERT_NE(static_cast<const std::uint8_t*>(graphic->descriptor)[descliste::CopieStockage] & 1, 0);
+    win::SendMessageA(graphic->handle, win::LB_ADDSTRING, 0, static_cast<win::LPARAM>(0x00010002));
+    EXPECT_EQ(LISTE_pColonnesChamp(graphic, &count), nullptr);
 }
 
 TEST_F(ChoiceFields, ColumnsAreCutToTheWidthAndDrawnInTheirPlaces) {

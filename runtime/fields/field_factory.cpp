@@ -1,3 +1,4 @@
+#include "fields/euro_field.h"
 #include "fields/field_factory.h"
 
 #include "fields/display_formats.h"
@@ -190,6 +191,9 @@ CHAMPOBJET* CHAMP_pCree(FENCONTEXTE* w, std::int16_t x, std::int16_t y, std::int
         }
         f->handle = f->main_window = support;
         EURO_pCreeChampEuro(support, euro_mask);
+    } else if (euro && f->handle && EURO_pCreeChampEuro(f->handle, euro_mask)) {
+        // A euro edit's own control converts its amounts.
+        f->euro_control = f->handle;
     }
 
     if (f->type == genre_champ::Saisie) f->display_type = CHAMP_nTypeAffichage(p ? p->kind : 0);

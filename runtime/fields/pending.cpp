@@ -62,9 +62,9 @@ QX_STANDARD_PROCEDURE(OMBRE_lTraiteChamp, classe_champ::Ombre)
 #undef QX_STANDARD_PROCEDURE
 } // namespace qx
 
-// ---- Field kinds with their own controls, euro fields ---------------------------
+// ---- Field kinds with their own controls -----------------------------------------
 // Until spins, sliders and soft shadows are built their creators make no
-// field; until euro fields are built an edit stays a plain edit.
+// field.
 
 namespace qx {
 CHAMPOBJET* CHAMP_pCreeChamp29(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
@@ -74,9 +74,6 @@ CHAMPOBJET* POTAR_pCreeChamp(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABAR
     return nullptr;
 }
 CHAMPOBJET* CHAMP_pCreeOmbreFloue(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
-    return nullptr;
-}
-void* EURO_pCreeChampEuro(win::HWND, const char*) {
     return nullptr;
 }
 } // namespace qx

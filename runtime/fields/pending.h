@@ -66,7 +66,7 @@ struct CHOIXGABARIT;
 } // namespace qx
 
 // Creators of the field kinds built with their own controls (spins,
-// sliders, soft shadows) and the euro field made on an edit control.
+// sliders, soft shadows).
 namespace qx {
 struct POSCHAMP;
 CHAMPOBJET* CHAMP_pCreeChamp29(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
@@ -75,7 +75,6 @@ CHAMPOBJET* POTAR_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8
                              const GABARITCHAMP* geometry);
 CHAMPOBJET* CHAMP_pCreeOmbreFloue(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
                                   const GABARITCHAMP* geometry);
-void* EURO_pCreeChampEuro(win::HWND edit, const char* mask);
 } // namespace qx
 
 // What the window procedure of run-time windows asks of the field engine.

@@ -102,7 +102,7 @@ void link_euro(CHAMPOBJET* f, const std::uint8_t* link) {
         companion = other->column ? other->handle : CHAMP_hGetHwnd(other);
     const std::uint8_t decimals = link[lien_euro::Decimales];
     const auto send = [&](int code, std::uint32_t value) {
-        win::SendMessageA(control, kMessageEuro, static_cast<win::WPARAM>(code), static_cast<win::LPARAM>(value));
+        win::SendMessageA(control, kMessageOptionEuro, static_cast<win::WPARAM>(code), static_cast<win::LPARAM>(value));
     };
     if (column) send(9, 1);
     send(1, bytes::get_u16(link, lien_euro::Mot0));

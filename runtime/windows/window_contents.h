@@ -26,7 +26,4 @@ std::uint16_t FEN_nCreeChampsDescription(FENCONTEXTE* window, std::int16_t plane
 void FEN_vNoteChampCree();
 std::uint16_t FEN_nChampsCrees();
 
-// The private message that configures a euro edit control with (code, value).
-constexpr win::UINT kMessageEuro = 0x0400 + 721;
-
 } // namespace qx

@@ -7,6 +7,7 @@
 #include "build.h"
 #include "drawing/images.h"
 #include "drawing/loaded_image.h"
+#include "fields/euro_identity.h"
 #include "fields/field_creators.h"
 #include "fields/field_object.h"
 #include "fields/field_painting.h"
@@ -561,7 +562,7 @@ CHAMPOBJET* fake_field(FENCONTEXTE*, std::int16_t, std::int16_t, std::int16_t, s
 std::vector<std::pair<int, int>> euro_messages;
 
 win::LRESULT euro_procedure(win::HWND h, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
-    if (msg == kMessageEuro) euro_messages.emplace_back(static_cast<int>(wparam), static_cast<int>(lparam));
+    if (msg == kMessageOptionEuro) euro_messages.emplace_back(static_cast<int>(wparam), static_cast<int>(lparam));
     return win::DefWindowProcA(h, msg, wparam, lparam);
 }
 

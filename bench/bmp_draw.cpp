@@ -1,8 +1,9 @@
 // Reading a 1920 x 1080 24-bit bitmap file from memory into an image
 // descriptor (its bits, header and device bitmap) and drawing it 1:1 into a
 // memory bitmap of the same size, and drawing alone, against memcpy of the
-// file's bytes. Goal: read and draw within 2x memcpy; measured 4.3x (8.2 ms
-// against 1.9 ms), drawing alone 1.6x (docs/images.md, Speed).
+// file's bytes. Goal: read and draw within 2x memcpy; measured 1.8x to 2.1x
+// (about 4.0 ms against 2.0 ms, medians of 5 repetitions, several runs on the
+// loaded build machine), drawing alone 1.0x (docs/images.md, Speed).
 #include "drawing/image_draw.h"
 #include "drawing/images.h"
 #include "foundation/memory.h"

@@ -29,21 +29,36 @@ DibFormat ddb_format(int w, int h, int bpp) {
 
 int ddb_bpp(int bpp) { return bpp == 1 ? 1 : 32; }
 
+bool size_allowed(int w, int h) {
+    if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 HBITMAP new_bitmap(int w, int h, bool mono, bool overwritten) {
-    if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!size_allowed(w, h))
         return 0;
-    }
     if (w == 0 || h == 0) // an empty request answers a 1 x 1 monochrome bitmap
         w = h = 1, mono = true;
     auto b = std::make_unique<Bitmap>();
     if (overwritten)
-        b->surf.reset_for_overwrite(w, h);
+        b->surf().reset_for_overwrite(w, h);
     else
-        b->surf.reset(w, h, 0);
+        b->surf().reset(w, h, 0);
     b->bpp = mono ? 1 : 32;
+    return objects().add(std::move(b));
+}
+
+HBITMAP new_deferred_bitmap(const DibFormat& f, const void* bits) {
+    if (!size_allowed(f.width, f.height))
+        return 0;
+    auto b = std::make_unique<Bitmap>();
+    b->defer(f, bits);
+    b->bpp = 32;
     return objects().add(std::move(b));
 }
 
@@ -60,11 +75,12 @@ HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits) {
     Bitmap* b = bitmap_of(hb);
     if (b && bits) {
         // The bits are in the depth asked for (word-aligned rows, top-down).
-        DibFormat f = ddb_format(b->surf.width, b->surf.height, int(bpp));
+        DibFormat f = ddb_format(b->width(), b->height(), int(bpp));
         const std::uint8_t* p = static_cast<const std::uint8_t*>(bits);
+        Surface& s = b->surf();
         for (int y = 0; y < f.height; ++y)
             for (int x = 0; x < f.width; ++x)
-                b->surf.row(y)[x] = dib_read(f, p + std::size_t(y) * f.stride, x);
+                s.row(y)[x] = dib_read(f, p + std::size_t(y) * f.stride, x);
     }
     return hb;
 }
@@ -96,7 +112,7 @@ LONG GetBitmapBits(HBITMAP hb, LONG size, LPVOID bits) {
     }
     if (b->dib_shadow)
         b->sync_in();
-    DibFormat f = ddb_format(b->surf.width, b->surf.height, ddb_bpp(b->bpp));
+    DibFormat f = ddb_format(b->width(), b->height(), ddb_bpp(b->bpp));
     LONG total = LONG(f.stride * std::size_t(f.height));
     if (!bits)
         return total;
@@ -104,9 +120,10 @@ LONG GetBitmapBits(HBITMAP hb, LONG size, LPVOID bits) {
         return 0;
     std::vector<std::uint8_t> buf(std::size_t(total), 0);
     DibWriter w(f);
+    const Surface& s = b->surf();
     for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x)
-            w.write(buf.data() + std::size_t(y) * f.stride, x, b->surf.row(y)[x]);
+            w.write(buf.data() + std::size_t(y) * f.stride, x, s.row(y)[x]);
     LONG n = size < total ? size : total;
     std::memcpy(bits, buf.data(), std::size_t(n));
     return n;
@@ -118,14 +135,15 @@ LONG SetBitmapBits(HBITMAP hb, DWORD size, const void* bits) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    DibFormat f = ddb_format(b->surf.width, b->surf.height, ddb_bpp(b->bpp));
+    DibFormat f = ddb_format(b->width(), b->height(), ddb_bpp(b->bpp));
     std::size_t rows = size / f.stride;
     if (rows > std::size_t(f.height))
         rows = std::size_t(f.height);
     const std::uint8_t* p = static_cast<const std::uint8_t*>(bits);
+    Surface& s = b->surf();
     for (std::size_t y = 0; y < rows; ++y)
         for (int x = 0; x < f.width; ++x)
-            b->surf.row(int(y))[x] = dib_read(f, p + y * f.stride, x);
+            s.row(int(y))[x] = dib_read(f, p + y * f.stride, x);
     if (b->dib_shadow)
         b->sync_out();
     return LONG(rows * f.stride);

@@ -35,6 +35,10 @@ void mix_row(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int
         d[i] = o(p, s[i] & 0xFFFFFFu, d[i]);
 }
 
+// Pixels from which a copy straight from DIB rows bypasses the caches (4 MB
+// of destination).
+constexpr std::int64_t kStreamedPixels = 1 << 20;
+
 } // namespace
 
 BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, int sh,
@@ -58,14 +62,23 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
                  code);
         return TRUE;
     }
-    if (!src.surf || asw == 0 || ash == 0)
+    if ((!src.surf && !src.deferred) || asw == 0 || ash == 0)
         return FALSE;
+    bool dmono = dst.mono();
+    bool plain = code == 0xCC && !(src.mono != dmono) && !mirror_x && dw == asw;
+    const Surface* s = src.surf;
+    const DeferredDib* dib = nullptr;
+    if (src.deferred) {
+        if (plain && !dmono)
+            dib = src.deferred->deferred();
+        else
+            s = &src.deferred->surf();
+    }
     // Overlapping copies within one surface read from a copy of the source
     // rectangle (its part inside the surface); the source coordinates then
     // count from the copy's corner.
     Surface copy;
-    const Surface* s = src.surf;
-    if (s == dst.target()) {
+    if (s && s == dst.target()) {
         RECT part = rect_intersect(RECT{src_x0, src_y0, add_coord(src_x0, asw), add_coord(src_y0, ash)},
                                    RECT{0, 0, s->width, s->height});
         copy.reset(part.right - part.left, part.bottom - part.top);
@@ -76,12 +89,13 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
         src_y0 -= part.top;
         s = &copy;
     }
+    // The source's extent, whether its pixels are a surface or DIB rows.
+    const int s_width = dib ? dib->format.width : s->width, s_height = dib ? dib->format.height : s->height;
     RECT vis = dst.clamp(dr); // maps only for what can be drawn
     if (rect_empty(vis))
         return TRUE;
     std::vector<int> mx = sample_map(dw, asw, mirror_x, vis.left - dr.left, vis.right - dr.left);
     std::vector<int> my = sample_map(dh, ash, mirror_y, vis.top - dr.top, vis.bottom - dr.top);
-    bool dmono = dst.mono();
     std::uint32_t dtext = dc_pixel(dst, dst.st.text), dbk = dc_pixel(dst, dst.st.bk);
     auto convert = [&](std::uint32_t sp) -> std::uint32_t {
         if (src.mono && !dmono)
@@ -90,7 +104,6 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
             return src.by_bk ? (sp == src.bk ? 0xFFFFFFu : 0u) : mono_pixel(sp);
         return sp;
     };
-    bool plain = code == 0xCC && !(src.mono != dmono) && !mirror_x && dw == asw;
     BrushPattern bp = brush_pattern(dst, dst.st.brush, false);
     bool use_pat = rop3_uses_pattern(code);
     Surface* t = dst.target();
@@ -112,20 +125,22 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
         for (std::size_t k = 0; k < mx.size(); ++k) {
             int sxx = src_x0 + mx[k];
             cols[k] = sxx;
-            if (sxx >= 0 && sxx < s->width) {
+            if (sxx >= 0 && sxx < s_width) {
                 int x = vis.left + int(k);
                 col_lo = std::min(col_lo, x);
                 col_hi = x + 1;
             }
         }
     }
+    // A copy larger than the caches writes its pixels around them.
+    const bool streamed = dib && std::int64_t(vis.right - vis.left) * (vis.bottom - vis.top) >= kStreamedPixels;
     for (const RECT& c : dst.clip_rects()) {
         RECT r = rect_intersect(c, dr);
         if (rect_empty(r))
             continue;
         if (direct_x) { // only where the source row has pixels
             r.left = std::max<LONG>(r.left, -off);
-            r.right = std::min<LONG>(r.right, s->width - off);
+            r.right = std::min<LONG>(r.right, s_width - off);
             if (r.left >= r.right)
                 continue;
         }
@@ -138,7 +153,7 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
             int last_syy = -1;
             for (int y = r.top; y < r.bottom; ++y) {
                 int syy = src_y0 + my[std::size_t(y - vis.top)];
-                if (syy < 0 || syy >= s->height) {
+                if (syy < 0 || syy >= s_height) {
                     last = nullptr;
                     continue;
                 }
@@ -157,10 +172,15 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
         }
         for (int y = r.top; y < r.bottom; ++y) {
             int syy = src_y0 + my[std::size_t(y - vis.top)];
-            if (syy < 0 || syy >= s->height)
+            if (syy < 0 || syy >= s_height)
                 continue;
-            const std::uint32_t* srow = s->row(syy);
             std::uint32_t* drow = t->row(y);
+            if (dib) {
+                dib_read_span(dib->format, dib_row(dib->format, dib->bits, syy), r.left + off, r.right - r.left,
+                              drow + r.left, streamed);
+                continue;
+            }
+            const std::uint32_t* srow = s->row(syy);
             if (plain) {
                 std::memcpy(drow + r.left, srow + r.left + off, std::size_t(r.right - r.left) * 4);
                 continue;
@@ -171,7 +191,7 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
             }
             for (int x = r.left; x < r.right; ++x) {
                 int sxx = direct_x ? x + off : src_x0 + mx[std::size_t(x - vis.left)];
-                if (!direct_x && (sxx < 0 || sxx >= s->width))
+                if (!direct_x && (sxx < 0 || sxx >= s_width))
                     continue;
                 std::uint32_t sp = srow[sxx] & 0xFFFFFFu;
                 if (convert_needed)
@@ -189,6 +209,8 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
             }
         }
     }
+    if (streamed)
+        dib_streamed_done();
     return TRUE;
 }
 
@@ -218,7 +240,12 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
         return FALSE;
     Dc* s = src.dc();
     POINT p = s->to_surface(POINT{sx, sy}), q = s->to_surface(POINT{add_coord(sx, sw), add_coord(sy, sh)});
-    BlitSource bs{s->target(), s->mono(), true, dc_pixel(*s, s->st.bk)};
+    BlitSource bs{nullptr, s->mono(), true, dc_pixel(*s, s->st.bk)};
+    Bitmap* from = s->bitmap();
+    if (from && from->deferred())
+        bs.deferred = from;
+    else
+        bs.surf = s->target();
     return blit_core(*dst.dc(), d, bs, p.x, p.y, q.x - p.x, q.y - p.y, rop);
 }
 

@@ -11,6 +11,10 @@ struct BlitSource {
     bool by_bk = true;       // onto monochrome: the background colour `bk` gives 1, others 0;
                              // otherwise the nearest of black and white
     std::uint32_t bk = 0;
+    // Instead of surf: a colour bitmap whose pixels are still its DIB's.
+    // Unmirrored copies without a horizontal stretch convert the DIB's rows
+    // straight into the destination; other transfers convert the bitmap first.
+    Bitmap* deferred = nullptr;
 };
 
 // Transfers the source rectangle (sx, sy, sw, sh), in source surface

@@ -20,7 +20,7 @@ Bitmap* Dc::bitmap() const { return type == OBJ_MEMDC ? bitmap_of(st.bitmap) : n
 Surface* Dc::target() const {
     if (type == OBJ_MEMDC) {
         Bitmap* b = bitmap();
-        return b ? &b->surf : nullptr;
+        return b ? &b->surf() : nullptr;
     }
     return surface;
 }

@@ -18,6 +18,20 @@ bool section_format(const Bitmap& b, DibFormat& f) {
 }
 } // namespace
 
+void Bitmap::defer(const DibFormat& format, const void* bits) {
+    source_ = std::make_unique<DeferredDib>(DeferredDib{format, static_cast<const std::uint8_t*>(bits)});
+    surf_ = Surface{};
+    surf_.width = format.width;
+    surf_.height = format.height;
+}
+
+void Bitmap::realise() {
+    const std::unique_ptr<DeferredDib> from = std::move(source_);
+    surf_.reset_for_overwrite(from->format.width, from->format.height);
+    for (int y = 0; y < surf_.height; ++y)
+        dib_read_row(from->format, dib_row(from->format, from->bits, y), surf_.width, surf_.row(y));
+}
+
 void Bitmap::sync_in() {
     DibFormat f;
     if (!dib_shadow || !section_format(*this, f))
@@ -31,7 +45,7 @@ void Bitmap::sync_in() {
         std::size_t off = std::size_t(row - dib_bits.data());
         if (!all && std::memcmp(row, bits_seen.data() + off, f.stride) == 0)
             continue;
-        std::uint32_t* d = surf.row(y);
+        std::uint32_t* d = surf_.row(y);
         dib_read_row(f, row, f.width, d);
         std::memcpy(pixels_seen.data() + std::size_t(y) * w, d, w * 4);
     }
@@ -45,7 +59,7 @@ void Bitmap::sync_out() {
     std::size_t w = std::size_t(f.width);
     DibWriter wr(f);
     for (int y = 0; y < f.height; ++y) {
-        std::uint32_t* s = surf.row(y);
+        std::uint32_t* s = surf_.row(y);
         std::uint32_t* seen = pixels_seen.data() + std::size_t(y) * w;
         if (std::memcmp(s, seen, w * 4) == 0)
             continue;
@@ -113,13 +127,13 @@ int SetDIBits(HDC hdc, HBITMAP hb, UINT start, UINT lines, const void* bits,
     if (lines > UINT(f.height) - start)
         lines = UINT(f.height) - start;
     const std::uint8_t* p = static_cast<const std::uint8_t*>(bits);
-    int w = f.width < b->surf.width ? f.width : b->surf.width;
+    int w = f.width < b->width() ? f.width : b->width();
     for (UINT i = 0; i < lines; ++i) {
         int y = image_row(f, start, i);
-        if (y >= b->surf.height)
+        if (y >= b->height())
             continue;
         const std::uint8_t* row = p + std::size_t(i) * f.stride;
-        std::uint32_t* d = b->surf.row(y);
+        std::uint32_t* d = b->surf().row(y);
         dib_read_row(f, row, w, d);
         if (b->mono())
             for (int x = 0; x < w; ++x)
@@ -147,14 +161,14 @@ int GetDIBits(HDC hdc, HBITMAP hb, UINT start, UINT lines, LPVOID bits, BITMAPIN
     }
     if (h.biBitCount == 0) {
         // The bitmap's own format, no colour table.
-        h.biWidth = b->surf.width;
-        h.biHeight = b->surf.height;
+        h.biWidth = b->width();
+        h.biHeight = b->height();
         h.biPlanes = 1;
         h.biBitCount = WORD(b->dib ? b->bpp : b->bpp == 1 ? 1 : 32);
         h.biCompression = BI_RGB;
-        h.biSizeImage = DWORD(((b->surf.width * h.biBitCount + 31) / 32) * 4 * b->surf.height);
+        h.biSizeImage = DWORD(((b->width() * h.biBitCount + 31) / 32) * 4 * b->height());
         h.biClrUsed = 0;
-        return bits ? 0 : b->surf.height;
+        return bits ? 0 : b->height();
     }
     int bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
@@ -162,9 +176,9 @@ int GetDIBits(HDC hdc, HBITMAP hb, UINT start, UINT lines, LPVOID bits, BITMAPIN
         return 0;
     }
     if (h.biWidth <= 0)
-        h.biWidth = b->surf.width;
+        h.biWidth = b->width();
     if (h.biHeight == 0)
-        h.biHeight = b->surf.height;
+        h.biHeight = b->height();
     if (h.biCompression != BI_BITFIELDS || (bpp != 16 && bpp != 32))
         h.biCompression = BI_RGB;
     h.biPlanes = 1;
@@ -230,18 +244,22 @@ int GetDIBits(HDC hdc, HBITMAP hb, UINT start, UINT lines, LPVOID bits, BITMAPIN
         int y = image_row(f, start, i);
         std::uint8_t* row = out + std::size_t(i) * f.stride;
         std::memset(row, 0, f.stride);
-        if (y >= b->surf.height)
+        if (y >= b->height())
             continue;
-        const std::uint32_t* s = b->surf.row(y);
-        int wdt = f.width < b->surf.width ? f.width : b->surf.width;
+        const std::uint32_t* s = b->surf().row(y);
+        int wdt = f.width < b->width() ? f.width : b->width();
         for (int x = 0; x < wdt; ++x)
             w.write(row, x, s[x]);
     }
     return int(lines);
 }
 
-HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                       const BITMAPINFO* info, UINT usage) {
+namespace {
+
+// CreateDIBitmap; with `defer`, a colour bitmap that the bits cover whole
+// keeps them to convert when its pixels are first needed.
+HBITMAP make_dib_bitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                        const BITMAPINFO* info, UINT usage, bool defer) {
     if (!header) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -271,6 +289,8 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
     const bool covered = (init & CBM_INIT) && bits && info && parse_dib(info, usage, dc, whole) &&
                          whole.width == w && whole.height == h &&
                          (whole.compression == BI_RGB || whole.compression == BI_BITFIELDS);
+    if (defer && covered && !mono)
+        return new_deferred_bitmap(whole, bits);
     HBITMAP hb = new_bitmap(w, h, mono, covered);
     if (!hb)
         return 0;
@@ -284,6 +304,17 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
         }
     }
     return hb;
+}
+
+} // namespace
+
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
+    return make_dib_bitmap(hdc, header, init, bits, info, usage, false);
+}
+
+HBITMAP CreateDIBitmapDeferred(HDC hdc, const BITMAPINFO* info, const void* bits, UINT usage) {
+    return make_dib_bitmap(hdc, info ? &info->bmiHeader : nullptr, CBM_INIT, bits, info, usage, true);
 }
 
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE,
@@ -316,10 +347,10 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
     bool direct = f.bpp == 32 && f.masks[0] == 0xFF0000 && f.masks[1] == 0xFF00 && f.masks[2] == 0xFF;
     if (direct) {
         std::uint8_t* row0 = b->dib_bits.data() + (f.top_down ? 0 : f.stride * std::size_t(f.height - 1));
-        b->surf = Surface::wrap(row0, f.width, f.height,
+        b->surf() = Surface::wrap(row0, f.width, f.height,
                                 f.top_down ? std::ptrdiff_t(f.stride) : -std::ptrdiff_t(f.stride));
     } else {
-        b->surf.reset(f.width, f.height);
+        b->surf().reset(f.width, f.height);
         b->dib_shadow = true;
         b->sync_in();
     }
@@ -339,8 +370,10 @@ int draw_dib(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    Surface s;
-    dib_decode(f, bits, s);
+    // The rows are read where they are; a transfer that needs them as
+    // pixels converts them into this stand-in bitmap first.
+    Bitmap s;
+    s.defer(f, bits);
     // Source values far outside any DIB are cut so that the sums cannot overflow.
     auto cut = [](int v) { return v < -(1 << 28) ? -(1 << 28) : v > (1 << 28) ? (1 << 28) : v; };
     sx = cut(sx), sy = cut(sy), sw = cut(sw), sh = cut(sh);
@@ -349,7 +382,7 @@ int draw_dib(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh
     if (!stretch) {
         b = POINT{add_coord(a.x, sw), add_coord(a.y, sh)};
     }
-    BlitSource src{&s, false, false, 0};
+    BlitSource src{nullptr, false, false, 0, &s};
     if (!blit_core(*dc.dc(), RECT{a.x, a.y, b.x, b.y}, src, sx, top, sw, sh, rop))
         return 0;
     return int(abs_ll(sh));

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace win::gdi {
 
@@ -30,6 +33,62 @@ std::uint32_t channel_read(std::uint32_t v, std::uint32_t mask) {
 std::uint32_t channel_write(std::uint32_t c8, std::uint32_t mask) {
     std::uint32_t mx = max_of(mask);
     return ((c8 * mx + 127) / 255) << shift_of(mask);
+}
+
+// Packed 24-bit pixels (blue first) as 32-bit words, four at a time from
+// three little-endian words.
+void rgb24_words(const std::uint8_t* row, int count, std::uint32_t* out) {
+    int x = 0;
+    for (; x + 4 <= count; x += 4, row += 12) {
+        const std::uint32_t a = bytes::get_u32(row), b = bytes::get_u32(row + 4), c = bytes::get_u32(row + 8);
+        out[x] = a & 0xFFFFFF;
+        out[x + 1] = a >> 24 | (b & 0xFFFF) << 8;
+        out[x + 2] = b >> 16 | (c & 0xFF) << 16;
+        out[x + 3] = c >> 8;
+    }
+    for (; x < count; ++x, row += 3)
+        out[x] = std::uint32_t(row[2]) << 16 | std::uint32_t(row[1]) << 8 | row[0];
+}
+
+#if defined(__x86_64__)
+// The same sixteen pixels (48 bytes) at a time with byte shuffles; with
+// `streamed`, stored around the caches.
+template <bool streamed>
+__attribute__((target("ssse3"))) void rgb24_words_ssse3(const std::uint8_t* row, int count, std::uint32_t* out) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int x = 0;
+    if (streamed) { // streamed stores need 16-byte aligned words
+        const int head = std::min(count, int((16 - reinterpret_cast<std::uintptr_t>(out) % 16) % 16 / 4));
+        rgb24_words(row, head, out);
+        x = head, row += 3 * head;
+    }
+    for (; x + 16 <= count; x += 16, row += 48) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 32));
+        const __m128i p[4] = {_mm_shuffle_epi8(a, spread), _mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread),
+                              _mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread),
+                              _mm_shuffle_epi8(_mm_srli_si128(c, 4), spread)};
+        auto* o = reinterpret_cast<__m128i*>(out + x);
+        for (int i = 0; i < 4; ++i) {
+            if (streamed)
+                _mm_stream_si128(o + i, p[i]);
+            else
+                _mm_storeu_si128(o + i, p[i]);
+        }
+    }
+    rgb24_words(row, count - x, out + x);
+}
+#endif
+
+void rgb24_row(const std::uint8_t* row, int count, std::uint32_t* out, bool streamed) {
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles)
+        return streamed ? rgb24_words_ssse3<true>(row, count, out) : rgb24_words_ssse3<false>(row, count, out);
+#endif
+    (void)streamed;
+    rgb24_words(row, count, out);
 }
 
 } // namespace
@@ -226,20 +285,9 @@ void dib_read_row(const DibFormat& f, const std::uint8_t* row, int count, std::u
             out[x] = t[row[x]];
         return;
     }
-    case 24: {
-        // Four pixels (12 bytes, blue first) from three little-endian words.
-        int x = 0;
-        for (; x + 4 <= count; x += 4, row += 12) {
-            const std::uint32_t a = bytes::get_u32(row), b = bytes::get_u32(row + 4), c = bytes::get_u32(row + 8);
-            out[x] = a & 0xFFFFFF;
-            out[x + 1] = a >> 24 | (b & 0xFFFF) << 8;
-            out[x + 2] = b >> 16 | (c & 0xFF) << 16;
-            out[x + 3] = c >> 8;
-        }
-        for (; x < count; ++x, row += 3)
-            out[x] = std::uint32_t(row[2]) << 16 | std::uint32_t(row[1]) << 8 | row[0];
+    case 24:
+        rgb24_row(row, count, out, false);
         return;
-    }
     case 32:
         if (f.masks[0] == 0xFF0000 && f.masks[1] == 0xFF00 && f.masks[2] == 0xFF) {
             for (int x = 0; x < count; ++x)
@@ -252,6 +300,32 @@ void dib_read_row(const DibFormat& f, const std::uint8_t* row, int count, std::u
     }
     for (int x = 0; x < count; ++x)
         out[x] = dib_read(f, row, x);
+}
+
+void dib_read_span(const DibFormat& f, const std::uint8_t* row, int x0, int count, std::uint32_t* out,
+                   bool streamed) {
+    if (count <= 0)
+        return;
+    if (f.bpp == 24 && streamed) {
+        rgb24_row(row + 3 * std::size_t(x0), count, out, true);
+        return;
+    }
+    if (f.bpp >= 8) {
+        dib_read_row(f, row + std::size_t(x0) * std::size_t(f.bpp / 8), count, out);
+        return;
+    }
+    // Pixels packed in bytes: those before the first byte boundary one by one.
+    const int per_byte = 8 / f.bpp;
+    const int lead = std::min(count, (per_byte - x0 % per_byte) % per_byte);
+    for (int i = 0; i < lead; ++i)
+        out[i] = dib_read(f, row, x0 + i);
+    dib_read_row(f, row + (x0 + lead) / per_byte, count - lead, out + lead);
+}
+
+void dib_streamed_done() {
+#if defined(__x86_64__)
+    _mm_sfence();
+#endif
 }
 
 unsigned nearest_index(const std::vector<std::uint32_t>& table, std::uint32_t pixel) {

@@ -41,6 +41,13 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& out,
 std::uint32_t dib_read(const DibFormat& f, const std::uint8_t* row, int x);
 // The first `count` pixels of a row, as dib_read gives them one by one.
 void dib_read_row(const DibFormat& f, const std::uint8_t* row, int count, std::uint32_t* out);
+// Pixels x0 to x0 + count - 1 of a row, the same way. `streamed`: the
+// pixels may be stored around the caches (large transfers, whose pixels are
+// not read again soon); dib_streamed_done() then orders them before the
+// transfer returns.
+void dib_read_span(const DibFormat& f, const std::uint8_t* row, int x0, int count, std::uint32_t* out,
+                   bool streamed = false);
+void dib_streamed_done();
 // Row `y` (in image order, 0 = top) of the bits, whose first byte is `bits`.
 const std::uint8_t* dib_row(const DibFormat& f, const void* bits, int y);
 std::uint8_t* dib_row(const DibFormat& f, void* bits, int y);

@@ -1,6 +1,7 @@
 // GDI objects and device contexts as the drawing code sees them.
 #pragma once
 
+#include "gdi/dib_codec.h"
 #include "gdi/region_set.h"
 #include "layer/handle_table.h"
 #include "win/gdi_objects.h"
@@ -46,9 +47,29 @@ struct Font : Object {
     int face_height = 0, face_width = 0;
 };
 
+// DIB bits that a bitmap's pixels are still to be converted from, and the
+// format read from their header when the bitmap was made.
+struct DeferredDib {
+    DibFormat format;
+    const std::uint8_t* bits = nullptr;
+};
+
 struct Bitmap : Object {
     Bitmap() : Object(OBJ_BITMAP) {}
-    Surface surf;
+    // The pixels. A bitmap made over DIB bits (defer) converts them here, at
+    // the first call that needs its pixels.
+    Surface& surf() {
+        if (source_)
+            realise();
+        return surf_;
+    }
+    int width() const { return surf_.width; }
+    int height() const { return surf_.height; }
+    // The DIB the pixels are still to come from, or nullptr.
+    const DeferredDib* deferred() const { return source_.get(); }
+    // The bitmap takes its size and pixels from w x h DIB bits that stay the
+    // caller's until the pixels are first needed.
+    void defer(const DibFormat& format, const void* bits);
     int bpp = 32;   // 1 for monochrome bitmaps; the DIB depth for DIB sections
     bool mono() const { return bpp == 1 && !dib; }
     HDC dc = 0;     // the memory DC it is selected in
@@ -63,6 +84,11 @@ struct Bitmap : Object {
     std::vector<std::uint32_t> pixels_seen;
     void sync_in();                     // dib_bits -> surf
     void sync_out();                    // surf -> dib_bits
+
+private:
+    void realise();
+    Surface surf_;
+    std::unique_ptr<DeferredDib> source_;
 };
 
 struct Palette : Object {
@@ -80,6 +106,9 @@ HandleTable<Object>& objects();
 // `overwritten`: the caller writes every pixel at once, so they are not
 // cleared first.
 HBITMAP new_bitmap(int w, int h, bool mono, bool overwritten = false);
+// A 32-bit colour bitmap whose pixels are still those of DIB bits of format
+// `f` (CreateDIBitmapDeferred), 0 with the last error set.
+HBITMAP new_deferred_bitmap(const DibFormat& f, const void* bits);
 template <class T> T* object_as(HGDIOBJ h, DWORD type) {
     Object* o = objects().get(h);
     return o && o->type == type ? static_cast<T*>(o) : nullptr;

@@ -123,7 +123,7 @@ HBITMAP bitmap_from(const Surface& s, bool mono) {
     Bitmap* b = bitmap_of(h);
     if (b)
         for (int y = 0; y < s.height; ++y)
-            std::memcpy(b->surf.row(y), s.row(y), std::size_t(s.width) * 4);
+            std::memcpy(b->surf().row(y), s.row(y), std::size_t(s.width) * 4);
     return h;
 }
 
@@ -147,16 +147,16 @@ HICON CreateIconIndirect(const ICONINFO* info) {
     if (color) {
         if (color->dib_shadow)
             color->sync_in();
-        copy_part(mask->surf, 0, std::min(mask->surf.height, color->surf.height), ic->mask);
-        copy_part(color->surf, 0, color->surf.height, ic->image);
+        copy_part(mask->surf(), 0, std::min(mask->height(), color->height()), ic->mask);
+        copy_part(color->surf(), 0, color->height(), ic->image);
     } else {
-        int h = mask->surf.height / 2;
+        int h = mask->height() / 2;
         if (h < 1) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        copy_part(mask->surf, 0, h, ic->mask);
-        copy_part(mask->surf, h, h, ic->image);
+        copy_part(mask->surf(), 0, h, ic->mask);
+        copy_part(mask->surf(), h, h, ic->image);
         ic->mono = true;
     }
     for (int y = 0; y < ic->mask.height; ++y) // a colour mask counts as black and white

@@ -114,9 +114,9 @@ bool copy_bitmap_surface(HBITMAP h, Surface& out) {
         return false;
     if (b->dib_shadow)
         b->sync_in();
-    out.reset(b->surf.width, b->surf.height);
+    out.reset(b->width(), b->height());
     for (int y = 0; y < out.height; ++y)
-        std::memcpy(out.row(y), b->surf.row(y), std::size_t(out.width) * 4);
+        std::memcpy(out.row(y), b->surf().row(y), std::size_t(out.width) * 4);
     return true;
 }
 

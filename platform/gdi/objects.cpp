@@ -84,7 +84,7 @@ struct Stock {
             pal->entries.push_back(PALETTEENTRY{BYTE(p >> 16), BYTE(p >> 8), BYTE(p), 0});
         h[DEFAULT_PALETTE] = add_stock(std::move(pal));
         auto bm = std::make_unique<Bitmap>();
-        bm->surf.reset(1, 1, 0);
+        bm->surf().reset(1, 1, 0);
         bm->bpp = 1;
         mono1x1 = add_stock(std::move(bm));
     }
@@ -216,10 +216,11 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
         bm->sync_in();
     auto b = std::make_unique<Brush>();
     b->style = BS_PATTERN;
-    b->pattern = std::make_shared<Surface>(bm->surf.width, bm->surf.height);
-    for (int y = 0; y < bm->surf.height; ++y)
-        for (int x = 0; x < bm->surf.width; ++x)
-            b->pattern->row(y)[x] = bm->surf.row(y)[x];
+    const Surface& from = bm->surf();
+    b->pattern = std::make_shared<Surface>(from.width, from.height);
+    for (int y = 0; y < from.height; ++y)
+        for (int x = 0; x < from.width; ++x)
+            b->pattern->row(y)[x] = from.row(y)[x];
     b->pattern_mono = bm->mono();
     return objects().add(std::move(b));
 }
@@ -352,13 +353,13 @@ int GetObjectA(HGDIOBJ h, int size, LPVOID out) {
     case OBJ_BITMAP: {
         Bitmap* b = static_cast<Bitmap*>(o);
         DIBSECTION ds{};
-        ds.dsBm.bmWidth = b->surf.width;
-        ds.dsBm.bmHeight = b->surf.height;
+        ds.dsBm.bmWidth = b->width();
+        ds.dsBm.bmHeight = b->height();
         ds.dsBm.bmPlanes = 1;
         ds.dsBm.bmBitsPixel = WORD(b->bpp);
         if (b->dib) {
             std::memcpy(&ds.dsBmih, b->dib_info.data(), sizeof(BITMAPINFOHEADER));
-            ds.dsBm.bmWidthBytes = ((b->surf.width * b->bpp + 31) / 32) * 4;
+            ds.dsBm.bmWidthBytes = ((b->width() * b->bpp + 31) / 32) * 4;
             ds.dsBm.bmBits = b->dib_shadow ? static_cast<void*>(b->dib_bits.data())
                                            : static_cast<void*>(b->dib_bits.data());
             if (ds.dsBmih.biCompression == BI_BITFIELDS && b->dib_info.size() >= 52)
@@ -366,7 +367,7 @@ int GetObjectA(HGDIOBJ h, int size, LPVOID out) {
             if (size >= int(sizeof(DIBSECTION)))
                 return give(&ds, sizeof ds);
         } else {
-            ds.dsBm.bmWidthBytes = ((b->surf.width * b->bpp + 15) / 16) * 2;
+            ds.dsBm.bmWidthBytes = ((b->width() * b->bpp + 15) / 16) * 2;
         }
         return give(&ds.dsBm, sizeof(BITMAP));
     }

@@ -135,10 +135,12 @@ win::HBITMAP device_bitmap(const std::uint8_t* r, std::uint32_t palette) {
         previous = win::SelectPalette(dc, palette, win::FALSE);
         win::RealizePalette(dc);
     }
+    // The bitmap converts the record's bits when it is first drawn on or
+    // read, and 1:1 copies read them directly: they stay in place, unchanged,
+    // until the bitmap is deleted (IMAGE_vLibere deletes it first).
     INFOIMAGE info;
     IMAGE_vLitInfo(r, &info);
-    const win::HBITMAP bm = win::CreateDIBitmap(dc, &info.header, win::CBM_INIT, IMAGE_pBits(r), info.info(),
-                                                win::DIB_RGB_COLORS);
+    const win::HBITMAP bm = win::CreateDIBitmapDeferred(dc, info.info(), IMAGE_pBits(r), win::DIB_RGB_COLORS);
     if (previous)
         win::SelectPalette(dc, previous, win::FALSE);
     win::ReleaseDC(0, dc);

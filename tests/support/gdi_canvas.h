@@ -49,6 +49,23 @@ struct Canvas {
     int count(win::COLORREF c) const { return count(c, 0, 0, w, h); }
 };
 
+// A BITMAPINFO for w x h uncompressed pixels of `bpp` bits, with room for a
+// table of 256 colours.
+struct DibInfo {
+    win::BITMAPINFOHEADER h{};
+    win::RGBQUAD colors[256]{};
+    DibInfo(int w, int hgt, int bpp) {
+        h.biSize = 40;
+        h.biWidth = w;
+        h.biHeight = hgt;
+        h.biPlanes = 1;
+        h.biBitCount = win::WORD(bpp);
+        h.biCompression = win::BI_RGB;
+    }
+    win::BITMAPINFO* bi() { return reinterpret_cast<win::BITMAPINFO*>(this); }
+    const win::BITMAPINFO* bi() const { return reinterpret_cast<const win::BITMAPINFO*>(this); }
+};
+
 constexpr win::COLORREF kWhite = win::RGB(255, 255, 255);
 constexpr win::COLORREF kBlack = win::RGB(0, 0, 0);
 constexpr win::COLORREF kRed = win::RGB(255, 0, 0);

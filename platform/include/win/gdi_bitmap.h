@@ -44,6 +44,14 @@ constexpr DWORD CBM_INIT = 4;
 // A bitmap compatible with `dc` (any colour depth of the DIB is converted).
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage);
+// The same bitmap as CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, bits,
+// info, usage) gives, made without converting its pixels when it is a colour
+// bitmap that uncompressed bits cover whole: they are converted at the first
+// call that needs them (drawing on it, reading its bits, any transfer from it
+// other than an unstretched SRCCOPY, which reads the DIB's rows directly).
+// Until then, or until the bitmap is deleted, the bits stay the caller's: it
+// keeps them alive and unchanged.
+HBITMAP CreateDIBitmapDeferred(HDC dc, const BITMAPINFO* info, const void* bits, UINT usage);
 // A bitmap whose bits the caller reaches through *bits (in the DIB's own
 // format, rows bottom-up when biHeight > 0).
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,

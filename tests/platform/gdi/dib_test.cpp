@@ -9,19 +9,7 @@ using namespace gdi_test;
 
 namespace {
 
-struct Info {
-    BITMAPINFOHEADER h{};
-    RGBQUAD colors[256]{};
-    Info(int w, int hgt, int bpp) {
-        h.biSize = 40;
-        h.biWidth = w;
-        h.biHeight = hgt;
-        h.biPlanes = 1;
-        h.biBitCount = WORD(bpp);
-        h.biCompression = BI_RGB;
-    }
-    BITMAPINFO* bi() { return reinterpret_cast<BITMAPINFO*>(this); }
-};
+using Info = DibInfo;
 
 std::size_t stride(int w, int bpp) { return ((std::size_t(w) * bpp + 31) / 32) * 4; }
 

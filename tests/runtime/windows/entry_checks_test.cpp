@@ -113,6 +113,26 @@ TEST_F(EntryChecks, TheMandatoryCheck) {
     EXPECT_FALSE(SAISIE_bVerifieObligatoire(combo, nullptr, 0)) << "the edit zone's text counts";
 }
 
+TEST_F(EntryChecks, BoundsShowThroughTheFieldsDisplayMask) {
+    const struct {
+        const char *mask, *typed, *shown;
+    } cases[] = {
+        {"9.999,99", "2000", "[1,50,1.000,00]"},
+        {"999999", "2000", "[2,1000]"}, // rounded to the mask's places
+        {"99", "2000", "[2,+++]"},      // a bound too large for the mask
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        CHAMPOBJET* f = control_field("V");
+        describe(f, 0, 5);
+        mask(f, masque::Numerique, c.mask);
+        bounds(f, "1.5", "1000", 5);
+        type_in(f, c.typed);
+        ASSERT_TRUE(SAISIE_bVerifieBornes(f, nullptr));
+        EXPECT_NE(last_box().find(c.shown), std::string::npos) << last_box();
+    }
+}
+
 TEST_F(EntryChecks, BoundsFailuresNameTheFieldAndShowTheBounds) {
     struct Case {
         std::uint16_t type;

@@ -29,7 +29,7 @@ run: configure
 	@cd build/$(PRESET)/screenshots && $(CURDIR)/build/$(PRESET)/bin/qxrun \
 		$(CURDIR)/build/$(PRESET)/examples/contacts/CONTACTS.QXP \
 		--script $(CURDIR)/examples/contacts/contacts.qxs --screenshots .
-	@echo "qxrun: the screens of examples/contacts are in build/$(PRESET)/screenshots (list.png, notes.png, end.png)"
+	@echo "qxrun: the screens of examples/contacts are in build/$(PRESET)/screenshots (list.png, tabs.png, notes.png, end.png)"
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)

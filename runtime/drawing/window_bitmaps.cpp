@@ -15,6 +15,7 @@
 #include "fields/status_bar_painting.h"
 #include "layer/bytes.h"
 #include "lists/pending.h"
+#include "lists/tab_strip.h"
 #include "lists/tab_descriptor.h"
 #include "win/gdi.h"
 #include "win/gdi_dc.h"

@@ -17,6 +17,7 @@
 #include "layer/bytes.h"
 #include "links/pending.h"
 #include "lists/pending.h"
+#include "lists/tab_strip.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/field_names.h"

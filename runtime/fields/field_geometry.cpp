@@ -14,6 +14,7 @@
 #include "layer/bytes.h"
 #include "links/pending.h"
 #include "lists/pending.h"
+#include "lists/tab_strip.h"
 #include "win/paint.h"
 #include "windows/field_overlaps.h"
 #include "windows/window.h"

@@ -13,7 +13,7 @@
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "lists/graphic_string.h"
-#include "lists/tab_placement.h"
+#include "lists/tab_strip.h"
 #include "win/gdi.h"
 #include "win/paint.h"
 #include "win/rect.h"
@@ -237,6 +237,9 @@ void CHAMP_vDessineStatique(win::HDC dc, CHAMPOBJET* f, const win::RECT* rect, w
         if (surface) DESSIN_bCopieSurface(dc, f);
         break;
     }
+    case genre_champ::Onglet:
+        ONGLET_bDessineFond(dc, f);
+        break;
     case genre_champ::GroupeOptions:
         if (const std::uint8_t* caption = d ? CHAMP_pBloc(d, descoptions::Libelle) : nullptr) {
             win::RECT excluded{};

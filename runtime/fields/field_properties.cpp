@@ -20,6 +20,7 @@
 #include "lists/graphic_string.h"
 #include "lists/list_properties.h"
 #include "lists/pending.h"
+#include "lists/tab_strip.h"
 #include "windows/field_names.h"
 #include "windows/focus_machine.h"
 #include "windows/pending.h"

@@ -17,6 +17,7 @@
 #include "drawing/colours.h"
 #include "layer/arena.h"
 #include "links/pending.h"
+#include "lists/tab_strip.h"
 #include "layer/bytes.h"
 #include "win/resource.h"
 #include "win/window.h"
@@ -120,6 +121,9 @@ void free_descriptor_blocks(CHAMPOBJET* f) {
         CHAMP_vLibereAspect(d, desc::Cadre, desc::Police);
         break;
     }
+    case genre_champ::Onglet:
+        ONGLET_LibereItems(f);
+        break;
     case genre_champ::BarreIcones:
         free_image(d, desc::ImageBarre);
         free_slot(d, desc::CadreSeul);
@@ -147,12 +151,14 @@ void unlink(CHAMPOBJET* f, CHAMPOBJET* CHAMPOBJET::* next, CHAMPOBJET* CHAMPOBJE
     f->*next = f->*previous = f;
 }
 
-// A tab strip's pane ring: each member becomes a ring of its own.
+// A tab strip's pane ring: each member becomes a ring of its own and loses
+// its host.
 void free_pane_ring(CHAMPOBJET* f) {
     CHAMPOBJET* m = f->pane_next;
     for (int n = 0; m && m != f && n < 1000; ++n) {
         CHAMPOBJET* next = m->pane_next;
         m->pane_next = m->pane_previous = m;
+        if (m->owner == f) m->owner = nullptr;
         m = next;
     }
     f->pane_next = f->pane_previous = f;

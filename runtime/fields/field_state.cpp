@@ -11,6 +11,7 @@
 #include "foundation/system_utils.h"
 #include "functions/input_focus.h"
 #include "lists/pending.h"
+#include "lists/tab_strip.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
 #include "windows/focus_machine.h"

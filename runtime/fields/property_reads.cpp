@@ -15,6 +15,7 @@
 #include "fields/mask_changes.h"
 #include "fields/object_references.h"
 #include "fields/tooltips.h"
+#include "lists/tab_strip.h"
 #include "functions/frame_args.h"
 #include "functions/window_state.h"
 #include "layer/arena.h"
@@ -73,6 +74,10 @@ win::BOOL position_read(CADREAPPEL* f, int component) {
     if (o.kind == genre_objet::Champ && o.field) {
         int p[4];
         CHAMP_GetPositionDefilee(o.field, p);
+        // A tab strip with an index gives the rectangle of that tab.
+        std::int16_t item[4];
+        if (o.field->type == genre_champ::Onglet && o.index >= 1 && ONGLET_bGetRectItem(o.field, o.index - 1, item))
+            for (int i = 0; i < 4; ++i) p[i] = item[i];
         static constexpr int kOrdre[4] = {1, 0, 2, 3};
         value = p[kOrdre[component]];
     } else if (o.kind == genre_objet::Fenetre && o.window && o.window->handle) {
@@ -423,7 +428,7 @@ win::BOOL PROP_LitType(CADREAPPEL* f) {
 win::BOOL PROP_LitBulle(CADREAPPEL* f) {
     const PROPOBJET o = PROP_Objet(f);
     if (o.kind != genre_objet::Champ || !o.field) return text_result(f, "");
-    if (o.field->type == genre_champ::Onglet) return PROP_bNonDisponible(f);
+    if (o.field->type == genre_champ::Onglet) ONGLET_SetItemSurvole(o.field, o.index - 1);
     std::uint32_t capacity = 0;
     auto* buffer = static_cast<char*>(QRINTERF_pGetBufferResultat(f, &capacity));
     if (!buffer || !capacity) return text_result(f, "");

@@ -26,6 +26,7 @@
 #include "layer/bytes.h"
 #include "links/pending.h"
 #include "lists/pending.h"
+#include "lists/tab_strip.h"
 #include "win/paint.h"
 #include "win/rect.h"
 #include "win/user.h"
@@ -228,7 +229,12 @@ win::BOOL PROP_Etat(CADREAPPEL* f) {
     if (o.kind > genre_objet::Volet) return pane_state(f, o, bits);
     switch (o.kind) {
     case genre_objet::Champ:
-        if (o.field) set_field_state(o.field, bits, o.index);
+        // A tab strip changes the state of its item (none given: its own).
+        if (o.field && o.field->type == genre_champ::Onglet && !o.field->owner) {
+            ONGLET_nChangeItem(o.field, o.index > 0 ? o.index - 1 : -1, bits, 0);
+        } else if (o.field) {
+            set_field_state(o.field, bits, o.index);
+        }
         break;
     case genre_objet::Groupe:
         each_field(o, [&](CHAMPOBJET* m) { set_field_state(m, bits, -1); });
@@ -473,25 +479,27 @@ win::BOOL PROP_Libelle(CADREAPPEL* f) {
         return win::TRUE;
     }
     if (o.kind != genre_objet::Champ || !o.field) return win::TRUE;
-    // A tab strip's items have their own captions.
-    if (o.field->type == genre_champ::Onglet) return PROP_bNonDisponible(f);
     bool ok = false;
     const std::string text = text_value(f, &ok);
     if (!ok) return win::FALSE;
-    CHAMP_bSetLibelle(o.field, text.c_str());
+    // A tab strip's items have their own captions.
+    if (o.field->type == genre_champ::Onglet)
+        ONGLET_MesureItems(o.field, o.index - 1, text.c_str());
+    else
+        CHAMP_bSetLibelle(o.field, text.c_str());
     return win::TRUE;
 }
 
 // Bulle: the field's tooltip text (80 characters at most), the tooltips
 // attached to its window and the window's children. A tab strip's items
-// have their own.
+// have their own (the strip's when no item is given).
 win::BOOL PROP_Bulle(CADREAPPEL* f) {
     const PROPOBJET o = PROP_Objet(f);
     if (o.kind != genre_objet::Champ || !o.field) return win::TRUE;
-    if (o.field->type == genre_champ::Onglet) return PROP_bNonDisponible(f);
     bool ok = false;
     const std::string text = text_value(f, &ok);
     if (!ok) return win::FALSE;
+    if (o.field->type == genre_champ::Onglet) ONGLET_SetItemSurvole(o.field, o.index - 1);
     BULLE_SetTexte(o.field, text.c_str());
     if (o.field->window && o.field->window->handle) BULLE_bAttacheFenetre(BULLE_pGetEtat(), o.field->window->handle);
     return win::TRUE;

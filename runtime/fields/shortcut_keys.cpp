@@ -8,6 +8,7 @@
 #include "fields/key_filter.h"
 #include "fields/pending.h"
 #include "lists/pending.h"
+#include "lists/tab_strip.h"
 #include "foundation/instance.h"
 #include "win/input.h"
 #include "win/messages.h"

@@ -8,6 +8,7 @@
 #include "fields/field_procedures.h"
 #include "fields/field_release.h"
 #include "fields/tooltips.h"
+#include "lists/tab_strip.h"
 #include "win/messages.h"
 #include "win/paint.h"
 #include "win/user.h"
@@ -63,6 +64,10 @@ win::LRESULT lRUN_TraiteStatic(win::HWND hwnd, win::UINT msg, win::WPARAM wparam
         break;
     case win::WM_ERASEBKGND:
         return 1;
+    case win::WM_MOVE:
+    case win::WM_SIZE:
+        if (f->type == genre_champ::Onglet) ONGLET_nDisposeRangees(f);
+        break;
     default:
         break;
     }

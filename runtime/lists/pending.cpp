@@ -35,18 +35,11 @@ win::BOOL CHAMP_bSetLibelleTable(CHAMPOBJET*, const char*) {
 
 } // namespace qx
 
-// ---- Tab strips, tables, trees and item stores of the field factory ----------
-// Until tab strips exist no field is on one (a named strip is not found);
-// until tables and trees are built their creators make no field; until item
+// ---- Tables, trees and item stores of the field factory ----------------------
+// Until tables and trees are built their creators make no field; until item
 // stores are built a list's own store is left empty.
 
 namespace qx {
-int ONGLET_nVerifieNomItem(FENCONTEXTE*, const char* tab, const char*) {
-    return tab && tab[0] ? 1 : 0;
-}
-CHAMPOBJET* ONGLET_pCreeChamp(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
-    return nullptr;
-}
 CHAMPOBJET* TABLE_pCreeChampTable(FENCONTEXTE*, POSCHAMP*, std::uint8_t*, const GABARITCHAMP*) {
     return nullptr;
 }
@@ -62,9 +55,8 @@ win::BOOL LISTE_bInitStockage(CHAMPOBJET*, std::uint8_t*, int) {
 } // namespace qx
 
 // ---- What the property engine asks of these fields ------------------------------
-// Until their handlers are built, every request of tables, their columns,
-// tab strips and trees goes to the generic handler; no table is bound to a
-// data file.
+// Until their handlers are built, every request of tables, their columns
+// and trees goes to the generic handler; no table is bound to a data file.
 
 #include "fields/field.h"
 #include "fields/field_properties.h"
@@ -74,43 +66,17 @@ namespace qx {
 QX_GENERIC_PROPERTIES(TABLE_nPropriete)
 QX_GENERIC_PROPERTIES(TABLE_nProprieteColonneSaisie)
 QX_GENERIC_PROPERTIES(TABLE_nProprieteColonneCombo)
-QX_GENERIC_PROPERTIES(ONGLET_nTraitePropriete)
 QX_GENERIC_PROPERTIES(ARBRE_nProprieteChamp)
 win::BOOL TABLE_bLieeFichier(CHAMPOBJET*) {
     return win::FALSE;
 }
 } // namespace qx
 
-// ---- Tab strips ---------------------------------------------------------------
-// Until tab strips are built a tab field has no items: every item index is
-// invalid and no field is placed on one.
-
-#include "fields/field.h"
-#include "win/input.h"
+// ---- A table under a point ------------------------------------------------------
+// No table field exists yet, so no point lies in a table's rows.
 
 namespace qx {
-std::uint8_t ONGLET_nGetEtat(const CHAMPOBJET* field) {
-    return field ? field->state & 0x47 : 0;
-}
-std::uint8_t ONGLET_nGetEtatItem(const CHAMPOBJET*, int) {
-    return 1;
-}
-int ONGLET_nChercheItemParNom(const CHAMPOBJET*, const CHAMPOBJET*) {
-    return -1;
-}
-int ONGLET_nGetItemCourant(const CHAMPOBJET*) {
-    return -1;
-}
-int ONGLET_nActiveItem(CHAMPOBJET*, int, std::uint32_t) {
-    return 0;
-}
-CHAMPOBJET* ONGLET_pGetChampFocus(CHAMPOBJET* tab) {
-    return tab;
-}
-void ONGLET_pDonneFocus(CHAMPOBJET* tab) {
-    if (tab && tab->handle) win::SetFocus(tab->handle);
-}
-win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET*) {
+win::BOOL TABLE_bPointDansLignes(CHAMPOBJET*, win::POINT, int*, int*) {
     return win::FALSE;
 }
 } // namespace qx

@@ -33,17 +33,12 @@ win::BOOL CHAMP_bSetLibelleTable(CHAMPOBJET* table, const char* text);
 win::BOOL TABLE_bSetLargeurColonnes(CHAMPOBJET* table, int column, int width);
 } // namespace qx
 
-// The tab strips, tables and trees of the field factory.
+// The tables and trees of the field factory.
 namespace qx {
 struct CHAMPOBJET;
 struct FENCONTEXTE;
 struct GABARITCHAMP;
 struct POSCHAMP;
-// Where a field is placed: 0 for an empty tab strip name; 1 when no tab
-// strip of that name exists; 2 and 3 on another or the first item.
-int ONGLET_nVerifieNomItem(FENCONTEXTE* window, const char* tab, const char* item);
-CHAMPOBJET* ONGLET_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
-                              const GABARITCHAMP* geometry);
 CHAMPOBJET* TABLE_pCreeChampTable(FENCONTEXTE* window, POSCHAMP* position, std::uint8_t* description,
                                   const GABARITCHAMP* geometry);
 CHAMPOBJET* TABLE_bCreeTable(FENCONTEXTE* window, int option);
@@ -54,7 +49,7 @@ CHAMPOBJET* ARBRE_pCreeChamp(FENCONTEXTE* window, POSCHAMP* position, std::uint8
 win::BOOL LISTE_bInitStockage(CHAMPOBJET* field, std::uint8_t* store, int mode);
 } // namespace qx
 
-// What the property engine asks of the table, tab-strip and tree fields:
+// What the property engine asks of the table and tree fields:
 // their property handlers (answers of fields/field_properties.h), whether a
 // table is bound to a data file.
 
@@ -64,33 +59,15 @@ struct REQPROPRIETE;
 std::int16_t TABLE_nPropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t TABLE_nProprieteColonneSaisie(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t TABLE_nProprieteColonneCombo(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
-std::int16_t ONGLET_nTraitePropriete(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 std::int16_t ARBRE_nProprieteChamp(CHAMPOBJET* field, REQPROPRIETE* request, win::BOOL no_frame);
 win::BOOL TABLE_bLieeFichier(CHAMPOBJET* table);
 } // namespace qx
 
-// The tab-strip services the entry checks and the focus machine use.
+// Whether a point of the window's client area lies in a table's rows: its
+// row and column then.
 namespace qx {
 struct CHAMPOBJET;
-// The field's state bits masked with 0x47.
-std::uint8_t ONGLET_nGetEtat(const CHAMPOBJET* field);
-// The state bits of an item combined with the tab field's own; 1 when the
-// index is invalid.
-std::uint8_t ONGLET_nGetEtatItem(const CHAMPOBJET* tab, int item);
-// The index of the tab item named as the field's pane; -1 when none.
-int ONGLET_nChercheItemParNom(const CHAMPOBJET* field, const CHAMPOBJET* tab);
-// The tab field's current item; -1 when none.
-int ONGLET_nGetItemCourant(const CHAMPOBJET* tab);
-// Brings an item to the front.
-int ONGLET_nActiveItem(CHAMPOBJET* tab, int item, std::uint32_t argument);
-// The first field of the front item that can take the focus; the tab field
-// itself when none.
-CHAMPOBJET* ONGLET_pGetChampFocus(CHAMPOBJET* tab);
-// Gives the focus back inside the tab field's window, then to the field it
-// chooses.
-void ONGLET_pDonneFocus(CHAMPOBJET* tab);
-// TRUE when the field's pane is its tab field's usable front item.
-win::BOOL ONGLET_bItemSurvole(const CHAMPOBJET* field);
+win::BOOL TABLE_bPointDansLignes(CHAMPOBJET* table, win::POINT point, int* row, int* column);
 } // namespace qx
 
 // The vertical scroll bar of a table field; none until tables are built.

@@ -18,6 +18,7 @@
 #include "layer/bytes.h"
 #include "links/message_bar.h"
 #include "lists/pending.h"
+#include "lists/tab_strip.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "windows/field_readers.h"

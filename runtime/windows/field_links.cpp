@@ -7,7 +7,7 @@
 #include "fields/pending.h"
 #include "foundation/memory.h"
 #include "lists/pending.h"
-#include "lists/tab_placement.h"
+#include "lists/tab_strip.h"
 #include "win/resource.h"
 #include "windows/field_names.h"
 #include "windows/window.h"

@@ -8,6 +8,7 @@
 #include "fields/pending.h"
 #include "foundation/instance_flags.h"
 #include "lists/pending.h"
+#include "lists/tab_strip.h"
 #include "foundation/instance.h"
 #include "foundation/messages.h"
 #include "layer/bytes.h"

@@ -3,6 +3,7 @@
 
 #include "fields/field.h"
 #include "lists/pending.h"
+#include "lists/tab_strip.h"
 #include "windows/window.h"
 #include "windows/window_table.h"
 

@@ -13,6 +13,8 @@
 #include "fields/option_clicks.h"
 #include "foundation/instance.h"
 #include "layer/bytes.h"
+#include "lists/pending.h"
+#include "lists/tab_strip.h"
 #include "fields/pending.h"
 #include "fields/status_bar_texts.h"
 #include "win/button.h"
@@ -30,6 +32,7 @@
 #include "language/vm/procedures_by_name.h"
 #include "windows/current_windows.h"
 #include "windows/event_runner.h"
+#include "windows/focus_order.h"
 #include "windows/event_hooks.h"
 #include "windows/edit_menu.h"
 #include "windows/menus.h"
@@ -412,6 +415,25 @@ win::BOOL RUN_bCommande(FENCONTEXTE* w, win::WPARAM wparam, win::LPARAM lparam) 
 
 // ---- Clicks -------------------------------------------------------------------------
 
+CHAMPOBJET* RUN_pChampSousPoint(FENCONTEXTE* w, win::POINT p, int* row, int* column, win::BOOL) {
+    CHAMPOBJET* head = w ? w->fields : nullptr;
+    if (!head) return nullptr;
+    for (CHAMPOBJET* f = head->next; f && f != head; f = f->next) {
+        if (f->type == genre_champ::Onglet) {
+            // A tab under the point is chosen there and then.
+            const int item = ONGLET_nItemSousPoint(f, p.x, p.y);
+            if (item >= 0 && ONGLET_bItemSelectionnable(f, item)) {
+                ONGLET_SelectionneItem(f, item);
+                return f;
+            }
+        } else if (f->type == genre_champ::Tableau && CHAMP_bPeutAvoirFocus(f) &&
+                   TABLE_bPointDansLignes(f, p, row, column)) {
+            return f;
+        }
+    }
+    return nullptr;
+}
+
 win::BOOL RUN_bClicTable(FENCONTEXTE* w, win::POINT p, win::BOOL right) {
     int row = 0, column = 0;
     CHAMPOBJET* f = RUN_pChampSousPoint(w, p, &row, &column, win::FALSE);
@@ -419,6 +441,7 @@ win::BOOL RUN_bClicTable(FENCONTEXTE* w, win::POINT p, win::BOOL right) {
         RUN_vFermeListesDeroulantes(w, win::TRUE);
         return win::FALSE;
     }
+    if (f->type != genre_champ::Tableau) return win::TRUE;
     return TABLE_bClic(w, f, row, column, right);
 }
 

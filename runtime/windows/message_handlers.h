@@ -65,6 +65,9 @@ void RUN_vRelacheBouton();
 void RUN_vSetBoutonEnfonce(CHAMPOBJET* field, win::HWND control);
 // The table or tab field under the point when it takes the click; TRUE
 // when a field was hit.
+// The table or tab field under a client point (null: none), with the row
+// and column of a table; a tab under the point that may be chosen is chosen.
+CHAMPOBJET* RUN_pChampSousPoint(FENCONTEXTE* window, win::POINT point, int* row, int* column, win::BOOL flag);
 win::BOOL RUN_bClicTable(FENCONTEXTE* window, win::POINT point, win::BOOL right);
 
 // WM_QUERYENDSESSION: the answer to Windows; WM_ENDSESSION.

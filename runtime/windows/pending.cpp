@@ -97,9 +97,6 @@ int RUN_nCaractereVersElement(CHAMPOBJET*, FENCONTEXTE*, std::uint16_t, std::uin
 win::LRESULT RUN_bRouletteSouris(FENCONTEXTE*, std::uint16_t, win::LPARAM) {
     return 0;
 }
-CHAMPOBJET* RUN_pChampSousPoint(FENCONTEXTE*, win::POINT, int*, int*, win::BOOL) {
-    return nullptr;
-}
 win::BOOL TABLE_bClic(FENCONTEXTE*, CHAMPOBJET*, int, int, win::BOOL) {
     return win::FALSE;
 }

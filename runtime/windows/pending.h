@@ -112,11 +112,9 @@ int RUN_nCompareElements(win::COMPAREITEMSTRUCT* item, FENCONTEXTE* window);
 int RUN_nCaractereVersElement(CHAMPOBJET* field, FENCONTEXTE* window, std::uint16_t key, std::uint16_t caret);
 // The mouse wheel over a table field; 0.
 win::LRESULT RUN_bRouletteSouris(FENCONTEXTE* window, std::uint16_t delta, win::LPARAM point);
-// The table or tab field under a client point (null: none), with the row
-// and column of a table; a click on it (TRUE when a field was hit); a right
-// click over a table's header or rows (FALSE when a row menu took it, else
-// TRUE with the column's field as target or null).
-CHAMPOBJET* RUN_pChampSousPoint(FENCONTEXTE* window, win::POINT point, int* row, int* column, win::BOOL flag);
+// A click on a table (TRUE when a field was hit); a right click over a
+// table's header or rows (FALSE when a row menu took it, else TRUE with the
+// column's field as target or null).
 win::BOOL TABLE_bClic(FENCONTEXTE* window, CHAMPOBJET* field, int row, int column, win::BOOL right);
 win::BOOL TABLE_bClicDroit(FENCONTEXTE* window, win::POINT point, CHAMPOBJET** target);
 } // namespace qx

@@ -4,6 +4,7 @@
 
 #include "drawing/gdi_utils.h"
 #include "fields/field.h"
+#include "fields/field_object.h"
 #include "foundation/instance.h"
 #include "win/messages.h"
 #include "win/rect.h"
@@ -76,6 +77,12 @@ void CHAMP_vDeplaceDansParent(CHAMPOBJET* f, int dx, int dy, win::BOOL outside) 
     }
     f->x = static_cast<std::int16_t>(f->x + dx);
     f->y = static_cast<std::int16_t>(f->y + dy);
+    // The fields placed on a tab strip's items move with it.
+    if (f->type == genre_champ::Onglet) {
+        int n = 0;
+        for (CHAMPOBJET* m = f->pane_next; m && m != f && n < 1000; m = m->pane_next, ++n)
+            CHAMP_vDeplaceDansParent(m, dx, dy, outside);
+    }
 }
 
 void FEN_vDeplaceChamps(FENCONTEXTE* w, int dx, int dy) {

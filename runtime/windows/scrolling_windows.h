@@ -28,8 +28,9 @@ win::BOOL FEN_bABarre(win::HWND handle, int bar);
 void FEN_vDefile(FENCONTEXTE* window, win::UINT msg, win::WPARAM wparam);
 // Moves every top-level field by (dx, dy), then rebuilds the overlap lists.
 void FEN_vDeplaceChamps(FENCONTEXTE* window, int dx, int dy);
-// Moves a field's windows within their parent, without redrawing them when
-// they lie outside the client area.
+// Moves a field's windows within their parent (a tab strip's with the fields
+// placed on it), without redrawing them when they lie outside the client
+// area.
 void CHAMP_vDeplaceDansParent(CHAMPOBJET* field, int dx, int dy, win::BOOL outside);
 // TRUE when the control's window rectangle misses the rectangle (screen
 // coordinates).

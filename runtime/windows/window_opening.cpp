@@ -1,6 +1,8 @@
 // Opening a window and its initialisation step.
 #include "windows/window_opening.h"
 #include "windows/field_links.h"
+#include "fields/field_object.h"
+#include "lists/tab_strip.h"
 #include "windows/field_overlaps.h"
 
 #include "fields/field.h"
@@ -372,6 +374,9 @@ std::int16_t FEN_nEtapeInitDiffere(FENCONTEXTE* w, APPELDIFFERE* record, APPELDI
             FEN_vVerifieBoutonDefaut(w);
             w->focus_fields[2] = FOCUS_pGetPremierChamp(w);
             w->state |= etat::Initialisation;
+            // Every tab strip shows a usable item.
+            for (CHAMPOBJET* f = w->fields ? w->fields->next : nullptr; f && f != w->fields; f = f->next)
+                if (f->type == genre_champ::Onglet) ONGLET_nValideItemCourant(0, f, argument);
             FEN_bCalculeRecouvrements(w);
             // The window's fields with a tooltip text become its tools.
             if (w->handle) BULLE_bAttacheFenetre(BULLE_pGetEtat(), w->handle);

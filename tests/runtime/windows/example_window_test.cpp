@@ -34,6 +34,9 @@
 #include "windows/window_loading.h"
 #include "windows/window_table.h"
 
+#include "lists/tab_strip.h"
+#include "windows/field_links.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -115,12 +118,24 @@ TEST_F(ExampleWindow, EveryFieldExistsWithItsControlAtItsPlace) {
         EXPECT_EQ(class_of(f->main_window), "STATIC") << name;
         EXPECT_NE(f->main_window, f->handle) << name;
     }
-    // The tab order is the description's order (the window's menu object,
-    // skipped by the tab order, is on the ring too).
+    // The tab order is the description's order, the tab strip made first
+    // (the window's menu object, skipped by the tab order, is on the ring
+    // too).
     std::string order;
     for (CHAMPOBJET* f = w->fields->next; f != w->fields; f = f->next)
         if (f != w->menu_object) order += std::string(f->name) + " ";
-    EXPECT_EQ(order, "SEARCH PEOPLE STATUS SINCE OPEN QUIT SUN HILL BOARD DESK ");
+    EXPECT_EQ(order, "PAGES SEARCH PEOPLE STATUS SINCE OPEN QUIT SUN HILL BOARD DESK TOWN REMARK ");
+    // The tab strip's two panes once they are built: the first one's field
+    // shown.
+    ASSERT_EQ(ONGLET_bCreeVolets(w->fields, 1), win::TRUE);
+    CHAMPOBJET* pages = named("PAGES");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->type, 23);
+    EXPECT_EQ(ONGLET_nNbItems(pages), 2);
+    EXPECT_STREQ(ONGLET_pItem(pages, 1)->caption, "Re&marques");
+    EXPECT_EQ(named("TOWN")->owner, pages);
+    EXPECT_NE(win::GetWindowLongA(named("TOWN")->handle, win::GWL_STYLE) & win::WS_VISIBLE, 0u);
+    EXPECT_EQ(win::GetWindowLongA(named("REMARK")->handle, win::GWL_STYLE) & win::WS_VISIBLE, 0u);
 }
 
 // The number of a text of the window's description.

@@ -16,7 +16,7 @@
 #include "layer/bytes.h"
 #include "layer/drive_map.h"
 #include "lists/tab_descriptor.h"
-#include "lists/tab_placement.h"
+#include "lists/tab_strip.h"
 #include "win/module.h"
 #include "win/user.h"
 #include "win/window.h"

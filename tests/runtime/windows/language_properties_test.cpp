@@ -15,6 +15,7 @@
 #include "fields/property_handlers.h"
 #include "fields/tooltips.h"
 #include "foundation/instance_flags.h"
+#include "lists/tab_strip.h"
 #include "layer/backend.h"
 #include "layer/bytes.h"
 #include "links/command_status.h"
@@ -157,9 +158,11 @@ caption = "C&oller"
 
 class LanguageProperties : public DriveKit {
 protected:
+    // The window the tests run on.
+    virtual const char* description() const { return kFenetre; }
     void SetUp() override {
         DriveKit::SetUp();
-        w = open_described(dir.string(), "PROPS", kFenetre);
+        w = open_described(dir.string(), "PROPS", description());
         ASSERT_TRUE(w);
         win::ShowWindow(w->handle, win::SW_SHOWNORMAL);
         std::memset(reply, 0, sizeof reply);
@@ -185,7 +188,8 @@ protected:
         const std::string listing = ".proc CLI\n .byname NAME field\n .byname CODE field\n .byname SINCE field\n"
                                     " .byname BAR field\n .byname LBL field\n .byname OK field\n .byname PRICE field\n"
                                     " .byname DAY field\n .byname AT field\n .byname CHOICE field\n .byname TICKS field\n"
-                                    " .byname PROPS field\n .byname NOWHERE field\n .byname QXTOUCHE field\n" +
+                                    " .byname PROPS field\n .byname NOWHERE field\n .byname QXTOUCHE field\n"
+                                    " .byname TABS field\n" +
                                     body + " END\n.end\n";
         const std::int16_t filled =
             FEN_nExecuteTraitement(w, nullptr, code(listing), 0x80, 197, named("OK"), 0, &r, &result);
@@ -210,7 +214,7 @@ protected:
 };
 
 namespace p {
-constexpr int Valeur = 0, Etat = 1, Message = 2, Ligne = 3, Colonne = 4, Nom = 5, Hauteur = 7, Largeur = 8,
+constexpr int Valeur = 0, Etat = 1, Occurrence = 6, Message = 2, Ligne = 3, Colonne = 4, Nom = 5, Hauteur = 7, Largeur = 8,
               Taille = 9, BorneMin = 10, BorneMax = 11, AvanceRapide = 12, EnCours = 13, Modifie = 14,
               Nouveau = 15, Vide = 16, Note = 17, Couleur = 18, Libelle = 19, Curseur = 20, FinCurseur = 21,
               CouleurFond = 22, Bulle = 23, DnDSource = 24, CurseurSouris = 27, Police = 28, MasqueSaisie = 29,
@@ -748,6 +752,103 @@ TEST_F(LanguageProperties, ATooltipTextMakesTheFieldATool) {
     write(p::Bulle, "NAME", "PUSHSTR \"\"");
     EXPECT_EQ(win::SendMessageA(name->handle, BULLE_nMessage(), bulle::EstOutil, 0), 0) << "no text, no tool";
     EXPECT_EQ(read(p::Bulle, "PROPS"), "") << "a window has none";
+}
+
+// A window with a tab strip of three items, a field on each of the first
+// two.
+const char* const kOnglets = R"([window]
+name = "PROPS"
+width = 300
+height = 200
+
+[[field]]
+name = "TABS"
+kind = "tab"
+x = 10
+y = 10
+width = 280
+height = 120
+options = { items = "ONE\n\n\n\nUn\nLe premier\tTWO\n\n\n\nDeux\tTHREE\n\n\n\nTrois" }
+
+[[field]]
+name = "NAME"
+kind = "edit"
+x = 20
+y = 50
+tab_pane = "TABS,ONE"
+
+[[field]]
+name = "CODE"
+kind = "edit"
+x = 20
+y = 50
+tab_pane = "TABS,TWO"
+
+[[field]]
+name = "OK"
+kind = "button"
+x = 200
+y = 150
+caption = "OK"
+)";
+
+class TabProperties : public LanguageProperties {
+protected:
+    const char* description() const override { return kOnglets; }
+    // A property of item n (1-based) of the strip.
+    std::string read_item(int property, int n) {
+        return run(" PROP " + std::to_string(property) + "\n REF.BIND TABS\n PUSHI16 " + std::to_string(n) +
+                   "\n IDX.VAL\n RETVAL\n");
+    }
+    void write_item(int property, int n, const std::string& value) {
+        run(" PROP " + std::to_string(property) + "\n REF.BIND TABS\n PUSHI16 " + std::to_string(n) +
+            "\n IDX.REF\n " + value + "\n ASSIGN\n");
+    }
+};
+
+TEST_F(TabProperties, ItemsCaptionsTooltipsStatesAndTheCurrentItem) {
+    CHAMPOBJET* tabs = named("TABS");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->type, 23);
+    EXPECT_EQ(read(p::Valeur, "TABS"), "1") << "the front item, from 1";
+    write(p::Valeur, "TABS", "PUSHSTR \"2\"");
+    EXPECT_EQ(read(p::Valeur, "TABS"), "2");
+    EXPECT_TRUE(win::IsWindowVisible(named("CODE")->handle));
+    EXPECT_FALSE(win::IsWindowVisible(named("NAME")->handle));
+    write(p::Valeur, "TABS", "PUSHSTR \"7\"");
+    EXPECT_EQ(read(p::Valeur, "TABS"), "2") << "no item 7: the front item stays";
+    EXPECT_EQ(read(p::Occurrence, "TABS"), "3");
+    // Captions and tooltips of items.
+    EXPECT_EQ(read_item(p::Libelle, 3), "Trois");
+    write_item(p::Libelle, 3, "PUSHSTR \"Troisi\xe8me\"");
+    EXPECT_EQ(read_item(p::Libelle, 3), "Troisi\xe8me");
+    EXPECT_EQ(read_item(p::Libelle, 9), "") << "no item 9";
+    EXPECT_EQ(read_item(p::Bulle, 1), "Le premier");
+    write_item(p::Bulle, 2, "PUSHSTR \"Le second\"");
+    EXPECT_EQ(read_item(p::Bulle, 2), "Le second");
+    EXPECT_EQ(read_item(p::Bulle, 1), "Le premier");
+    // The state of an item: the front item greyed shows its field greyed;
+    // hidden, the first usable item comes forward.
+    write_item(p::Etat, 2, "PUSHI32 4");
+    EXPECT_FALSE(win::IsWindowEnabled(named("CODE")->handle));
+    EXPECT_EQ(read_item(p::Etat, 2), "4");
+    write_item(p::Etat, 2, "PUSHI32 2");
+    EXPECT_EQ(read(p::Valeur, "TABS"), "1");
+    EXPECT_TRUE(win::IsWindowVisible(named("NAME")->handle));
+    EXPECT_FALSE(win::IsWindowVisible(named("CODE")->handle));
+    // The strip itself hidden hides its fields.
+    write(p::Etat, "TABS", "PUSHI32 2");
+    EXPECT_FALSE(win::IsWindowVisible(tabs->main_window));
+    EXPECT_FALSE(win::IsWindowVisible(named("NAME")->handle));
+    write(p::Etat, "TABS", "PUSHI32 0");
+    EXPECT_TRUE(win::IsWindowVisible(tabs->main_window));
+    EXPECT_TRUE(win::IsWindowVisible(named("NAME")->handle));
+    // An item's position is its tab's.
+    const ONGLETITEM* one = ONGLET_pItem(tabs, 0);
+    EXPECT_EQ(read_item(p::Colonne, 1), std::to_string(tabs->x + one->rect.left));
+    EXPECT_EQ(read_item(p::Largeur, 1), std::to_string(one->rect.right - one->rect.left));
+    EXPECT_EQ(read(p::Largeur, "TABS"), "280");
+    EXPECT_FALSE(EXE_bArretEnCours());
 }
 
 } // namespace

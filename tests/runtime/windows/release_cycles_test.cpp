@@ -108,6 +108,21 @@ y = 370
 name = "PICTURE"
 kind = "image_button"
 y = 400
+
+[[field]]
+name = "TABS"
+kind = "tab"
+y = 430
+width = 300
+height = 60
+options = { items = "ONE\n\n\n\n&One\nThe first\tTWO\nG\n\n\nTwo" }
+
+[[field]]
+name = "PANED"
+kind = "button"
+y = 460
+caption = "On two"
+tab_pane = "TABS,TWO"
 )";
 
 // Fields that show a picture: an image and an image button (and a button
@@ -191,7 +206,7 @@ TEST_F(ReleaseCycles, AThousandOpeningsAndClosingsLeaveNothingBehind) {
     // use, cached fonts and brushes).
     const std::string first = cycle();
     for (const char* field : {"LABEL:2", "EDIT:3", "DATE:3", "NUMBER:3", "RADIO:16", "CHECK:16", "BUTTON:8",
-                              "LIST:10", "COMBO:11", "BAR:9", "IMAGE:15", "PICTURE:13"})
+                              "LIST:10", "COMBO:11", "BAR:9", "IMAGE:15", "PICTURE:13", "TABS:23", "PANED:8"})
         ASSERT_NE(first.find(field), std::string::npos) << field << " in " << first;
     const std::size_t blocks = win::arena::stats().live_blocks;
     const std::size_t handles = win::live_handle_count();

@@ -474,7 +474,8 @@ TEST_F(WindowBitmaps, TheLanguageOpensRendersAndClosesAWindowFromItsFolder) {
 TEST_F(WindowBitmaps, ATabFieldWithMoreItemsThanPanesGivesAnImagePerItem) {
     // A tab field of five items on the creation ring (without a control: it
     // paints nothing itself).
-    std::uint8_t descriptor[desconglet::Taille] = {};
+    auto* descriptor = static_cast<std::uint8_t*>(MEM_pAlloue(desconglet::Taille, gmem::MoveableZero));
+    ASSERT_NE(descriptor, nullptr);
     bytes::put_u16(descriptor, desconglet::NbItems, 5);
     CHAMPOBJET tab{};
     tab.type = genre_champ::Onglet;
@@ -489,6 +490,7 @@ TEST_F(WindowBitmaps, ATabFieldWithMoreItemsThanPanesGivesAnImagePerItem) {
     const std::int16_t written = IMAGE_nImageFenetre(w, "T:\\TABS", win::TRUE);
     tab.creation_previous->creation_next = head;
     head->creation_previous = tab.creation_previous;
+    MEM_Libere(descriptor);
     ASSERT_EQ(written, 5);
     // Images 4 and 5 have no pane of their own: the last pane stays shown.
     const win::RECT second = in_image("SECOND");
@@ -503,8 +505,8 @@ TEST_F(WindowBitmaps, ATabFieldWithMoreItemsThanPanesGivesAnImagePerItem) {
     EXPECT_FALSE(fs::exists(dir / "TABS.B06"));
 }
 
-// The example application's list window: one image, named with ".BMP",
-// showing its fields where they are.
+// The example application's list window: an image for each of its tab
+// strip's two items, showing its fields where they are.
 class ExampleBitmaps : public BuiltWindowKit {
 protected:
     void SetUp() override {
@@ -515,9 +517,9 @@ protected:
     }
 };
 
-TEST_F(ExampleBitmaps, TheListWindowIsOneFileShowingItsFields) {
-    ASSERT_EQ(IMAGE_nImageFenetre(w, "T:\\LIST.PCX", win::TRUE), 1);
-    const Fichier image(dir / "LIST.BMP");
+TEST_F(ExampleBitmaps, TheListWindowIsAFilePerTabShowingItsFields) {
+    ASSERT_EQ(IMAGE_nImageFenetre(w, "T:\\LIST.PCX", win::TRUE), 2);
+    const Fichier image(dir / "LIST.B01");
     ASSERT_EQ(image.bits, 24);
     win::RECT outer{};
     win::GetWindowRect(w->handle, &outer);

@@ -32,12 +32,13 @@ TEST_F(Example, TheContactsApplicationBuildsAndLoads) {
     EXPECT_STREQ(static_cast<char*>(enter(nullptr, "<PROGRAMME>.INP", list, project)) + 1, "CONTACTS_START");
     EXPECT_EQ(enter(nullptr, "OPEN_CLICK", card, nullptr), nullptr) << "a window's procedures are its own";
 
-    // The list window: ten fields, its menu and its title in both languages.
+    // The list window: thirteen fields, its menu and its title in both
+    // languages.
     const e::u32 fields = bytes::get_u32(list, qxw::window_at::FieldStore);
     const e::u32 texts = bytes::get_u32(list, qxw::window_at::TextStore);
     const auto* header = static_cast<const std::uint8_t*>(obj(fields, bytes::get_u16(list, qxw::window_at::FieldList)));
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(bytes::get_i16(header, qxw::list_at::Count), 10);
+    EXPECT_EQ(bytes::get_i16(header, qxw::list_at::Count), 13);
     const void* title = obj(texts, bytes::get_u16(list, 1077));
     EXPECT_EQ(text(title, 1), "Contacts");
     const e::u32 menus = bytes::get_u32(list, qxw::window_at::MenuStore);

@@ -295,15 +295,16 @@ QXW_EXPORT void QXQXW_CASP_InitAspectImage(void*, Rect, Block b, void*) {
 QXW_EXPORT void QXQXW_CASP_InitAspectFlou(void*, const char*, Block, void*) {}
 
 // ---- Tabs ------------------------------------------------------------------------------
-// A tab's items text holds one pane name a line; a tab without a current
-// pane gets the first.
+// A tab's items text holds its items separated by tabs, each item's parts
+// (its name first) separated by line ends; a tab without a current pane
+// gets the first item's name.
 
 QXW_EXPORT void QXQXW_GEON_vMiseAJourOnglet(u32 record_store, u16 kind_number, u32 text_store, const void*, u32) {
     Store* s = store_of(record_store);
     std::uint8_t* k = s ? s->get(kind_number) : nullptr;
     if (!k || s->size(kind_number) < kKindSize || k[289] != 0) return;
     const std::string items = text_in(text_store, bytes::get_u16(k, 0));
-    const std::string first = items.substr(0, items.find_first_of("\r\n"));
+    const std::string first = items.substr(0, items.find_first_of("\t\r\n"));
     copy_text(reinterpret_cast<char*>(k + 289), 11, first);
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace qx {
 
@@ -15,16 +14,57 @@ namespace {
 
 // Bytes before the text: kind, u16 block size, temporary, u16 length.
 constexpr std::size_t kHeader = 6;
+// Before those, the links of the heap's list of live strings: the slots of
+// the previous and next heap blocks (0 at either end). The list lets freeing
+// and resizing a string unlink it in place, and shut-down free what is left.
+constexpr std::size_t kLinks = 8;
 constexpr std::uint8_t kKindGlobal = 1;
 
 struct StringHeap {
     bool created = false;
-    std::unordered_set<std::uint8_t*> live; // bases of the heap strings
+    std::uint32_t first = 0; // slot of the first live heap block
+    std::size_t live = 0;
 };
 StringHeap heap;
 
 std::uint8_t* base_of(const char* s) { return reinterpret_cast<std::uint8_t*>(const_cast<char*>(s)) - kHeader; }
 char* text_of(std::uint8_t* base) { return reinterpret_cast<char*>(base + kHeader); }
+// The arena block of a string's header, and the header of an arena block.
+std::uint8_t* block_of(std::uint8_t* base) { return base - kLinks; }
+std::uint8_t* header_in(void* block) { return static_cast<std::uint8_t*>(block) + kLinks; }
+std::size_t block_size(std::uint32_t capacity) { return kLinks + 3 + capacity + 4; }
+
+std::uint32_t prev_of(const std::uint8_t* block) { return bytes::get_u32(block, 0); }
+std::uint32_t next_of(const std::uint8_t* block) { return bytes::get_u32(block, 4); }
+
+// Points the neighbours of a linked block (its links already set) at it.
+void relink(std::uint8_t* block) {
+    const std::uint32_t self = win::arena::slot_of(block);
+    if (const std::uint32_t p = prev_of(block))
+        bytes::put_u32(win::arena::ptr_of(p), 4, self);
+    else
+        heap.first = self;
+    if (const std::uint32_t n = next_of(block))
+        bytes::put_u32(win::arena::ptr_of(n), 0, self);
+}
+
+void link(std::uint8_t* block) {
+    bytes::put_u32(block, 0, 0);
+    bytes::put_u32(block, 4, heap.first);
+    relink(block);
+    ++heap.live;
+}
+
+void unlink(std::uint8_t* block) {
+    const std::uint32_t p = prev_of(block), n = next_of(block);
+    if (p)
+        bytes::put_u32(win::arena::ptr_of(p), 4, n);
+    else
+        heap.first = n;
+    if (n)
+        bytes::put_u32(win::arena::ptr_of(n), 0, p);
+    --heap.live;
+}
 
 void set_length_field(char* s, std::uint32_t n) {
     bytes::put_u16(base_of(s), 4, static_cast<std::uint16_t>(n));
@@ -41,15 +81,16 @@ void raise(VMCONTEXTE* ctx, std::uint32_t id, std::uint32_t during = 0) {
 // length (set_length_field) before anything reads it, so the block is not
 // cleared first.
 std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporary, bool filled = false) {
-    const std::size_t size = 3 + capacity + 4;
-    auto* b = static_cast<std::uint8_t*>(filled ? win::arena::alloc_for_overwrite(size) : win::arena::alloc(size));
-    if (!b)
+    const std::size_t size = block_size(capacity);
+    void* block = filled ? win::arena::alloc_for_overwrite(size) : win::arena::alloc(size);
+    if (!block)
         return nullptr;
+    std::uint8_t* b = header_in(block);
     b[0] = kind;
     bytes::put_u16(b, 1, static_cast<std::uint16_t>(capacity + 4));
     b[3] = temporary ? 1 : 0;
     if (kind == 0)
-        heap.live.insert(b);
+        link(block_of(b));
     return b;
 }
 
@@ -58,13 +99,13 @@ std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporar
 char* resize_block(char* s, std::uint32_t capacity) {
     std::uint8_t* old = base_of(s);
     const bool in_heap = (old[0] & kKindGlobal) == 0;
-    auto* b = static_cast<std::uint8_t*>(win::arena::realloc(old, 3 + capacity + 4));
-    if (!b)
+    void* block = win::arena::realloc(block_of(old), block_size(capacity));
+    if (!block)
         return nullptr;
-    if (in_heap && b != old) {
-        heap.live.erase(old);
-        heap.live.insert(b);
-    }
+    std::uint8_t* b = header_in(block);
+    // The links moved with the block: its neighbours are pointed at it.
+    if (in_heap && b != old)
+        relink(block_of(b));
     bytes::put_u16(b, 1, static_cast<std::uint16_t>(capacity + 4));
     return text_of(b);
 }
@@ -106,13 +147,16 @@ bool VAL_bCreeTasChaines() {
 }
 
 void VAL_vDetruitTasChaines(bool abandon) {
-    for (std::uint8_t* b : heap.live)
-        win::arena::free(b);
-    heap.live.clear();
+    while (heap.first) {
+        auto* block = static_cast<std::uint8_t*>(win::arena::ptr_of(heap.first));
+        heap.first = next_of(block);
+        win::arena::free(block);
+    }
+    heap.live = 0;
     heap.created = false;
 }
 
-std::size_t VAL_nNbChainesVivantes() { return heap.live.size(); }
+std::size_t VAL_nNbChainesVivantes() { return heap.live; }
 
 std::uint16_t VAL_nChaineLongueur(const char* s) { return s ? bytes::get_u16(base_of(s), 4) : 0; }
 std::uint16_t VAL_nChaineCapacite(const char* s) {
@@ -133,8 +177,8 @@ void VAL_vChaineLibere(char* s) {
         return;
     std::uint8_t* b = base_of(s);
     if ((b[0] & kKindGlobal) == 0)
-        heap.live.erase(b);
-    win::arena::free(b);
+        unlink(block_of(b));
+    win::arena::free(block_of(b));
 }
 
 void VAL_vLibereCelluleTemporaire(CELLULEVM& cell) {
@@ -441,7 +485,7 @@ char* VAL_pAlloueChaineDyn(const char* source, std::uint32_t length, bool tempor
 
 void VAL_vLibereChaineDyn(char* s) {
     if (VAL_bChaineGlobale(s))
-        win::arena::free(base_of(s));
+        win::arena::free(block_of(base_of(s)));
 }
 
 void VAL_vSetChaineDyn(void* variable, const char* source, std::uint32_t length) {

@@ -3,9 +3,10 @@
 // text stand a kind byte, a u16 block size, a temporary byte and a u16 length;
 // a zero byte follows the text. At most 65500 bytes.
 //
-// Heap strings (kind bit 0 clear) come from the string heap; the older kind
-// (bit 0 set) owns a block of its own. Both live in the low arena, so that a
-// string fits a 4-byte slot.
+// Heap strings (kind bit 0 clear) come from the string heap, which links its
+// live strings through 8 bytes before the header (freeing one unlinks it in
+// place; shut-down frees the rest); the older kind (bit 0 set) owns a block
+// of its own. Both live in the low arena, so that a string fits a 4-byte slot.
 #pragma once
 
 #include <cstddef>

@@ -29,7 +29,7 @@ binding = "CLIENT.NOM,VILLE.CODE"
 [[field]]
 name = "TABS"
 kind = "tab"
-options = { items = "First\nSecond" }
+options = { items = "First\tSecond\n\n\n\nDeux" }
 
 [[menu]]
 name = "BAR"
@@ -325,7 +325,7 @@ TEST_F(Loaded, MenusTabsBindingsAndColumns) {
     EXPECT_EQ(entry<e::GetMenu>("QXQXW_hGetMenuCS")(menus, 7, 0), 0);
     EXPECT_EQ(entry<e::GetMenu>("QXQXW_hGetMenuCS")(0, 1, 0), 0);
 
-    // The tab gets its first pane as the current one; its items text.
+    // The tab gets its first item's name as the current pane; its items text.
     const auto* header = static_cast<const std::uint8_t*>(obj(h, bytes::get_u16(rec, qxw::window_at::FieldList)));
     const auto* numbers = static_cast<const std::uint8_t*>(obj(h, bytes::get_u16(header, 2)));
     const auto* tab = static_cast<const std::uint8_t*>(obj(h, bytes::get_u16(numbers, 2)));
@@ -335,7 +335,7 @@ TEST_F(Loaded, MenusTabsBindingsAndColumns) {
     entry<e::MiseAJourOnglet>("QXQXW_GEON_vMiseAJourOnglet")(h, kind_number, texts, rec, 0);
     EXPECT_STREQ(reinterpret_cast<char*>(kind + 289), "First");
     EXPECT_STREQ(entry<e::RecupDescOng>("QXQXW_GEON_pszRecupDescOng")(texts, bytes::get_u16(kind, 0), rec),
-                 "First\nSecond");
+                 "First\tSecond\n\n\n\nDeux");
 
     // The edit field's binding.
     const auto* edit = static_cast<const std::uint8_t*>(obj(h, bytes::get_u16(numbers, 0)));

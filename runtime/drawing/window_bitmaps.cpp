@@ -193,8 +193,12 @@ win::BOOL IMAGE_bSauveBmp(win::HBITMAP bitmap, const char* name) {
 
 win::BOOL IMAGE_bChampDuPlan(CHAMPOBJET* f, win::BOOL hidden) {
     if (!f) return win::FALSE;
-    if (!(CHAMP_nGetEtat(f, 0) & etat_champ::Invisible)) return win::TRUE;
     CHAMPOBJET* holder = f->owner;
+    // A field placed on a tab strip is hidden off the front item, though its
+    // own state and its item's say it is shown.
+    std::uint8_t state = CHAMP_nGetEtat(f, 0);
+    if (holder && holder->type == genre_champ::Onglet) state |= ONGLET_nGetEtatChampPlace(f) & etat_champ::Invisible;
+    if (!(state & etat_champ::Invisible)) return win::TRUE;
     if (!holder) return hidden;
     if (holder->type == pseudo_champ::Volet)
         return (CHAMP_nGetEtat(holder, 0) & etat_champ::Invisible) ? win::FALSE : win::TRUE;

@@ -17,6 +17,7 @@
 #include "layer/bytes.h"
 #include "layer/drive_map.h"
 #include "lists/tab_descriptor.h"
+#include "lists/tab_strip.h"
 #include "support/frame_kit.h"
 #include "win/gdi.h"
 #include "win/gdi_dc.h"
@@ -540,6 +541,46 @@ TEST_F(ExampleBitmaps, TheListWindowIsAFilePerTabShowingItsFields) {
                 : rgb(win::GetSysColor(win::COLOR_BTNFACE));
         EXPECT_EQ(image.pixel(x, y), expected);
     }
+}
+
+TEST_F(ExampleBitmaps, EachItemOfTheTabStripGivesAnImageShowingItsPane) {
+    CHAMPOBJET* town = named("TOWN");
+    CHAMPOBJET* remark = named("REMARK");
+    CHAMPOBJET* strip = named("PAGES");
+    ASSERT_TRUE(town && remark && strip);
+    // The remark's edit coloured, so that each image tells which pane it
+    // shows where the two panes' fields lie.
+    const COULEURCHAMP mark = COULEUR_Rgb(win::RGB(255, 200, 0));
+    std::memcpy(static_cast<std::uint8_t*>(remark->descriptor) + kFondChamp, mark.b, sizeof mark.b);
+    fs::create_directories(dir / "SHOTS");
+    ASSERT_EQ(IMAGE_nImageFenetre(w, "T:\\SHOTS\\LIST", win::TRUE), 2);
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir / "SHOTS")) files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"LIST.B01", "LIST.B02"}));
+    const Fichier first(dir / "SHOTS" / "LIST.B01"), second(dir / "SHOTS" / "LIST.B02");
+    win::RECT outer{}, edit{}, tabs{};
+    win::GetWindowRect(w->handle, &outer);
+    win::GetWindowRect(CHAMP_hGetHwnd(town), &edit);
+    // The strip paints itself on the window: its place is the field's.
+    win::POINT client{0, 0};
+    win::ClientToScreen(w->handle, &client);
+    tabs = {client.x + strip->x, client.y + strip->y, client.x + strip->x + strip->width,
+            client.y + strip->y + strip->height};
+    win::OffsetRect(&edit, -outer.left, -outer.top);
+    win::OffsetRect(&tabs, -outer.left, -outer.top);
+    const int x = (edit.left + edit.right) / 2, y = (edit.top + edit.bottom) / 2;
+    EXPECT_EQ(first.pixel(x, y),
+              rgb(IMAGE_dwCouleurChamp(static_cast<std::uint8_t*>(town->descriptor) + kFondChamp, win::COLOR_WINDOW)))
+        << "the first item's pane: the town";
+    EXPECT_EQ(second.pixel(x, y), rgb(win::RGB(255, 200, 0))) << "the second item's pane: the remark";
+    // The strip's row of tabs shows another item in front.
+    int changed = 0;
+    for (int ty = tabs.top; ty < tabs.top + 20 && ty < edit.top; ++ty)
+        for (int tx = tabs.left; tx < tabs.right; ++tx) changed += first.pixel(tx, ty) != second.pixel(tx, ty);
+    EXPECT_GT(changed, 10);
+    // Outside the strip both images are the same window.
+    EXPECT_EQ(first.pixel(outer.right - outer.left - 10, 10), second.pixel(outer.right - outer.left - 10, 10));
 }
 
 // A window of option groups and a button, rendered: each option with its

@@ -84,10 +84,10 @@ const std::size_t kNbEntreesDescription =
 
 namespace {
 
-using InitInstance = win::BOOL (*)(std::uint32_t, void* module_table);
+using InitInstance = win::BOOL (*)(std::uint32_t, const void* module_table);
 using ExitInstance = void (*)();
 using InitModule = win::BOOL (*)(std::uint8_t* block);
-using FinModule = win::BOOL (*)(const DescriptionHandles* handles);
+using FinModule = win::BOOL (*)(const void* handles);
 using WmoInit = void (*)();
 using SetMode = win::BOOL (*)(std::uint32_t mode, win::BOOL on);
 

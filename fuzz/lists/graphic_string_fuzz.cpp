@@ -1,5 +1,7 @@
 // Fuzz target over graphic strings: every mode of the interpreter on a
-// memory DC, and the colour reader.
+// memory DC, and the colour reader. Error messages are not shown: a box for
+// each bad string would cost more than the string.
+#include "foundation/messages.h"
 #include "lists/graphic_string.h"
 #include "win/gdi.h"
 
@@ -9,6 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace win;
+    static const bool quiet = (qx::MSG_bSetAffichage(0), true);
+    (void)quiet;
     static HDC dc = [] {
         HDC d = CreateCompatibleDC(0);
         SelectObject(d, CreateBitmap(64, 32, 1, 32, nullptr));

@@ -80,8 +80,15 @@ public:
             return nullptr;
         std::uint64_t payload = b.start + b.span - guard_of(b) - want;
         b.requested = n;
-        QX_UNPOISON(ptr(payload), n);
-        std::memset(ptr(payload), 0, n);
+        if (b.guarded) {
+            // Fresh pages, zero and unpoisoned: only the bytes before the
+            // block and its alignment slack are poisoned.
+            QX_POISON(ptr(b.start), payload - b.start);
+            QX_POISON(ptr(payload + n), want - n);
+        } else {
+            QX_UNPOISON(ptr(payload), n);
+            zero_fill(ptr(payload), n);
+        }
         blocks_.emplace(payload, b);
         live_bytes_ += n;
         return ptr(payload);
@@ -127,7 +134,7 @@ public:
             return false;
         QX_UNPOISON(p, b.room);
         if (n > b.requested)
-            std::memset(static_cast<char*>(p) + b.requested, 0, n - b.requested);
+            zero_fill(static_cast<char*>(p) + b.requested, n - b.requested);
         QX_POISON(static_cast<char*>(p) + n, b.room - n);
         live_bytes_ += n;
         live_bytes_ -= b.requested;
@@ -174,7 +181,6 @@ private:
             pages_.add(*start, map_size + kPage);
             return false;
         }
-        QX_POISON(ptr(*start), map_size);
         b = {*start, want, map_size + kPage, 0, true};
         ++guarded_live_;
         mapped_bytes_ += map_size;

@@ -81,7 +81,7 @@ public:
             return nullptr;
         header(payload)->requested = static_cast<std::uint32_t>(n);
         if (zero)
-            std::memset(ptr(payload), 0, n);
+            zero_fill(ptr(payload), n);
         ++live_blocks_;
         live_bytes_ += n;
         return ptr(payload);
@@ -135,7 +135,7 @@ public:
         if (h->cls == kLarge)
             shrink_in_place(payload, n);
         if (n > old)
-            std::memset(static_cast<char*>(p) + old, 0, n - old);
+            zero_fill(static_cast<char*>(p) + old, n - old);
         h->requested = static_cast<std::uint32_t>(n);
         live_bytes_ += n;
         live_bytes_ -= old;

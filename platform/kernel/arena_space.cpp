@@ -5,6 +5,7 @@
 #include "win/process.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <sys/mman.h>
 
@@ -65,6 +66,17 @@ Range reserve_low_range() {
 
 void fatal(const char* text) {
     win::FatalAppExitA(0, text);
+}
+
+void zero_fill(void* p, std::uint64_t n) {
+    const std::uint64_t start = addr(p), end = start + n;
+    const std::uint64_t from = round_up(start, kPage), to = end / kPage * kPage;
+    if (n < kZeroByPages || to <= from || ::madvise(ptr(from), to - from, MADV_DONTNEED) != 0) {
+        std::memset(p, 0, n);
+        return;
+    }
+    std::memset(p, 0, from - start);
+    std::memset(ptr(to), 0, end - to);
 }
 
 void FreeRanges::insert(std::uint64_t start, std::uint64_t size) {

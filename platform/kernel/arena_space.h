@@ -36,6 +36,14 @@ Range reserve_low_range();
 // Ends the process through the layer's exit routine.
 [[noreturn]] void fatal(const char* text);
 
+// Blocks from this size up are zeroed by handing their whole pages back to
+// the system (they read as zero and come back when touched), so that a large
+// block costs what is used of it, not what was asked.
+constexpr std::uint64_t kZeroByPages = 16 * 1024 * 1024;
+
+// Sets [p, p + n) of the arena's private anonymous memory to zero.
+void zero_fill(void* p, std::uint64_t n);
+
 // Free address ranges, coalesced with their neighbours, taken by best fit.
 class FreeRanges {
 public:

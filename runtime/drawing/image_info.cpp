@@ -32,8 +32,7 @@ std::string kind_name(int kind) {
         return own[kind];
     if (kind < 0 || !IMAGE_bChargeModule())
         return "";
-    using Extension = std::int32_t (*)(std::int32_t, char*, std::int32_t);
-    auto extension = reinterpret_cast<Extension>(IMAGE_pEntree("IMG_bGetExtension"));
+    auto extension = reinterpret_cast<img_entry::GetExtension>(IMAGE_pEntree("IMG_bGetExtension"));
     char text[10] = {};
     if (!extension || !extension(kind, text, sizeof text))
         return "";
@@ -96,8 +95,7 @@ win::BOOL IMAGE_bRemplitInfos(int kind, const void* name_or_block, int mode, std
     if (silent)
         MSG_bSetAffichage(before);
     if (!r) {
-        using Message = char* (*)(std::uint32_t, char*, std::int32_t, std::int32_t);
-        auto message = reinterpret_cast<Message>(IMAGE_pEntree("pszIMG_GetMessage"));
+        auto message = reinterpret_cast<img_entry::GetMessage>(IMAGE_pEntree("pszIMG_GetMessage"));
         if (messages_off && kind > d::GenreMetafichier && message) {
             char text[150] = {};
             message(0, text, sizeof text, 5000);
@@ -120,8 +118,7 @@ int IMAGE_nFormatsReconnus(char* buffer, int capacity, win::BOOL with_all, const
     copy_cut(buffer, capacity, kFiltre);
     std::size_t used = std::strlen(buffer);
     if (used == sizeof kFiltre - 1 && IMAGE_bChargeModule()) {
-        using Formats = char* (*)(char*, std::int32_t);
-        if (auto formats = reinterpret_cast<Formats>(IMAGE_pEntree("IMG_FormatReconnu"))) {
+        if (auto formats = reinterpret_cast<img_entry::FormatReconnu>(IMAGE_pEntree("IMG_FormatReconnu"))) {
             formats(buffer + used, std::int32_t(std::size_t(capacity) - used));
             buffer[capacity - 1] = 0;
             used = std::strlen(buffer);

@@ -17,8 +17,6 @@ namespace {
 constexpr std::size_t kTete = 512;
 constexpr std::uint32_t kOffsetMaxBits = 0x800;
 
-using TypeImage2 = std::int32_t (*)(std::uint32_t, const void*, std::int32_t, std::int32_t);
-
 int genre_des_octets(const std::uint8_t* h, std::int64_t total, const void* name_or_block, int mode,
                      std::int32_t size) {
     using namespace imagedesc;
@@ -37,7 +35,7 @@ int genre_des_octets(const std::uint8_t* h, std::int64_t total, const void* name
         return GenreMetafichier;
     if (!IMAGE_bChargeModule())
         return GenreIllisible;
-    auto type = reinterpret_cast<TypeImage2>(IMAGE_pEntree("nIMG_TypeImage2"));
+    auto type = reinterpret_cast<img_entry::TypeImage2>(IMAGE_pEntree("nIMG_TypeImage2"));
     return type ? type(0, name_or_block, mode, size) : GenreIllisible;
 }
 

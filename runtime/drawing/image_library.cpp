@@ -23,9 +23,6 @@ const std::size_t kNbEntreesImage = sizeof kEntreesImage / sizeof kEntreesImage[
 
 namespace {
 
-using InitInstance = std::int32_t (*)(std::uint32_t, std::uint32_t value, void* module_table);
-using FinInstance = std::int32_t (*)(std::uint32_t);
-
 constexpr char kVersionMinimale[] = "5.00A";
 constexpr std::uint32_t kMessageVersion = 9000;
 
@@ -112,7 +109,7 @@ win::BOOL IMAGE_bChargeModuleNomme(const char* file) {
         }
     }
     lib.state = 1;
-    auto init = reinterpret_cast<InitInstance>(IMAGE_pEntree("bIMG_InitInstance"));
+    auto init = reinterpret_cast<img_entry::InitInstance>(IMAGE_pEntree("bIMG_InitInstance"));
     if (!init(0, lib.instance_value, EXE_pGetTableModules())) {
         fail();
         return win::FALSE;
@@ -122,7 +119,7 @@ win::BOOL IMAGE_bChargeModuleNomme(const char* file) {
 
 void IMAGE_vDechargeModule() {
     if (lib.state == 1) {
-        reinterpret_cast<FinInstance>(IMAGE_pEntree("bIMG_FinInstance"))(0);
+        reinterpret_cast<img_entry::FinInstance>(IMAGE_pEntree("bIMG_FinInstance"))(0);
         win::FreeLibrary(lib.module);
     }
     const std::uint32_t value = lib.instance_value;

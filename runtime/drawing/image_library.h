@@ -27,4 +27,24 @@ void IMAGE_vSetValeurInstance(std::uint32_t value);
 // An entry of the loaded library, or nullptr.
 void* IMAGE_pEntree(const char* name);
 
+struct IMAGEDESC;
+
+// The calling forms of the library's entries, shared with the library that
+// exports them (which checks its definitions against them): an entry called
+// through another form is undefined behaviour.
+namespace img_entry {
+using LectureImage2 = void* (*)(std::uint32_t, std::uint32_t, const void* name_or_block, std::int32_t mode,
+                                std::uint32_t flags, std::int32_t size);
+using LectureImage3 = void* (*)(std::uint32_t, std::uint32_t, const void* name_or_block, std::int32_t mode,
+                                std::uint32_t flags, std::int32_t size, IMAGEDESC* image);
+using FormatReconnu = char* (*)(char* end, std::int32_t capacity);
+using TypeImage2 = std::int32_t (*)(std::uint32_t, const void* name_or_block, std::int32_t mode, std::int32_t size);
+using InitInstance = std::int32_t (*)(std::uint32_t, std::uint32_t value, const void* module_table);
+using FinInstance = std::int32_t (*)(std::uint32_t);
+using GetMessage = char* (*)(std::uint32_t, char* buffer, std::int32_t size, std::int32_t);
+using Convert = std::int32_t (*)(std::uint32_t dib, const char* name, std::int32_t kind, std::int32_t option);
+using GetExtension = std::int32_t (*)(std::int32_t kind, char* buffer, std::int32_t size);
+using Libere = std::int32_t (*)(std::uint32_t, std::int32_t kind, void* record, void* bits);
+} // namespace img_entry
+
 } // namespace qx

@@ -271,8 +271,7 @@ win::BOOL IMAGE_bConvertit(win::HGLOBAL dib, const char* name, int format, int o
     if (format == -1 || (format >= 1 && format <= 6)) return win::FALSE;
     if (format == format_image::Bmp) return IMAGE_bEcritDIBGlobal(dib, name);
     if (!IMAGE_bChargeModule()) return win::FALSE;
-    using Convertit = std::int32_t (*)(std::uint32_t, const char*, std::int32_t, std::int32_t);
-    auto convert = reinterpret_cast<Convertit>(IMAGE_pEntree("IMG_bConvert"));
+    auto convert = reinterpret_cast<img_entry::Convert>(IMAGE_pEntree("IMG_bConvert"));
     return convert && convert(dib, name, format, option) ? win::TRUE : win::FALSE;
 }
 

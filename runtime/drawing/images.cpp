@@ -277,13 +277,9 @@ std::uint8_t* IMAGE_pLitImage(const void* name_or_block, int kind, int mode, std
     }
     if (!IMAGE_bChargeModule())
         return nullptr;
-    using Lecture3 = void* (*)(std::uint32_t, std::uint32_t, const void*, std::int32_t, std::uint32_t,
-                               std::int32_t, void*);
-    using Lecture2 = void* (*)(std::uint32_t, std::uint32_t, const void*, std::int32_t, std::uint32_t,
-                               std::int32_t);
-    if (auto read3 = reinterpret_cast<Lecture3>(IMAGE_pEntree("pstIMG_LectureImage3")))
+    if (auto read3 = reinterpret_cast<img_entry::LectureImage3>(IMAGE_pEntree("pstIMG_LectureImage3")))
         return static_cast<std::uint8_t*>(read3(0, 0, name_or_block, mode, flags, size, image));
-    auto read2 = reinterpret_cast<Lecture2>(IMAGE_pEntree("pstIMG_LectureImage2"));
+    auto read2 = reinterpret_cast<img_entry::LectureImage2>(IMAGE_pEntree("pstIMG_LectureImage2"));
     return read2 ? static_cast<std::uint8_t*>(read2(0, 0, name_or_block, mode, flags, size)) : nullptr;
 }
 
@@ -402,8 +398,7 @@ void IMAGE_vLibereDonnees(int kind, std::uint8_t* record, std::uint8_t* bits) {
         MEM_Libere(record);
         return;
     }
-    using Libere = std::int32_t (*)(std::uint32_t, std::int32_t, void*, void*);
-    if (auto release = reinterpret_cast<Libere>(IMAGE_pEntree("IMG_bLibere")))
+    if (auto release = reinterpret_cast<img_entry::Libere>(IMAGE_pEntree("IMG_bLibere")))
         release(0, kind, record, bits);
 }
 

@@ -8,6 +8,7 @@
 
 #include "drawing/bmp_reader.h"
 #include "drawing/image_desc.h"
+#include "drawing/image_library.h"
 #include "drawing/image_stream.h"
 #include "drawing/loaded_image.h"
 #include "layer/arena.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #define QXI_EXPORT extern "C" __attribute__((visibility("default")))
@@ -395,3 +397,16 @@ QXI_EXPORT char* pszIMG_GetMessage(std::uint32_t, char* buffer, std::int32_t siz
 
 // For tests: instances started and not ended.
 QXI_EXPORT int IMG_nInstancesActives() { return state.instances; }
+
+// The runtime calls each entry through its calling form: they must agree.
+namespace e = qx::img_entry;
+static_assert(std::is_same_v<decltype(&pstIMG_LectureImage2), e::LectureImage2>);
+static_assert(std::is_same_v<decltype(&pstIMG_LectureImage3), e::LectureImage3>);
+static_assert(std::is_same_v<decltype(&IMG_FormatReconnu), e::FormatReconnu>);
+static_assert(std::is_same_v<decltype(&nIMG_TypeImage2), e::TypeImage2>);
+static_assert(std::is_same_v<decltype(&bIMG_InitInstance), e::InitInstance>);
+static_assert(std::is_same_v<decltype(&bIMG_FinInstance), e::FinInstance>);
+static_assert(std::is_same_v<decltype(&pszIMG_GetMessage), e::GetMessage>);
+static_assert(std::is_same_v<decltype(&IMG_bConvert), e::Convert>);
+static_assert(std::is_same_v<decltype(&IMG_bGetExtension), e::GetExtension>);
+static_assert(std::is_same_v<decltype(&IMG_bLibere), e::Libere>);

@@ -18,8 +18,9 @@ namespace {
 
 namespace arena = win::arena;
 
-// Sizes across the small classes, their edges and the large blocks.
-const std::size_t kSizes[] = {0, 1, 15, 16, 17, 255, 256, 257, 4095, 4096, 4097, 70000, 1 << 20};
+// Sizes across the small classes, their edges and the large blocks (the
+// last one zeroed by giving its pages back).
+const std::size_t kSizes[] = {0, 1, 15, 16, 17, 255, 256, 257, 4095, 4096, 4097, 70000, 1 << 20, (24 << 20) + 100};
 
 TEST(Arena, BlocksAreBelow4GiBAlignedZeroedAndRoundTripThroughSlots) {
     std::vector<void*> blocks;
@@ -123,7 +124,7 @@ TEST(Arena, InteriorAndForeignPointersAreNotBlocks) {
 
 TEST(Arena, ReallocKeepsContentsAndZeroesGrowth) {
     // Grow through the small classes into large blocks and back down.
-    const std::size_t steps[] = {10, 100, 300, 5000, 100000, 100016, 3000000, 40, 8};
+    const std::size_t steps[] = {10, 100, 300, 5000, 100000, 100016, 3000000, 21000003, 40, 8};
     unsigned char* p = static_cast<unsigned char*>(arena::alloc(1));
     p[0] = 1;
     std::size_t have = 1;

@@ -51,6 +51,9 @@ win::BOOL CHAMP_bRectFocus(const CHAMPOBJET* field, win::BOOL focus);
 void CHAMP_DessineLibelleBouton(win::HDC dc, CHAMPOBJET* field, win::BOOL focus, unsigned format, int dx,
                                 int dy);
 
+// What lies under a transparent button (its face colour undefined): the
+// window's background over (0, 0, width, height) of the button's DC.
+void CHAMP_vFondSousBouton(win::HDC dc, CHAMPOBJET* field);
 // Paints the normal face of a button over (0, 0, width, height) of the
 // field: with `default_frame` outlined as the default button, with `focus`
 // a focus rectangle round its caption. Nothing for a field of another type.

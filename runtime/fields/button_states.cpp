@@ -6,8 +6,10 @@
 #include "fields/field.h"
 #include "fields/field_creators.h"
 #include "fields/field_object.h"
+#include "fields/field_painting.h"
 #include "layer/bytes.h"
 #include "win/gdi_dc.h"
+#include "win/gdi_region.h"
 #include "win/owner_draw.h"
 #include "win/paint.h"
 #include "win/user.h"
@@ -45,6 +47,7 @@ void redraw_default(CHAMPOBJET* d, bool frame) {
     bytes::put_u16(desc, descbouton::Aspect, static_cast<std::uint16_t>((look & ~aspect_bouton::Dessine) | shown));
     const win::HDC dc = win::GetDC(d->handle);
     if (!dc) return;
+    CHAMP_vFondSousBouton(dc, d);
     CHAMP_DessineBouton(dc, d, frame ? win::TRUE : win::FALSE, win::GetFocus() == d->handle ? win::TRUE : win::FALSE);
     win::ReleaseDC(d->handle, dc);
 }
@@ -58,6 +61,16 @@ void normal_face(FENCONTEXTE* w, const win::DRAWITEMSTRUCT* item, CHAMPOBJET* f,
 }
 
 } // namespace
+
+void CHAMP_vFondSousBouton(win::HDC dc, CHAMPOBJET* f) {
+    if (!dc || !f || !f->window || !(f->flags & drapeau_champ::Transparent)) return;
+    const int saved = win::SaveDC(dc);
+    win::IntersectClipRect(dc, 0, 0, f->width, f->height);
+    win::OffsetViewportOrgEx(dc, -f->x, -f->y, nullptr);
+    const win::RECT under{f->x, f->y, f->x + f->width, f->y + f->height};
+    CHAMP_bRedessineImage(dc, f->window, &under, win::TRUE);
+    win::RestoreDC(dc, saved);
+}
 
 void CHAMP_DessineBoutonEntier(FENCONTEXTE* w, const win::DRAWITEMSTRUCT* item, CHAMPOBJET* f) {
     if (!item || !item->hDC || !f || f->type != genre_champ::Bouton || !f->descriptor) return;

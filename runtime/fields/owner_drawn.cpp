@@ -35,6 +35,9 @@ win::BOOL CHAMP_bDessineElement(void* item) {
     if (f->type != genre_champ::Bouton) return win::FALSE;
     const win::HRGN clip = CHAMP_vClipRecouvrement(w, f->main_window, di->hDC, &f->overlap_header,
                                                    clip_recouvrement::Pose, &di->rcItem, 0);
+    // A transparent face is drawn over what lies under the button, each
+    // time afresh (a focus mark would otherwise stay behind it).
+    CHAMP_vFondSousBouton(di->hDC, f);
     switch (di->itemAction) {
     case win::ODA_DRAWENTIRE: {
         // Each whole drawing decides the default button's frame afresh.

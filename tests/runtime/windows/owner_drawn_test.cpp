@@ -451,6 +451,13 @@ TEST_F(PressedButtons, APressShowsThePressedFaceAndTheDefaultFrameFollowsTheFocu
                         dark = sys(win::COLOR_BTNSHADOW);
     EXPECT_EQ(at(ok, 30, 1), frame) << "the default button framed while an edit has the focus";
     EXPECT_EQ(at(other, 30, 1), light);
+    const auto inside = [&](CHAMPOBJET* f) {
+        std::vector<win::COLORREF> pixels;
+        for (int y = 4; y < f->height - 4; ++y)
+            for (int x = 4; x < f->width - 4; ++x) pixels.push_back(at(f, x, y));
+        return pixels;
+    };
+    const std::vector<win::COLORREF> unfocused = inside(other);
     // The mouse down on the other button: it takes the focus and shows its
     // pressed face; the default button loses its frame.
     win::POINT p{30, 10};
@@ -465,10 +472,14 @@ TEST_F(PressedButtons, APressShowsThePressedFaceAndTheDefaultFrameFollowsTheFocu
     ::test::pump();
     EXPECT_EQ(at(other, 30, 1), frame);
     EXPECT_EQ(at(other, 30, 3), light);
-    // Back to the edit: the default button's frame comes back.
+    EXPECT_NE(inside(other), unfocused) << "the focus mark";
+    // Back to the edit: the default button's frame comes back; the other
+    // button's transparent face is drawn again over the window, its focus
+    // mark gone.
     win::SetFocus(edit->handle);
     EXPECT_EQ(at(ok, 30, 1), frame);
     EXPECT_EQ(at(other, 30, 1), light);
+    EXPECT_EQ(inside(other), unfocused);
 }
 
 constexpr const char* kLists = R"(

@@ -290,22 +290,26 @@ BOOL run_entry(HMODULE h, const Module& m, DWORD reason) {
     return entry ? entry(h, reason, nullptr) : TRUE;
 }
 
-// Finds a file of the name and opens it (flags add RTLD_NOLOAD for a probe).
+// Runs the entry of a module's first load; a refusal is recorded as the
+// load's error.
+bool started(HMODULE h, const Module& m) {
+    if (run_entry(h, m, DLL_PROCESS_ATTACH)) return true;
+    state().load_error = m.path + ": its library entry refused to start";
+    SetLastError(ERROR_DLL_INIT_FAILED);
+    return false;
+}
+
 // A load of a library a look-up registered: its entry runs now, and the
 // module is counted and freed like any loaded one from here on.
 HMODULE attach_found(HMODULE h) {
-    auto& s = state();
-    Module* m = s.table.get(h);
-    if (!run_entry(h, *m, DLL_PROCESS_ATTACH)) {
-        s.load_error = m->path + ": its library entry refused to start";
-        SetLastError(ERROR_DLL_INIT_FAILED);
-        return 0;
-    }
+    Module* m = state().table.get(h);
+    if (!started(h, *m)) return 0;
     m->found_only = m->pinned = false;
     m->refs = 1;
     return h;
 }
 
+// Finds a file of the name and opens it (flags add RTLD_NOLOAD for a probe).
 HMODULE open_shared(std::string_view name, int extra_flags, bool pinned) {
     auto& s = state();
     for (auto& [dir, forms] : search_plan(name)) {
@@ -336,10 +340,8 @@ HMODULE open_shared(std::string_view name, int extra_flags, bool pinned) {
         m.pinned = pinned;
         m.found_only = pinned && (extra_flags & RTLD_NOLOAD);
         HMODULE h = add_module(std::move(m));
-        if (!pinned && !run_entry(h, *s.table.get(h), DLL_PROCESS_ATTACH)) {
+        if (!pinned && !started(h, *s.table.get(h))) {
             dlclose(s.table.take(h)->dl);
-            s.load_error = path + ": its library entry refused to start";
-            SetLastError(ERROR_DLL_INIT_FAILED);
             return 0;
         }
         return h;

@@ -97,6 +97,29 @@ MONETAIRE10* VAL_pMonetaireFraction(MONETAIRE10* target);
 // below bit 79. False, target untouched, for a character that is not a digit.
 bool VAL_bMonetaireAjouteChiffre(MONETAIRE10* target, char digit);
 
+// The same operations on raw counts within 64 bits (every everyday amount),
+// giving what the 80-bit ones give; false, x unspecified, when the result
+// (or the product before its scaling) does not fit 64 bits, and the 80-bit
+// operation must be made.
+inline bool monetaire64_add(std::int64_t& x, std::int64_t y) { return !__builtin_add_overflow(x, y, &x); }
+inline bool monetaire64_subtract(std::int64_t& x, std::int64_t y) { return !__builtin_sub_overflow(x, y, &x); }
+// x times y divided by 10^6 as VAL_pMonetaireMultiplie rounds it.
+inline bool monetaire64_multiply(std::int64_t& x, std::int64_t y) {
+    const std::uint64_t ux = x < 0 ? 0 - std::uint64_t(x) : std::uint64_t(x);
+    const std::uint64_t uy = y < 0 ? 0 - std::uint64_t(y) : std::uint64_t(y);
+    std::uint64_t p;
+    if (__builtin_mul_overflow(ux, uy, &p))
+        return false;
+    constexpr std::uint64_t one = kMonetaireOne;
+    const std::uint64_t q = p / one + (p % one >= one / 2 ? 1 : 0);
+    if (q > std::uint64_t(INT64_MAX))
+        return false;
+    x = (x < 0) != (y < 0) ? -std::int64_t(q) : std::int64_t(q);
+    return true;
+}
+// x times a whole number n (an amount times n x 10^6, divided by 10^6: exact).
+inline bool monetaire64_scale(std::int64_t& x, std::int64_t n) { return !__builtin_mul_overflow(x, n, &x); }
+
 std::int16_t VAL_nMonetaireCompare(const MONETAIRE10& a, const MONETAIRE10& b);
 std::int16_t VAL_nMonetaireCompareEntier(const MONETAIRE10& a, std::int32_t value);
 

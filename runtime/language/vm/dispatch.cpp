@@ -16,6 +16,7 @@
 #include "language/vm/assignment.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/opcodes.h"
+#include "language/vm/procedure.h"
 #include "language/vm/superinstructions.h"
 #include "language/vm/vm.h"
 
@@ -99,7 +100,8 @@ std::int16_t wrap16(std::int32_t v) {
                              FUSED_ENTRY(FOR_LOOP_I32_L) FUSED_ENTRY(FOR_LOOP_I32_K)
                                  FUSED_ENTRY(FOR_LOOP_I16_L) FUSED_ENTRY(FOR_LOOP_I16_K)
                                      FUSED_ENTRY(REF_LD_IDX_VAL_I32) FUSED_ENTRY(REF_LD_IDX_VAL_I16)
-                                         FUSED_ENTRY(REF_LD_IDX_REF_I32) FUSED_ENTRY(REF_LD_IDX_REF_I16)});
+                                         FUSED_ENTRY(REF_LD_IDX_REF_I32) FUSED_ENTRY(REF_LD_IDX_REF_I16)
+                                             FUSED_ENTRY(STATEMENT)});
 #undef LABEL_ENTRY
 #undef FUSED_ARITH_ENTRY
 #undef FUSED_COMPARE_ENTRY
@@ -508,6 +510,21 @@ std::int16_t wrap16(std::int32_t v) {
     FUSED_SUBSCRIPT(VAL, I16, true)
     FUSED_SUBSCRIPT(REF, I32, false)
     FUSED_SUBSCRIPT(REF, I16, false)
+    // Fused: an expression statement (fused_statements.h), computed and
+    // stored at once when the stack has the room its instructions need and
+    // every guard holds; otherwise its first instruction runs.
+    FUSED_CASE(STATEMENT) {
+        // A fused byte lies only in its procedure's run copy, where every
+        // statement's offset is in the table.
+        const CodeBlock* b = ctx->procedure;
+        if (!b || code != b->run.data()) goto slow;
+        const FusedStatements::Entry* e = b->statements.find(std::size_t(ip - 1 - code));
+        if (!e || sp + e->cells > end) goto slow;
+        OUT_OF_LINE(done, run_statement(b->statements.steps.data() + e->first, locals));
+        if (!done) goto slow;
+        ip += e->length - 1;
+        NEXT();
+    }
 
 #if !QX_THREADED_DISPATCH
 default:

@@ -14,7 +14,6 @@
 #include "language/vm/property_engine.h"
 
 #include <cstring>
-#include <limits>
 
 namespace qx {
 
@@ -146,26 +145,12 @@ void set_currency64(CELLULEVM& cell, std::int64_t raw) {
     bytes::put_i16(cell.b, 8, raw < 0 ? -1 : 0);
     cell.b[10] = type::Currency;
 }
-// x op y for currency counts, as VAL_pMonetaireAjoute, VAL_pMonetaireSoustrait
-// and VAL_pMonetaireMultiplie compute them (the product of the magnitudes
-// divided by 10^6, a remainder of half or more rounding the magnitude up);
-// false when the result or the product does not fit 64 bits.
+// x op y for currency counts within 64 bits (currency.h); false when the
+// 80-bit operation must be made.
 bool arithmetic64(std::int64_t& x, std::int64_t y, Arith op) {
-    if (op == Arith::Add)
-        return !__builtin_add_overflow(x, y, &x);
-    if (op == Arith::Sub)
-        return !__builtin_sub_overflow(x, y, &x);
-    const std::uint64_t ux = x < 0 ? 0 - std::uint64_t(x) : std::uint64_t(x);
-    const std::uint64_t uy = y < 0 ? 0 - std::uint64_t(y) : std::uint64_t(y);
-    std::uint64_t p;
-    if (__builtin_mul_overflow(ux, uy, &p))
-        return false;
-    constexpr std::uint64_t one = kMonetaireOne;
-    const std::uint64_t q = p / one + (p % one >= one / 2 ? 1 : 0);
-    if (q > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-        return false;
-    x = (x < 0) != (y < 0) ? -std::int64_t(q) : std::int64_t(q);
-    return true;
+    return op == Arith::Add   ? monetaire64_add(x, y)
+           : op == Arith::Sub ? monetaire64_subtract(x, y)
+                              : monetaire64_multiply(x, y);
 }
 void set_u32(CELLULEVM& cell, std::uint32_t v) {
     cell.clear();

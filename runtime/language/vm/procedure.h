@@ -8,6 +8,7 @@
 #pragma once
 
 #include "language/values/value.h"
+#include "language/vm/fused_statements.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,8 @@ struct CodeBlock {
     // sequences replaced by fused ones (superinstructions.h); empty for a
     // block made without loading, which runs its stored code.
     std::vector<std::uint8_t> run;
+    // The expression statements fused in the run copy.
+    FusedStatements statements;
     const std::uint8_t* names = nullptr;
     std::uint16_t names_size = 0;
     std::vector<VARIABLEVM> locals; // the records as compiled

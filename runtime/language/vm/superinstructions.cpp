@@ -1,5 +1,6 @@
 #include "language/vm/superinstructions.h"
 
+#include "language/vm/fused_statements.h"
 #include "language/vm/ops.h"
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
@@ -51,6 +52,7 @@ public:
         }
     }
     std::size_t count() const { return starts_.size(); }
+    const std::vector<std::size_t>& starts() const { return starts_; }
     std::size_t offset(std::size_t i) const { return starts_[i]; }
 
     // The fused opcode for the sequence at instruction i, 0 when none.
@@ -104,6 +106,10 @@ private:
     std::vector<std::size_t> starts_;
 };
 
+bool is_statement_form(std::uint8_t f) {
+    return (f >= fused::LL_ST_ADD_I32 && f <= fused::LL_ST_MUL_R8) || (f >= fused::LK_ST_ADD_I32 && f <= fused::LK_ST_MUL_R8);
+}
+
 // The fused opcode's entry in the handler table: the stored instruction at
 // its place runs, as if nothing had been fused.
 void op_fused(VMCONTEXTE* c) {
@@ -122,10 +128,17 @@ void op_fused(VMCONTEXTE* c) {
 
 void fuse_instructions(CodeBlock& block) {
     block.run.assign(block.code, block.code + block.code_size);
+    block.statements = {};
     const Matcher m(block);
-    for (std::size_t i = 0; i < m.count(); ++i)
-        if (const std::uint8_t f = m.match(i))
+    for (std::size_t i = 0; i < m.count(); ++i) {
+        std::uint8_t f = m.match(i);
+        // A whole statement of one operator has its own form; any other
+        // expression statement is compiled.
+        if (!is_statement_form(f) && fuse_statement(block, m.starts(), i))
+            f = fused::STATEMENT;
+        if (f)
             block.run[m.offset(i)] = f;
+    }
 }
 
 void install_fused_opcodes() {

@@ -58,6 +58,8 @@ enum : std::uint8_t {
     REF_LD_IDX_VAL_I16,
     REF_LD_IDX_REF_I32,
     REF_LD_IDX_REF_I16,
+    // An expression statement over locals and constants (fused_statements.h).
+    STATEMENT,
     End // one past the last
 };
 static_assert(First >= kOpcodeCount, "fused opcodes lie past the opcode table");

@@ -288,6 +288,85 @@ TEST_F(DispatchTest, FusedSequences) {
     check(cases);
 }
 
+// Expression statements fused whole: computed at once when every local has
+// its declared type and every operation stays within 64 bits, otherwise
+// their instructions one at a time, with their conversions and errors.
+TEST_F(DispatchTest, FusedStatements) {
+    // Currency locals T, P and Q set from texts, an integer local N, then the code.
+    auto amounts = [](const char* t, const char* p, const char* q, const std::string& code) {
+        return std::string(".local T cur\n.local P cur\n.local Q cur\n.local N i32\n PUSHI32 2\n ST.I32 N\n") +
+               " REF T\n PUSHSTR \"" + t + "\"\n ASSIGN\n REF P\n PUSHSTR \"" + p + "\"\n ASSIGN\n REF Q\n PUSHSTR \"" +
+               q + "\"\n ASSIGN\n" + code + "\n VAL T";
+    };
+    const std::string step = " REF T\n VAL T\n VAL P\n PUSHI16 3\n MUL\n ADD\n ASSIGN";
+    const std::string c[] = {
+        amounts("0", "1.25", "0", step),
+        // Twice through a loop.
+        amounts("1", "1.25", "0", " PUSHI16 1\n ST.I32 N\nL:\n PUSHI32 2\n FOR.TEST.I32 N, 1, D\n" + step +
+                                      "\n FOR.STEP.I32 N, 1, L\nD:"),
+        // An integer on the left, a local integer brought to currency.
+        amounts("0", "1.25", "0", " REF T\n PUSHI32 3\n VAL P\n SUB\n LD.I32 N\n ADD\n ASSIGN"),
+        // Products rounded in magnitude either way.
+        amounts("0", "-0.000001", "0.5", " REF T\n VAL P\n VAL Q\n MUL\n VAL T\n ADD\n ASSIGN"),
+        amounts("0", "0.000001", "0.499999", " REF T\n VAL P\n VAL Q\n MUL\n VAL T\n SUB\n ASSIGN"),
+        amounts("7", "-1.25", "-2", " REF T\n VAL P\n VAL Q\n MUL\n VAL T\n SUB\n ASSIGN"),
+        // Past 64 bits: an operand, a sum, a product (within range), and
+        // beyond range.
+        amounts("600000000000000000", "1", "0", " REF T\n VAL T\n VAL P\n SUB\n ASSIGN"),
+        amounts("9000000000000", "9000000000000", "0", " REF T\n VAL T\n VAL P\n ADD\n ASSIGN"),
+        amounts("0", "3037000", "3037000", " REF T\n VAL P\n VAL Q\n MUL\n VAL T\n ADD\n ASSIGN"),
+        amounts("0", "600000000000000000", "0", " REF T\n VAL P\n VAL P\n ADD\n VAL T\n ADD\n ASSIGN"),
+        amounts("0", "9000000000", "0", " REF T\n VAL P\n PUSHI32 2000000\n MUL\n ASSIGN"),
+    };
+    const Case cases[] = {
+        {c[0].c_str(), "cur 3.75"},
+        {c[1].c_str(), "cur 8.5"},
+        {c[2].c_str(), "cur 3.75"},
+        {c[3].c_str(), "cur -0.000001"},
+        {c[4].c_str(), "cur 0"},
+        {c[5].c_str(), "cur -4.5"},
+        {c[6].c_str(), "cur 599999999999999999"},
+        {c[7].c_str(), "cur 18000000000000"},
+        {c[8].c_str(), "cur 9223369000000"},
+        {c[9].c_str(), "error 2722"},
+        {c[10].c_str(), "cur 18000000000000000"},
+        // Integers: 16-bit sums wrap, mixed widths give 32 bits, a 16-bit
+        // product that widens is the general operator's.
+        {".local H i16\n PUSHI16 30000\n ST.I16 H\n REF H\n LD.I16 H\n PUSHI16 10000\n ADD\n PUSHI16 1\n SUB\n"
+         " ASSIGN\n LD.I16 H",
+         "i16 -25537"},
+        {".local H i16\n.local A i32\n PUSHI16 -2\n ST.I16 H\n REF A\n LD.I16 H\n PUSHI32 70000\n ADD\n PUSHI16 3\n"
+         " MUL\n ASSIGN\n LD.I32 A",
+         "i32 209994"},
+        {".local H i16\n PUSHI16 100\n ST.I16 H\n REF H\n LD.I16 H\n PUSHI16 300\n MUL\n PUSHI16 1\n ADD\n ASSIGN\n"
+         " LD.I16 H",
+         "i16 30001"},
+        {".local H i16\n.local A i32\n PUSHI16 -300\n ST.I16 H\n LD.I16 H\n PUSHI16 300\n MUL\n PUSHI16 1\n ADD\n"
+         " ST.I32 A\n LD.I32 A",
+         "i32 -89999"},
+        {".local A i32\n PUSHI32 0x7FFFFFFF\n ST.I32 A\n REF A\n VAL A\n PUSHI32 1\n ADD\n PUSHI32 2\n MUL\n ASSIGN\n"
+         " LD.I32 A",
+         "i32 0"},
+        // Reals, through a typed store.
+        {".local X r8\n PUSHR8 3\n ST.8 X\n LD.R8 X\n PUSHR8 0.5\n MUL.R8\n PUSHR8 0.25\n ADD.R8\n ST.8 X\n LD.R8 X",
+         "r8 1.75"},
+        // A 4-byte read of a real's bytes; a read of a local too small, a
+        // store into a text: the instructions' own errors.
+        {".local X r8\n.local A i32\n PUSHR8 1.5\n ST.8 X\n REF A\n LD.I32 X\n PUSHI32 1\n ADD\n PUSHI32 1\n ADD\n"
+         " ASSIGN\n LD.I32 A",
+         "i32 2"},
+        {".local H i16\n.local A i32\n REF A\n LD.I32 H\n PUSHI32 1\n ADD\n PUSHI32 1\n ADD\n ASSIGN\n PUSHI16 0",
+         "error 2713"},
+        {".local A i32\n.local S str\n LD.I32 A\n PUSHI32 1\n ADD.I32\n PUSHI32 1\n ADD.I32\n ST.I32 S\n PUSHI16 0",
+         "error 2713"},
+        // A jump into the middle of a statement runs the rest of it.
+        {".local A i32\n PUSHI32 5\n JMP M\n REF A\n PUSHI32 1\nM:\n PUSHI32 2\n ADD\n PUSHI32 3\n ADD\n ST.I32 A\n"
+         " LD.I32 A",
+         "i32 10"},
+    };
+    check(cases);
+}
+
 // The loop reads everything again after a handler that calls, returns or
 // runs an exit block, and after an error handler took over.
 TEST_F(DispatchTest, AfterCallsAndHandlers) {

@@ -20,7 +20,8 @@ struct FuseCase {
 std::vector<std::pair<std::size_t, int>> fused_in(const std::string& body) {
     std::vector<AssembledProcedure> procs;
     AsmError e;
-    const std::string listing = ".proc P\n.local A i32\n.local B i32\n.local C i32\n.local X r8\n.local H i16\n" +
+    const std::string listing = ".proc P\n.local A i32\n.local B i32\n.local C i32\n.local X r8\n.local H i16\n"
+                                ".local M cur\n.local S str\n" +
                                 body + "\n PUSHI16 0\n RETVAL\n END\n.end\n";
     EXPECT_TRUE(assemble(listing, procs, e)) << "line " << e.line << ": " << e.message;
     std::vector<std::pair<std::size_t, int>> out;
@@ -52,8 +53,10 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
         // Sequences may overlap: the one inside runs when a jump reaches it.
         {" LD.I32 A\n PUSHI32 1\n ADD.I32\n ST.I32 C", {{0, LK_ST_ADD_I32}, {3, K_ST_ADD_I32}}},
         {" LD.I32 A\n PUSHI32 1\n SUB.I32\n DROP", {{0, LK_SUB_I32}}},
-        {" LD.R8 X\n PUSHR8 0.5\n MUL.R8\n PUSHR8 0.5\n ADD.R8\n ST.8 X", {{0, LK_MUL_R8}, {13, K_ST_ADD_R8}}},
-        {" PUSHI16 1\n PUSHI16 2\n ADD.I16\n ST.I16 H", {{3, K_ST_ADD_I16}}},
+        // A statement of more than one operator, or of constants only, is
+        // compiled whole.
+        {" LD.R8 X\n PUSHR8 0.5\n MUL.R8\n PUSHR8 0.5\n ADD.R8\n ST.8 X", {{0, STATEMENT}, {13, K_ST_ADD_R8}}},
+        {" PUSHI16 1\n PUSHI16 2\n ADD.I16\n ST.I16 H", {{0, STATEMENT}, {3, K_ST_ADD_I16}}},
         // A constant of another width.
         {" LD.I32 A\n PUSHI16 1\n ADD.I32\n DROP", {}},
         {" LD.I32 A\n PUSHI32 2\n LT.I32\n JZ.I16 L\nL:", {{0, LK_LT_JZ}}},
@@ -72,6 +75,37 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
         {"T:\n LD.I32 B\n FOR.TEST.I32 C, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {}},
         {"T:\n LD.I16 H\n FOR.TEST.I32 A, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {}},
         {"T:\n LD.I32 B\n DROP\n FOR.STEP.I32 A, 1, T", {}},
+    };
+    for (const FuseCase& k : cases) {
+        SCOPED_TRACE(k.body);
+        EXPECT_EQ(fused_in(k.body), k.fused);
+    }
+}
+
+TEST(Superinstructions, ExpressionStatementsFusedAtLoad) {
+    using namespace fused;
+    const FuseCase cases[] = {
+        // Through a reference: any operators over locals and constants, the
+        // result of the target's type.
+        {" REF M\n VAL M\n VAL M\n PUSHI16 3\n MUL\n ADD\n ASSIGN", {{0, STATEMENT}}},
+        {" REF A\n LD.I32 B\n PUSHI32 2\n MUL\n LD.I16 H\n SUB\n ASSIGN", {{0, STATEMENT}}},
+        {" REF X\n VAL X\n LD.R8 X\n SUB.R8\n ASSIGN", {{0, STATEMENT}}},
+        {" REF M\n PUSHI32 3\n VAL M\n SUB\n VAL A\n ADD\n ASSIGN", {{0, STATEMENT}}},
+        // Through a typed store.
+        {" VAL A\n LD.I16 H\n ADD\n PUSHI16 1\n ADD\n ST.I32 C", {{0, STATEMENT}}},
+        // Operands the general promotion converts, a result of another type
+        // than the target's or than the store takes, a text, no operator, a
+        // division, a store through a reference without one.
+        {" REF M\n VAL M\n PUSHR8 0.5\n MUL\n ASSIGN", {}},
+        {" REF X\n VAL X\n VAL A\n ADD\n ASSIGN", {}},
+        {" REF A\n VAL M\n VAL M\n ADD\n ASSIGN", {}},
+        {" VAL A\n VAL A\n ADD\n ST.I16 H", {}},
+        {" REF S\n VAL S\n VAL S\n ADD\n ASSIGN", {}},
+        {" REF A\n VAL B\n ASSIGN", {}},
+        {" REF A\n VAL B\n VAL B\n DIV\n ASSIGN", {}},
+        {" VAL A\n VAL A\n ADD\n ASSIGN\n PUSHI16 0\n DROP", {}},
+        // An expression left on the stack is no statement.
+        {" VAL A\n VAL B\n ADD\n VAL C\n ADD\n DROP", {}},
     };
     for (const FuseCase& k : cases) {
         SCOPED_TRACE(k.body);

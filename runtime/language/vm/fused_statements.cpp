@@ -1,0 +1,449 @@
+#include "language/vm/fused_statements.h"
+
+#include "language/values/currency.h"
+#include "language/vm/op_helpers.h"
+#include "language/vm/opcodes.h"
+#include "language/vm/procedure.h"
+
+namespace qx {
+
+namespace {
+
+using namespace statement;
+
+// The longest expression compiled, in slots and in instructions.
+constexpr std::size_t kMaxSlots = 8;
+constexpr std::size_t kMaxInstructions = 24;
+
+// What a slot holds, as the value cell the instruction would have pushed.
+enum class Kind : std::uint8_t { I16, I32, R8, Currency };
+
+constexpr std::uint64_t word_bit(std::uint16_t w) { return w < 64 ? std::uint64_t(1) << w : 0; }
+
+// The type words a read of `size` bytes by LD.T takes (ops::plain_storage).
+std::uint64_t plain_words(std::size_t size) { return ops::kPlainTypes.any[size]; }
+
+class Compiler {
+public:
+    Compiler(const CodeBlock& b, std::vector<StatementStep>& out) : b_(b), out_(out) {}
+
+    // Compiles the instruction at `at`; false when it is not part of an
+    // expression this form runs.
+    bool add(std::size_t at) {
+        const std::uint8_t* p = b_.code + at;
+        const Op op = static_cast<Op>(*p);
+        switch (op) {
+        case Op::VAL:
+            return read_declared(bytes::get_i16(p + 1));
+        case Op::LD_I16:
+            return read(bytes::get_i16(p + 1), ReadI16, Kind::I16, plain_words(2));
+        case Op::LD_I32:
+            return read(bytes::get_i16(p + 1), ReadI32, Kind::I32, plain_words(4));
+        case Op::LD_R8:
+            return read(bytes::get_i16(p + 1), ReadR8, Kind::R8, plain_words(8));
+        case Op::PUSHI16:
+            return constant(Integer, Kind::I16, bytes::get_i16(p + 1), 0);
+        case Op::PUSHI32:
+            return constant(Integer, Kind::I32, bytes::get_i32(p + 1), 0);
+        case Op::PUSHR8:
+            return constant(Real, Kind::R8, 0, bytes::get_f64(p + 1));
+        case Op::ADD:
+        case Op::SUB:
+        case Op::MUL:
+            return general(op);
+        case Op::ADD_I32:
+            return typed(Kind::I32, AddI32);
+        case Op::SUB_I32:
+            return typed(Kind::I32, SubI32);
+        case Op::ADD_I16:
+            return typed(Kind::I16, AddI16);
+        case Op::SUB_I16:
+            return typed(Kind::I16, SubI16);
+        case Op::ADD_R8:
+            return typed(Kind::R8, AddR8);
+        case Op::SUB_R8:
+            return typed(Kind::R8, SubR8);
+        case Op::MUL_R8:
+            return typed(Kind::R8, MulR8);
+        default:
+            return false;
+        }
+    }
+
+    std::size_t depth() const { return depth_; }
+    std::size_t deepest() const { return deepest_; }
+    std::size_t operators() const { return operators_; }
+
+    // The store ending the statement: ASSIGN through a reference (`assign`)
+    // or the typed store `op`. False when the result is not what it takes
+    // inline.
+    bool store(Op op, std::int16_t local) {
+        if (depth_ != 1)
+            return false;
+        const Kind k = kinds_[0];
+        std::uint8_t code;
+        std::uint64_t types;
+        switch (op) {
+        case Op::ASSIGN: {
+            // plain_assignment: a variable of exactly the value's type, the
+            // reference made by REF (the type and its by-reference bit).
+            const std::uint16_t w = word_of(k);
+            types = word_bit(w) | word_bit(w | type::ByRef);
+            // A target declared of another type is converted by the general
+            // assignment every time.
+            if (local < 0 || static_cast<std::size_t>(local) >= b_.locals.size() ||
+                !(types & word_bit(b_.locals[static_cast<std::size_t>(local)].desc.word())))
+                return false;
+            code = k == Kind::I16 ? StoreI16 : k == Kind::I32 ? StoreI32 : k == Kind::R8 ? StoreR8 : StoreCurrency;
+            break;
+        }
+        case Op::ST_I32: // an i16 widened
+            if (k != Kind::I32 && k != Kind::I16)
+                return false;
+            code = StoreI32;
+            types = ops::kPlainTypes.numbers[4];
+            break;
+        case Op::ST_I16:
+            if (k != Kind::I16)
+                return false;
+            code = StoreI16;
+            types = ops::kPlainTypes.numbers[2];
+            break;
+        case Op::ST_8:
+            if (k != Kind::R8)
+                return false;
+            code = StoreR8;
+            types = ops::kPlainTypes.numbers[8];
+            break;
+        default:
+            return false;
+        }
+        emit(code, 0, local, types);
+        return true;
+    }
+
+private:
+    static std::uint16_t word_of(Kind k) {
+        return k == Kind::I16 ? type::I16 : k == Kind::I32 ? type::I32 : k == Kind::R8 ? type::R8 : type::Currency;
+    }
+    void emit(std::uint8_t code, std::size_t at, std::int16_t local, std::uint64_t types) {
+        StatementStep s;
+        s.code = code;
+        s.at = static_cast<std::uint8_t>(at);
+        s.local = local;
+        s.types = types;
+        out_.push_back(s);
+    }
+    bool push(Kind k) {
+        if (depth_ == kMaxSlots)
+            return false;
+        kinds_[depth_++] = k;
+        if (depth_ > deepest_)
+            deepest_ = depth_;
+        return true;
+    }
+    bool read(std::int16_t local, std::uint8_t code, Kind k, std::uint64_t types) {
+        if (local < 0 || depth_ == kMaxSlots)
+            return false;
+        emit(code, depth_, local, types);
+        return push(k);
+    }
+    // VAL: the value cell of the local's declared type, which its type word
+    // must still be when it runs (set_number_value, set_raw_value).
+    bool read_declared(std::int16_t local) {
+        if (local < 0 || static_cast<std::size_t>(local) >= b_.locals.size())
+            return false;
+        const std::uint16_t w = b_.locals[static_cast<std::size_t>(local)].desc.word();
+        switch (w) {
+        case type::I16:
+            return read(local, ReadI16, Kind::I16, word_bit(w));
+        case type::I32:
+            return read(local, ReadI32, Kind::I32, word_bit(w));
+        case type::R8:
+            return read(local, ReadR8, Kind::R8, word_bit(w));
+        case type::Currency:
+            return read(local, ReadCurrency, Kind::Currency, word_bit(w));
+        default:
+            return false;
+        }
+    }
+    bool constant(std::uint8_t code, Kind k, std::int64_t i, double f) {
+        if (depth_ == kMaxSlots)
+            return false;
+        emit(code, depth_, 0, 0);
+        if (code == Real)
+            out_.back().k.f = f;
+        else
+            out_.back().k.i = i;
+        return push(k);
+    }
+    // Brings slot s, a whole number, to currency: a constant at once.
+    void to_currency(std::size_t s) {
+        StatementStep& last = out_.back();
+        if (last.code == Integer && last.at == s && s + 1 == depth_) {
+            last.k.i *= kMonetaireOne;
+            return;
+        }
+        emit(ToCurrency, s, 0, 0);
+    }
+    // ADD, SUB, MUL as plain_arithmetic takes them; any other pair of
+    // operands goes through the general promotion, which is not compiled.
+    bool general(Op op) {
+        if (depth_ < 2)
+            return false;
+        const std::size_t a = depth_ - 2;
+        const Kind ka = kinds_[a], kb = kinds_[a + 1];
+        const bool ia = ka == Kind::I16 || ka == Kind::I32, ib = kb == Kind::I16 || kb == Kind::I32;
+        static constexpr std::uint8_t kI16[] = {AddI16, SubI16, MulI16}, kI32[] = {AddI32, SubI32, MulI32},
+                                      kR8[] = {AddR8, SubR8, MulR8};
+        const int o = op == Op::ADD ? 0 : op == Op::SUB ? 1 : 2;
+        Kind r;
+        std::uint8_t code;
+        if (ka == Kind::I16 && kb == Kind::I16) {
+            r = Kind::I16;
+            code = kI16[o];
+        } else if (ia && ib) {
+            r = Kind::I32;
+            code = kI32[o];
+        } else if (ka == Kind::R8 && kb == Kind::R8) {
+            r = Kind::R8;
+            code = kR8[o];
+        } else if ((ka == Kind::Currency || ia) && (kb == Kind::Currency || ib)) {
+            r = Kind::Currency;
+            if (o == 2) {
+                code = ia || ib ? MulCurrencyInteger : MulCurrency;
+            } else {
+                if (ia)
+                    to_currency(a);
+                if (ib)
+                    to_currency(a + 1);
+                code = o == 0 ? AddCurrency : SubCurrency;
+            }
+        } else {
+            return false;
+        }
+        emit(code, a, 0, 0);
+        --depth_;
+        kinds_[a] = r;
+        ++operators_;
+        return true;
+    }
+    // ADD.T and the like: the inline case's operands, both of the type.
+    bool typed(Kind k, std::uint8_t code) {
+        if (depth_ < 2 || kinds_[depth_ - 2] != k || kinds_[depth_ - 1] != k)
+            return false;
+        emit(code, depth_ - 2, 0, 0);
+        --depth_;
+        ++operators_;
+        return true;
+    }
+
+    const CodeBlock& b_;
+    std::vector<StatementStep>& out_;
+    Kind kinds_[kMaxSlots] = {};
+    std::size_t depth_ = 0, deepest_ = 0, operators_ = 0;
+};
+
+} // namespace
+
+std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i) {
+    FusedStatements& fs = block.statements;
+    const std::size_t first = fs.steps.size();
+    Compiler c(block, fs.steps);
+    const std::uint8_t* code = block.code;
+    const bool by_reference = code[starts[i]] == op_byte(Op::REF);
+    std::size_t j = by_reference ? i + 1 : i;
+    for (; j < starts.size() && j - i < kMaxInstructions && c.add(starts[j]); ++j) {
+    }
+    bool done = false;
+    // A statement without an operator is left to the instructions' own cases.
+    if (j < starts.size() && c.operators() > 0) {
+        const std::uint8_t* end = code + starts[j];
+        const Op op = static_cast<Op>(*end);
+        if (by_reference && op == Op::ASSIGN)
+            done = c.store(op, bytes::get_i16(code + starts[i] + 1));
+        else if (!by_reference && op != Op::ASSIGN)
+            done = c.store(op, bytes::get_i16(end + 1));
+    }
+    const std::size_t length = j + 1 < starts.size() ? starts[j + 1] - starts[i] : block.code_size - starts[i];
+    if (!done || fs.entries.size() >= 65535 || length > 65535) {
+        fs.steps.resize(first);
+        return 0;
+    }
+    if (fs.at.empty())
+        fs.at.assign(block.code_size, 0);
+    FusedStatements::Entry e;
+    e.first = static_cast<std::uint32_t>(first);
+    e.cells = static_cast<std::uint16_t>(c.deepest() + (by_reference ? 1 : 0));
+    e.length = static_cast<std::uint16_t>(length);
+    fs.entries.push_back(e);
+    fs.at[starts[i]] = static_cast<std::uint16_t>(fs.entries.size());
+    return j + 1 - i;
+}
+
+bool run_statement(const StatementStep* s, VARIABLEVM* locals) {
+    union Slot {
+        std::int64_t i;
+        double f;
+    } r[kMaxSlots + 1]; // an operator's second slot lies past the first
+    std::uint8_t* p;
+    // The storage of the step's local when its type word is one the step
+    // takes and it is bound; otherwise nothing has changed yet (the store
+    // is the last step) and the instructions run.
+#define STORAGE()                                                                                  \
+    do {                                                                                           \
+        const VARIABLEVM& v = locals[s->local];                                                    \
+        const std::uint16_t w = v.desc.word();                                                     \
+        p = static_cast<std::uint8_t*>(v.value);                                                   \
+        if (w >= 64 || !((s->types >> w) & 1) || !p) [[unlikely]]                                  \
+            return false;                                                                          \
+    } while (0)
+#define X r[s->at]
+#define Y r[std::size_t(s->at) + 1]
+#if defined(__GNUC__)
+    static void* const labels[] = {
+#define QX_STEP_LABEL(name) &&step_##name,
+        QX_STATEMENT_STEPS(QX_STEP_LABEL)
+#undef QX_STEP_LABEL
+    };
+#define STEP(name) step_##name:
+#define NEXT_STEP()                                                                                \
+    do {                                                                                           \
+        ++s;                                                                                       \
+        goto* labels[s->code];                                                                     \
+    } while (0)
+    goto* labels[s->code];
+#else
+#define STEP(name) case name:
+#define NEXT_STEP()                                                                                \
+    ++s;                                                                                           \
+    continue
+    for (;;) {
+        switch (s->code) {
+#endif
+    STEP(ReadI16) {
+        STORAGE();
+        X.i = bytes::get_i16(p);
+        NEXT_STEP();
+    }
+    STEP(ReadI32) {
+        STORAGE();
+        X.i = bytes::get_i32(p);
+        NEXT_STEP();
+    }
+    STEP(ReadR8) {
+        STORAGE();
+        X.f = bytes::get_f64(p);
+        NEXT_STEP();
+    }
+    STEP(ReadCurrency) {
+        STORAGE();
+        const std::int64_t raw = static_cast<std::int64_t>(bytes::get_u64(p));
+        if (bytes::get_i16(p, 8) != (raw < 0 ? -1 : 0))
+            return false;
+        X.i = raw;
+        NEXT_STEP();
+    }
+    STEP(Integer)
+    STEP(Real) {
+        X.i = s->k.i; // the constant's eight bytes, either kind
+        NEXT_STEP();
+    }
+    STEP(AddI16) {
+        X.i = static_cast<std::int16_t>(static_cast<std::uint16_t>(X.i + Y.i));
+        NEXT_STEP();
+    }
+    STEP(SubI16) {
+        X.i = static_cast<std::int16_t>(static_cast<std::uint16_t>(X.i - Y.i));
+        NEXT_STEP();
+    }
+    STEP(MulI16) {
+        const std::int64_t product = X.i * Y.i;
+        if (product < -32768 || product > 32767)
+            return false;
+        X.i = product;
+        NEXT_STEP();
+    }
+    STEP(AddI32) {
+        X.i = static_cast<std::int32_t>(static_cast<std::uint32_t>(X.i) + static_cast<std::uint32_t>(Y.i));
+        NEXT_STEP();
+    }
+    STEP(SubI32) {
+        X.i = static_cast<std::int32_t>(static_cast<std::uint32_t>(X.i) - static_cast<std::uint32_t>(Y.i));
+        NEXT_STEP();
+    }
+    STEP(MulI32) {
+        X.i = static_cast<std::int32_t>(static_cast<std::uint32_t>(X.i) * static_cast<std::uint32_t>(Y.i));
+        NEXT_STEP();
+    }
+    STEP(AddR8) {
+        X.f += Y.f;
+        NEXT_STEP();
+    }
+    STEP(SubR8) {
+        X.f -= Y.f;
+        NEXT_STEP();
+    }
+    STEP(MulR8) {
+        X.f *= Y.f;
+        NEXT_STEP();
+    }
+    STEP(AddCurrency) {
+        if (!monetaire64_add(X.i, Y.i))
+            return false;
+        NEXT_STEP();
+    }
+    STEP(SubCurrency) {
+        if (!monetaire64_subtract(X.i, Y.i))
+            return false;
+        NEXT_STEP();
+    }
+    STEP(MulCurrency) {
+        if (!monetaire64_multiply(X.i, Y.i))
+            return false;
+        NEXT_STEP();
+    }
+    STEP(MulCurrencyInteger) {
+        if (!monetaire64_scale(X.i, Y.i))
+            return false;
+        NEXT_STEP();
+    }
+    STEP(ToCurrency) {
+        X.i *= kMonetaireOne; // a 32-bit number: within 64 bits
+        NEXT_STEP();
+    }
+    STEP(StoreI16) {
+        STORAGE();
+        bytes::put_i16(p, 0, static_cast<std::int16_t>(r[0].i));
+        return true;
+    }
+    STEP(StoreI32) {
+        STORAGE();
+        bytes::put_i32(p, 0, static_cast<std::int32_t>(r[0].i));
+        return true;
+    }
+    STEP(StoreR8) {
+        STORAGE();
+        bytes::put_f64(p, 0, r[0].f);
+        return true;
+    }
+    STEP(StoreCurrency) {
+        STORAGE();
+        bytes::put_u64(p, 0, static_cast<std::uint64_t>(r[0].i));
+        bytes::put_i16(p, 8, r[0].i < 0 ? -1 : 0);
+        return true;
+    }
+#if !defined(__GNUC__)
+        default:
+            return false;
+        }
+    }
+#endif
+#undef STORAGE
+#undef X
+#undef Y
+#undef STEP
+#undef NEXT_STEP
+}
+
+} // namespace qx

@@ -1,0 +1,93 @@
+// Fused expression statements: an assignment of an expression over locals
+// and constants, run by one dispatch of the run loop.
+//
+//   REF a; <expression>; ASSIGN        a = expression
+//   <expression>; ST.T a               the same through a typed store
+//
+// where the expression is made of VAL and LD.T of locals, PUSHI16, PUSHI32
+// and PUSHR8 constants, and the operators ADD, SUB, MUL (and ADD.T, SUB.T,
+// MUL.R8) on them. At load the sequence is compiled into steps typed by the
+// locals' declared types: each read is guarded by the local's type word and
+// its binding, as the instruction's inline case is; integers, currency
+// amounts within 64 bits and reals are worked on in 64-bit slots. The
+// statement runs only when every guard holds and no operation leaves what
+// the 64-bit forms give exactly (a currency result beyond 64 bits, a 16-bit
+// product that widens); otherwise nothing has changed and the stored
+// instructions run one at a time, with their conversions and errors.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace qx {
+
+struct CodeBlock;
+struct VARIABLEVM;
+
+namespace statement {
+// The steps, X(name) each:
+//   ReadI16, ReadI32, ReadR8, ReadCurrency  a local's bytes as the type into
+//       slot `at` (currency: ten bytes that must fit 64 bits);
+//   Integer, Real  a constant into slot `at`;
+//   AddI16 ... MulCurrencyInteger  slot[at] = slot[at] op slot[at + 1]
+//       (MulI16: a product that would widen is refused; MulCurrency: two
+//       amounts, rounded at the sixth decimal; MulCurrencyInteger: an amount
+//       and a whole number on either side, exact);
+//   ToCurrency  slot[at], a whole number, brought to currency;
+//   StoreI16 ... StoreCurrency  the last step: slot 0 into the local.
+// clang-format off
+#define QX_STATEMENT_STEPS(X) \
+    X(ReadI16) X(ReadI32) X(ReadR8) X(ReadCurrency) X(Integer) X(Real) \
+    X(AddI16) X(SubI16) X(MulI16) X(AddI32) X(SubI32) X(MulI32) X(AddR8) X(SubR8) X(MulR8) \
+    X(AddCurrency) X(SubCurrency) X(MulCurrency) X(MulCurrencyInteger) X(ToCurrency) \
+    X(StoreI16) X(StoreI32) X(StoreR8) X(StoreCurrency)
+// clang-format on
+enum Step : std::uint8_t {
+#define QX_STEP_ENUM(name) name,
+    QX_STATEMENT_STEPS(QX_STEP_ENUM)
+#undef QX_STEP_ENUM
+};
+} // namespace statement
+
+struct StatementStep {
+    std::uint8_t code = 0; // statement::Step
+    std::uint8_t at = 0;   // the slot written
+    std::int16_t local = 0;
+    // The type words of the local that the read or the store takes, a bit
+    // each (words 0 to 63).
+    std::uint64_t types = 0;
+    union {
+        std::int64_t i;
+        double f;
+    } k{0};
+};
+
+// A block's fused statements: their steps one after the other, each
+// statement's ending with its store.
+struct FusedStatements {
+    struct Entry {
+        std::uint32_t first = 0;  // index of its first step
+        std::uint16_t cells = 0;  // the stack cells its instructions need at their deepest
+        std::uint16_t length = 0; // the bytes its instructions take
+    };
+    std::vector<StatementStep> steps;
+    std::vector<Entry> entries;
+    // By code offset: 1 + index of the entry of the statement fused there, 0
+    // for none; sized to the code once a statement is fused, so that any
+    // offset of the code the statements are fused in can be looked up.
+    std::vector<std::uint16_t> at;
+
+    const Entry* find(std::size_t offset) const { return at[offset] ? &entries[at[offset] - 1u] : nullptr; }
+};
+
+// The statement that the instructions from the one at `starts[i]` make in the
+// block's stored code, added to the block's statements: the number of
+// instructions it takes, 0 (nothing added) when they make none.
+std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i);
+
+// Runs a statement on the locals: true when it was done, false when a guard
+// failed or an operation left the 64-bit forms, nothing changed.
+bool run_statement(const StatementStep* step, VARIABLEVM* locals);
+
+} // namespace qx

@@ -13,6 +13,7 @@
 // through a table of label addresses; other compilers get a switch.
 #include "language/vm/dispatch.h"
 
+#include "language/values/currency.h"
 #include "language/vm/assignment.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/opcodes.h"
@@ -81,6 +82,9 @@ std::int16_t wrap16(std::int32_t v) {
     CELLULEVM* base = ctx->floor();
     CELLULEVM* end = ctx->vs_end();
     std::uint8_t op;
+    // A fused statement's step and slots.
+    const StatementStep* step = nullptr;
+    StatementSlot slot[statement::kSlots + 1]; // an operator's second slot lies past the first
 
 // Operands at the instruction pointer (just past the opcode byte).
 #define LOCAL_AT(at) locals[static_cast<std::size_t>(bytes::get_i16(ip + (at)))]
@@ -510,9 +514,10 @@ std::int16_t wrap16(std::int32_t v) {
     FUSED_SUBSCRIPT(VAL, I16, true)
     FUSED_SUBSCRIPT(REF, I32, false)
     FUSED_SUBSCRIPT(REF, I16, false)
-    // Fused: an expression statement (fused_statements.h), computed and
-    // stored at once when the stack has the room its instructions need and
-    // every guard holds; otherwise its first instruction runs.
+    // Fused: an expression statement (fused_statements.h), computed in the
+    // slots and stored at once when the stack has the room its instructions
+    // need and every guard holds; otherwise (nothing changed before the
+    // store) its first instruction runs.
     FUSED_CASE(STATEMENT) {
         // A fused byte lies only in its procedure's run copy, where every
         // statement's offset is in the table.
@@ -520,11 +525,129 @@ std::int16_t wrap16(std::int32_t v) {
         if (!b || code != b->run.data()) goto slow;
         const FusedStatements::Entry* e = b->statements.find(std::size_t(ip - 1 - code));
         if (!e || sp + e->cells > end) goto slow;
-        OUT_OF_LINE(done, run_statement(b->statements.steps.data() + e->first, locals));
-        if (!done) goto slow;
-        ip += e->length - 1;
-        NEXT();
+        step = b->statements.steps.data() + e->first;
+#if QX_THREADED_DISPATCH
+        static void* const step_labels[] = {
+#define STEP_LABEL(name) &&step_##name,
+            QX_STATEMENT_STEPS(STEP_LABEL)
+#undef STEP_LABEL
+        };
+#define STEP(name) step_##name:
+#define NEXT_STEP()                                                                                \
+    do {                                                                                           \
+        ++step;                                                                                    \
+        goto* step_labels[step->code];                                                             \
+    } while (0)
+        goto* step_labels[step->code];
+#else
+#define STEP(name) case statement::name:
+#define NEXT_STEP()                                                                                \
+    do {                                                                                           \
+        ++step;                                                                                    \
+        goto next_step;                                                                            \
+    } while (0)
+    next_step:
+        switch (step->code) {
+#endif
+// The storage of the step's local when its type word is one the step takes
+// and it is bound.
+#define STEP_STORAGE(p)                                                                            \
+    std::uint8_t* p;                                                                               \
+    do {                                                                                           \
+        const VARIABLEVM& v = locals[step->local];                                                 \
+        const std::uint16_t w = v.desc.word();                                                     \
+        p = static_cast<std::uint8_t*>(v.value);                                                   \
+        if (w >= 64 || !((step->types >> w) & 1) || !p) [[unlikely]]                               \
+            goto slow;                                                                             \
+    } while (0)
+#define READ_STEP(name, field, get)                                                                \
+    STEP(name) {                                                                                   \
+        STEP_STORAGE(p);                                                                           \
+        slot[step->at].field = bytes::get(p);                                                      \
+        NEXT_STEP();                                                                               \
     }
+        READ_STEP(ReadI16, i, get_i16)
+        READ_STEP(ReadI32, i, get_i32)
+        READ_STEP(ReadR8, f, get_f64)
+        STEP(ReadCurrency) {
+            STEP_STORAGE(p);
+            const std::int64_t raw = static_cast<std::int64_t>(bytes::get_u64(p));
+            if (bytes::get_i16(p, 8) != (raw < 0 ? -1 : 0)) goto slow;
+            slot[step->at].i = raw;
+            NEXT_STEP();
+        }
+        STEP(Integer)
+        STEP(Real) {
+            slot[step->at] = step->k;
+            NEXT_STEP();
+        }
+// An operator on slot[at] and slot[at + 1], and its form on slot[at] and the
+// step's constant. `body` works on x and y and may refuse (goto slow).
+#define OPERATOR_STEP(name, body)                                                                  \
+    STEP(name) {                                                                                   \
+        StatementSlot& x = slot[step->at];                                                         \
+        const StatementSlot& y = slot[std::size_t(step->at) + 1];                                  \
+        body;                                                                                      \
+        NEXT_STEP();                                                                               \
+    }                                                                                              \
+    STEP(name##K) {                                                                                \
+        StatementSlot& x = slot[step->at];                                                         \
+        const StatementSlot& y = step->k;                                                          \
+        body;                                                                                      \
+        NEXT_STEP();                                                                               \
+    }
+#define WRAP16(v) static_cast<std::int16_t>(static_cast<std::uint16_t>(v))
+#define WRAP32(a, o, b) static_cast<std::int32_t>(static_cast<std::uint32_t>(a) o static_cast<std::uint32_t>(b))
+        OPERATOR_STEP(AddI16, x.i = WRAP16(x.i + y.i))
+        OPERATOR_STEP(SubI16, x.i = WRAP16(x.i - y.i))
+        OPERATOR_STEP(MulI16, {
+            const std::int64_t product = x.i * y.i;
+            if (product < -32768 || product > 32767) goto slow;
+            x.i = product;
+        })
+        OPERATOR_STEP(AddI32, x.i = WRAP32(x.i, +, y.i))
+        OPERATOR_STEP(SubI32, x.i = WRAP32(x.i, -, y.i))
+        OPERATOR_STEP(MulI32, x.i = WRAP32(x.i, *, y.i))
+        OPERATOR_STEP(AddR8, x.f += y.f)
+        OPERATOR_STEP(SubR8, x.f -= y.f)
+        OPERATOR_STEP(MulR8, x.f *= y.f)
+        OPERATOR_STEP(AddCurrency, if (!monetaire64_add(x.i, y.i)) goto slow)
+        OPERATOR_STEP(SubCurrency, if (!monetaire64_subtract(x.i, y.i)) goto slow)
+        OPERATOR_STEP(MulCurrency, if (!monetaire64_multiply(x.i, y.i)) goto slow)
+        OPERATOR_STEP(MulCurrencyInteger, if (!monetaire64_scale(x.i, y.i)) goto slow)
+        STEP(ToCurrency) {
+            slot[step->at].i *= kMonetaireOne; // a 32-bit number: within 64 bits
+            NEXT_STEP();
+        }
+// The store: slot 0 into the local, then past the statement's instructions.
+#define STORE_STEP(name, put)                                                                      \
+    STEP(name) {                                                                                   \
+        STEP_STORAGE(p);                                                                           \
+        put;                                                                                       \
+        ip += step->k.i - 1;                                                                       \
+        NEXT();                                                                                    \
+    }
+        STORE_STEP(StoreI16, bytes::put_i16(p, 0, static_cast<std::int16_t>(slot[0].i)))
+        STORE_STEP(StoreI32, bytes::put_i32(p, 0, static_cast<std::int32_t>(slot[0].i)))
+        STORE_STEP(StoreR8, bytes::put_f64(p, 0, slot[0].f))
+        STORE_STEP(StoreCurrency, {
+            bytes::put_u64(p, 0, static_cast<std::uint64_t>(slot[0].i));
+            bytes::put_i16(p, 8, slot[0].i < 0 ? -1 : 0);
+        })
+#if !QX_THREADED_DISPATCH
+        default:
+            goto slow;
+        }
+#endif
+    }
+#undef STEP
+#undef NEXT_STEP
+#undef STEP_STORAGE
+#undef READ_STEP
+#undef OPERATOR_STEP
+#undef WRAP16
+#undef WRAP32
+#undef STORE_STEP
 
 #if !QX_THREADED_DISPATCH
 default:

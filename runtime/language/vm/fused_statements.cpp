@@ -12,7 +12,7 @@ namespace {
 using namespace statement;
 
 // The longest expression compiled, in slots and in instructions.
-constexpr std::size_t kMaxSlots = 8;
+constexpr std::size_t kMaxSlots = kSlots;
 constexpr std::size_t kMaxInstructions = 24;
 
 // What a slot holds, as the value cell the instruction would have pushed.
@@ -177,6 +177,19 @@ private:
             out_.back().k.i = i;
         return push(k);
     }
+    // slot[a] op slot[a + 1]; a constant just put in slot a + 1 becomes the
+    // operator's own.
+    void operator_step(std::uint8_t code, std::size_t a) {
+        StatementStep& last = out_.back();
+        if ((last.code == Integer || last.code == Real) && last.at == a + 1) {
+            last.code = static_cast<std::uint8_t>(code + WithConstant);
+            last.at = static_cast<std::uint8_t>(a);
+        } else {
+            emit(code, a, 0, 0);
+        }
+        --depth_;
+        ++operators_;
+    }
     // Brings slot s, a whole number, to currency: a constant at once.
     void to_currency(std::size_t s) {
         StatementStep& last = out_.back();
@@ -222,19 +235,15 @@ private:
         } else {
             return false;
         }
-        emit(code, a, 0, 0);
-        --depth_;
+        operator_step(code, a);
         kinds_[a] = r;
-        ++operators_;
         return true;
     }
     // ADD.T and the like: the inline case's operands, both of the type.
     bool typed(Kind k, std::uint8_t code) {
         if (depth_ < 2 || kinds_[depth_ - 2] != k || kinds_[depth_ - 1] != k)
             return false;
-        emit(code, depth_ - 2, 0, 0);
-        --depth_;
-        ++operators_;
+        operator_step(code, depth_ - 2);
         return true;
     }
 
@@ -272,178 +281,13 @@ std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& sta
     }
     if (fs.at.empty())
         fs.at.assign(block.code_size, 0);
+    fs.steps.back().k.i = static_cast<std::int64_t>(length);
     FusedStatements::Entry e;
     e.first = static_cast<std::uint32_t>(first);
-    e.cells = static_cast<std::uint16_t>(c.deepest() + (by_reference ? 1 : 0));
-    e.length = static_cast<std::uint16_t>(length);
+    e.cells = static_cast<std::uint32_t>(c.deepest() + (by_reference ? 1 : 0));
     fs.entries.push_back(e);
     fs.at[starts[i]] = static_cast<std::uint16_t>(fs.entries.size());
     return j + 1 - i;
-}
-
-bool run_statement(const StatementStep* s, VARIABLEVM* locals) {
-    union Slot {
-        std::int64_t i;
-        double f;
-    } r[kMaxSlots + 1]; // an operator's second slot lies past the first
-    std::uint8_t* p;
-    // The storage of the step's local when its type word is one the step
-    // takes and it is bound; otherwise nothing has changed yet (the store
-    // is the last step) and the instructions run.
-#define STORAGE()                                                                                  \
-    do {                                                                                           \
-        const VARIABLEVM& v = locals[s->local];                                                    \
-        const std::uint16_t w = v.desc.word();                                                     \
-        p = static_cast<std::uint8_t*>(v.value);                                                   \
-        if (w >= 64 || !((s->types >> w) & 1) || !p) [[unlikely]]                                  \
-            return false;                                                                          \
-    } while (0)
-#define X r[s->at]
-#define Y r[std::size_t(s->at) + 1]
-#if defined(__GNUC__)
-    static void* const labels[] = {
-#define QX_STEP_LABEL(name) &&step_##name,
-        QX_STATEMENT_STEPS(QX_STEP_LABEL)
-#undef QX_STEP_LABEL
-    };
-#define STEP(name) step_##name:
-#define NEXT_STEP()                                                                                \
-    do {                                                                                           \
-        ++s;                                                                                       \
-        goto* labels[s->code];                                                                     \
-    } while (0)
-    goto* labels[s->code];
-#else
-#define STEP(name) case name:
-#define NEXT_STEP()                                                                                \
-    ++s;                                                                                           \
-    continue
-    for (;;) {
-        switch (s->code) {
-#endif
-    STEP(ReadI16) {
-        STORAGE();
-        X.i = bytes::get_i16(p);
-        NEXT_STEP();
-    }
-    STEP(ReadI32) {
-        STORAGE();
-        X.i = bytes::get_i32(p);
-        NEXT_STEP();
-    }
-    STEP(ReadR8) {
-        STORAGE();
-        X.f = bytes::get_f64(p);
-        NEXT_STEP();
-    }
-    STEP(ReadCurrency) {
-        STORAGE();
-        const std::int64_t raw = static_cast<std::int64_t>(bytes::get_u64(p));
-        if (bytes::get_i16(p, 8) != (raw < 0 ? -1 : 0))
-            return false;
-        X.i = raw;
-        NEXT_STEP();
-    }
-    STEP(Integer)
-    STEP(Real) {
-        X.i = s->k.i; // the constant's eight bytes, either kind
-        NEXT_STEP();
-    }
-    STEP(AddI16) {
-        X.i = static_cast<std::int16_t>(static_cast<std::uint16_t>(X.i + Y.i));
-        NEXT_STEP();
-    }
-    STEP(SubI16) {
-        X.i = static_cast<std::int16_t>(static_cast<std::uint16_t>(X.i - Y.i));
-        NEXT_STEP();
-    }
-    STEP(MulI16) {
-        const std::int64_t product = X.i * Y.i;
-        if (product < -32768 || product > 32767)
-            return false;
-        X.i = product;
-        NEXT_STEP();
-    }
-    STEP(AddI32) {
-        X.i = static_cast<std::int32_t>(static_cast<std::uint32_t>(X.i) + static_cast<std::uint32_t>(Y.i));
-        NEXT_STEP();
-    }
-    STEP(SubI32) {
-        X.i = static_cast<std::int32_t>(static_cast<std::uint32_t>(X.i) - static_cast<std::uint32_t>(Y.i));
-        NEXT_STEP();
-    }
-    STEP(MulI32) {
-        X.i = static_cast<std::int32_t>(static_cast<std::uint32_t>(X.i) * static_cast<std::uint32_t>(Y.i));
-        NEXT_STEP();
-    }
-    STEP(AddR8) {
-        X.f += Y.f;
-        NEXT_STEP();
-    }
-    STEP(SubR8) {
-        X.f -= Y.f;
-        NEXT_STEP();
-    }
-    STEP(MulR8) {
-        X.f *= Y.f;
-        NEXT_STEP();
-    }
-    STEP(AddCurrency) {
-        if (!monetaire64_add(X.i, Y.i))
-            return false;
-        NEXT_STEP();
-    }
-    STEP(SubCurrency) {
-        if (!monetaire64_subtract(X.i, Y.i))
-            return false;
-        NEXT_STEP();
-    }
-    STEP(MulCurrency) {
-        if (!monetaire64_multiply(X.i, Y.i))
-            return false;
-        NEXT_STEP();
-    }
-    STEP(MulCurrencyInteger) {
-        if (!monetaire64_scale(X.i, Y.i))
-            return false;
-        NEXT_STEP();
-    }
-    STEP(ToCurrency) {
-        X.i *= kMonetaireOne; // a 32-bit number: within 64 bits
-        NEXT_STEP();
-    }
-    STEP(StoreI16) {
-        STORAGE();
-        bytes::put_i16(p, 0, static_cast<std::int16_t>(r[0].i));
-        return true;
-    }
-    STEP(StoreI32) {
-        STORAGE();
-        bytes::put_i32(p, 0, static_cast<std::int32_t>(r[0].i));
-        return true;
-    }
-    STEP(StoreR8) {
-        STORAGE();
-        bytes::put_f64(p, 0, r[0].f);
-        return true;
-    }
-    STEP(StoreCurrency) {
-        STORAGE();
-        bytes::put_u64(p, 0, static_cast<std::uint64_t>(r[0].i));
-        bytes::put_i16(p, 8, r[0].i < 0 ? -1 : 0);
-        return true;
-    }
-#if !defined(__GNUC__)
-        default:
-            return false;
-        }
-    }
-#endif
-#undef STORAGE
-#undef X
-#undef Y
-#undef STEP
-#undef NEXT_STEP
 }
 
 } // namespace qx

@@ -33,14 +33,19 @@ namespace statement {
 //   AddI16 ... MulCurrencyInteger  slot[at] = slot[at] op slot[at + 1]
 //       (MulI16: a product that would widen is refused; MulCurrency: two
 //       amounts, rounded at the sixth decimal; MulCurrencyInteger: an amount
-//       and a whole number on either side, exact);
+//       and a whole number on either side, exact); the same with a K: op the
+//       step's constant;
 //   ToCurrency  slot[at], a whole number, brought to currency;
-//   StoreI16 ... StoreCurrency  the last step: slot 0 into the local.
+//   StoreI16 ... StoreCurrency  the last step: slot 0 into the local, the
+//       constant the bytes the statement's instructions take.
 // clang-format off
+#define QX_STATEMENT_OPERATORS(X, K) \
+    X(AddI16##K) X(SubI16##K) X(MulI16##K) X(AddI32##K) X(SubI32##K) X(MulI32##K) \
+    X(AddR8##K) X(SubR8##K) X(MulR8##K) \
+    X(AddCurrency##K) X(SubCurrency##K) X(MulCurrency##K) X(MulCurrencyInteger##K)
 #define QX_STATEMENT_STEPS(X) \
     X(ReadI16) X(ReadI32) X(ReadR8) X(ReadCurrency) X(Integer) X(Real) \
-    X(AddI16) X(SubI16) X(MulI16) X(AddI32) X(SubI32) X(MulI32) X(AddR8) X(SubR8) X(MulR8) \
-    X(AddCurrency) X(SubCurrency) X(MulCurrency) X(MulCurrencyInteger) X(ToCurrency) \
+    QX_STATEMENT_OPERATORS(X, ) QX_STATEMENT_OPERATORS(X, K) X(ToCurrency) \
     X(StoreI16) X(StoreI32) X(StoreR8) X(StoreCurrency)
 // clang-format on
 enum Step : std::uint8_t {
@@ -48,7 +53,17 @@ enum Step : std::uint8_t {
     QX_STATEMENT_STEPS(QX_STEP_ENUM)
 #undef QX_STEP_ENUM
 };
+// The offset from an operator to its form with a constant.
+constexpr std::uint8_t WithConstant = AddI16K - AddI16;
+// The slots of the longest expression compiled.
+constexpr std::size_t kSlots = 8;
 } // namespace statement
+
+// A slot of the evaluation: a whole number, a currency count or a real.
+union StatementSlot {
+    std::int64_t i;
+    double f;
+};
 
 struct StatementStep {
     std::uint8_t code = 0; // statement::Step
@@ -57,19 +72,15 @@ struct StatementStep {
     // The type words of the local that the read or the store takes, a bit
     // each (words 0 to 63).
     std::uint64_t types = 0;
-    union {
-        std::int64_t i;
-        double f;
-    } k{0};
+    StatementSlot k{0};
 };
 
 // A block's fused statements: their steps one after the other, each
 // statement's ending with its store.
 struct FusedStatements {
     struct Entry {
-        std::uint32_t first = 0;  // index of its first step
-        std::uint16_t cells = 0;  // the stack cells its instructions need at their deepest
-        std::uint16_t length = 0; // the bytes its instructions take
+        std::uint32_t first = 0; // index of its first step
+        std::uint32_t cells = 0; // the stack cells its instructions need at their deepest
     };
     std::vector<StatementStep> steps;
     std::vector<Entry> entries;
@@ -85,9 +96,5 @@ struct FusedStatements {
 // block's stored code, added to the block's statements: the number of
 // instructions it takes, 0 (nothing added) when they make none.
 std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i);
-
-// Runs a statement on the locals: true when it was done, false when a guard
-// failed or an operation left the 64-bit forms, nothing changed.
-bool run_statement(const StatementStep* step, VARIABLEVM* locals);
 
 } // namespace qx

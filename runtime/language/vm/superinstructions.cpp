@@ -106,10 +106,6 @@ private:
     std::vector<std::size_t> starts_;
 };
 
-bool is_statement_form(std::uint8_t f) {
-    return (f >= fused::LL_ST_ADD_I32 && f <= fused::LL_ST_MUL_R8) || (f >= fused::LK_ST_ADD_I32 && f <= fused::LK_ST_MUL_R8);
-}
-
 // The fused opcode's entry in the handler table: the stored instruction at
 // its place runs, as if nothing had been fused.
 void op_fused(VMCONTEXTE* c) {
@@ -132,9 +128,9 @@ void fuse_instructions(CodeBlock& block) {
     const Matcher m(block);
     for (std::size_t i = 0; i < m.count(); ++i) {
         std::uint8_t f = m.match(i);
-        // A whole statement of one operator has its own form; any other
-        // expression statement is compiled.
-        if (!is_statement_form(f) && fuse_statement(block, m.starts(), i))
+        // An expression statement is compiled where no shorter form starts:
+        // those run in fewer instructions than the statement's steps.
+        if (!f && fuse_statement(block, m.starts(), i))
             f = fused::STATEMENT;
         if (f)
             block.run[m.offset(i)] = f;

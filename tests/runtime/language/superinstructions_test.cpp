@@ -53,9 +53,8 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
         // Sequences may overlap: the one inside runs when a jump reaches it.
         {" LD.I32 A\n PUSHI32 1\n ADD.I32\n ST.I32 C", {{0, LK_ST_ADD_I32}, {3, K_ST_ADD_I32}}},
         {" LD.I32 A\n PUSHI32 1\n SUB.I32\n DROP", {{0, LK_SUB_I32}}},
-        // A statement of more than one operator, or of constants only, is
-        // compiled whole.
-        {" LD.R8 X\n PUSHR8 0.5\n MUL.R8\n PUSHR8 0.5\n ADD.R8\n ST.8 X", {{0, STATEMENT}, {13, K_ST_ADD_R8}}},
+        {" LD.R8 X\n PUSHR8 0.5\n MUL.R8\n PUSHR8 0.5\n ADD.R8\n ST.8 X", {{0, LK_MUL_R8}, {13, K_ST_ADD_R8}}},
+        // A statement where no other form starts is compiled whole.
         {" PUSHI16 1\n PUSHI16 2\n ADD.I16\n ST.I16 H", {{0, STATEMENT}, {3, K_ST_ADD_I16}}},
         // A constant of another width.
         {" LD.I32 A\n PUSHI16 1\n ADD.I32\n DROP", {}},

@@ -100,7 +100,8 @@ std::int16_t wrap16(std::int32_t v) {
                              FUSED_ENTRY(FOR_LOOP_I32_L) FUSED_ENTRY(FOR_LOOP_I32_K)
                                  FUSED_ENTRY(FOR_LOOP_I16_L) FUSED_ENTRY(FOR_LOOP_I16_K)
                                      FUSED_ENTRY(REF_LD_IDX_VAL_I32) FUSED_ENTRY(REF_LD_IDX_VAL_I16)
-                                         FUSED_ENTRY(REF_LD_IDX_REF_I32) FUSED_ENTRY(REF_LD_IDX_REF_I16)});
+                                         FUSED_ENTRY(REF_LD_IDX_REF_I32) FUSED_ENTRY(REF_LD_IDX_REF_I16)
+                                             FUSED_ENTRY(STR_APPEND_K) FUSED_ENTRY(STR_APPEND_L)});
 #undef LABEL_ENTRY
 #undef FUSED_ARITH_ENTRY
 #undef FUSED_COMPARE_ENTRY
@@ -510,6 +511,33 @@ std::int16_t wrap16(std::int32_t v) {
     FUSED_SUBSCRIPT(REF, I32, false)
     FUSED_SUBSCRIPT(REF, I16, false)
 
+    // Fused: LD.STR a; PUSHSTR k (or LD.STR b); CONCAT; ST.STR a. The text
+    // is appended to a's own string (VAL_bChaineAjouteEnPlace) instead of
+    // joined into a new one and assigned; where that helper refuses, having
+    // changed nothing (another kind of string, past the limit, no memory),
+    // the instructions run.
+#define TEXT_LOCAL(v) ((v).value && (v).desc.word() == type::DynString)
+    FUSED_CASE(STR_APPEND_K) {
+        const VARIABLEVM& v = LOCAL_AT(0);
+        if (!TEXT_LOCAL(v) || end - sp < 2) goto slow;
+        const std::uint8_t* k = ctx->name_base + bytes::get_u16(ip + 3);
+        OUT_OF_LINE(done, VAL_bChaineAjouteEnPlace(v.value, reinterpret_cast<const char*>(k + 2), bytes::get_u16(k)));
+        if (!done) goto slow;
+        ip += 9;
+        NEXT();
+    }
+    FUSED_CASE(STR_APPEND_L) {
+        const VARIABLEVM& v = LOCAL_AT(0);
+        const VARIABLEVM& w = LOCAL_AT(3);
+        if (!TEXT_LOCAL(v) || !TEXT_LOCAL(w) || end - sp < 2) goto slow;
+        const char* t = VAL_pChaineDeSlot(w.value);
+        if (VAL_bChaineTemporaire(t)) goto slow;
+        OUT_OF_LINE(done, VAL_bChaineAjouteEnPlace(v.value, t, VAL_nChaineLongueur(t)));
+        if (!done) goto slow;
+        ip += 9;
+        NEXT();
+    }
+#undef TEXT_LOCAL
     // Procedure calls: the reserved result cell, the result, the call by
     // name of a procedure found before and the return (VM_bAppelDirect and
     // VM_bRetourDirect in vm.h, which change nothing when they decline).

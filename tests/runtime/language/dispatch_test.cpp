@@ -288,6 +288,40 @@ TEST_F(DispatchTest, FusedSequences) {
     check(cases);
 }
 
+// S = S + K and S = S + T: appended in place by the run loop, joined and
+// assigned one instruction at a time; the limit, locals of another type and
+// locals named by nothing fall back to the instructions.
+TEST_F(DispatchTest, TextAppends) {
+    const std::string loop_head = ".local S str\n.local I i32\n PUSHSTR \"x\"\n ST.STR S\n PUSHI32 1\n ST.I32 I\nT:\n";
+    const std::string loop_tail = " FOR.STEP.I32 I, 1, T\nD:\n LD.STR S\n LEN";
+    const std::string k250(250, 'k');
+    const std::string doubling = loop_head + " PUSHI32 17\n FOR.TEST.I32 I, 1, D\n LD.STR S\n LD.STR S\n CONCAT\n ST.STR S\n" + loop_tail;
+    const std::string hundred = loop_head + " PUSHI32 100\n FOR.TEST.I32 I, 1, D\n LD.STR S\n PUSHSTR \"abc\"\n CONCAT\n"
+                                " ST.STR S\n" + loop_tail;
+    const std::string too_long = loop_head + " PUSHI32 300\n FOR.TEST.I32 I, 1, D\n LD.STR S\n PUSHSTR \"" + k250 +
+                                 "\"\n CONCAT\n ST.STR S\n" + loop_tail;
+    const Case cases[] = {
+        {".local S str\n PUSHSTR \"ab\"\n ST.STR S\n LD.STR S\n PUSHSTR \"cd\"\n CONCAT\n ST.STR S\n LD.STR S", "str \"abcd\""},
+        {".local S str\n LD.STR S\n PUSHSTR \"x\"\n CONCAT\n ST.STR S\n LD.STR S", "str \"x\""},
+        {".local S str\n PUSHSTR \"ab\"\n ST.STR S\n LD.STR S\n PUSHSTR \"\"\n CONCAT\n ST.STR S\n LD.STR S", "str \"ab\""},
+        {".local S str\n.local T str\n PUSHSTR \"ab\"\n ST.STR S\n PUSHSTR \"cd\"\n ST.STR T\n LD.STR S\n LD.STR T\n"
+         " CONCAT\n ST.STR S\n LD.STR S\n LD.STR T\n CONCAT",
+         "str \"abcdcd\""},
+        {".local S str\n PUSHSTR \"ab\"\n ST.STR S\n LD.STR S\n LD.STR S\n CONCAT\n ST.STR S\n LD.STR S\n LD.STR S\n"
+         " CONCAT\n ST.STR S\n LD.STR S",
+         "str \"abababab\""},
+        {hundred.c_str(), "i16 301"},
+        // 65536 bytes, then past the limit: the join's error.
+        {doubling.c_str(), "error 4486"},
+        {too_long.c_str(), "error 4486"},
+        {".local A i32\n LD.STR A\n PUSHSTR \"x\"\n CONCAT\n ST.STR A\n PUSHI16 0", "error 2713"},
+        {".local S str\n.local A i32\n LD.STR S\n LD.STR A\n CONCAT\n ST.STR S\n PUSHI16 0", "error 2713"},
+        {".byname Q str\n LD.STR Q\n PUSHSTR \"x\"\n CONCAT\n ST.STR Q\n PUSHI16 0", "error 2710"},
+    };
+    check(cases);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start) << "every text freed, errors included";
+}
+
 // The loop reads everything again after a handler that calls, returns or
 // runs an exit block, and after an error handler took over.
 TEST_F(DispatchTest, AfterCallsAndHandlers) {

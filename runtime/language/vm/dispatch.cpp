@@ -108,6 +108,12 @@ std::int16_t wrap16(std::int32_t v) {
                                          FUSED_ENTRY(REF_LD_IDX_REF_I32) FUSED_ENTRY(REF_LD_IDX_REF_I16)
                                              FUSED_ENTRY(STATEMENT)
                                              FUSED_ENTRY(STR_APPEND_K) FUSED_ENTRY(STR_APPEND_L)});
+    // The steps of a fused statement (fused_statements.h).
+    static void* const step_labels[] = {
+#define STEP_LABEL(name) &&step_##name,
+        QX_STATEMENT_STEPS(STEP_LABEL)
+#undef STEP_LABEL
+    };
 #undef LABEL_ENTRY
 #undef FUSED_ARITH_ENTRY
 #undef FUSED_COMPARE_ENTRY
@@ -529,18 +535,19 @@ std::int16_t wrap16(std::int32_t v) {
         if (!e || sp + e->cells > end) goto slow;
         step = b->statements.steps.data() + e->first;
 #if QX_THREADED_DISPATCH
-        static void* const step_labels[] = {
-#define STEP_LABEL(name) &&step_##name,
-            QX_STATEMENT_STEPS(STEP_LABEL)
-#undef STEP_LABEL
-        };
+        goto* step_labels[step->code];
+#else
+        goto next_step;
+#endif
+    }
+    // The steps, outside any scope so that every jump may reach them.
+#if QX_THREADED_DISPATCH
 #define STEP(name) step_##name:
 #define NEXT_STEP()                                                                                \
     do {                                                                                           \
         ++step;                                                                                    \
         goto* step_labels[step->code];                                                             \
     } while (0)
-        goto* step_labels[step->code];
 #else
 #define STEP(name) case statement::name:
 #define NEXT_STEP()                                                                                \
@@ -548,8 +555,8 @@ std::int16_t wrap16(std::int32_t v) {
         ++step;                                                                                    \
         goto next_step;                                                                            \
     } while (0)
-    next_step:
-        switch (step->code) {
+next_step:
+    switch (step->code) {
 #endif
 // The storage of the step's local when its type word is one the step takes
 // and it is bound.
@@ -637,11 +644,10 @@ std::int16_t wrap16(std::int32_t v) {
             bytes::put_i16(p, 8, slot[0].i < 0 ? -1 : 0);
         })
 #if !QX_THREADED_DISPATCH
-        default:
-            goto slow;
-        }
-#endif
+    default:
+        goto slow;
     }
+#endif
 #undef STEP
 #undef NEXT_STEP
 #undef STEP_STORAGE

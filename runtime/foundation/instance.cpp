@@ -608,6 +608,9 @@ void fail_member(const std::string& name) {
 void set_edition_marker(const std::string& marker) {
     seams().marker = marker;
 }
+void reset() {
+    seams() = TestSeams{};
+}
 } // namespace instance_test
 
 } // namespace qx

@@ -73,6 +73,9 @@ public:
             if (is(i + 2, Op::IDX_REF) || is(i + 2, Op::IDX_REF2))
                 return wide ? fused::REF_LD_IDX_REF_I32 : fused::REF_LD_IDX_REF_I16;
         }
+        if (is(i, Op::LD_STR) && (is(i + 1, Op::PUSHSTR) || is(i + 1, Op::LD_STR)) && is(i + 2, Op::CONCAT) &&
+            is(i + 3, Op::ST_STR) && operand(i) == operand(i + 3))
+            return is(i + 1, Op::PUSHSTR) ? fused::STR_APPEND_K : fused::STR_APPEND_L;
         if (is(i, Op::FOR_STEP_I32))
             return for_loop(i, kI32, Op::FOR_TEST_I32, fused::FOR_LOOP_I32_L, fused::FOR_LOOP_I32_K);
         if (is(i, Op::FOR_STEP_I16))
@@ -82,6 +85,8 @@ public:
 
 private:
     bool is(std::size_t i, Op op) const { return i < starts_.size() && b_.code[starts_[i]] == op_byte(op); }
+    // The first operand (u16) of instruction i.
+    std::uint16_t operand(std::size_t i) const { return bytes::get_u16(b_.code, starts_[i] + 1); }
     // A FOR.STEP whose target loads the limit (a local or a constant of the
     // loop's type) before the FOR.TEST of the same variable.
     std::uint8_t for_loop(std::size_t i, const TypeOps& t, Op test, std::uint8_t by_local,

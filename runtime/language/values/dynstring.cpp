@@ -139,6 +139,15 @@ bool set_length(VMCONTEXTE* ctx, void* variable, std::uint32_t n) {
     return t != nullptr;
 }
 
+// The capacity a string grows to for a length n beyond its capacity: doubled
+// (as buffers grow, so that a run of appends copies each byte a few times
+// only), at least n, at most the limit; 0 when n is past the limit.
+std::uint32_t grown_capacity(std::uint32_t capacity, std::uint32_t n) {
+    if (n > kMaxStringLength)
+        return 0;
+    return std::min(std::max(2u * capacity, n), kMaxStringLength);
+}
+
 } // namespace
 
 bool VAL_bCreeTasChaines() {
@@ -221,15 +230,10 @@ void VAL_vChaineSetLongueur(VMCONTEXTE* ctx, void* variable, std::uint32_t lengt
 }
 
 char* VAL_pChaineAgrandit(VMCONTEXTE* ctx, char* s, std::uint32_t n) {
-    std::uint32_t capacity = 2u * VAL_nChaineCapacite(s);
-    if (n > capacity)
-        capacity = n;
-    if (capacity > kMaxStringLength) {
-        if (n > kMaxStringLength) {
-            raise(ctx, msg::ChaineTropLongue);
-            return nullptr;
-        }
-        capacity = kMaxStringLength;
+    const std::uint32_t capacity = grown_capacity(VAL_nChaineCapacite(s), n);
+    if (!capacity) {
+        raise(ctx, msg::ChaineTropLongue);
+        return nullptr;
     }
     if (!s) {
         char* t = VAL_pChaineAlloue(ctx, nullptr, n, false);
@@ -314,6 +318,36 @@ void VAL_vChaineAjoute(VMCONTEXTE* ctx, void* variable, char* source) {
     std::memcpy(t + a, self ? t : source, b);
     if (!self && VAL_bChaineTemporaire(source))
         VAL_vChaineLibere(source);
+}
+
+bool VAL_bChaineAjouteEnPlace(void* variable, const char* text, std::uint32_t length) {
+    char* s = VAL_pChaineDeSlot(variable);
+    if (!s) {
+        if (length == 0)
+            return true;
+        if (length > kMaxStringLength)
+            return false;
+        char* t = VAL_pChaineAlloue(nullptr, text, length, false);
+        VAL_vChaineVersSlot(variable, t);
+        return t != nullptr;
+    }
+    if (VAL_bChaineGlobale(s) || VAL_bChaineTemporaire(s))
+        return false;
+    const std::uint32_t old = VAL_nChaineLongueur(s);
+    const std::uint32_t total = old + length;
+    if (total > VAL_nChaineCapacite(s)) {
+        const std::uint32_t capacity = grown_capacity(VAL_nChaineCapacite(s), total);
+        char* t = capacity ? resize_block(s, capacity) : nullptr;
+        if (!t)
+            return false;
+        if (text == s) // the string appended to itself moved with its block
+            text = t;
+        s = t;
+        VAL_vChaineVersSlot(variable, s);
+    }
+    std::memcpy(s + old, text, length);
+    set_length_field(s, total);
+    return true;
 }
 
 char* VAL_pChaineJoint(VMCONTEXTE* ctx, char* a, char* b) {

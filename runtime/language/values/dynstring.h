@@ -51,6 +51,12 @@ char* VAL_pChaineAgrandit(VMCONTEXTE* ctx, char* s, std::uint32_t length);
 void VAL_vChaineAffecteTexte(VMCONTEXTE* ctx, void* variable, const char* text, std::uint32_t length);
 void VAL_vChaineAffecte(VMCONTEXTE* ctx, void* variable, char* source);
 void VAL_vChaineAjoute(VMCONTEXTE* ctx, void* variable, char* source);
+// Appends a text to the heap string held in a slot: in place when its block
+// has room, else in its block grown (capacity doubled, up to the limit), the
+// new bytes never cleared first. `text` may be the slot's own string. False,
+// with nothing changed, for a string of the older kind or a temporary one, a
+// total past the limit or no memory: the caller's general path then raises.
+bool VAL_bChaineAjouteEnPlace(void* variable, const char* text, std::uint32_t length);
 char* VAL_pChaineJoint(VMCONTEXTE* ctx, char* a, char* b);
 int VAL_nChaineCompareExacte(const char* a, const char* b);
 int VAL_nChaineCompareSouple(const char* a, const char* b);

@@ -43,7 +43,8 @@ namespace {
     X(MUL_R8) X(NE_I16) X(NE_I32) X(LT_I16) X(LT_I32) X(LE_I16) X(LE_I32) X(EQ_I16) X(EQ_I32) \
     X(GE_I16) X(GE_I32) X(GT_I16) X(GT_I32) X(INCL_I16) X(INCL_I32) X(DECL_I16) X(DECL_I32) \
     X(JMP) X(JZ) X(JZ_I16) X(FOR_TEST_I16) X(FOR_TEST_I32) X(FOR_STEP_I16) X(FOR_STEP_I32) \
-    X(REF) X(VAL) X(IDX_VAL) X(IDX_VAL2) X(IDX_REF) X(IDX_REF2) X(ASSIGN) X(ADD) X(SUB) X(MUL)
+    X(REF) X(VAL) X(IDX_VAL) X(IDX_VAL2) X(IDX_REF) X(IDX_REF2) X(ASSIGN) X(ADD) X(SUB) X(MUL) \
+    X(RES_RESERVE) X(RETVAL) X(CALLN) X(END)
 // clang-format on
 
 #if QX_THREADED_DISPATCH
@@ -150,7 +151,8 @@ std::size_t element_number(const std::uint8_t* p, const VARIABLEVM* locals, CELL
                              FUSED_ENTRY(FOR_LOOP_I32_L) FUSED_ENTRY(FOR_LOOP_I32_K)
                                  FUSED_ENTRY(FOR_LOOP_I16_L) FUSED_ENTRY(FOR_LOOP_I16_K)
                                      FUSED_ENTRY(REF_IDX_VAL) FUSED_ENTRY(REF_IDX_REF) FUSED_ENTRY(ELEM_SET)
-                                         FUSED_ENTRY(ELEM_UPDATE)});
+                                         FUSED_ENTRY(ELEM_UPDATE)
+                                             FUSED_ENTRY(STR_APPEND_K) FUSED_ENTRY(STR_APPEND_L)});
 #undef LABEL_ENTRY
 #undef FUSED_ARITH_ENTRY
 #undef FUSED_COMPARE_ENTRY
@@ -603,6 +605,67 @@ std::size_t element_number(const std::uint8_t* p, const VARIABLEVM* locals, CELL
             !plain_store(ea, a.type & type::BaseMask, *sp))
             goto slow;
         ip = x + lx + 2;
+        NEXT();
+    }
+
+    // Fused: LD.STR a; PUSHSTR k (or LD.STR b); CONCAT; ST.STR a. The text
+    // is appended to a's own string (VAL_bChaineAjouteEnPlace) instead of
+    // joined into a new one and assigned; where that helper refuses, having
+    // changed nothing (another kind of string, past the limit, no memory),
+    // the instructions run.
+#define TEXT_LOCAL(v) ((v).value && (v).desc.word() == type::DynString)
+    FUSED_CASE(STR_APPEND_K) {
+        const VARIABLEVM& v = LOCAL_AT(0);
+        if (!TEXT_LOCAL(v) || end - sp < 2) goto slow;
+        const std::uint8_t* k = ctx->name_base + bytes::get_u16(ip + 3);
+        OUT_OF_LINE(done, VAL_bChaineAjouteEnPlace(v.value, reinterpret_cast<const char*>(k + 2), bytes::get_u16(k)));
+        if (!done) goto slow;
+        ip += 9;
+        NEXT();
+    }
+    FUSED_CASE(STR_APPEND_L) {
+        const VARIABLEVM& v = LOCAL_AT(0);
+        const VARIABLEVM& w = LOCAL_AT(3);
+        if (!TEXT_LOCAL(v) || !TEXT_LOCAL(w) || end - sp < 2) goto slow;
+        const char* t = VAL_pChaineDeSlot(w.value);
+        if (VAL_bChaineTemporaire(t)) goto slow;
+        OUT_OF_LINE(done, VAL_bChaineAjouteEnPlace(v.value, t, VAL_nChaineLongueur(t)));
+        if (!done) goto slow;
+        ip += 9;
+        NEXT();
+    }
+#undef TEXT_LOCAL
+    // Procedure calls: the reserved result cell, the result, the call by
+    // name of a procedure found before and the return (VM_bAppelDirect and
+    // VM_bRetourDirect in vm.h, which change nothing when they decline).
+    CASE(RES_RESERVE) {
+        if (sp >= end || !ctx->result_target_fits()) goto slow;
+        ctx->push_result_target(ctx->result_target);
+        sp->clear();
+        ctx->result_target = sp;
+        base = ++sp;
+        ctx->set_floor(base);
+        NEXT();
+    }
+    // RETVAL of a number into a target that holds no text.
+    CASE(RETVAL) {
+        CELLULEVM* t = ctx->result_target;
+        if (DEPTH < 1 || !t) goto slow;
+        const std::uint16_t w = sp[-1].type_word();
+        if (w < type::U8 || w > type::Currency || t->type_word() == type::DynString) goto slow;
+        --sp;
+        t->clear();
+        std::memcpy(t->b, sp->b, 10 + 4);
+        NEXT();
+    }
+    CASE(CALLN) {
+        OUT_OF_LINE(done, VM_bAppelDirect(ctx, static_cast<std::size_t>(bytes::get_i16(ip)), ip[2], ip + 3));
+        if (!done) goto slow;
+        NEXT();
+    }
+    CASE(END) {
+        OUT_OF_LINE(done, VM_bRetourDirect(ctx));
+        if (!done) goto slow;
         NEXT();
     }
 

@@ -79,6 +79,11 @@ struct CodeBlock {
     // What its CALLN instructions found, by the index of the record naming
     // the procedure; sized to the locals at load.
     std::vector<ResolvedCall> resolved_calls;
+    // Set at load when an activation needs nothing beyond its arguments (see
+    // VM_bAppelDirect in vm.h): the version is current and every record is a
+    // required parameter or a name resolved on use, other than a class.
+    bool direct_call = false;
+    std::uint16_t parameter_count = 0; // the parameters among the records
 
     const std::uint8_t* run_code() const { return run.empty() ? code : run.data(); }
     std::uint16_t word(std::size_t at) const { return bytes::get_u16(bytes.data(), at); }

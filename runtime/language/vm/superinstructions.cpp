@@ -78,6 +78,9 @@ public:
             if (element_value(i + 2))
                 return fused::REF_IDX_VAL;
         }
+        if (is(i, Op::LD_STR) && (is(i + 1, Op::PUSHSTR) || is(i + 1, Op::LD_STR)) && is(i + 2, Op::CONCAT) &&
+            is(i + 3, Op::ST_STR) && operand(i) == operand(i + 3))
+            return is(i + 1, Op::PUSHSTR) ? fused::STR_APPEND_K : fused::STR_APPEND_L;
         if (is(i, Op::FOR_STEP_I32))
             return for_loop(i, kI32, Op::FOR_TEST_I32, fused::FOR_LOOP_I32_L, fused::FOR_LOOP_I32_K);
         if (is(i, Op::FOR_STEP_I16))
@@ -95,6 +98,8 @@ private:
     bool element_value(std::size_t i) const { return is(i, Op::IDX_VAL) || is(i, Op::IDX_VAL2); }
     // A number of an element statement: a local or a constant.
     bool number(std::size_t i) const { return subscript(i) || is(i, Op::LD_R8) || is(i, Op::PUSHR8); }
+    // The first operand (u16) of instruction i.
+    std::uint16_t operand(std::size_t i) const { return bytes::get_u16(b_.code, starts_[i] + 1); }
     // A FOR.STEP whose target loads the limit (a local or a constant of the
     // loop's type) before the FOR.TEST of the same variable.
     std::uint8_t for_loop(std::size_t i, const TypeOps& t, Op test, std::uint8_t by_local,

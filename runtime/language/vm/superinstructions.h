@@ -41,6 +41,8 @@ struct CodeBlock;
 //   FOR_LOOP_T_L, FOR_LOOP_T_K  FOR.STEP.T i,s,t where t holds LD.T l (or
 //               PUSH.T k) then FOR.TEST.T i,d,x: the step, the limit and
 //               the test, to x or past the test
+//   STR_APPEND_K  LD.STR a; PUSHSTR k; CONCAT; ST.STR a   a = a + k, in place
+//   STR_APPEND_L  LD.STR a; LD.STR b; CONCAT; ST.STR a    a = a + b, in place
 // clang-format off
 #define QX_FUSED_ARITH(X, FORM) \
     X(FORM, ADD, I32) X(FORM, SUB, I32) X(FORM, ADD, I16) X(FORM, SUB, I16) \
@@ -67,6 +69,8 @@ enum : std::uint8_t {
     REF_IDX_REF,
     ELEM_SET,
     ELEM_UPDATE,
+    STR_APPEND_K,
+    STR_APPEND_L,
     End // one past the last
 };
 static_assert(First >= kOpcodeCount, "fused opcodes lie past the opcode table");

@@ -144,6 +144,72 @@ TEST_F(DynString, AppendingAVariableToItselfDoublesIt) {
     VAL_vChaineLibere(VAL_pChaineDeSlot(var));
 }
 
+TEST_F(DynString, AppendInPlaceGrowsByDoubling) {
+    std::uint8_t var[4] = {};
+    // An empty variable takes a new string of the text; an empty text changes nothing.
+    EXPECT_TRUE(VAL_bChaineAjouteEnPlace(var, "ab", 0));
+    EXPECT_EQ(VAL_pChaineDeSlot(var), nullptr);
+    ASSERT_TRUE(VAL_bChaineAjouteEnPlace(var, "ab", 2));
+    EXPECT_EQ(str(VAL_pChaineDeSlot(var)), "ab");
+    EXPECT_FALSE(VAL_bChaineTemporaire(VAL_pChaineDeSlot(var)));
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start + 1);
+    std::string want = "ab";
+    struct Step {
+        const char* text;
+        std::uint16_t capacity; // after the append
+    } steps[] = {{"c", 4}, {"d", 4}, {"efghi", 9}, {"j", 18}, {"klmnopqr", 18}};
+    for (const Step& k : steps) {
+        char* before = VAL_pChaineDeSlot(var);
+        const bool room = want.size() + std::strlen(k.text) <= VAL_nChaineCapacite(before);
+        ASSERT_TRUE(VAL_bChaineAjouteEnPlace(var, k.text, static_cast<std::uint32_t>(std::strlen(k.text))));
+        want += k.text;
+        char* s = VAL_pChaineDeSlot(var);
+        EXPECT_EQ(str(s), want);
+        EXPECT_EQ(s[want.size()], 0);
+        EXPECT_EQ(VAL_nChaineCapacite(s), k.capacity) << k.text;
+        if (room) {
+            EXPECT_EQ(s, before) << "appended where it was: " << k.text;
+        }
+    }
+    // The variable's own text, moved with its block as it grows.
+    ASSERT_TRUE(VAL_bChaineAjouteEnPlace(var, VAL_pChaineDeSlot(var), VAL_nChaineLongueur(VAL_pChaineDeSlot(var))));
+    EXPECT_EQ(str(VAL_pChaineDeSlot(var)), want + want);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start + 1) << "one string all along";
+    VAL_vChaineLibere(VAL_pChaineDeSlot(var));
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
+TEST_F(DynString, AppendInPlaceRefusesWithoutChangingAnything) {
+    std::string big(65000, 'q');
+    std::uint8_t var[4] = {};
+    VAL_vChaineAffecteTexte(ctx, var, big.data(), 65000);
+    char* s = VAL_pChaineDeSlot(var);
+    EXPECT_TRUE(VAL_bChaineAjouteEnPlace(var, big.data(), 500)) << "exactly the limit";
+    s = VAL_pChaineDeSlot(var);
+    EXPECT_FALSE(VAL_bChaineAjouteEnPlace(var, "x", 1)) << "past the limit";
+    EXPECT_EQ(VAL_pChaineDeSlot(var), s);
+    EXPECT_EQ(VAL_nChaineLongueur(s), 65500);
+    VAL_vChaineLibere(s);
+    // Nothing too long is made for an empty variable either.
+    std::uint8_t empty[4] = {};
+    EXPECT_FALSE(VAL_bChaineAjouteEnPlace(empty, big.data(), 65501));
+    EXPECT_EQ(VAL_pChaineDeSlot(empty), nullptr);
+    // A temporary and the kind with a block of its own are left to the caller.
+    char* t = make("tmp", true);
+    VAL_vChaineVersSlot(var, t);
+    EXPECT_FALSE(VAL_bChaineAjouteEnPlace(var, "x", 1));
+    EXPECT_EQ(str(t), "tmp");
+    VAL_vChaineLibere(t);
+    char* g = VAL_pAlloueChaineDyn("old", 3, false);
+    VAL_vChaineVersSlot(var, g);
+    EXPECT_FALSE(VAL_bChaineAjouteEnPlace(var, "x", 1));
+    EXPECT_EQ(VAL_pChaineDeSlot(var), g);
+    EXPECT_EQ(str(g), "old");
+    VAL_vLibereChaineDyn(g);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+    EXPECT_EQ(ctx->error, nullptr) << "the helper raises nothing";
+}
+
 TEST_F(DynString, GrownBytesAreZero) {
     std::uint8_t var[4] = {};
     VAL_vChaineAffecteTexte(ctx, var, "secret", 0);

@@ -89,6 +89,13 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
         {"T:\n LD.I32 B\n FOR.TEST.I32 C, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {}},
         {"T:\n LD.I16 H\n FOR.TEST.I32 A, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {}},
         {"T:\n LD.I32 B\n DROP\n FOR.STEP.I32 A, 1, T", {}},
+        // A text appended to the local it is stored back into.
+        {".local S str\n.local T str\n LD.STR S\n PUSHSTR \"x\"\n CONCAT\n ST.STR S", {{0, STR_APPEND_K}}},
+        {".local S str\n.local T str\n LD.STR S\n LD.STR T\n CONCAT\n ST.STR S", {{0, STR_APPEND_L}}},
+        {".local S str\n LD.STR S\n LD.STR S\n CONCAT\n ST.STR S", {{0, STR_APPEND_L}}},
+        // Stored elsewhere, or put in front.
+        {".local S str\n.local T str\n LD.STR S\n PUSHSTR \"x\"\n CONCAT\n ST.STR T", {}},
+        {".local S str\n.local T str\n LD.STR T\n LD.STR S\n CONCAT\n ST.STR S", {}},
     };
     for (const FuseCase& k : cases) {
         SCOPED_TRACE(k.body);

@@ -656,7 +656,7 @@ next_step:
     switch (step->code) {
 #endif
 // The storage of the step's local when its type word is one the step takes
-// and it is bound.
+// (or the one it takes) and it is bound.
 #define STEP_STORAGE(p)                                                                            \
     std::uint8_t* p;                                                                               \
     do {                                                                                           \
@@ -666,22 +666,35 @@ next_step:
         if (w >= 64 || !((step->types >> w) & 1) || !p) [[unlikely]]                               \
             goto slow;                                                                             \
     } while (0)
-#define READ_STEP(name, field, get)                                                                \
+#define STEP_STORAGE_EXACT(p)                                                                      \
+    std::uint8_t* p;                                                                               \
+    do {                                                                                           \
+        const VARIABLEVM& v = locals[step->local];                                                 \
+        p = static_cast<std::uint8_t*>(v.value);                                                   \
+        if (v.desc.word() != step->types || !p) [[unlikely]]                                       \
+            goto slow;                                                                             \
+    } while (0)
+#define STEP_STORAGE_KNOWN(p) std::uint8_t* p = static_cast<std::uint8_t*>(locals[step->local].value)
+#define READ_STEPS(name, field, get, check)                                                        \
     STEP(name) {                                                                                   \
         STEP_STORAGE(p);                                                                           \
-        slot[step->at].field = bytes::get(p);                                                      \
+        const auto value = bytes::get(p);                                                          \
+        check;                                                                                     \
+        slot[step->at].field = value;                                                              \
+        NEXT_STEP();                                                                               \
+    }                                                                                              \
+    STEP(name##Exact) {                                                                            \
+        STEP_STORAGE_EXACT(p);                                                                     \
+        const auto value = bytes::get(p);                                                          \
+        check;                                                                                     \
+        slot[step->at].field = value;                                                              \
         NEXT_STEP();                                                                               \
     }
-        READ_STEP(ReadI16, i, get_i16)
-        READ_STEP(ReadI32, i, get_i32)
-        READ_STEP(ReadR8, f, get_f64)
-        STEP(ReadCurrency) {
-            STEP_STORAGE(p);
-            const std::int64_t raw = static_cast<std::int64_t>(bytes::get_u64(p));
-            if (bytes::get_i16(p, 8) != (raw < 0 ? -1 : 0)) goto slow;
-            slot[step->at].i = raw;
-            NEXT_STEP();
-        }
+        READ_STEPS(ReadI16, i, get_i16, )
+        READ_STEPS(ReadI32, i, get_i32, )
+        READ_STEPS(ReadR8, f, get_f64, )
+        // Ten bytes that fit 64 bits: the top two the sign of the rest.
+        READ_STEPS(ReadCurrency, i, get_i64, if (bytes::get_i16(p, 8) != (value < 0 ? -1 : 0)) goto slow)
         STEP(Integer)
         STEP(Real) {
             slot[step->at] = step->k;
@@ -726,17 +739,23 @@ next_step:
             NEXT_STEP();
         }
 // The store: slot 0 into the local, then past the statement's instructions.
-#define STORE_STEP(name, put)                                                                      \
+#define STORE_STEPS(name, put)                                                                     \
     STEP(name) {                                                                                   \
         STEP_STORAGE(p);                                                                           \
         put;                                                                                       \
-        ip += step->k.i - 1;                                                                       \
+        ip += step->k.i;                                                                           \
+        NEXT();                                                                                    \
+    }                                                                                              \
+    STEP(name##Known) {                                                                            \
+        STEP_STORAGE_KNOWN(p);                                                                     \
+        put;                                                                                       \
+        ip += step->k.i;                                                                           \
         NEXT();                                                                                    \
     }
-        STORE_STEP(StoreI16, bytes::put_i16(p, 0, static_cast<std::int16_t>(slot[0].i)))
-        STORE_STEP(StoreI32, bytes::put_i32(p, 0, static_cast<std::int32_t>(slot[0].i)))
-        STORE_STEP(StoreR8, bytes::put_f64(p, 0, slot[0].f))
-        STORE_STEP(StoreCurrency, {
+        STORE_STEPS(StoreI16, bytes::put_i16(p, 0, static_cast<std::int16_t>(slot[0].i)))
+        STORE_STEPS(StoreI32, bytes::put_i32(p, 0, static_cast<std::int32_t>(slot[0].i)))
+        STORE_STEPS(StoreR8, bytes::put_f64(p, 0, slot[0].f))
+        STORE_STEPS(StoreCurrency, {
             bytes::put_u64(p, 0, static_cast<std::uint64_t>(slot[0].i));
             bytes::put_i16(p, 8, slot[0].i < 0 ? -1 : 0);
         })
@@ -748,11 +767,13 @@ next_step:
 #undef STEP
 #undef NEXT_STEP
 #undef STEP_STORAGE
-#undef READ_STEP
+#undef STEP_STORAGE_EXACT
+#undef STEP_STORAGE_KNOWN
+#undef READ_STEPS
 #undef OPERATOR_STEP
 #undef WRAP16
 #undef WRAP32
-#undef STORE_STEP
+#undef STORE_STEPS
 
     // Fused: LD.STR a; PUSHSTR k (or LD.STR b); CONCAT; ST.STR a. The text
     // is appended to a's own string (VAL_bChaineAjouteEnPlace) instead of

@@ -5,6 +5,8 @@
 #include "language/vm/opcodes.h"
 #include "language/vm/procedure.h"
 
+#include <bit>
+
 namespace qx {
 
 namespace {
@@ -118,7 +120,7 @@ public:
         default:
             return false;
         }
-        emit(code, 0, local, types);
+        emit(static_cast<std::uint8_t>(guarded(local, types) ? code + AlreadyChecked : code), 0, local, types);
         return true;
     }
 
@@ -142,11 +144,23 @@ private:
             deepest_ = depth_;
         return true;
     }
-    bool read(std::int16_t local, std::uint8_t code, Kind k, std::uint64_t types) {
+    // A read guarded by `types` (the word's bit for an exact read).
+    bool read(std::int16_t local, int code, Kind k, std::uint64_t types) {
         if (local < 0 || depth_ == kMaxSlots)
             return false;
-        emit(code, depth_, local, types);
+        emit(static_cast<std::uint8_t>(code), depth_, local, types);
+        if (code >= ReadI16 + Exactly)
+            out_.back().types = std::countr_zero(types);
+        if (local_count_ < kMaxInstructions)
+            guarded_[local_count_++] = {local, types};
         return push(k);
+    }
+    // Whether a read of the statement found the local of one of `types`.
+    bool guarded(std::int16_t local, std::uint64_t types) const {
+        for (std::size_t n = 0; n < local_count_; ++n)
+            if (guarded_[n].local == local && (guarded_[n].types & ~types) == 0)
+                return true;
+        return false;
     }
     // VAL: the value cell of the local's declared type, which its type word
     // must still be when it runs (set_number_value, set_raw_value).
@@ -156,13 +170,13 @@ private:
         const std::uint16_t w = b_.locals[static_cast<std::size_t>(local)].desc.word();
         switch (w) {
         case type::I16:
-            return read(local, ReadI16, Kind::I16, word_bit(w));
+            return read(local, ReadI16 + Exactly, Kind::I16, word_bit(w));
         case type::I32:
-            return read(local, ReadI32, Kind::I32, word_bit(w));
+            return read(local, ReadI32 + Exactly, Kind::I32, word_bit(w));
         case type::R8:
-            return read(local, ReadR8, Kind::R8, word_bit(w));
+            return read(local, ReadR8 + Exactly, Kind::R8, word_bit(w));
         case type::Currency:
-            return read(local, ReadCurrency, Kind::Currency, word_bit(w));
+            return read(local, ReadCurrency + Exactly, Kind::Currency, word_bit(w));
         default:
             return false;
         }
@@ -250,6 +264,11 @@ private:
     const CodeBlock& b_;
     std::vector<StatementStep>& out_;
     Kind kinds_[kMaxSlots] = {};
+    struct Guard {
+        std::int16_t local;
+        std::uint64_t types;
+    } guarded_[kMaxInstructions] = {};
+    std::size_t local_count_ = 0;
     std::size_t depth_ = 0, deepest_ = 0, operators_ = 0;
 };
 
@@ -281,7 +300,7 @@ std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& sta
     }
     if (fs.at.empty())
         fs.at.assign(block.code_size, 0);
-    fs.steps.back().k.i = static_cast<std::int64_t>(length);
+    fs.steps.back().k.i = static_cast<std::int64_t>(length) - 1;
     FusedStatements::Entry e;
     e.first = static_cast<std::uint32_t>(first);
     e.cells = static_cast<std::uint32_t>(c.deepest() + (by_reference ? 1 : 0));

@@ -28,7 +28,8 @@ struct VARIABLEVM;
 namespace statement {
 // The steps, X(name) each:
 //   ReadI16, ReadI32, ReadR8, ReadCurrency  a local's bytes as the type into
-//       slot `at` (currency: ten bytes that must fit 64 bits);
+//       slot `at` (currency: ten bytes that must fit 64 bits), the local of
+//       one of the type words `types`; with Exact: of the type word `types`;
 //   Integer, Real  a constant into slot `at`;
 //   AddI16 ... MulCurrencyInteger  slot[at] = slot[at] op slot[at + 1]
 //       (MulI16: a product that would widen is refused; MulCurrency: two
@@ -36,25 +37,31 @@ namespace statement {
 //       and a whole number on either side, exact); the same with a K: op the
 //       step's constant;
 //   ToCurrency  slot[at], a whole number, brought to currency;
-//   StoreI16 ... StoreCurrency  the last step: slot 0 into the local, the
-//       constant the bytes the statement's instructions take.
+//   StoreI16 ... StoreCurrency  the last step: slot 0 into the local, of one
+//       of the type words `types`; with Known: a local that a read of the
+//       statement found of one of them (nothing between can change it); the
+//       constant is the bytes the statement's instructions take past the
+//       fused byte.
 // clang-format off
+#define QX_STATEMENT_READS(X, K) X(ReadI16##K) X(ReadI32##K) X(ReadR8##K) X(ReadCurrency##K)
 #define QX_STATEMENT_OPERATORS(X, K) \
     X(AddI16##K) X(SubI16##K) X(MulI16##K) X(AddI32##K) X(SubI32##K) X(MulI32##K) \
     X(AddR8##K) X(SubR8##K) X(MulR8##K) \
     X(AddCurrency##K) X(SubCurrency##K) X(MulCurrency##K) X(MulCurrencyInteger##K)
+#define QX_STATEMENT_STORES(X, K) X(StoreI16##K) X(StoreI32##K) X(StoreR8##K) X(StoreCurrency##K)
 #define QX_STATEMENT_STEPS(X) \
-    X(ReadI16) X(ReadI32) X(ReadR8) X(ReadCurrency) X(Integer) X(Real) \
+    QX_STATEMENT_READS(X, ) QX_STATEMENT_READS(X, Exact) X(Integer) X(Real) \
     QX_STATEMENT_OPERATORS(X, ) QX_STATEMENT_OPERATORS(X, K) X(ToCurrency) \
-    X(StoreI16) X(StoreI32) X(StoreR8) X(StoreCurrency)
+    QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known)
 // clang-format on
 enum Step : std::uint8_t {
 #define QX_STEP_ENUM(name) name,
     QX_STATEMENT_STEPS(QX_STEP_ENUM)
 #undef QX_STEP_ENUM
 };
-// The offset from an operator to its form with a constant.
-constexpr std::uint8_t WithConstant = AddI16K - AddI16;
+// The offsets from a step to its other forms.
+constexpr std::uint8_t WithConstant = AddI16K - AddI16, Exactly = ReadI16Exact - ReadI16,
+                       AlreadyChecked = StoreI16Known - StoreI16;
 // The slots of the longest expression compiled.
 constexpr std::size_t kSlots = 8;
 } // namespace statement
@@ -70,7 +77,7 @@ struct StatementStep {
     std::uint8_t at = 0;   // the slot written
     std::int16_t local = 0;
     // The type words of the local that the read or the store takes, a bit
-    // each (words 0 to 63).
+    // each (words 0 to 63), or the one word of an exact read.
     std::uint64_t types = 0;
     StatementSlot k{0};
 };

@@ -131,7 +131,43 @@ std::size_t frame_object_count();
 // takes a reference to the object and drops the one the field held.
 // QRINTERF_vLibereCadre drops the references of those fields; the calling
 // context's field (57) is the caller's to fill and release.
-void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object);
+namespace cadre_detail {
+// What the frame's block holds, after the frame, of the object each object
+// field was last set to (call_frame.cpp): the same object again is taken at
+// once, every call sets several.
+struct FieldObject {
+    void* object;
+    std::uint32_t id;
+    bool current;
+};
+constexpr std::size_t kHeldAt = 96, kObjectFieldCount = 5;
+constexpr std::size_t field_index(std::size_t field) {
+    switch (field) {
+    case cadre::CallRecord: return 0;
+    case cadre::LibraryContext: return 1;
+    case cadre::NameRecord: return 2;
+    case cadre::LibrarySlot: return 3;
+    case cadre::ErrorTextsRecords: return 4;
+    default: return kObjectFieldCount;
+    }
+}
+void set_other_object(CADREAPPEL* f, std::size_t field, std::size_t i, void* object);
+} // namespace cadre_detail
+inline void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
+    using namespace cadre_detail;
+    const std::size_t i = field_index(field);
+    if (i < kObjectFieldCount) {
+        auto* fo = reinterpret_cast<FieldObject*>(reinterpret_cast<std::uint8_t*>(f) + kHeldAt) + i;
+        const std::uint32_t held = cadre_u32(f, field);
+        if (fo->object == object && (!held || held == fo->id)) {
+            // The same object as before (or none, again).
+            fo->current = true;
+            cadre_set_u32(f, field, fo->id);
+            return;
+        }
+    }
+    set_other_object(f, field, i, object);
+}
 
 // Result setters: TRUE when stored, FALSE (frame unchanged) when the
 // expected kind refuses it.

@@ -347,12 +347,12 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
         VM_vAbandonne(ctx, abandon::Leave);
     }
 
+    const FrameArrays a = cadre_arrays(f);
     for (int i = count; i >= 1; --i) {
         CELLULEVM cell = *ctx->pop();
-        if (QRINTERF_cMarqueParametre(f, i) == cadre::Written) {
+        if (a.has(i) && a.marks[i] == cadre::Written) {
             try {
-                write_back(ctx, args[i], static_cast<std::uint8_t*>(QRINTERF_pParametre(f, i)),
-                           QRINTERF_nTypeParametre(f, i), QRINTERF_nLongueurParametre(f, i));
+                write_back(ctx, args[i], static_cast<std::uint8_t*>(a.value(i)), a.types[i], a.length(i));
             } catch (...) {
                 VAL_vLibereCelluleTemporaire(cell);
                 throw;
@@ -360,9 +360,8 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
         }
         VAL_vLibereCelluleTemporaire(cell);
     }
-    if (QRINTERF_cMarqueParametre(f, 0) == cadre::Written)
-        VM_vSetResultat(ctx, QRINTERF_nTypeParametre(f, 0), QRINTERF_nLongueurParametre(f, 0),
-                        QRINTERF_pParametre(f, 0));
+    if (a.has(0) && a.marks[0] == cadre::Written)
+        VM_vSetResultat(ctx, a.types[0], a.length(0), a.value(0));
     if (st & ~status::Nested) {
         ctx->state = static_cast<std::uint16_t>(ctx->state | (st & ~status::Nested));
         VM_vAbandonne(ctx, abandon::Leave);

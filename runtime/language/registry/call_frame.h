@@ -98,6 +98,25 @@ inline char QRINTERF_cMarqueParametre(const CADREAPPEL* f, int n) {
     using namespace cadre_detail;
     return in_range(f, n) ? static_cast<char>(array_at(f, cadre::Marks)[n]) : 0;
 }
+// The argument arrays of a frame, found once for a run of reads and writes
+// (the accessors find them on every use); every index read or written is
+// within 0..last.
+struct FrameArrays {
+    std::uint8_t* values;
+    std::uint8_t* types;
+    std::uint8_t* lengths;
+    std::uint8_t* marks;
+    int last;
+    bool has(int n) const { return n >= 0 && n <= last; }
+    void* value(int n) const { return win::arena::ptr_of(bytes::get_u32(values, 4 * std::size_t(n))); }
+    std::uint16_t length(int n) const { return bytes::get_u16(lengths, 2 * std::size_t(n)); }
+};
+inline FrameArrays cadre_arrays(const CADREAPPEL* f) {
+    using namespace cadre_detail;
+    return {array_at(f, cadre::Values), array_at(f, cadre::Types), array_at(f, cadre::Lengths),
+            array_at(f, cadre::Marks), cadre_u16(f, cadre::LastArgument)};
+}
+
 // Sets argument n (value in the low arena); false outside 0..last.
 inline bool QRINTERF_bSetParametre(CADREAPPEL* f, int n, void* value, std::uint8_t type, std::uint16_t length) {
     using namespace cadre_detail;

@@ -323,15 +323,18 @@ void cadre_release_objects(CADREAPPEL* frame) {
     for (std::size_t i = 0; i < kObjectFieldCount; ++i) {
         FieldObject& fo = h.field[i];
         const std::uint32_t id = cadre_u32(frame, kObjectFields[i]);
-        cadre_set_u32(frame, kObjectFields[i], 0);
-        if (id != fo.id && id)
-            frame_object_release(id);
-        if (i < kKeptFieldCount) {
-            fo.current = false;
-        } else if (fo.id) {
-            frame_object_release(fo.id);
-            fo = FieldObject{};
+        if (id) {
+            cadre_set_u32(frame, kObjectFields[i], 0);
+            if (id != fo.id) [[unlikely]]
+                frame_object_release(id);
         }
+        fo.current = false;
+    }
+    // The list of error texts is each call's own.
+    FieldObject& texts = h.field[kKeptFieldCount];
+    if (texts.id) {
+        frame_object_release(texts.id);
+        texts = FieldObject{};
     }
 }
 
@@ -345,11 +348,6 @@ void QRINTERF_vLibereCadre(CADREAPPEL* frame) {
     for (std::size_t k = 0; k < h.kept_count; ++k)
         frame_object_release(h.kept[k].id);
     win::arena::free(frame);
-}
-
-win::BOOL QRINTERF_bTypeAccepte(const CADREAPPEL* f, std::uint8_t k) {
-    const std::uint8_t expected = f->b[cadre::ResultKind];
-    return expected == k || expected == kind::AnyResult || expected == kind::AnyOrNone ? win::TRUE : win::FALSE;
 }
 
 win::BOOL QRINTERF_bRenvoieEntier(CADREAPPEL* f, std::uint16_t v) {

@@ -190,7 +190,10 @@ inline void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
 
 // Result setters: TRUE when stored, FALSE (frame unchanged) when the
 // expected kind refuses it.
-win::BOOL QRINTERF_bTypeAccepte(const CADREAPPEL* f, std::uint8_t k);
+inline win::BOOL QRINTERF_bTypeAccepte(const CADREAPPEL* f, std::uint8_t k) {
+    const std::uint8_t expected = f->b[cadre::ResultKind];
+    return expected == k || expected == kind::AnyResult || expected == kind::AnyOrNone ? win::TRUE : win::FALSE;
+}
 win::BOOL QRINTERF_bRenvoieEntier(CADREAPPEL* f, std::uint16_t v);
 win::BOOL QRINTERF_bRenvoieLong(CADREAPPEL* f, std::uint32_t v);
 win::BOOL QRINTERF_bRenvoieBooleen(CADREAPPEL* f, std::uint16_t v);

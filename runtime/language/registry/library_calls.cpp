@@ -646,11 +646,8 @@ void QRINTERF_vAppelleAvecChoix(std::uint16_t code, CADREAPPEL* f, const KeptSyn
     if (!f)
         return;
     TABLELIB* t = QRINTERF_pGetTable();
-    LIBRAIRIE* s = QRINTERF_pGetLibrairie(static_cast<std::uint16_t>(code >> 8));
-    const unsigned n = code & 0xFFu;
-    if (choice.generation != QRINTERF_nGeneration() || !t || !s || !(s->flags & slotflag::Initialised) ||
-        !s->module || n == 0 || n > s->functions.count ||
-        static_cast<const ENTREENOMS*>(s->functions.records) + (n - 1) != choice.record) {
+    LIBRAIRIE* s = registry_kept_slot(code, choice);
+    if (!t || !s) {
         QRINTERF_vAppelleFonction(code, f);
         return;
     }

@@ -109,20 +109,35 @@ ProcedureFinder VM_vSetChercheurProcedure(ProcedureFinder f) {
 
 void VM_vProceduresChangees() { ++procedures_generation; }
 
+namespace {
+
+// Where the procedure found for the running block's record `local` is kept:
+// only in the block whose code runs (its records are the ones named).
+ResolvedCall* kept_call(VMCONTEXTE* ctx, std::size_t local) {
+    CodeBlock* running = ctx->procedure;
+    if (!running || ctx->code_base != running->run_code() || local >= running->resolved_calls.size())
+        return nullptr;
+    return &running->resolved_calls[local];
+}
+
+bool still_current(const ResolvedCall& kept, const VMCONTEXTE* ctx) {
+    return kept.generation == procedures_generation && kept.context == ctx->serial &&
+           kept.object == ctx->current_object;
+}
+
+} // namespace
+
 CodeBlock* VM_pProcedureAppelee(VMCONTEXTE* ctx, std::size_t local) {
     const char* name = ctx->local(local).name;
-    CodeBlock* running = ctx->procedure;
-    // Kept only in the block whose code runs (its records are the ones named).
-    if (!running || ctx->code_base != running->run_code() || local >= running->resolved_calls.size())
+    ResolvedCall* kept = kept_call(ctx, local);
+    if (!kept)
         return finder ? finder(ctx, name) : nullptr;
-    ResolvedCall& kept = running->resolved_calls[local];
-    if (kept.generation == procedures_generation && kept.context == ctx->serial &&
-        kept.object == ctx->current_object) [[likely]]
-        return kept.block;
+    if (still_current(*kept, ctx)) [[likely]]
+        return kept->block;
     CodeBlock* found = finder ? finder(ctx, name) : nullptr;
     // The finder may have loaded or destroyed blocks: keep only what is current.
     if (found)
-        kept = {procedures_generation, ctx->serial, ctx->current_object, found};
+        *kept = {procedures_generation, ctx->serial, ctx->current_object, found};
     return found;
 }
 
@@ -141,33 +156,128 @@ void reset_records(VARIABLEVM* to, const std::vector<VARIABLEVM>& from) {
     }
 }
 
+// The records of a new activation of a block that has some (`out` empty):
+// the block's own for the first activation, otherwise a spare copy or a new
+// one. Answers whether they are the compiled records already (just made);
+// a reused set still holds what its last activation bound.
+bool take_records(CodeBlock* block, LocalsDesc& out) {
+    bool as_compiled = false;
+    out.count = static_cast<std::uint16_t>(block->locals.size());
+    if (block->activations == 0) {
+        if (block->bound.size() != block->locals.size()) {
+            block->bound = block->locals;
+            as_compiled = true;
+        }
+        out.records = block->bound.data();
+    } else {
+        if (!block->spare_copies.empty()) {
+            out.copy = block->spare_copies.back().release();
+            block->spare_copies.pop_back();
+        } else {
+            out.copy = new VARIABLEVM[out.count];
+            std::copy(block->locals.begin(), block->locals.end(), out.copy);
+            as_compiled = true;
+        }
+        out.records = out.copy;
+        out.depth = block->activations;
+    }
+    return as_compiled;
+}
+
+void count_activation(CodeBlock* block) {
+    if (block->activations != header::Uncounted)
+        ++block->activations;
+}
+
+// A name resolved on use starts unbound, but for the types whose record
+// holds no storage (its compiled value stays).
+bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage || t == type::TempAuto; }
+
+// The caller's state goes on the call stack and the callee's frame becomes
+// the running one, its locals not made yet: the arguments (the cells above
+// the floor) become the storage of the parameters.
+void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count, std::uint32_t object) {
+    // Every member given, in their order: nothing is cleared first.
+    const Frame f{static_cast<std::int16_t>(argument_count),
+                  static_cast<std::uint16_t>(ctx->publics.size()),
+                  ctx->ip,
+                  ctx->code_base,
+                  ctx->name_base,
+                  ctx->sp,
+                  ctx->handler,
+                  ctx->exit_block,
+                  ctx->frame_mode,
+                  ctx->locals,
+                  ctx->current_object,
+                  ctx->procedure,
+                  ctx->frame_link,
+                  ctx->exit_running,
+                  ctx->floor(),
+                  ctx->reserve_marked};
+    ctx->cs_push(CallEntry::Frame, &f, sizeof f, kFrameCost);
+    ctx->set_floor(ctx->sp);
+    ctx->procedure = block;
+    ctx->frame_link = ctx->cs_used;
+    ctx->handler = 0;
+    ctx->exit_block = 0;
+    ctx->exit_running = 0;
+    ctx->frame_mode = static_cast<std::int16_t>(frame_mode);
+    ctx->current_object = object;
+    ctx->reserve_marked = false;
+    ctx->locals = {};
+    ctx->ip = block->run_code();
+    ctx->code_base = ctx->ip;
+    ctx->name_base = block->names;
+}
+
+// The frame's end after its exit block: the caller's state back, what the
+// activation held freed.
+void leave_frame(VMCONTEXTE* ctx, CodeBlock* block) {
+    const bool unwind = ctx->unwind_after_exit;
+    ctx->unwind_after_exit = false;
+    Frame f;
+    ctx->cs_pop(CallEntry::Frame, &f, sizeof f, kFrameCost);
+    // The frame's cells and its arguments go first, while the locals' strings
+    // that cells may show are still there: what an error left on the stack
+    // (temporaries of an expression it interrupted) is freed with them.
+    ctx->set_floor(f.floor);
+    ctx->drop_to(f.sp - f.argument_count);
+    VM_vLibereChainesLocales(ctx->locals);
+    if (ctx->reserve_marked)
+        MEM_pLibereJusquMarque(ctx->reserve);
+    VM_vLibereLocales(block, ctx->locals);
+    if (ctx->handler && ctx->handler_depth)
+        --ctx->handler_depth;
+
+    ctx->ip = f.ip;
+    ctx->code_base = f.code_base;
+    ctx->name_base = f.name_base;
+    ctx->handler = f.handler;
+    ctx->exit_block = f.exit_block;
+    ctx->frame_mode = f.frame_mode;
+    ctx->locals = f.locals;
+    ctx->current_object = f.current_object;
+    ctx->procedure = f.procedure;
+    ctx->frame_link = f.frame_link;
+    ctx->exit_running = f.exit_running;
+    ctx->reserve_marked = f.reserve_marked;
+    if (ctx->publics.size() > f.public_count)
+        ctx->publics.resize(f.public_count);
+    ctx->result_target = ctx->pop_result_target();
+    if (unwind)
+        VM_nTraiteErreur(ctx, 1);
+}
+
 } // namespace
 
 bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {
     out = {};
     if (!block || block->locals.empty())
         return true;
-    out.count = static_cast<std::uint16_t>(block->locals.size());
-    if (block->activations == 0) {
-        if (block->bound.size() == block->locals.size())
-            reset_records(block->bound.data(), block->locals);
-        else
-            block->bound = block->locals;
-        out.records = block->bound.data();
-    } else {
-        if (!block->spare_copies.empty()) {
-            out.copy = block->spare_copies.back().release();
-            block->spare_copies.pop_back();
-            reset_records(out.copy, block->locals);
-        } else {
-            out.copy = new VARIABLEVM[out.count];
-            std::copy(block->locals.begin(), block->locals.end(), out.copy);
-        }
-        out.records = out.copy;
-        out.depth = block->activations;
-    }
-    if (copy && block->activations != header::Uncounted)
-        ++block->activations;
+    if (!take_records(block, out))
+        reset_records(out.records, block->locals);
+    if (copy)
+        count_activation(block);
     return true;
 }
 
@@ -285,42 +395,9 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
     if (block->version < header::MinVersion)
         VM_vErreurAppel(ctx, msg::NonRecompile, block->full_name.c_str(), nullptr);
     CELLULEVM* args = ctx->cells(argument_count);
-
-    // Every member given, in their order: nothing is cleared first.
-    const Frame f{static_cast<std::int16_t>(argument_count),
-                  static_cast<std::uint16_t>(ctx->publics.size()),
-                  ctx->ip,
-                  ctx->code_base,
-                  ctx->name_base,
-                  ctx->sp,
-                  ctx->handler,
-                  ctx->exit_block,
-                  ctx->frame_mode,
-                  ctx->locals,
-                  ctx->current_object,
-                  ctx->procedure,
-                  ctx->frame_link,
-                  ctx->exit_running,
-                  ctx->floor(),
-                  ctx->reserve_marked};
-    ctx->cs_push(CallEntry::Frame, &f, sizeof f, kFrameCost);
-    // The arguments become the storage of the parameters.
-    ctx->set_floor(ctx->sp);
-    ctx->procedure = block;
-    ctx->frame_link = ctx->cs_used;
-    ctx->handler = 0;
-    ctx->exit_block = 0;
-    ctx->exit_running = 0;
-    ctx->frame_mode = static_cast<std::int16_t>(frame_mode);
-    ctx->current_object = object;
-    ctx->reserve_marked = false;
-    ctx->locals = {};
-
+    enter_frame(ctx, block, frame_mode, argument_count, object);
     if (!VM_bInitLocales(block, ctx->locals, true))
         VM_vErreurAppel(ctx, msg::PasAssezDeMemoire, block->name.c_str(), nullptr);
-    ctx->ip = block->run_code();
-    ctx->code_base = ctx->ip;
-    ctx->name_base = block->names;
 
     int p = 1;
     for (std::size_t i = 0; i < ctx->locals.count;) {
@@ -332,7 +409,7 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
                 v.value = CLASSE_pTrouve(v.name);
                 if (!v.value && !block->not_function())
                     VM_vErreurAppel(ctx, msg::ClasseNonDefinie, v.name, nullptr);
-            } else if (t != type::NoStorage && t != type::TempAuto) {
+            } else if (!keeps_compiled_value(t)) {
                 v.value = nullptr;
             }
             ++i;
@@ -373,39 +450,59 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
         VM_vBoucle(ctx, true);
         ctx->exit_running = saved_running;
     }
-    const bool unwind = ctx->unwind_after_exit;
-    ctx->unwind_after_exit = false;
-    Frame f;
-    ctx->cs_pop(CallEntry::Frame, &f, sizeof f, kFrameCost);
-    // The frame's cells and its arguments go first, while the locals' strings
-    // that cells may show are still there: what an error left on the stack
-    // (temporaries of an expression it interrupted) is freed with them.
-    ctx->set_floor(f.floor);
-    ctx->drop_to(f.sp - f.argument_count);
-    VM_vLibereChainesLocales(ctx->locals);
-    if (ctx->reserve_marked)
-        MEM_pLibereJusquMarque(ctx->reserve);
-    VM_vLibereLocales(block, ctx->locals);
-    if (ctx->handler && ctx->handler_depth)
-        --ctx->handler_depth;
+    leave_frame(ctx, block);
+}
 
-    ctx->ip = f.ip;
-    ctx->code_base = f.code_base;
-    ctx->name_base = f.name_base;
-    ctx->handler = f.handler;
-    ctx->exit_block = f.exit_block;
-    ctx->frame_mode = f.frame_mode;
-    ctx->locals = f.locals;
-    ctx->current_object = f.current_object;
-    ctx->procedure = f.procedure;
-    ctx->frame_link = f.frame_link;
-    ctx->exit_running = f.exit_running;
-    ctx->reserve_marked = f.reserve_marked;
-    if (ctx->publics.size() > f.public_count)
-        ctx->publics.resize(f.public_count);
-    ctx->result_target = ctx->pop_result_target();
-    if (unwind)
-        VM_nTraiteErreur(ctx, 1);
+bool VM_bAppelDirect(VMCONTEXTE* ctx, std::size_t local, int argument_count, const std::uint8_t* return_ip) {
+    const ResolvedCall* kept = kept_call(ctx, local);
+    if (!kept || !still_current(*kept, ctx))
+        return false;
+    CodeBlock* block = kept->block;
+    if (!block->direct_call || block->parameter_count != argument_count || ctx->sp - ctx->floor() < argument_count ||
+        !ctx->cs_fits(sizeof(Frame), kFrameCost) || ctx->past_guard())
+        return false;
+    CELLULEVM* args = ctx->sp - argument_count;
+    // A text by value becomes the parameter's own copy: the general path.
+    for (int i = 0; i < argument_count; ++i)
+        if (args[i].type_word() == type::DynString)
+            return false;
+    if (DBG_bGardePointsArret())
+        return false;
+    ctx->ip = return_ip;
+    enter_frame(ctx, block, 0, argument_count, 0);
+    if (block->locals.empty())
+        return true;
+    // Each record written once: what a reused record's last activation
+    // bound is replaced by the compiled record or by its argument.
+    take_records(block, ctx->locals);
+    count_activation(block);
+    const VARIABLEVM* from = block->locals.data();
+    VARIABLEVM* to = ctx->locals.records;
+    for (std::size_t i = 0; i < ctx->locals.count; ++i, ++from, ++to) {
+        to->file_slot = from->file_slot;
+        to->flags = from->flags;
+        if (from->flags & varflag::Resolve) {
+            to->desc = from->desc;
+            to->value = keeps_compiled_value(from->desc.base()) ? from->value : nullptr;
+        } else {
+            bind_parameter(ctx, *to, *args++, 0);
+        }
+    }
+    return true;
+}
+
+bool VM_bRetourDirect(VMCONTEXTE* ctx) {
+    const CELLULEVM* target = ctx->result_target;
+    CodeBlock* block = ctx->procedure;
+    // The missing result is reported by END's handler.
+    if (ctx->frame_mode != 0 || ctx->exit_block || ctx->unwind_after_exit ||
+        (ctx->exit_running && ctx->exit_running == ctx->frame_link) ||
+        (target && target->type_word() == 0 && block && !block->not_function()))
+        return false;
+    if (DBG_bDemandeActive() || DBG_bGardePointsArret())
+        return false;
+    leave_frame(ctx, block);
+    return true;
 }
 
 } // namespace qx

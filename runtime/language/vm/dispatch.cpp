@@ -43,7 +43,8 @@ namespace {
     X(MUL_R8) X(NE_I16) X(NE_I32) X(LT_I16) X(LT_I32) X(LE_I16) X(LE_I32) X(EQ_I16) X(EQ_I32) \
     X(GE_I16) X(GE_I32) X(GT_I16) X(GT_I32) X(INCL_I16) X(INCL_I32) X(DECL_I16) X(DECL_I32) \
     X(JMP) X(JZ) X(JZ_I16) X(FOR_TEST_I16) X(FOR_TEST_I32) X(FOR_STEP_I16) X(FOR_STEP_I32) \
-    X(REF) X(VAL) X(IDX_VAL) X(IDX_VAL2) X(IDX_REF) X(IDX_REF2) X(ASSIGN) X(ADD) X(SUB) X(MUL)
+    X(REF) X(VAL) X(IDX_VAL) X(IDX_VAL2) X(IDX_REF) X(IDX_REF2) X(ASSIGN) X(ADD) X(SUB) X(MUL) \
+    X(RES_RESERVE) X(RETVAL) X(CALLN) X(END)
 // clang-format on
 
 #if QX_THREADED_DISPATCH
@@ -537,6 +538,39 @@ std::int16_t wrap16(std::int32_t v) {
         NEXT();
     }
 #undef TEXT_LOCAL
+    // Procedure calls: the reserved result cell, the result, the call by
+    // name of a procedure found before and the return (VM_bAppelDirect and
+    // VM_bRetourDirect in vm.h, which change nothing when they decline).
+    CASE(RES_RESERVE) {
+        if (sp >= end || !ctx->result_target_fits()) goto slow;
+        ctx->push_result_target(ctx->result_target);
+        sp->clear();
+        ctx->result_target = sp;
+        base = ++sp;
+        ctx->set_floor(base);
+        NEXT();
+    }
+    // RETVAL of a number into a target that holds no text.
+    CASE(RETVAL) {
+        CELLULEVM* t = ctx->result_target;
+        if (DEPTH < 1 || !t) goto slow;
+        const std::uint16_t w = sp[-1].type_word();
+        if (w < type::U8 || w > type::Currency || t->type_word() == type::DynString) goto slow;
+        --sp;
+        t->clear();
+        std::memcpy(t->b, sp->b, 10 + 4);
+        NEXT();
+    }
+    CASE(CALLN) {
+        OUT_OF_LINE(done, VM_bAppelDirect(ctx, static_cast<std::size_t>(bytes::get_i16(ip)), ip[2], ip + 3));
+        if (!done) goto slow;
+        NEXT();
+    }
+    CASE(END) {
+        OUT_OF_LINE(done, VM_bRetourDirect(ctx));
+        if (!done) goto slow;
+        NEXT();
+    }
 
 #if !QX_THREADED_DISPATCH
 default:

@@ -255,6 +255,31 @@ std::string BlockError::text() const {
     return buf;
 }
 
+namespace {
+
+// Whether a call can bind the block's activations with nothing but their
+// arguments: no storage of their own, no optional parameter, no class to
+// find. Such a block's calls by name take the direct path.
+void plan_direct_call(CodeBlock& b) {
+    b.direct_call = false;
+    b.parameter_count = 0;
+    if (b.version < header::MinVersion)
+        return;
+    for (const VARIABLEVM& v : b.locals) {
+        if (v.flags & varflag::Resolve) {
+            if (v.desc.base() == type::ClassRef)
+                return;
+        } else if (!(v.flags & varflag::Param) || (v.flags & varflag::Optional)) {
+            return;
+        } else {
+            ++b.parameter_count;
+        }
+    }
+    b.direct_call = true;
+}
+
+} // namespace
+
 std::unique_ptr<CodeBlock> VM_pChargeProcedure(const std::uint8_t* data, std::size_t size, BlockError* error) {
     BlockError local;
     BlockError& e = error ? *error : local;
@@ -266,6 +291,7 @@ std::unique_ptr<CodeBlock> VM_pChargeProcedure(const std::uint8_t* data, std::si
     if (!v.run(*b))
         return nullptr;
     b->resolved_calls.resize(b->locals.size());
+    plan_direct_call(*b);
     fuse_instructions(*b);
     // A new block may be what a name finds from now on.
     VM_vProceduresChangees();

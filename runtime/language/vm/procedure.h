@@ -7,6 +7,7 @@
 // line records and the class-description list.
 #pragma once
 
+#include "language/registry/kept_call.h"
 #include "language/values/value.h"
 
 #include <cstddef>
@@ -79,6 +80,14 @@ struct CodeBlock {
     // What its CALLN instructions found, by the index of the record naming
     // the procedure; sized to the locals at load.
     std::vector<ResolvedCall> resolved_calls;
+    // What its CALLF instructions kept of the registry's choices, in the
+    // order of their offsets (found by VM_pSiteFonction).
+    std::vector<BuiltinSite> builtin_sites;
+    // Set at load when an activation needs nothing beyond its arguments (see
+    // VM_bAppelDirect in vm.h): the version is current and every record is a
+    // required parameter or a name resolved on use, other than a class.
+    bool direct_call = false;
+    std::uint16_t parameter_count = 0; // the parameters among the records
 
     const std::uint8_t* run_code() const { return run.empty() ? code : run.data(); }
     std::uint16_t word(std::size_t at) const { return bytes::get_u16(bytes.data(), at); }

@@ -339,6 +339,70 @@ TEST_F(DispatchTest, AfterCallsAndHandlers) {
           ".proc TWICE\n .param N i32\n LD.I32 N\n LD.I32 N\n ADD.I32\n RETVAL\n END\n.end\n");
 }
 
+// Calls by name: the direct call and return of the run loop, and each case
+// it leaves to the handlers (which must give the same result or error).
+TEST_F(DispatchTest, Calls) {
+    const std::string call = ".byname F nostore\n RES.RESERVE\n";
+    const std::string fib = ".byname FIB nostore\n RES.RESERVE\n PUSHI32 ";
+    const std::string k1 = call + " PUSHI32 5\n CALLN F, 1\n";
+    const std::string by_ref = ".byname INC nostore\n.local S i32\n PUSHI32 4\n ST.I32 S\n RES.NONE\n REF S\n"
+                               " CALLN INC, 1\n LD.I32 S";
+    const std::string text_arg = call + " PUSHSTR \"ab\"\n CALLN F, 1\n";
+    const std::string k0 = call + " CALLN F, 0\n";
+    const std::string k2 = call + " PUSHI32 5\n PUSHI32 6\n CALLN F, 2\n";
+    const std::string unknown = ".byname NONE nostore\n RES.RESERVE\n CALLN NONE, 0\n";
+    const std::string deep = ".byname DEEP nostore\n RES.RESERVE\n PUSHI32 1\n CALLN DEEP, 1\n";
+    const std::string fib_proc = ".proc FIB\n .byname FIB nostore\n .param N i32\n LD.I32 N\n PUSHI32 2\n LT.I32\n"
+                                 " JZ.I16 R\n LD.I32 N\n RETVAL\n END\nR:\n RES.RESERVE\n LD.I32 N\n PUSHI32 1\n"
+                                 " SUB.I32\n CALLN FIB, 1\n RES.RESERVE\n LD.I32 N\n PUSHI32 2\n SUB.I32\n CALLN FIB, 1\n"
+                                 " ADD.I32\n RETVAL\n END\n.end\n";
+    const std::string inc_proc = ".proc INC\n .notfunc\n .param X i32\n INCL.I32 X\n END\n.end\n";
+    const std::string deep_proc = ".proc DEEP\n .byname DEEP nostore\n .param N i32\n RES.RESERVE\n LD.I32 N\n"
+                                  " CALLN DEEP, 1\n RETVAL\n END\n.end\n";
+    struct Row {
+        std::string callees, body;
+        const char* expected;
+    };
+    const Row rows[] = {
+        // Direct: a recursion, a number result of each numeric kind, a
+        // reference argument, a callee that names nothing.
+        {fib_proc + inc_proc, fib + "12\n CALLN FIB, 1\n", "i32 144"},
+        {".proc F\n .param N i32\n LD.I32 N\n PUSHI32 2\n ADD.I32\n RETVAL\n END\n.end\n", k1, "i32 7"},
+        {".proc F\n .param N i32\n PUSHR8 1.5\n RETVAL\n END\n.end\n", k1, "r8 1.5"},
+        {".proc F\n .param N i32\n PUSHI16 -3\n RETVAL\n END\n.end\n", k1, "i16 -3"},
+        {".proc F\n PUSHI16 9\n RETVAL\n END\n.end\n", k0, "i16 9"},
+        {inc_proc, by_ref, "i32 5"},
+        // The handlers: a text argument (the parameter's own copy), a text
+        // result, a result by reference, a local with storage, an optional
+        // parameter, an exit block, an error handler left on return, a
+        // result never given, a block made for an older version.
+        {".proc F\n .param T str\n LD.STR T\n RETVAL\n END\n.end\n", text_arg, "str \"ab\""},
+        {".proc F\n .param N i32\n PUSHSTR \"r\"\n RETVAL\n END\n.end\n", k1, "str \"r\""},
+        {".proc F\n .param N i32\n REF N\n RETVAL\n END\n.end\n", k1, "i32 5"},
+        {".proc F\n .param N i32\n .local A i32\n LD.I32 N\n ST.I32 A\n INCL.I32 A\n LD.I32 A\n RETVAL\n"
+              " END\n.end\n",
+              k1, "i32 6"},
+        {".proc F\n .optparam N i32\n OPT.BEGIN N, D\n PUSHI32 8\n OPT.END\nD:\n LD.I32 N\n RETVAL\n"
+              " END\n.end\n",
+              k0, "i32 8"},
+        {".proc F\n .param N i32\n SETEXIT X\n LD.I32 N\n RETVAL\n END\nX:\n PUSHI32 4\n RETVAL\n END\n.end\n",
+              k1, "i32 4"},
+        {".proc F\n .param N i32\n ONERROR H\n END\nH:\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "i32 5"},
+        {".proc F\n .param N i32\n END\n.end\n", k1, "error 2717"},
+        {".proc F\n .version 48\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "error 4524"},
+        // Errors: too few and too many arguments, no such procedure, a
+        // recursion past the stacks' guards.
+        {".proc F\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n", k0, "error 2715"},
+        {".proc F\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n", k2, "error 2714"},
+        {".proc F\n PUSHI16 1\n RETVAL\n END\n.end\n", unknown, "error 2701"},
+        {deep_proc, deep, "error 2703"},
+    };
+    for (const Row& row : rows) {
+        const Case k[] = {{row.body.c_str(), row.expected}};
+        check(k, row.callees);
+    }
+}
+
 TEST_F(DispatchTest, SubscriptsAssignmentAndOperators) {
     const std::string cur_p = ".local P cur\n REF P\n PUSHSTR \"1.25\"\n ASSIGN\n";
     const std::string big = ".local P cur\n REF P\n PUSHSTR \"600000000000000000\"\n ASSIGN\n";

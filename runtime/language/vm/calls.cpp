@@ -237,7 +237,7 @@ bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage || t == 
 // The caller's state goes on the call stack and the callee's frame becomes
 // the running one, its locals not made yet: the arguments (the cells above
 // the floor) become the storage of the parameters.
-void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count, std::uint32_t object) {
+[[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count, std::uint32_t object) {
     // Written in place, every member given in their order: nothing is
     // cleared first, nothing copied.
     new (ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost)) Frame{static_cast<std::int16_t>(argument_count),
@@ -273,7 +273,7 @@ void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument
 
 // The frame's end after its exit block: the caller's state back, what the
 // activation held freed.
-void leave_frame(VMCONTEXTE* ctx, CodeBlock* block) {
+[[gnu::always_inline]] inline void leave_frame(VMCONTEXTE* ctx, CodeBlock* block) {
     const bool unwind = ctx->unwind_after_exit;
     ctx->unwind_after_exit = false;
     // Read in place: nothing pushes until the frame's members are back.

@@ -6,6 +6,7 @@
 #include "language/values/number_text.h"
 #include "language/vm/assignment.h"
 #include "language/vm/op_helpers.h"
+#include "language/vm/procedure.h"
 #include "language/vm/property_engine.h"
 #include "layer/arena.h"
 
@@ -239,9 +240,35 @@ private:
     std::uint16_t count_ = 0;
 };
 
+// True when the site kept a choice for this function and these argument
+// types in the registry's present generation.
+bool kept_for(const BuiltinSite& site, std::uint16_t code, int count, const Argument* args) {
+    if (site.choice.generation != QRINTERF_nGeneration() || site.code != code || site.count != count)
+        return false;
+    for (int i = 1; i <= count; ++i)
+        if (site.types[i - 1] != args[i].type)
+            return false;
+    return true;
+}
+
+// Keeps in the site the registry's choice for the frame's arguments (nothing
+// when it cannot be kept).
+void keep_choice(BuiltinSite& site, std::uint16_t code, int count, const Argument* args, CADREAPPEL* f) {
+    site.choice = KeptSyntax{};
+    if (count > kKeptArguments)
+        return;
+    site.code = code;
+    site.count = static_cast<std::uint8_t>(count);
+    for (int i = 1; i <= count; ++i)
+        site.types[i - 1] = args[i].type;
+    QRINTERF_bChoixSyntaxe(code, f, &site.choice);
+}
+
 // Copies the arguments into the scratch, builds the frame and calls the
-// function through the library registry.
-void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, Argument* args, CallScope& scope) {
+// function through the library registry, with the choice its site kept when
+// it holds.
+void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, Argument* args, CallScope& scope,
+          const std::uint8_t* instruction) {
     for (int i = 1; i <= count; ++i)
         convert_argument(ctx, s, args[i]);
 
@@ -258,8 +285,21 @@ void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, Argum
     cadre_set_object(f, cadre::CallRecord, ctx->call_record);
     ctx->argument_count = static_cast<std::int16_t>(count);
 
+    // The site is looked up now: reading the arguments may have run code
+    // that made other sites in the block. What it kept is copied, for the
+    // call may run code that changes or destroys the block.
+    BuiltinSite* site = VM_pSiteFonction(ctx, instruction);
+    KeptSyntax choice;
+    if (site && kept_for(*site, code, count, args))
+        choice = site->choice;
+    else if (site)
+        keep_choice(*site, code, count, args, f);
+
     VM_pSetContexteFonction(ctx);
-    QRINTERF_vAppelleFonction(code, f);
+    if (choice.generation)
+        QRINTERF_vAppelleAvecChoix(code, f, choice);
+    else
+        QRINTERF_vAppelleFonction(code, f);
     VM_pSetContexteFonction(nullptr);
 }
 
@@ -313,7 +353,24 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
 
 } // namespace
 
-void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count) {
+BuiltinSite* VM_pSiteFonction(VMCONTEXTE* ctx, const std::uint8_t* instruction) {
+    CodeBlock* b = ctx->procedure;
+    if (!instruction || !b || ctx->code_base != b->run_code() || instruction < ctx->code_base ||
+        instruction >= ctx->code_base + b->code_size)
+        return nullptr;
+    const auto offset = static_cast<std::uint16_t>(instruction - ctx->code_base);
+    std::vector<BuiltinSite>& sites = b->builtin_sites;
+    auto at = std::lower_bound(sites.begin(), sites.end(), offset,
+                               [](const BuiltinSite& site, std::uint16_t o) { return site.offset < o; });
+    if (at == sites.end() || at->offset != offset) {
+        BuiltinSite site;
+        site.offset = offset;
+        at = sites.insert(at, site);
+    }
+    return &*at;
+}
+
+void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction) {
     if (count > cadre::kMaxArguments)
         raise(ctx, msg::TropDeParametres, msg::AppelFonctionStandard);
     VAL_vLibereCelluleTemporaire(ctx->result);
@@ -337,7 +394,7 @@ void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count) {
     for (int i = 1; i <= count; ++i)
         args[i].cell = first[i - 1];
     try {
-        call(ctx, code, count, s, args, scope);
+        call(ctx, code, count, s, args, scope, instruction);
     } catch (const VmAbandon& a) {
         // An error raised by the call: its arguments are done with.
         if (a.ctx == ctx && (a.code == abandon::Handler || a.code == abandon::Error || a.code == abandon::NoHandler))

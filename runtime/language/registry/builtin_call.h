@@ -11,6 +11,7 @@ namespace qx {
 
 class VMCONTEXTE;
 struct ScratchBlock;
+struct BuiltinSite;
 struct TypeDescriptor;
 
 // The argument scratch: 500 bytes at a context's creation; every request
@@ -38,7 +39,14 @@ std::uint16_t VM_nTailleScratch(const void* storage, const TypeDescriptor& d);
 // Calls the built-in function `code` (library x 256 + record + 1) with the
 // `count` top cells of the value stack as its arguments (the deepest is
 // argument 1). At most 50 arguments (else 2714 with detail 2601).
-void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count);
+// `instruction`, when given, is the CALLF instruction of the running block
+// that makes the call: it keeps the registry's choice for the types of its
+// arguments (BuiltinSite) and uses it again while it holds.
+void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction = nullptr);
+
+// The site of the CALLF instruction at `instruction` in the code the context
+// runs, made when new; null when the code is not a block's.
+BuiltinSite* VM_pSiteFonction(VMCONTEXTE* ctx, const std::uint8_t* instruction);
 
 // Status bits a handler gives back in the frame.
 namespace status {

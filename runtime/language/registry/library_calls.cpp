@@ -197,7 +197,11 @@ bool convert_by_library(CADREAPPEL* f, int i, std::uint16_t p) {
     return s->entry(libcmd::ConvertArgument, reinterpret_cast<std::uintptr_t>(f), s) != 0;
 }
 
-bool convert_parameter(CADREAPPEL* f, int i, std::uint8_t p) {
+// What a parameter does with its argument: the value type it converts it to,
+// kAsIs when it takes it as it is, kOtherConversion for handles, files and
+// the library's own types.
+constexpr std::uint8_t kAsIs = 0, kOtherConversion = 0xFF;
+std::uint8_t conversion_target(std::uint8_t p) {
     switch (p) {
     case ptype::Any:
     case ptype::Currency:
@@ -206,23 +210,38 @@ bool convert_parameter(CADREAPPEL* f, int i, std::uint8_t p) {
     case ptype::BlockRaw:
     // A deferred binary block is kept as it is: its data are read by the
     // handler that needs them.
-    case ptype::Block: return true;
-    case ptype::Extension1: return convert_by_library(f, i, p);
+    case ptype::Block: return kAsIs;
     case ptype::Number:
     case ptype::Number6:
     case ptype::Integer:
-    case ptype::AnyLong: return convert_to(f, i, type::I32);
+    case ptype::AnyLong: return type::I32;
     case ptype::Real:
     case ptype::RealOnly:
-    case ptype::AnyReal: return convert_to(f, i, type::R8);
+    case ptype::AnyReal: return type::R8;
     case ptype::Text:
-    case ptype::AnyText: return convert_to(f, i, type::ZText);
+    case ptype::AnyText: return type::ZText;
+    case ptype::AnyCurrency: return type::Currency;
+    default: return kOtherConversion;
+    }
+}
+
+// True when matching an argument to parameter type p asks the library.
+bool checked_by_library(std::uint16_t p) {
+    const std::uint8_t low = static_cast<std::uint8_t>(p & 0xFF);
+    return low == ptype::Extension1 || low > ptype::AnyCurrency;
+}
+
+bool convert_parameter(CADREAPPEL* f, int i, std::uint8_t p) {
+    switch (p) {
     case ptype::Handle15:
     case ptype::Handle16: return convert_to(f, i, type::ZText) && QRINTERF_bParametreVersHandle(f, i, p);
     case ptype::File: return convert_to_file_block(f, i);
-    case ptype::AnyCurrency: return convert_to(f, i, type::Currency);
-    default: return convert_by_library(f, i, p);
+    default: break;
     }
+    const std::uint8_t target = conversion_target(p);
+    if (target == kOtherConversion)
+        return convert_by_library(f, i, p);
+    return target == kAsIs || convert_to(f, i, target);
 }
 
 bool rule_holds(const REGLEVALEUR* r, std::uint8_t p, const void* value) {
@@ -358,35 +377,48 @@ int QRINTERF_nRenvoieResultat(CADREAPPEL* f) {
     return fail::None;
 }
 
-int VM_bAppelAvecSyntaxe(const ENTREENOMS* record, CADREAPPEL* f) {
+namespace {
+
+// Starts the syntax choice for a function record: no failed argument, the
+// record named, the id-to-text list empty.
+void start_choice(const ENTREENOMS* record, CADREAPPEL* f) {
     bytes::put_i32(f->b, cadre::FailedArgument, -1);
     cadre_set_object(f, cadre::NameRecord, const_cast<ENTREENOMS*>(record));
     cadre_set_u16(f, cadre::ErrorTextsCount, 0);
-    if (cadre_u16(f, cadre::Size) < cadre::kSize || !record)
-        return fail::Frame;
+}
+
+// The syntax that the frame's arguments take: the first with as many
+// parameters as arguments that they fit, else the first whose further
+// arguments may follow. With `convert` the arguments of the one taken are
+// converted and checked (a failure is fail::Value). Its index goes to
+// `taken`.
+int choose_syntax(const ENTREENOMS* record, CADREAPPEL* f, bool convert, int& taken) {
     const int args = argument_count(f);
-    int fewest = 0x7F, most = 0, taken = -1;
+    int fewest = 0x7F, most = 0;
     bool any_more = false;
+    taken = -1;
+    const auto take = [&](int s) {
+        if (convert && !QRINTERF_bConvertitArguments(f, &record->syntaxes[s]))
+            return false;
+        taken = s;
+        return true;
+    };
     for (int s = 0; s < record->syntax_count && taken < 0; ++s) {
         const SYNTAXE* syntax = &record->syntaxes[s];
         const int n = parameters_of(syntax);
         fewest = std::min(fewest, n);
         most = std::max(most, n);
         any_more = any_more || more_follow(syntax);
-        if (n == args && QRINTERF_bSyntaxeCorrespond(f, syntax)) {
-            if (!QRINTERF_bConvertitArguments(f, syntax))
-                return fail::Value;
-            taken = s;
-        }
+        if (n == args && QRINTERF_bSyntaxeCorrespond(f, syntax) && !take(s))
+            return fail::Value;
     }
     if (taken < 0 && any_more) {
         for (int s = 0; s < record->syntax_count && taken < 0; ++s) {
             const SYNTAXE* syntax = &record->syntaxes[s];
             if (!more_follow(syntax) || parameters_of(syntax) > args || !QRINTERF_bSyntaxeCorrespond(f, syntax))
                 continue;
-            if (!QRINTERF_bConvertitArguments(f, syntax))
+            if (!take(s))
                 return fail::Value;
-            taken = s;
         }
     }
     if (taken < 0) {
@@ -394,6 +426,12 @@ int VM_bAppelAvecSyntaxe(const ENTREENOMS* record, CADREAPPEL* f) {
             return fail::TooFew;
         return args > most ? fail::TooMany : fail::Types;
     }
+    return fail::None;
+}
+
+// Runs the handler of syntax `taken` and turns its result into the result
+// slot.
+int run_syntax(const ENTREENOMS* record, int taken, CADREAPPEL* f) {
     const SYNTAXE* syntax = &record->syntaxes[taken];
     cadre_set_u16(f, cadre::Syntax, static_cast<std::uint16_t>(taken));
     f->b[cadre::ResultKind] = syntax->result;
@@ -402,6 +440,17 @@ int VM_bAppelAvecSyntaxe(const ENTREENOMS* record, CADREAPPEL* f) {
     if (!record->handler || !record->handler(f))
         return fail::Handler;
     return QRINTERF_nRenvoieResultat(f);
+}
+
+} // namespace
+
+int VM_bAppelAvecSyntaxe(const ENTREENOMS* record, CADREAPPEL* f) {
+    start_choice(record, f);
+    if (cadre_u16(f, cadre::Size) < cadre::kSize || !record)
+        return fail::Frame;
+    int taken = -1;
+    const int failure = choose_syntax(record, f, true, taken);
+    return failure != fail::None ? failure : run_syntax(record, taken, f);
 }
 
 // ---- Errors ---------------------------------------------------------------------------------
@@ -445,36 +494,27 @@ win::BOOL QRINTERF_bSignaleErreur(CADREAPPEL* f, int failure) {
 
 // ---- Calls -----------------------------------------------------------------------------------
 
-void QRINTERF_vAppelleFonction(std::uint16_t code, CADREAPPEL* f) {
-    if (!f)
-        return;
+namespace {
+
+// The fields every call sets before the library is chosen.
+void start_call(std::uint16_t code, CADREAPPEL* f) {
     cadre_set_u16(f, cadre::Size, cadre::kSize);
     cadre_set_u16(f, cadre::Library, static_cast<std::uint16_t>(code >> 8));
     cadre_set_u16(f, cadre::Function, static_cast<std::uint16_t>(code & 0xFF));
     cadre_set_u32(f, cadre::EngineInstance, QRINTERF_nInstanceMoteur());
-    TABLELIB* t = QRINTERF_pGetTable();
-    if (!t)
-        return;
-    const auto n = static_cast<std::uint16_t>(code >> 8);
-    const LIBRAIRIE* s = QRINTERF_pGetLibrairie(n);
-    if (!s || !(s->flags & slotflag::Initialised))
-        QRINTERF_bInitLibrairie(t, n, f);
-    if (n == libnum::Database)
-        QRINTERF_vAppelleInterne(f);
-    else
-        QRINTERF_vAppelleExterne(t, f);
 }
 
-void QRINTERF_vAppelleExterne(TABLELIB* t, CADREAPPEL* f) {
+// The frame made ready for a function of the library in slot `s`: its
+// module, slot and context (those of the library it needs first, made
+// ready), the calling process's window and the work buffer as the result
+// buffer. Answers the function's record, null when the library has none.
+const ENTREENOMS* prepare_external(TABLELIB* t, CADREAPPEL* f, LIBRAIRIE* s) {
     const std::uint16_t library = cadre_u16(f, cadre::Library);
-    LIBRAIRIE* s = QRINTERF_pGetLibrairie(library);
-    if (!t || !s)
-        return;
     cadre_set_u32(f, cadre::Module, s->module);
     cadre_set_object(f, cadre::LibrarySlot, s);
     const int n = int(cadre_u16(f, cadre::Function) & 0xFF) - 1;
     if (n < 0 || n >= s->functions.count || !s->functions.records)
-        return;
+        return nullptr;
     const ENTREENOMS* record = static_cast<const ENTREENOMS*>(s->functions.records) + n;
     void* context = s->context;
     if (record->init_library) {
@@ -492,7 +532,11 @@ void QRINTERF_vAppelleExterne(TABLELIB* t, CADREAPPEL* f) {
         cadre_set_u32(f, cadre::ResultBuffer, slot_of(work));
         cadre_set_u32(f, cadre::ResultCapacity, std::min(size, kWorkBufferUsable));
     }
-    const int failure = VM_bAppelAvecSyntaxe(record, f);
+    return record;
+}
+
+// Raises what made a call of an external library's function fail.
+void report_failure(CADREAPPEL* f, int failure) {
     if (failure == fail::None)
         return;
     VMCONTEXTE* ctx = frame_context(f);
@@ -518,6 +562,103 @@ void QRINTERF_vAppelleExterne(TABLELIB* t, CADREAPPEL* f) {
             QRINTERF_nDeclencheErreur(f);
         }
     }
+}
+
+// The record of a function whose call a call site may keep: a function of
+// a ready library other than the database engine, that needs no other
+// library and whose parameter types the library does not check; null
+// otherwise.
+const ENTREENOMS* keepable_record(std::uint16_t code, const LIBRAIRIE* s) {
+    if ((code >> 8) == libnum::Database || !s || !(s->flags & slotflag::Initialised) || !QRINTERF_pGetTable())
+        return nullptr;
+    const ENTREENOMS* record = QRINTERF_pGetFonction(code);
+    if (!record || record->init_library || !record->syntaxes)
+        return nullptr;
+    for (int k = 0; k < record->syntax_count; ++k) {
+        const SYNTAXE& syntax = record->syntaxes[k];
+        for (int i = 0; i < parameters_of(&syntax) && i < kMaxParameters; ++i)
+            if (checked_by_library(syntax.params[i].type))
+                return nullptr;
+    }
+    return record;
+}
+
+} // namespace
+
+void QRINTERF_vAppelleFonction(std::uint16_t code, CADREAPPEL* f) {
+    if (!f)
+        return;
+    start_call(code, f);
+    TABLELIB* t = QRINTERF_pGetTable();
+    if (!t)
+        return;
+    const auto n = static_cast<std::uint16_t>(code >> 8);
+    const LIBRAIRIE* s = QRINTERF_pGetLibrairie(n);
+    if (!s || !(s->flags & slotflag::Initialised))
+        QRINTERF_bInitLibrairie(t, n, f);
+    if (n == libnum::Database)
+        QRINTERF_vAppelleInterne(f);
+    else
+        QRINTERF_vAppelleExterne(t, f);
+}
+
+void QRINTERF_vAppelleExterne(TABLELIB* t, CADREAPPEL* f) {
+    LIBRAIRIE* s = QRINTERF_pGetLibrairie(cadre_u16(f, cadre::Library));
+    if (!t || !s)
+        return;
+    if (const ENTREENOMS* record = prepare_external(t, f, s))
+        report_failure(f, VM_bAppelAvecSyntaxe(record, f));
+}
+
+win::BOOL QRINTERF_bChoixSyntaxe(std::uint16_t code, CADREAPPEL* f, KeptSyntax* choice) {
+    if (!f || !choice)
+        return win::FALSE;
+    *choice = KeptSyntax{};
+    const ENTREENOMS* record = keepable_record(code, QRINTERF_pGetLibrairie(static_cast<std::uint16_t>(code >> 8)));
+    if (!record)
+        return win::FALSE;
+    const std::int32_t failed = bytes::get_i32(f->b, cadre::FailedArgument);
+    bytes::put_i32(f->b, cadre::FailedArgument, -1);
+    int taken = -1;
+    const int failure = choose_syntax(record, f, false, taken);
+    choice->failed_argument = bytes::get_i32(f->b, cadre::FailedArgument);
+    bytes::put_i32(f->b, cadre::FailedArgument, failed);
+    if (failure != fail::None)
+        return win::FALSE;
+    const SYNTAXE& syntax = record->syntaxes[taken];
+    const int limit = std::min(argument_count(f), parameters_of(&syntax));
+    for (int k = 0; k < limit; ++k) {
+        const auto p = static_cast<std::uint8_t>(syntax.params[k].type & 0xFF);
+        const std::uint8_t target = conversion_target(p);
+        if (syntax.params[k].rule || (target != kAsIs && target != QRINTERF_nTypeParametre(f, k + 1)))
+            choice->converts = true;
+    }
+    choice->generation = QRINTERF_nGeneration();
+    choice->record = record;
+    choice->syntax = static_cast<std::uint8_t>(taken);
+    return win::TRUE;
+}
+
+void QRINTERF_vAppelleAvecChoix(std::uint16_t code, CADREAPPEL* f, const KeptSyntax& choice) {
+    if (!f)
+        return;
+    TABLELIB* t = QRINTERF_pGetTable();
+    LIBRAIRIE* s = QRINTERF_pGetLibrairie(static_cast<std::uint16_t>(code >> 8));
+    if (choice.generation != QRINTERF_nGeneration() || !t || !s || !(s->flags & slotflag::Initialised) ||
+        QRINTERF_pGetFonction(code) != choice.record) {
+        QRINTERF_vAppelleFonction(code, f);
+        return;
+    }
+    start_call(code, f);
+    const ENTREENOMS* record = prepare_external(t, f, s);
+    start_choice(record, f);
+    bytes::put_i32(f->b, cadre::FailedArgument, choice.failed_argument);
+    int failure = fail::None;
+    if (choice.converts && !QRINTERF_bConvertitArguments(f, &record->syntaxes[choice.syntax]))
+        failure = fail::Value;
+    else
+        failure = run_syntax(record, choice.syntax, f);
+    report_failure(f, failure);
 }
 
 void QRINTERF_vAppelleInterne(CADREAPPEL* f) {

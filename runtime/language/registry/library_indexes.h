@@ -14,6 +14,10 @@ constexpr std::uint32_t DllNonTrouvee = 2700, AppelFonctionStandard = 2601, Trop
                         MelangeTypes = 2719, SyntaxeNonTraitee = 2720, ProcedureInconnue = 2701;
 }
 
+// The registry changed (a library registered, made ready or freed, the slots
+// moved): the choices kept by call sites are made again.
+void registry_changed();
+
 // Grows the slots to `count` (the new ones zero-filled); false when memory
 // runs out, the slots then staying as they were.
 bool registry_grow_slots(TABLELIB* table, std::uint16_t count);

@@ -167,6 +167,7 @@ win::BOOL registry_register(TABLELIB* t, LIBRAIRIE* slot, int* error, char* text
     *unloaded = false;
     if (!t || !slot)
         return win::FALSE;
+    registry_changed();
     if (!slot->entry || !slot->entry(libcmd::Describe, 0, slot)) {
         *error = liberr::NoDescription;
         return win::FALSE;

@@ -31,6 +31,7 @@ struct Registry {
     char* broadcast_text = nullptr; // low arena, so that its address fits the word
     const ACCESMOTEUR* engine = nullptr;
     std::uint32_t engine_instance = 0;
+    std::uint64_t generation = 1;
 };
 Registry registry;
 
@@ -161,9 +162,14 @@ std::uint16_t registry_data_tag() {
     return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(&registry) >> 16);
 }
 
+void registry_changed() { ++registry.generation; }
+
+std::uint64_t QRINTERF_nGeneration() { return registry.generation; }
+
 bool registry_grow_slots(TABLELIB* t, std::uint16_t count) {
     if (count <= t->slot_count)
         return true;
+    registry_changed();
     void* grown = std::realloc(t->slots, sizeof(LIBRAIRIE) * count);
     if (!grown)
         return false;
@@ -180,6 +186,7 @@ bool registry_open_library(TABLELIB* t, LIBRAIRIE* s) {
     send(*s, libcmd::BindVariables, s->data_tag, s->context);
     send(*s, libcmd::Broadcast, registry.broadcast, s->context);
     s->flags |= slotflag::Initialised;
+    registry_changed();
     return true;
 }
 
@@ -187,6 +194,7 @@ bool registry_open_library(TABLELIB* t, LIBRAIRIE* s) {
 
 win::BOOL QRINTERF_bInitTable(win::HINSTANCE instance) {
     QRINTERF_vTermineTable();
+    registry_changed();
     auto* t = static_cast<TABLELIB*>(std::calloc(1, sizeof(TABLELIB)));
     if (!t)
         return win::FALSE;
@@ -282,6 +290,7 @@ void QRINTERF_vTermineTable() {
     TABLELIB* t = registry.table;
     if (!t)
         return;
+    registry_changed();
     for (std::uint16_t n = 0; n < t->slot_count; ++n)
         if (t->slots[n].module)
             QRINTERF_bLibereLibrairie(t, n);
@@ -410,6 +419,7 @@ win::BOOL QRINTERF_bLibereLibrairie(TABLELIB* t, std::uint16_t n) {
     LIBRAIRIE* s = slot_of(t, n);
     if (!s || !s->module)
         return win::FALSE;
+    registry_changed();
     registry_remove_names(t, n);
     s = slot_of(t, n);
     const LIBRAIRIE gone = *s;
@@ -464,6 +474,7 @@ extern "C" win::BOOL QRINTERF_AddLibrary(const char* file, int number, int flags
     qx::LIBRAIRIE& s = t->slots[number];
     if (s.module)
         return win::FALSE;
+    qx::registry_changed();
     qx::copy_file_name(s.file, file);
     s.number = static_cast<std::uint16_t>(number);
     s.flags = static_cast<std::uint16_t>(flags);

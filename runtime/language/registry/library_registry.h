@@ -5,6 +5,7 @@
 #pragma once
 
 #include "language/registry/call_frame.h"
+#include "language/registry/kept_call.h"
 #include "language/registry/library_protocol.h"
 #include "win/types.h"
 
@@ -138,6 +139,21 @@ win::BOOL QRINTERF_bConvertitArguments(CADREAPPEL* frame, const SYNTAXE* syntax)
 int QRINTERF_nRenvoieResultat(CADREAPPEL* frame);
 win::BOOL QRINTERF_bSignaleErreur(CADREAPPEL* frame, int failure);
 int QRINTERF_nDeclencheErreur(CADREAPPEL* frame);
+// A call with the choice of an earlier call of the same function with
+// arguments of the same types (kept_call.h). The generation changes whenever
+// a library is registered, made ready or freed and when the slots move.
+std::uint64_t QRINTERF_nGeneration();
+// The choice QRINTERF_vAppelleFonction makes for the frame's argument types,
+// made without converting, calling the library or changing the frame; FALSE
+// when it cannot be kept: a library not ready, the database engine, a
+// function that needs another library, a parameter type that the library
+// checks, or arguments that no syntax takes (the call raises the error).
+win::BOOL QRINTERF_bChoixSyntaxe(std::uint16_t code, CADREAPPEL* frame, KeptSyntax* choice);
+// The call QRINTERF_vAppelleFonction makes, with the syntax chosen. A choice
+// of another generation, or whose record the library no longer has, makes
+// the general call.
+void QRINTERF_vAppelleAvecChoix(std::uint16_t code, CADREAPPEL* frame, const KeptSyntax& choice);
+
 // The registration check of a library's syntaxes; the failing function's
 // index goes to `function`, the reason to `error_text` (at least 256 bytes).
 win::BOOL QRINTERF_bVerifieSyntaxes(LIBRAIRIE* slot, std::uint16_t* function, char* error_text);

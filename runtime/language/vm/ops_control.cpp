@@ -126,9 +126,10 @@ void op_for_step_i32(VMCONTEXTE* c) {
 // ---- Built-in functions -----------------------------------------------------------
 
 void op_callf(VMCONTEXTE* c) {
+    const std::uint8_t* instruction = c->ip - 1;
     const std::uint16_t code = u16_operand(c);
     const std::uint8_t count = u8_operand(c);
-    VM_vAppelleFonction(c, code, count);
+    VM_vAppelleFonction(c, code, count, instruction);
 }
 
 void op_result(VMCONTEXTE* c) {

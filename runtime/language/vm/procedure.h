@@ -7,6 +7,7 @@
 // line records and the class-description list.
 #pragma once
 
+#include "language/registry/kept_call.h"
 #include "language/values/value.h"
 
 #include <cstddef>
@@ -83,6 +84,9 @@ struct CodeBlock {
     // What its CALLN instructions found, by the index of the record naming
     // the procedure; sized to the locals at load.
     std::vector<ResolvedCall> resolved_calls;
+    // What its CALLF instructions kept of the registry's choices, in the
+    // order of their offsets (found by VM_pSiteFonction).
+    std::vector<BuiltinSite> builtin_sites;
     // Set at load when an activation needs nothing beyond its arguments (see
     // VM_bAppelDirect in vm.h): the version is current and every record is a
     // required parameter or a name resolved on use, other than a class.

@@ -1,0 +1,37 @@
+// What a call of a built-in function keeps from one run of its instruction to
+// the next: the function record and the syntax the registry chose for the
+// argument types it was given, used again while the registry stays the same
+// and the arguments come with the same types (library_registry.h,
+// QRINTERF_bChoixSyntaxe and QRINTERF_vAppelleAvecChoix).
+#pragma once
+
+#include <cstdint>
+
+namespace qx {
+
+struct ENTREENOMS;
+
+// The registry's choice for a function and the frame types of its arguments.
+struct KeptSyntax {
+    std::uint64_t generation = 0; // the registry's generation when chosen; 0: nothing kept
+    const ENTREENOMS* record = nullptr;
+    std::uint8_t syntax = 0;
+    // What the matching of the syntaxes tried before it left in the frame's
+    // failed-argument field.
+    std::int32_t failed_argument = -1;
+    // An argument is converted by its parameter or checked by a value rule.
+    bool converts = false;
+};
+
+// A CALLF instruction of a block and what it kept: the code, the count and
+// the frame type of each argument it was chosen for.
+constexpr int kKeptArguments = 8;
+struct BuiltinSite {
+    std::uint16_t offset = 0; // of the instruction in the block's code
+    std::uint16_t code = 0;
+    std::uint8_t count = 0;
+    std::uint8_t types[kKeptArguments] = {};
+    KeptSyntax choice;
+};
+
+} // namespace qx

@@ -59,20 +59,26 @@ std::uint32_t slot_of_checked(const void* p);
 void* ptr_of_checked(std::uint32_t slot);
 } // namespace detail
 
+// True when the address lies in the arena's reserved range (its slot is then
+// the address itself); false before the range is reserved.
+inline bool inside(std::uint64_t a) {
+    return a >= detail::range_base.load(std::memory_order_relaxed) && a < detail::range_end.load(std::memory_order_relaxed);
+}
+
 // The 32-bit slot value of a pointer into the arena (0 for nullptr): the
 // address itself, so slots into one block differ by their byte offsets.
 // A pointer outside the arena is a fatal error.
 inline std::uint32_t slot_of(const void* p) {
     const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-    if (a >= detail::range_base.load(std::memory_order_relaxed) && a < detail::range_end.load(std::memory_order_relaxed))
-        [[likely]] return static_cast<std::uint32_t>(a);
+    if (inside(a)) [[likely]]
+        return static_cast<std::uint32_t>(a);
     return detail::slot_of_checked(p);
 }
 // The pointer of a slot value (nullptr for 0). A value outside the arena is a
 // fatal error.
 inline void* ptr_of(std::uint32_t slot) {
-    if (slot >= detail::range_base.load(std::memory_order_relaxed) && slot < detail::range_end.load(std::memory_order_relaxed))
-        [[likely]] return reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot));
+    if (inside(slot)) [[likely]]
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot));
     return detail::ptr_of_checked(slot);
 }
 template <class T> T* ptr_as(std::uint32_t slot) { return static_cast<T*>(ptr_of(slot)); }

@@ -59,29 +59,52 @@ std::uint32_t slot_of_checked(const void* p);
 void* ptr_of_checked(std::uint32_t slot);
 } // namespace detail
 
+// True when the address lies in the arena's reserved range (its slot is then
+// the address itself); false before the range is reserved.
+inline bool inside(std::uint64_t a) {
+    return a >= detail::range_base.load(std::memory_order_relaxed) && a < detail::range_end.load(std::memory_order_relaxed);
+}
+
 // The 32-bit slot value of a pointer into the arena (0 for nullptr): the
 // address itself, so slots into one block differ by their byte offsets.
 // A pointer outside the arena is a fatal error.
 inline std::uint32_t slot_of(const void* p) {
     const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-    if (a >= detail::range_base.load(std::memory_order_relaxed) && a < detail::range_end.load(std::memory_order_relaxed))
-        [[likely]] return static_cast<std::uint32_t>(a);
+    if (inside(a)) [[likely]]
+        return static_cast<std::uint32_t>(a);
     return detail::slot_of_checked(p);
 }
 // The pointer of a slot value (nullptr for 0). A value outside the arena is a
 // fatal error.
 inline void* ptr_of(std::uint32_t slot) {
-    if (slot >= detail::range_base.load(std::memory_order_relaxed) && slot < detail::range_end.load(std::memory_order_relaxed))
-        [[likely]] return reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot));
+    if (inside(slot)) [[likely]]
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot));
     return detail::ptr_of_checked(slot);
 }
 template <class T> T* ptr_as(std::uint32_t slot) { return static_cast<T*>(ptr_of(slot)); }
 
+// Blocks that a caller keeps for its own reuse instead of freeing them (the
+// string heap's spare blocks) count as free in stats(): the caller calls
+// set_aside() with a block's size when it keeps it and taken_back() when it
+// uses it again or frees it.
+namespace detail {
+extern std::atomic<std::size_t> aside_blocks, aside_bytes;
+}
+inline void set_aside(std::size_t n) {
+    detail::aside_blocks.fetch_add(1, std::memory_order_relaxed);
+    detail::aside_bytes.fetch_add(n, std::memory_order_relaxed);
+}
+inline void taken_back(std::size_t n) {
+    detail::aside_blocks.fetch_sub(1, std::memory_order_relaxed);
+    detail::aside_bytes.fetch_sub(n, std::memory_order_relaxed);
+}
+
 struct Stats {
-    std::size_t live_blocks;
+    std::size_t live_blocks; // blocks set aside by their callers not included
     std::size_t live_bytes;
     std::size_t reserved_bytes;
     std::size_t committed_bytes; // accessible memory taken from the reserve
+    std::size_t aside_blocks;    // live blocks set aside
 };
 Stats stats();
 

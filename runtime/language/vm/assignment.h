@@ -14,17 +14,43 @@ class VMCONTEXTE;
 // failure.
 void VM_vAffecte(VMCONTEXTE* ctx, const CELLULEVM& target, CELLULEVM& value);
 
-// The common assignment, done at once: a number value (16 or 32-bit
-// integer, real, currency) to a reference to a variable of exactly its type.
-// False, with nothing changed, in every other case: VM_vAffecte takes it.
-inline bool plain_assignment(const CELLULEVM& target, const CELLULEVM& value) {
+// The common assignment's store: a number value (16 or 32-bit integer,
+// real, currency) into the storage of a variable whose type word is exactly
+// the value's. False, with nothing written, for any other value or type.
+inline bool plain_store(std::uint8_t* dst, std::uint16_t target_type, const CELLULEVM& value) {
     const std::uint16_t w = value.type_word();
-    if (!(w == type::I16 || w == type::I32 || w == type::U32 || w == type::R4 || w == type::R8 ||
-          w == type::Currency) ||
-        target.type_word() != (w | type::ByRef) || target.u32() == 0)
+    if (w != target_type)
         return false;
-    std::memcpy(target.ptr(), value.b, kTypeSize[w]);
-    return true;
+    switch (w) {
+    case type::I16:
+        std::memcpy(dst, value.b, 2);
+        return true;
+    case type::I32:
+    case type::U32:
+    case type::R4:
+        std::memcpy(dst, value.b, 4);
+        return true;
+    case type::R8:
+        std::memcpy(dst, value.b, 8);
+        return true;
+    case type::Currency:
+        std::memcpy(dst, value.b, 10);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The common assignment, done at once: plain_store through a reference to
+// a variable in the arena. False, with nothing changed, in every other case:
+// VM_vAffecte takes it.
+inline bool plain_assignment(const CELLULEVM& target, const CELLULEVM& value) {
+    const std::uint16_t t = target.type_word();
+    const std::uint32_t slot = target.u32();
+    if (!(t & type::ByRef) || slot == 0 || !win::arena::inside(slot))
+        return false;
+    return plain_store(reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(slot)),
+                       static_cast<std::uint16_t>(t & ~type::ByRef), value);
 }
 
 } // namespace qx

@@ -69,6 +69,57 @@ std::int16_t wrap16(std::int32_t v) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v)));
 }
 
+// The subscript of a fused element opcode at p (LD.I32 or LD.I16 of a local,
+// PUSHI16, PUSHI32): its value in n and its length, as the instruction would
+// push it and IDX would take it; 0 when the instruction must run (a local
+// not bound to a plain number large enough).
+std::size_t element_index(const std::uint8_t* p, const VARIABLEVM* locals, std::int32_t& n) {
+    const std::uint8_t* v;
+    switch (p[0]) {
+    case op_byte(Op::LD_I32):
+        if (!(v = ops::plain_storage(locals[static_cast<std::size_t>(bytes::get_i16(p + 1))], 4)))
+            return 0;
+        n = bytes::get_i32(v);
+        return 3;
+    case op_byte(Op::LD_I16):
+        if (!(v = ops::plain_storage(locals[static_cast<std::size_t>(bytes::get_i16(p + 1))], 2)))
+            return 0;
+        n = bytes::get_i16(v);
+        return 3;
+    case op_byte(Op::PUSHI16):
+        n = bytes::get_i16(p + 1);
+        return 3;
+    case op_byte(Op::PUSHI32):
+        n = static_cast<std::int32_t>(bytes::get_u32(p + 1));
+        return 5;
+    default:
+        return 0;
+    }
+}
+// The number of a fused element statement at p (a subscript's instruction,
+// LD.R8 of a local or PUSHR8) into `out`, as the instruction pushes it: its
+// length, 0 when the instruction must run.
+std::size_t element_number(const std::uint8_t* p, const VARIABLEVM* locals, CELLULEVM& out) {
+    if (p[0] == op_byte(Op::LD_R8) || p[0] == op_byte(Op::PUSHR8)) {
+        const std::uint8_t* v = p[0] == op_byte(Op::PUSHR8)
+                                    ? p + 1
+                                    : ops::plain_storage(locals[static_cast<std::size_t>(bytes::get_i16(p + 1))], 8);
+        if (!v)
+            return 0;
+        out.set_f64(bytes::get_f64(v));
+        return p[0] == op_byte(Op::PUSHR8) ? 9 : 3;
+    }
+    std::int32_t n;
+    const std::size_t length = element_index(p, locals, n);
+    if (!length)
+        return 0;
+    if (p[0] == op_byte(Op::LD_I16) || p[0] == op_byte(Op::PUSHI16))
+        out.set_i16(static_cast<std::int16_t>(n));
+    else
+        out.set_i32(n);
+    return length;
+}
+
 } // namespace
 
 // Everything the inline cases call is inlined into the loop: the operand
@@ -99,8 +150,8 @@ std::int16_t wrap16(std::int32_t v) {
                          QX_FUSED_ARITH(FUSED_ARITH_ENTRY, K_ST) QX_FUSED_COMPARE(FUSED_COMPARE_ENTRY)
                              FUSED_ENTRY(FOR_LOOP_I32_L) FUSED_ENTRY(FOR_LOOP_I32_K)
                                  FUSED_ENTRY(FOR_LOOP_I16_L) FUSED_ENTRY(FOR_LOOP_I16_K)
-                                     FUSED_ENTRY(REF_LD_IDX_VAL_I32) FUSED_ENTRY(REF_LD_IDX_VAL_I16)
-                                         FUSED_ENTRY(REF_LD_IDX_REF_I32) FUSED_ENTRY(REF_LD_IDX_REF_I16)
+                                     FUSED_ENTRY(REF_IDX_VAL) FUSED_ENTRY(REF_IDX_REF) FUSED_ENTRY(ELEM_SET)
+                                         FUSED_ENTRY(ELEM_UPDATE)
                                              FUSED_ENTRY(STR_APPEND_K) FUSED_ENTRY(STR_APPEND_L)});
 #undef LABEL_ENTRY
 #undef FUSED_ARITH_ENTRY
@@ -416,10 +467,12 @@ std::int16_t wrap16(std::int32_t v) {
     FUSED_FOR_LOOP(I16, L)
     FUSED_FOR_LOOP(I16, K)
 
-    // The cases below call out of line: the loop's variables go to the
-    // context before and are read back after, as on the slow path, so that
-    // none of them has to live across a call (which would cost the other
-    // cases their registers).
+    // A case that calls out of line (the currency operators) writes the
+    // loop's variables to the context before and reads them back after, as
+    // the slow path does, so that none of them has to live across a call
+    // (which would cost the other cases their registers). The cases below
+    // check the arena's range themselves and leave a slot outside it to the
+    // handler's checked conversion.
 #define OUT_OF_LINE(result, call)                                                                  \
     ctx->ip = ip;                                                                                  \
     ctx->sp = sp;                                                                                  \
@@ -434,9 +487,9 @@ std::int16_t wrap16(std::int32_t v) {
     // cell is the number itself, or a currency amount (its ten bytes).
     CASE(REF) {
         const VARIABLEVM& v = LOCAL_AT(0);
-        if (!v.value || sp >= end) goto slow;
-        OUT_OF_LINE(done, (sp->set_reference(win::arena::slot_of(v.value), v.desc), true));
-        (void)done;
+        const auto at = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(v.value));
+        if (!v.value || sp >= end || !win::arena::inside(at)) goto slow;
+        sp->set_reference(static_cast<std::uint32_t>(at), v.desc);
         ++sp;
         ip += 2;
         NEXT();
@@ -458,58 +511,102 @@ std::int16_t wrap16(std::int32_t v) {
     // IDX.VAL, IDX.REF: the common subscript of a one-dimension array.
     CASE(IDX_VAL)
     CASE(IDX_VAL2) {
-        if (DEPTH < 2) goto slow;
-        OUT_OF_LINE(done, ops::plain_subscript(sp[-2], sp[-1], true));
-        if (!done) goto slow;
+        if (DEPTH < 2 || !ops::plain_subscript(sp[-2], sp[-1], true)) goto slow;
         --sp;
         NEXT();
     }
     CASE(IDX_REF)
     CASE(IDX_REF2) {
-        if (DEPTH < 2) goto slow;
-        OUT_OF_LINE(done, ops::plain_subscript(sp[-2], sp[-1], false));
-        if (!done) goto slow;
+        if (DEPTH < 2 || !ops::plain_subscript(sp[-2], sp[-1], false)) goto slow;
         --sp;
         NEXT();
     }
     // ASSIGN of a number to a variable of its type.
     CASE(ASSIGN) {
-        if (DEPTH < 2) goto slow;
-        OUT_OF_LINE(done, plain_assignment(sp[-2], sp[-1]));
-        if (!done) goto slow;
+        if (DEPTH < 2 || !plain_assignment(sp[-2], sp[-1])) goto slow;
         sp -= 2;
         NEXT();
     }
-    // ADD, SUB, MUL of the common operand types.
+    // ADD, SUB, MUL: integers and reals inline, currency out of line.
 #define ARITHMETIC(name, op)                                                                       \
     CASE(name) {                                                                                   \
         if (DEPTH < 2) goto slow;                                                                  \
-        OUT_OF_LINE(done, ops::plain_arithmetic(sp[-2], sp[-1], ops::Arith::op));                 \
-        if (!done) goto slow;                                                                      \
+        if (!ops::plain_number_arithmetic(sp[-2], sp[-1], ops::Arith::op)) {                       \
+            OUT_OF_LINE(done, ops::plain_arithmetic(sp[-2], sp[-1], ops::Arith::op));             \
+            if (!done) goto slow;                                                                  \
+        }                                                                                          \
         --sp;                                                                                      \
         NEXT();                                                                                    \
     }
     ARITHMETIC(ADD, Add)
     ARITHMETIC(SUB, Sub)
     ARITHMETIC(MUL, Mul)
-    // Fused: REF a; LD.T i; IDX.VAL or IDX.REF. The reference and the index
-    // go where the two instructions push them, then the subscript is made.
-#define FUSED_SUBSCRIPT(form, t, by_value)                                                         \
-    FUSED_CASE(REF_LD_IDX_##form##_##t) {                                                          \
-        const VARIABLEVM& v = LOCAL_AT(0);                                                         \
-        const std::uint8_t* pi = ops::plain_storage(LOCAL_AT(3), SIZE_##t);                        \
-        if (!v.value || !pi || end - sp < 2) goto slow;                                            \
-        sp[1].SET_##t(GET_##t(pi));                                                                \
-        OUT_OF_LINE(done, ops::local_subscript(sp, v, by_value));                                  \
-        if (!done) goto slow;                                                                      \
+
+    // Fused element opcodes. Each reads its subscripts and number where the
+    // instructions have them (element_index, element_number), makes every
+    // check of the instructions it stands for, and falls back before it
+    // changes anything; the cells above the top serve as scratch (the
+    // sequence would have pushed there).
+    // REF a; i; IDX.VAL or IDX.REF: pushes a[i], or a reference to it.
+#define FUSED_SUBSCRIPT(name, by_value)                                                            \
+    FUSED_CASE(name) {                                                                             \
+        std::int32_t n;                                                                            \
+        const std::size_t li = element_index(ip + 2, locals, n);                                   \
+        if (!li || end - sp < 2) goto slow;                                                        \
+        const ops::PlainArray a = ops::plain_array(LOCAL_AT(0));                                   \
+        const std::uint8_t* e = ops::plain_element<by_value>(a, n);                                \
+        if (!e) goto slow;                                                                         \
+        ops::set_element<by_value>(*sp, a, e);                                                     \
         ++sp;                                                                                      \
-        ip += 6;                                                                                   \
+        ip += 3 + li;                                                                              \
         NEXT();                                                                                    \
     }
-    FUSED_SUBSCRIPT(VAL, I32, true)
-    FUSED_SUBSCRIPT(VAL, I16, true)
-    FUSED_SUBSCRIPT(REF, I32, false)
-    FUSED_SUBSCRIPT(REF, I16, false)
+    FUSED_SUBSCRIPT(REF_IDX_VAL, true)
+    FUSED_SUBSCRIPT(REF_IDX_REF, false)
+    // REF a; i; IDX.REF; x; ASSIGN (ADDEQ, SUBEQ): a[i] = x (+= x, -= x).
+    FUSED_CASE(ELEM_SET) {
+        std::int32_t n;
+        const std::size_t li = element_index(ip + 2, locals, n);
+        if (!li || end - sp < 2) goto slow;
+        const std::uint8_t* x = ip + 3 + li;
+        const std::size_t lx = element_number(x, locals, *sp);
+        if (!lx) goto slow;
+        const ops::PlainArray a = ops::plain_array(LOCAL_AT(0));
+        std::uint8_t* e = ops::plain_element<false>(a, n);
+        const std::uint8_t last = x[lx];
+        const std::uint16_t t = a.type & type::BaseMask;
+        if (!e || !(last == op_byte(Op::ASSIGN) ? plain_store(e, t, *sp)
+                                                : ops::plain_compound(e, t, *sp, last == op_byte(Op::ADDEQ))))
+            goto slow;
+        ip = x + lx + 1;
+        NEXT();
+    }
+    // REF a; i; IDX.REF; REF b; j; IDX.VAL; x; op; ASSIGN: a[i] = b[j] op x.
+    FUSED_CASE(ELEM_UPDATE) {
+        std::int32_t n, m;
+        const std::size_t li = element_index(ip + 2, locals, n);
+        if (!li || end - sp < 3) goto slow;
+        const std::uint8_t* rb = ip + 3 + li;
+        const std::size_t lj = element_index(rb + 3, locals, m);
+        if (!lj) goto slow;
+        const std::uint8_t* x = rb + 4 + lj;
+        const std::size_t lx = element_number(x, locals, sp[1]);
+        if (!lx) goto slow;
+        const std::uint8_t o = x[lx];
+        const ops::PlainArray a = ops::plain_array(LOCAL_AT(0));
+        const ops::PlainArray b = ops::plain_array(locals[static_cast<std::size_t>(bytes::get_i16(rb + 1))]);
+        std::uint8_t* ea = ops::plain_element<false>(a, n);
+        const std::uint8_t* eb = ops::plain_element<true>(b, m);
+        if (!ea || !eb) goto slow;
+        ops::set_element<true>(*sp, b, eb);
+        if (!ops::plain_number_arithmetic(*sp, sp[1], o == op_byte(Op::ADD)   ? ops::Arith::Add
+                                                      : o == op_byte(Op::SUB) ? ops::Arith::Sub
+                                                                              : ops::Arith::Mul) ||
+            !plain_store(ea, a.type & type::BaseMask, *sp))
+            goto slow;
+        ip = x + lx + 2;
+        NEXT();
+    }
 
     // Fused: LD.STR a; PUSHSTR k (or LD.STR b); CONCAT; ST.STR a. The text
     // is appended to a's own string (VAL_bChaineAjouteEnPlace) instead of

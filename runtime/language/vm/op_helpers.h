@@ -86,13 +86,14 @@ inline std::uint8_t* plain_number_storage(const VARIABLEVM& v, std::size_t size)
     return size <= 10 ? plain_storage_of(v, kPlainTypes.numbers[size]) : nullptr;
 }
 
-// The common subscript, done in place on the two top cells: a 16-bit index
-// (or a 32-bit one within 16 bits) of a one-dimension array of numbers held
-// by reference, within its bounds and its 65535 bytes. The array's cell
-// becomes the element's value (`by_value`, for the types of
-// set_number_value) or a reference to it; the caller drops the index's cell.
-// False, with nothing changed, in every other case: the general subscript
-// takes it (and raises what it raises).
+// The common subscript: a 16-bit index (or a 32-bit one within 16 bits) of a
+// one-dimension array of numbers held by reference, within its bounds and its
+// 65535 bytes. The helpers below answer it without a call (the run loop's
+// cases use them too); in every other case they answer false or nullptr,
+// with nothing changed, and the general subscript takes it (and raises what
+// it raises). An array outside the arena's range is left to the general
+// path, whose checked conversion stops the process.
+//
 // The array of a plain subscript as a reference cell shows it: its type
 // byte, dynamic-reference byte, length, first dimension and storage slot.
 struct PlainArray {
@@ -100,9 +101,22 @@ struct PlainArray {
     std::uint16_t length, count;
     std::uint32_t slot;
 };
-// The subscript of `array` by the index cell into `out`.
-template <bool ByValue> inline bool plain_subscript_of(const PlainArray& array, const CELLULEVM& index, CELLULEVM& out) {
-    std::int32_t n;
+// The array a reference cell designates.
+inline PlainArray plain_array(const CELLULEVM& array) {
+    return {array.type_byte(), array.b[11], array.length(), bytes::get_u16(array.b, 14), array.u32()};
+}
+// The reference REF would push for an array local: the descriptor with the
+// reference bit, dimensions cleared when there are none; an unbound local,
+// or one outside the arena, gives slot 0 (refused).
+inline PlainArray plain_array(const VARIABLEVM& array) {
+    const TypeDescriptor& d = array.desc;
+    const auto at = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(array.value));
+    return {static_cast<std::uint8_t>(d.type | type::ByRef), d.ext, d.length,
+            static_cast<std::uint16_t>(d.dim_count() ? d.dims[0] : 0),
+            win::arena::inside(at) ? static_cast<std::uint32_t>(at) : 0u};
+}
+// The index of a plain subscript's cell: a 16-bit or a 32-bit integer.
+inline bool plain_index(const CELLULEVM& index, std::int32_t& n) {
     const std::uint16_t w = index.type_word();
     if (w == type::I16 && index.length() == 0)
         n = index.i16();
@@ -110,37 +124,124 @@ template <bool ByValue> inline bool plain_subscript_of(const PlainArray& array, 
         n = index.i32();
     else
         return false;
+    return true;
+}
+// The storage of element n (from 1) of the array, read by value (the types
+// of set_number_value) or by reference.
+template <bool ByValue> inline std::uint8_t* plain_element(const PlainArray& array, std::int32_t n) {
     const std::uint8_t t = array.type;
     const std::uint8_t base = t & type::BaseMask;
     const std::uint16_t count = array.count;
     if (t != (base | type::ByRef | (1 << type::DimShift)) || array.ext != 0 || base < type::U8 ||
         base > type::Currency || n < 1 || n > count || n > 32767 || array.slot == 0)
-        return false;
+        return nullptr;
     const std::uint32_t size = kTypeSize[base];
     if (size * count > 65535 || (ByValue && !is_number_value_type(base)))
-        return false;
-    auto* element = static_cast<std::uint8_t*>(win::arena::ptr_of(array.slot)) + size * std::uint32_t(n - 1);
+        return nullptr;
+    const std::uint64_t element = std::uint64_t(array.slot) + size * std::uint32_t(n - 1);
+    // A reference holds the element's slot: the element is in the arena too.
+    if (!win::arena::inside(array.slot) || (!ByValue && !win::arena::inside(element)))
+        return nullptr;
+    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(element));
+}
+// What the subscript leaves in `out`: the element's value, or a reference.
+template <bool ByValue> inline void set_element(CELLULEVM& out, const PlainArray& array, const std::uint8_t* element) {
+    const std::uint8_t base = array.type & type::BaseMask;
     if constexpr (ByValue) {
         set_number_value(out, element, base);
     } else {
         TypeDescriptor d;
         d.type = base;
         d.length = array.length;
-        out.set_reference(win::arena::slot_of(element), d);
+        out.set_reference(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(element)), d);
     }
+}
+// The subscript of `array` by the index cell into `out`.
+template <bool ByValue> inline bool plain_subscript_of(const PlainArray& array, const CELLULEVM& index, CELLULEVM& out) {
+    std::int32_t n;
+    if (!plain_index(index, n))
+        return false;
+    const std::uint8_t* element = plain_element<ByValue>(array, n);
+    if (!element)
+        return false;
+    set_element<ByValue>(out, array, element);
     return true;
 }
+// Done in place on the two top cells: the array's cell becomes the element's
+// value (`by_value`) or a reference to it; the caller drops the index's cell.
 inline bool plain_subscript(CELLULEVM& array, const CELLULEVM& index, bool by_value) {
-    const PlainArray a{array.type_byte(), array.b[11], array.length(), bytes::get_u16(array.b, 14), array.u32()};
+    const PlainArray a = plain_array(array);
     return by_value ? plain_subscript_of<true>(a, index, array) : plain_subscript_of<false>(a, index, array);
 }
 
-// REF of an array local and the subscript of plain_subscript in one: at[1]
-// holds the index; at[0] becomes what REF then IDX.VAL (or IDX.REF) leave
-// there. False, with at[0] left as it was, where plain_subscript refuses.
-bool local_subscript(CELLULEVM* at, const VARIABLEVM& array, bool by_value);
+// += or -= of a 32-bit amount on the integer variable at p of type word T (a
+// byte, a 16 or 32-bit integer, signed or not), wrapping at its width; false
+// for any other type.
+inline bool add_to_integer(std::uint8_t* p, std::uint16_t T, std::uint32_t y) {
+    switch (T) {
+    case type::U8:
+        p[0] = static_cast<std::uint8_t>(p[0] + y);
+        return true;
+    case type::I16:
+    case type::U16:
+        bytes::put_u16(p, 0, static_cast<std::uint16_t>(bytes::get_u16(p) + y));
+        return true;
+    case type::I32:
+    case type::U32:
+        bytes::put_u32(p, 0, bytes::get_u32(p) + y);
+        return true;
+    default:
+        return false;
+    }
+}
+// The common += and -= on a variable of type word T: an integer value on an
+// integer variable, an 8-byte real on an 8-byte real. False, with nothing
+// changed, where the general compound assignment must run.
+inline bool plain_compound(std::uint8_t* p, std::uint16_t T, const CELLULEVM& value, bool add) {
+    const std::uint16_t w = value.type_word();
+    if (w == type::I16 || w == type::I32) {
+        const std::uint32_t y = w == type::I16 ? std::uint32_t(std::int32_t(value.i16())) : value.u32();
+        return add_to_integer(p, T, add ? y : 0u - y);
+    }
+    if (w == type::R8 && T == type::R8) {
+        bytes::put_f64(p, 0, bytes::get_f64(p) + (add ? value.f64() : -value.f64()));
+        return true;
+    }
+    return false;
+}
 
 enum class Arith { Add, Sub, Mul, Div };
+// The integer and real operands of plain_arithmetic, inline for the run
+// loop: two 16-bit integers (a sum or difference wraps, a product that does
+// not fit gives 32 bits), two 32-bit ones or one of each (wrapping), two
+// 8-byte reals. False, with nothing changed, for any other operands.
+inline bool plain_number_arithmetic(CELLULEVM& a, const CELLULEVM& b, Arith op) {
+    const std::uint16_t wa = a.type_word(), wb = b.type_word();
+    const bool ia = wa == type::I16 || wa == type::I32, ib = wb == type::I16 || wb == type::I32;
+    if (op == Arith::Div)
+        return false;
+    if (wa == type::I16 && wb == type::I16) {
+        const std::int32_t x = a.i16(), y = b.i16();
+        const std::int32_t r = op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y;
+        if (op != Arith::Mul || (r >= -32768 && r <= 32767))
+            a.set_i16(static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(r))));
+        else
+            a.set_i32(r);
+        return true;
+    }
+    if (ia && ib) { // a 16-bit operand is widened to 32 bits
+        const std::uint32_t x = wa == type::I16 ? std::uint32_t(std::int32_t(a.i16())) : a.u32();
+        const std::uint32_t y = wb == type::I16 ? std::uint32_t(std::int32_t(b.i16())) : b.u32();
+        a.set_i32(static_cast<std::int32_t>(op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y));
+        return true;
+    }
+    if (wa == type::R8 && wb == type::R8) {
+        const double x = a.f64(), y = b.f64();
+        a.set_f64(op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y);
+        return true;
+    }
+    return false;
+}
 // The four operations but the division on the common operands, without the
 // general promotion: two 16-bit integers, two 32-bit ones or one of each,
 // two 8-byte reals, two currency amounts or an amount and an integer. The

@@ -303,32 +303,10 @@ void arithmetic(VMCONTEXTE* c, Operands& o, Arith op) {
 bool ops::plain_arithmetic(CELLULEVM& a, const CELLULEVM& b, Arith op) {
     if (op == Arith::Div)
         return false;
+    if (plain_number_arithmetic(a, b, op))
+        return true;
     const std::uint16_t wa = a.type_word(), wb = b.type_word();
     const bool ia = wa == type::I16 || wa == type::I32, ib = wb == type::I16 || wb == type::I32;
-    if (wa == type::I16 && wb == type::I16) {
-        const std::int32_t x = a.i16(), y = b.i16();
-        if (op == Arith::Mul) {
-            const std::int32_t p = x * y;
-            if (p >= -32768 && p <= 32767)
-                a.set_i16(static_cast<std::int16_t>(p));
-            else
-                a.set_i32(p);
-        } else {
-            a.set_i16(wrap16(op == Arith::Add ? x + y : x - y));
-        }
-        return true;
-    }
-    if (ia && ib) { // a 16-bit operand is widened to 32 bits
-        const std::uint32_t x = wa == type::I16 ? std::uint32_t(std::int32_t(a.i16())) : a.u32();
-        const std::uint32_t y = wb == type::I16 ? std::uint32_t(std::int32_t(b.i16())) : b.u32();
-        a.set_i32(s(op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y));
-        return true;
-    }
-    if (wa == type::R8 && wb == type::R8) {
-        const double x = a.f64(), y = b.f64();
-        a.set_f64(op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y);
-        return true;
-    }
     if ((wa == type::Currency || ia) && (wb == type::Currency || ib) && (wa == type::Currency || wb == type::Currency)) {
         // Amounts within 64 bits (every everyday amount) are worked on as
         // 64-bit counts of millionths, with the results of the 80-bit
@@ -728,13 +706,7 @@ void compound(VMCONTEXTE* c, const CELLULEVM& target, CELLULEVM& operand, bool a
     case type::I32:
     case type::U32: {
         convert_cell(c, operand, type::I32);
-        const std::uint32_t y = add ? operand.u32() : 0u - operand.u32();
-        if (T == type::U8)
-            p[0] = static_cast<std::uint8_t>(p[0] + y);
-        else if (T == type::I16 || T == type::U16)
-            bytes::put_u16(p, 0, static_cast<std::uint16_t>(bytes::get_u16(p) + y));
-        else
-            bytes::put_u32(p, 0, bytes::get_u32(p) + y);
+        add_to_integer(p, T, add ? operand.u32() : 0u - operand.u32());
         return;
     }
     case type::R4:

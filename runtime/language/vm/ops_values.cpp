@@ -109,15 +109,6 @@ std::uint16_t pop_index(VMCONTEXTE* c) {
 
 } // namespace
 
-bool ops::local_subscript(CELLULEVM* at, const VARIABLEVM& array, bool by_value) {
-    // The reference cell REF would push: the descriptor with the reference
-    // bit, dimensions cleared when there are none.
-    const TypeDescriptor& d = array.desc;
-    const PlainArray a{static_cast<std::uint8_t>(d.type | type::ByRef), d.ext, d.length,
-                       static_cast<std::uint16_t>(d.dim_count() ? d.dims[0] : 0), win::arena::slot_of(array.value)};
-    return by_value ? plain_subscript_of<true>(a, at[1], at[0]) : plain_subscript_of<false>(a, at[1], at[0]);
-}
-
 void ops::subscript(VMCONTEXTE* c, bool by_value) {
     if (c->sp - c->floor() >= 2 && plain_subscript(c->sp[-2], c->sp[-1], by_value)) {
         --c->sp;

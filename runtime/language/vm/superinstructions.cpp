@@ -66,12 +66,17 @@ public:
             if (is(i, r.t.push) && is(i + 1, r.op) && is(i + 2, r.t.st))
                 return r.k_st;
         }
-        if (is(i, Op::REF) && (is(i + 1, Op::LD_I32) || is(i + 1, Op::LD_I16))) {
-            const bool wide = is(i + 1, Op::LD_I32);
-            if (is(i + 2, Op::IDX_VAL) || is(i + 2, Op::IDX_VAL2))
-                return wide ? fused::REF_LD_IDX_VAL_I32 : fused::REF_LD_IDX_VAL_I16;
-            if (is(i + 2, Op::IDX_REF) || is(i + 2, Op::IDX_REF2))
-                return wide ? fused::REF_LD_IDX_REF_I32 : fused::REF_LD_IDX_REF_I16;
+        if (is(i, Op::REF) && subscript(i + 1)) {
+            if (element_reference(i + 2)) {
+                if (is(i + 3, Op::REF) && subscript(i + 4) && element_value(i + 5) && number(i + 6) &&
+                    (is(i + 7, Op::ADD) || is(i + 7, Op::SUB) || is(i + 7, Op::MUL)) && is(i + 8, Op::ASSIGN))
+                    return fused::ELEM_UPDATE;
+                if (number(i + 3) && (is(i + 4, Op::ASSIGN) || is(i + 4, Op::ADDEQ) || is(i + 4, Op::SUBEQ)))
+                    return fused::ELEM_SET;
+                return fused::REF_IDX_REF;
+            }
+            if (element_value(i + 2))
+                return fused::REF_IDX_VAL;
         }
         if (is(i, Op::LD_STR) && (is(i + 1, Op::PUSHSTR) || is(i + 1, Op::LD_STR)) && is(i + 2, Op::CONCAT) &&
             is(i + 3, Op::ST_STR) && operand(i) == operand(i + 3))
@@ -85,6 +90,14 @@ public:
 
 private:
     bool is(std::size_t i, Op op) const { return i < starts_.size() && b_.code[starts_[i]] == op_byte(op); }
+    // The subscript of a fused element: a 32 or 16-bit local, or a constant.
+    bool subscript(std::size_t i) const {
+        return is(i, Op::LD_I32) || is(i, Op::LD_I16) || is(i, Op::PUSHI16) || is(i, Op::PUSHI32);
+    }
+    bool element_reference(std::size_t i) const { return is(i, Op::IDX_REF) || is(i, Op::IDX_REF2); }
+    bool element_value(std::size_t i) const { return is(i, Op::IDX_VAL) || is(i, Op::IDX_VAL2); }
+    // A number of an element statement: a local or a constant.
+    bool number(std::size_t i) const { return subscript(i) || is(i, Op::LD_R8) || is(i, Op::PUSHR8); }
     // The first operand (u16) of instruction i.
     std::uint16_t operand(std::size_t i) const { return bytes::get_u16(b_.code, starts_[i] + 1); }
     // A FOR.STEP whose target loads the limit (a local or a constant of the
@@ -128,9 +141,22 @@ void op_fused(VMCONTEXTE* c) {
 void fuse_instructions(CodeBlock& block) {
     block.run.assign(block.code, block.code + block.code_size);
     const Matcher m(block);
-    for (std::size_t i = 0; i < m.count(); ++i)
-        if (const std::uint8_t f = m.match(i))
-            block.run[m.offset(i)] = f;
+    // The instructions an element case reads from the code keep their bytes.
+    std::vector<bool> read(m.count() + 9, false);
+    for (std::size_t i = 0; i < m.count(); ++i) {
+        if (read[i])
+            continue;
+        const std::uint8_t f = m.match(i);
+        if (!f)
+            continue;
+        block.run[m.offset(i)] = f;
+        if (f == fused::REF_IDX_VAL || f == fused::REF_IDX_REF)
+            read[i + 1] = true;
+        if (f == fused::ELEM_SET)
+            read[i + 1] = read[i + 3] = read[i + 4] = true;
+        if (f == fused::ELEM_UPDATE)
+            read[i + 1] = read[i + 4] = read[i + 6] = read[i + 7] = read[i + 8] = true;
+    }
 }
 
 void install_fused_opcodes() {

@@ -27,8 +27,17 @@ struct CodeBlock;
 //   LK_op_T     LD.T a; PUSH.T k; op.T                push a op k
 //   K_op_ST_T   PUSH.T k; op.T; ST.T c                c = top op k, popped
 //   LK_rel_JZ   LD.I32 a; PUSHI32 k; rel.I32; JZ.I16 x   to x unless a rel k
-//   REF_LD_IDX_VAL_T, REF_LD_IDX_REF_T  REF a; LD.T i; IDX.VAL (or IDX.REF, or
-//               their 2 forms)   push a[i], or a reference to it
+// and, where i and j are subscripts (LD.I32 or LD.I16 of a local, PUSHI16 or
+// PUSHI32) and x a number (LD.I32, LD.I16, LD.R8 of a local, or PUSHI16,
+// PUSHI32, PUSHR8), IDX.VAL and IDX.REF standing for their 2 forms too:
+//   REF_IDX_VAL, REF_IDX_REF  REF a; i; IDX.VAL (or IDX.REF)  push a[i], or a
+//               reference to it
+//   ELEM_SET    REF a; i; IDX.REF; x; ASSIGN (or ADDEQ, SUBEQ)   a[i] = x
+//               (+= x, -= x)
+//   ELEM_UPDATE REF a; i; IDX.REF; REF b; j; IDX.VAL; x; op; ASSIGN, op one
+//               of ADD, SUB, MUL   a[i] = b[j] op x
+// Their cases read the subscripts, the number and the last instructions
+// from the code at run time: no other fused sequence starts there.
 //   FOR_LOOP_T_L, FOR_LOOP_T_K  FOR.STEP.T i,s,t where t holds LD.T l (or
 //               PUSH.T k) then FOR.TEST.T i,d,x: the step, the limit and
 //               the test, to x or past the test
@@ -56,10 +65,10 @@ enum : std::uint8_t {
     FOR_LOOP_I32_K,
     FOR_LOOP_I16_L,
     FOR_LOOP_I16_K,
-    REF_LD_IDX_VAL_I32,
-    REF_LD_IDX_VAL_I16,
-    REF_LD_IDX_REF_I32,
-    REF_LD_IDX_REF_I16,
+    REF_IDX_VAL,
+    REF_IDX_REF,
+    ELEM_SET,
+    ELEM_UPDATE,
     STR_APPEND_K,
     STR_APPEND_L,
     End // one past the last

@@ -50,7 +50,7 @@ protected:
         const char* expected; // "error N" or "TYPE VALUE"
     };
     // Runs every case both ways; `others` are procedures the cases call.
-    template <std::size_t N> void check(const Case (&cases)[N], const std::string& others = {}) {
+    template <class Cases> void check(const Cases& cases, const std::string& others = {}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(k.body);
             const std::string listing = others + ".proc P\n" + k.body + "\n RETVAL\n END\n.end\n";
@@ -286,6 +286,96 @@ TEST_F(DispatchTest, FusedSequences) {
          "i32 6"},
     };
     check(cases);
+}
+
+// Element statements fused into one opcode (a[i] = x, a[i] += x, a[i] -= x,
+// a[i] = b[j] op x) and the cases where one of their instructions must take
+// its handler's path: the fused case and the stored instructions agree.
+TEST_F(DispatchTest, ElementStatements) {
+    // Arrays A and B of `t` with A[2] and B[3] set by `set`, locals I = 2,
+    // H = 2, K = 5, X = 0.5, then `code`, then A[2] read.
+    auto elem = [](const char* t, const char* set, const std::string& code) {
+        return std::string(".local A ") + t + "[3]\n.local B " + t +
+               "[3]\n.local I i32\n.local H i16\n.local K i32\n.local X r8\n"
+               " PUSHI32 2\n ST.I32 I\n PUSHI16 2\n ST.I16 H\n PUSHI32 5\n ST.I32 K\n PUSHR8 0.5\n ST.8 X\n"
+               " REF A\n PUSHI16 2\n IDX.REF\n " +
+               set + "\n ASSIGN\n REF B\n PUSHI32 3\n IDX.REF2\n " + set + "\n ASSIGN\n" + code +
+               "\n REF A\n PUSHI16 2\n IDX.VAL";
+    };
+    const std::string update = " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN";
+    struct Row {
+        const char *type, *set;
+        std::string code;
+        const char* expected;
+        const char* in_test_mode = nullptr; // when not the same
+    };
+    const Row rows[] = {
+        // a[i] = a[i] + k, and the same twice.
+        {"i32", "PUSHI32 40", update, "i32 45"},
+        {"i32", "PUSHI32 40", update + "\n" + update, "i32 50"},
+        // Another array, a 16-bit index, a constant subscript, a 16-bit operand.
+        {"i32", "PUSHI32 40", " REF A\n LD.I16 H\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n LD.I16 H\n SUB\n ASSIGN", "i32 38"},
+        {"i32", "PUSHI32 2147483647",
+             " REF A\n PUSHI32 2\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL2\n PUSHI32 1\n ADD\n ASSIGN", "i32 -2147483648"},
+        {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n LD.I32 K\n MUL\n ASSIGN", "i32 200"},
+        {"i16", "PUSHI16 32767", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN", "i16 -32768"},
+        {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n LD.R8 X\n MUL\n ASSIGN", "r8 0.75"},
+        {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHR8 0.25\n SUB\n ASSIGN", "r8 1.25"},
+        // The handler's: a 16-bit product beyond 16 bits stored into a 16-bit
+        // element, a real and an integer, a byte element, currency, 2-byte
+        // elements and a 32-bit operand.
+        {"i16", "PUSHI16 300", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 300\n MUL\n ASSIGN", "i16 24464",
+         "error 4221"},
+        {"r8", "PUSHR8 1.5", update, "r8 6.5"},
+        {"u8", "PUSHI16 200", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 100\n ADD\n ASSIGN", "i16 44"},
+        {"cur", "PUSHI16 3", update, "cur 8"},
+        {"i16", "PUSHI16 3", update, "i16 8"},
+        // a[i] = x, += x, -= x.
+        {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", "i32 45"},
+        {"i32", "PUSHI32 40", " REF A\n LD.I16 H\n IDX.REF2\n PUSHI16 50\n SUBEQ", "i32 -10"},
+        {"u8", "PUSHI16 250", " REF A\n PUSHI16 2\n IDX.REF\n PUSHI16 10\n ADDEQ", "i16 4"},
+        {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n SUBEQ", "r8 1"},
+        {"i16", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI16 -7\n ASSIGN", "i16 -7"},
+        // The handler's: a real added to an integer, a 4-byte real, a value
+        // of another type, an array of texts.
+        {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 2\n ADDEQ", "i32 42"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 0.25\n ADDEQ", "r4 1.75"},
+        {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "r8 5"},
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "str \"5\""},
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", "str \"a5\""},
+        // Out of bounds: the target, the source, a constant; a 32-bit index
+        // beyond 16 bits (cut to 2 outside test mode).
+        {"i32", "PUSHI32 40", " REF A\n PUSHI32 4\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", "error 2709"},
+        {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 0\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", "error 2709"},
+        {"i32", "PUSHI32 40", " REF A\n PUSHI32 -1\n IDX.REF\n LD.I32 K\n ASSIGN", "error 2709"},
+        {"i32", "PUSHI32 40", " REF A\n PUSHI32 65538\n IDX.REF\n LD.I32 K\n ASSIGN", "i32 5", "error 4221"},
+        {"i32", "PUSHI32 40",
+             " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI32 65539\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", "i32 45",
+         "error 4221"},
+        // A subscript or operand local of another type; a scalar subscripted.
+        {"i32", "PUSHI32 40", " REF A\n LD.I32 H\n IDX.REF\n LD.I32 K\n ASSIGN", "error 2713"},
+        {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 K\n ADDEQ", "error 2713"},
+        {"i32", "PUSHI32 40", " REF K\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "error 2708"},
+        {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n REF K\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", "error 2708"},
+        // A jump to the second subscript of a statement runs the rest of it.
+        {"i32", "PUSHI32 40",
+             " REF A\n PUSHI16 2\n IDX.REF\n JMP M\n REF A\n LD.I32 I\n IDX.REF\nM:\n REF A\n LD.I32 I\n IDX.VAL\n"
+             " LD.I32 K\n ADD\n ASSIGN", "i32 45"},
+    };
+    std::vector<std::string> bodies;
+    for (const Row& r : rows)
+        bodies.push_back(elem(r.type, r.set, r.code));
+    // Outside test mode, then in test mode (where a 32-bit subscript beyond
+    // 16 bits is refused).
+    for (bool test_mode : {false, true}) {
+        SCOPED_TRACE(test_mode ? "test mode" : "not in test mode");
+        std::vector<Case> cases;
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            cases.push_back({bodies[i].c_str(), test_mode && rows[i].in_test_mode ? rows[i].in_test_mode : rows[i].expected});
+        VAL_vSetModeTest(test_mode);
+        check(cases);
+    }
+    VAL_vSetModeTest(false);
 }
 
 // S = S + K and S = S + T: appended in place by the run loop, joined and

@@ -59,9 +59,26 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
         {" LD.I32 A\n PUSHI32 2\n LT.I32\n JZ.I16 L\nL:", {{0, LK_LT_JZ}}},
         {" LD.I32 A\n PUSHI32 2\n NE.I32\n JZ.I16 L\nL:", {{0, LK_NE_JZ}}},
         {" LD.I32 A\n PUSHI32 2\n LT.I32\n JZ L\nL:", {}},
-        {" REF A\n LD.I32 B\n IDX.VAL\n DROP", {{0, REF_LD_IDX_VAL_I32}}},
-        {" REF A\n LD.I16 H\n IDX.REF2\n DROP", {{0, REF_LD_IDX_REF_I16}}},
+        // Subscripts of an array local by a local or a constant.
+        {" REF A\n LD.I32 B\n IDX.VAL\n DROP", {{0, REF_IDX_VAL}}},
+        {" REF A\n LD.I16 H\n IDX.REF2\n DROP", {{0, REF_IDX_REF}}},
+        {" REF A\n PUSHI32 7\n IDX.VAL2\n DROP", {{0, REF_IDX_VAL}}},
         {" REF A\n LD.R8 X\n IDX.VAL\n DROP", {}},
+        // Element statements: a[i] = x, += x, -= x, and a[i] = b[j] op x,
+        // whose second subscript is fused too (a jump may reach it).
+        {" REF A\n PUSHI16 2\n IDX.REF\n LD.I32 C\n ASSIGN", {{0, ELEM_SET}}},
+        {" REF A\n LD.I32 B\n IDX.REF2\n PUSHR8 0.5\n ADDEQ", {{0, ELEM_SET}}},
+        {" REF A\n LD.I32 B\n IDX.REF\n PUSHI16 1\n SUBEQ", {{0, ELEM_SET}}},
+        {" REF A\n LD.I32 B\n IDX.REF\n REF A\n LD.I32 B\n IDX.VAL\n LD.I32 C\n ADD\n ASSIGN",
+         {{0, ELEM_UPDATE}, {7, REF_IDX_VAL}}},
+        {" REF A\n PUSHI32 1\n IDX.REF\n REF B\n LD.I16 H\n IDX.VAL2\n PUSHR8 2\n MUL\n ASSIGN",
+         {{0, ELEM_UPDATE}, {9, REF_IDX_VAL}}},
+        // A value that is not a number of a local or a constant, an operator
+        // with no element form, a second subscript.
+        {" REF A\n LD.I32 B\n IDX.REF\n PUSHSTR \"x\"\n ASSIGN", {{0, REF_IDX_REF}}},
+        {" REF A\n LD.I32 B\n IDX.REF\n REF A\n LD.I32 B\n IDX.VAL\n LD.I32 C\n DIV\n ASSIGN",
+         {{0, REF_IDX_REF}, {7, REF_IDX_VAL}}},
+        {" REF A\n LD.I32 B\n IDX.REF\n PUSHI16 3\n IDX.REF\n LD.I32 C\n ASSIGN", {{0, REF_IDX_REF}}},
         // The back-edge of a loop with its limit and test.
         {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {{9, FOR_LOOP_I32_L}}},
         {"T:\n PUSHI32 9\n FOR.TEST.I32 A, 0, D\n FOR.STEP.I32 A, -1, T\nD:", {{11, FOR_LOOP_I32_K}}},

@@ -44,18 +44,19 @@ bool is_member_of(const VARIABLEVM& member, const VARIABLEVM& structure) {
 
 // Binds parameter p to its argument cell.
 inline void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int frame_mode) {
-    TypeDescriptor d = cell.desc();
-    if (d.by_ref() || d.base() == type::Object) {
+    if (cell.by_ref() || cell.base() == type::Object) {
         v.value = cell.ptr();
     } else {
         v.value = cell.value();
-        if (d.word() == type::DynString)
+        if (cell.type_word() == type::DynString)
             take_text_argument(ctx, v, cell);
     }
-    d.type &= static_cast<std::uint8_t>(~type::ByRef);
-    if (!d.dim_count())
-        d.dims[0] = d.dims[1] = d.dims[2] = 0;
-    v.desc = d;
+    // The cell's descriptor as it is, less the reference bit (and the
+    // dimensions of a value that has none).
+    v.desc = cell.desc();
+    v.desc.type &= static_cast<std::uint8_t>(~type::ByRef);
+    if (!v.desc.dim_count())
+        v.desc.dims[0] = v.desc.dims[1] = v.desc.dims[2] = 0;
     if (frame_mode == 2)
         VM_vPublieVariable(ctx, v);
 }

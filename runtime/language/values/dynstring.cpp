@@ -397,10 +397,14 @@ void VAL_vChaineAjoute(VMCONTEXTE* ctx, void* variable, char* source) {
     const std::uint32_t a = VAL_nChaineLongueur(s);
     const std::uint32_t b = VAL_nChaineLongueur(source);
     const bool self = (s == source);
-    if (!set_length(ctx, variable, a + b))
-        return;
-    char* t = VAL_pChaineDeSlot(variable);
-    std::memcpy(t + a, self ? t : source, b);
+    // In place where it can be; otherwise the general growth, which raises
+    // what it raises (its new bytes are cleared, then written).
+    if (!VAL_bChaineAjouteEnPlace(variable, source, b)) {
+        if (!set_length(ctx, variable, a + b))
+            return;
+        char* t = VAL_pChaineDeSlot(variable);
+        std::memcpy(t + a, self ? t : source, b);
+    }
     if (!self && VAL_bChaineTemporaire(source))
         VAL_vChaineLibere(source);
 }

@@ -383,7 +383,8 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
                 throw;
             }
         }
-        VAL_vLibereCelluleTemporaire(cell);
+        if (cell.type_word() == type::DynString) // only a text cell can hold a temporary
+            VAL_vLibereCelluleTemporaire(cell);
     }
     if (a.has(0) && a.marks[0] == cadre::Written)
         VM_vSetResultat(ctx, a.types[0], a.length(0), a.value(0));
@@ -400,7 +401,8 @@ BuiltinSite* VM_pSiteFonction(VMCONTEXTE* ctx, const std::uint8_t* instruction) 
 void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction) {
     if (count > cadre::kMaxArguments)
         raise(ctx, msg::TropDeParametres, msg::AppelFonctionStandard);
-    VAL_vLibereCelluleTemporaire(ctx->result);
+    if (ctx->result.type_word() == type::DynString) // only a text cell can hold a temporary
+        VAL_vLibereCelluleTemporaire(ctx->result);
     ctx->result.clear();
     // A call made while another call of this context runs (a handler that
     // runs code on it) gets a scratch of its own, so that the outer call's

@@ -31,6 +31,13 @@ const VARIABLEVM& local_at(const VARIABLEVM* locals, const std::uint8_t* p) {
     return locals[static_cast<std::size_t>(bytes::get_i16(p))];
 }
 
+// Whether the subscript instructions at p and q (of `length` bytes, 3 or 5)
+// are the same.
+bool same_subscript(const std::uint8_t* p, const std::uint8_t* q, std::size_t length) {
+    return p[0] == q[0] && bytes::get_u16(p + 1) == bytes::get_u16(q + 1) &&
+           (length == 3 || bytes::get_u16(p + 3) == bytes::get_u16(q + 3));
+}
+
 } // namespace
 
 const std::uint8_t* element_set(const std::uint8_t* ip, const VARIABLEVM* locals, std::ptrdiff_t room) {
@@ -54,13 +61,16 @@ const std::uint8_t* element_set(const std::uint8_t* ip, const VARIABLEVM* locals
 }
 
 const std::uint8_t* element_update(const std::uint8_t* ip, const VARIABLEVM* locals, std::ptrdiff_t room) {
-    std::int32_t n, m;
+    std::int32_t n, m = 0;
     ops::PlainNumber v{}, y{};
     const std::size_t li = element_index(ip + 2, locals, n);
     if (!li || room < 3)
         return nullptr;
     const std::uint8_t* rb = ip + 3 + li;
-    const std::size_t lj = element_index(rb + 3, locals, m);
+    // a[i] = a[i] op x: the element is found once (an element read by value
+    // passes every check of one by reference).
+    const bool same = bytes::get_u16(ip) == bytes::get_u16(rb + 1) && same_subscript(ip + 2, rb + 3, li);
+    const std::size_t lj = same ? li : element_index(rb + 3, locals, m);
     if (!lj)
         return nullptr;
     const std::uint8_t* x = rb + 4 + lj;
@@ -68,10 +78,14 @@ const std::uint8_t* element_update(const std::uint8_t* ip, const VARIABLEVM* loc
     if (!lx)
         return nullptr;
     const std::uint8_t o = x[lx];
-    const ops::PlainArray a = ops::plain_array(local_at(locals, ip));
     const ops::PlainArray b = ops::plain_array(local_at(locals, rb + 1));
-    std::uint8_t* ea = ops::plain_element<false>(a, n);
-    const std::uint8_t* eb = ops::plain_element<true>(b, m);
+    std::uint8_t* eb = ops::plain_element<true>(b, same ? n : m);
+    ops::PlainArray a = b;
+    std::uint8_t* ea = eb;
+    if (!same) {
+        a = ops::plain_array(local_at(locals, ip));
+        ea = ops::plain_element<false>(a, n);
+    }
     const ops::Arith op = o == op_byte(Op::ADD) ? ops::Arith::Add : o == op_byte(Op::SUB) ? ops::Arith::Sub : ops::Arith::Mul;
     if (!ea || !eb || !ops::stored_plain_number(eb, b.type & type::BaseMask, v) ||
         !ops::plain_number_arithmetic(v, y, op) || !ops::store_plain_number(ea, a.type & type::BaseMask, v))

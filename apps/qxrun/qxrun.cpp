@@ -83,11 +83,12 @@ std::string printable(const std::string& cp1252) {
     return out + qxcli::escaped(win::cp1252_to_utf8(cp1252.substr(from)));
 }
 
-// The texts of the message boxes the runtime showed since `from`.
+// The texts of the message boxes the runtime showed since `from` (those the
+// journal still keeps).
 std::string boxes_since(std::size_t from) {
     std::string text;
     const auto& boxes = win::msgbox::journal();
-    for (std::size_t i = from; i < boxes.size(); ++i)
+    for (std::size_t i = std::max(from, boxes.first()); i < boxes.size(); ++i)
         text += "qxrun: " + printable(boxes[i].text) + "\n";
     return text;
 }

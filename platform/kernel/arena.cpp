@@ -10,6 +10,7 @@ namespace win::arena {
 
 namespace detail {
 std::atomic<std::uint64_t> range_base{0}, range_end{0};
+std::atomic<std::size_t> aside_blocks{0}, aside_bytes{0};
 
 const Range& arena_range() {
     static const Range r = [] {
@@ -66,7 +67,11 @@ bool is_block(const void* p) {
 
 Stats stats() {
     std::lock_guard g(lock());
-    return detail::allocator().stats();
+    Stats s = detail::allocator().stats();
+    s.aside_blocks = detail::aside_blocks.load(std::memory_order_relaxed);
+    s.live_blocks -= s.aside_blocks;
+    s.live_bytes -= detail::aside_bytes.load(std::memory_order_relaxed);
+    return s;
 }
 
 bool contains(const void* p) {

@@ -148,7 +148,7 @@ public:
 
     bool is_block(const void* p) const override { return blocks_.count(addr(p)) != 0; }
 
-    Stats stats() const override { return {blocks_.size(), live_bytes_, range_.end - range_.base, mapped_bytes_}; }
+    Stats stats() const override { return {blocks_.size(), live_bytes_, range_.end - range_.base, mapped_bytes_, 0}; }
 
 private:
     static std::uint64_t guard_of(const Block& b) { return b.guarded ? kPage : kRedZone; }

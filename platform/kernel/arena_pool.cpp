@@ -152,7 +152,7 @@ public:
     }
 
     Stats stats() const override {
-        return {live_blocks_, live_bytes_, range_.end - range_.base, committed_end_ - range_.base};
+        return {live_blocks_, live_bytes_, range_.end - range_.base, committed_end_ - range_.base, 0};
     }
 
 private:

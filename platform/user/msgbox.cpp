@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace win {
 
@@ -34,7 +37,7 @@ struct OpenBox {
 };
 
 struct Boxes {
-    std::vector<msgbox::Record> journal;
+    msgbox::Journal journal;
     std::vector<OpenBox*> open; // innermost last
     msgbox::Responder responder;
 };
@@ -42,6 +45,13 @@ struct Boxes {
 Boxes& boxes() {
     static Boxes b;
     return b;
+}
+
+// Journals a box; the boxes still open keep their lines.
+std::size_t journal_box(msgbox::Record record) {
+    Boxes& bx = boxes();
+    const std::size_t keep_from = bx.open.empty() ? bx.journal.size() : bx.open.front()->index;
+    return bx.journal.add(std::move(record), keep_from);
 }
 
 OpenBox* box_of(HWND hwnd) {
@@ -269,7 +279,32 @@ using namespace user;
 
 namespace msgbox {
 
-const std::vector<Record>& journal() { return boxes().journal; }
+const Record& Journal::operator[](std::size_t i) const {
+    if (i < dropped_ || i - dropped_ >= kept_.size())
+        throw std::out_of_range("message box " + std::to_string(i) + " is not in the journal (it keeps " +
+                                std::to_string(first()) + " to " + std::to_string(size()) + ")");
+    return kept_[i - dropped_];
+}
+
+Record& Journal::operator[](std::size_t i) {
+    return const_cast<Record&>(std::as_const(*this)[i]);
+}
+
+std::size_t Journal::add(Record record, std::size_t keep_from) {
+    kept_.push_back(std::move(record));
+    while (kept_.size() > kKept && dropped_ < keep_from) {
+        kept_.pop_front();
+        ++dropped_;
+    }
+    return size() - 1;
+}
+
+void Journal::clear() {
+    kept_.clear();
+    dropped_ = 0;
+}
+
+const Journal& journal() { return boxes().journal; }
 void clear_journal() { boxes().journal.clear(); }
 void set_responder(Responder responder) { boxes().responder = std::move(responder); }
 
@@ -292,8 +327,8 @@ int default_answer(UINT flags) {
 }
 
 void record_fatal(LPCSTR text) {
-    boxes().journal.push_back(Record{0, 0, text ? text : "", "Fatal Application Exit",
-                                     MB_OK | MB_ICONHAND | MB_SYSTEMMODAL, IDOK, AnsweredBy::Default});
+    journal_box(Record{0, 0, text ? text : "", "Fatal Application Exit", MB_OK | MB_ICONHAND | MB_SYSTEMMODAL,
+                       IDOK, AnsweredBy::Default});
 }
 
 BOOL answer(int result) {
@@ -319,8 +354,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     Boxes& bx = boxes();
     msgbox::Record rec{0, owner, text ? text : "", caption ? caption : "Error", type, 0,
                        msgbox::AnsweredBy::Open};
-    bx.journal.push_back(rec);
-    std::size_t index = bx.journal.size() - 1;
+    std::size_t index = journal_box(std::move(rec));
     if (owner && !IsWindow(owner)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         bx.journal[index].answered = msgbox::AnsweredBy::Close;

@@ -456,6 +456,10 @@ std::uint8_t* EXE_pTableInstances() {
 win::BOOL EXE_bInitInstance(std::uint32_t, win::HINSTANCE instance) {
     inst.instance = instance;
     inst.first_library_context = 0;
+    // A start begins an instance that is not ended yet, even when its first
+    // step fails: the caller's one-time end then runs the whole end list, as
+    // for any failed start, whatever instance ended before in the process.
+    inst.ended = 0;
     return run_table("start", kDemarrage) ? win::TRUE : win::FALSE;
 }
 
@@ -607,6 +611,9 @@ void fail_member(const std::string& name) {
 }
 void set_edition_marker(const std::string& marker) {
     seams().marker = marker;
+}
+void reset() {
+    seams() = TestSeams{};
 }
 } // namespace instance_test
 

@@ -106,6 +106,8 @@ void clear_journal();
 void fail_member(const std::string& name);
 // Replaces the edition marker compiled into the library.
 void set_edition_marker(const std::string& marker);
+// The journal, the failing member and the marker as a fresh process has them.
+void reset();
 } // namespace instance_test
 
 } // namespace qx

@@ -2,6 +2,7 @@
 // directory of its own), and calls its exports by name.
 #pragma once
 
+#include "foundation/instance.h"
 #include "layer/drive_map.h"
 #include "runtime_instance.h"
 #include "win/memory.h"
@@ -37,6 +38,9 @@ public:
     }
     ~Host() {
         module_.reset();
+        // What a test made of the start (a member failing, another edition)
+        // must not reach the next test of the process.
+        qx::instance_test::reset();
         win::set_data_directory("");
         std::system(("rm -rf '" + data_dir_ + "'").c_str());
     }

@@ -88,11 +88,28 @@ inline void* ptr_of(std::uint32_t slot) {
 }
 template <class T> T* ptr_as(std::uint32_t slot) { return static_cast<T*>(ptr_of(slot)); }
 
+// Blocks that a caller keeps for its own reuse instead of freeing them (the
+// string heap's spare blocks) count as free in stats(): the caller calls
+// set_aside() with a block's size when it keeps it and taken_back() when it
+// uses it again or frees it.
+namespace detail {
+extern std::atomic<std::size_t> aside_blocks, aside_bytes;
+}
+inline void set_aside(std::size_t n) {
+    detail::aside_blocks.fetch_add(1, std::memory_order_relaxed);
+    detail::aside_bytes.fetch_add(n, std::memory_order_relaxed);
+}
+inline void taken_back(std::size_t n) {
+    detail::aside_blocks.fetch_sub(1, std::memory_order_relaxed);
+    detail::aside_bytes.fetch_sub(n, std::memory_order_relaxed);
+}
+
 struct Stats {
-    std::size_t live_blocks;
+    std::size_t live_blocks; // blocks set aside by their callers not included
     std::size_t live_bytes;
     std::size_t reserved_bytes;
     std::size_t committed_bytes; // accessible memory taken from the reserve
+    std::size_t aside_blocks;    // live blocks set aside
 };
 Stats stats();
 

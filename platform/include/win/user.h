@@ -10,6 +10,8 @@
 #include "win/types.h"
 #include "win/window.h"
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -241,8 +243,39 @@ struct Record {
     AnsweredBy answered; // Open while open
 };
 
-// Every box since the start (or the last clear), oldest first.
-const std::vector<Record>& journal();
+// The boxes shown since the start (or the last clear), oldest first, each
+// numbered from 0 in the order shown. It keeps the last kKept of them and
+// every box still open, so that a long run does not grow it for ever:
+// size() counts every box shown, [i] reads box i while it is kept.
+class Journal {
+public:
+    static constexpr std::size_t kKept = 1000;
+
+    std::size_t size() const { return dropped_ + kept_.size(); }
+    bool empty() const { return size() == 0; }
+    // The number of the oldest box kept.
+    std::size_t first() const { return dropped_; }
+    // Box i; std::out_of_range for a box no longer kept or not shown yet.
+    const Record& operator[](std::size_t i) const;
+    Record& operator[](std::size_t i);
+    const Record& back() const { return kept_.back(); }
+    // The boxes kept, oldest first.
+    auto begin() const { return kept_.begin(); }
+    auto end() const { return kept_.end(); }
+    auto rbegin() const { return kept_.rbegin(); }
+    auto rend() const { return kept_.rend(); }
+
+    // Adds a box and answers its number; the oldest go beyond kKept, never
+    // box `keep_from` nor a later one (the boxes still open).
+    std::size_t add(Record record, std::size_t keep_from);
+    void clear();
+
+private:
+    std::deque<Record> kept_;
+    std::size_t dropped_ = 0;
+};
+
+const Journal& journal();
 void clear_journal();
 
 // The buttons of a box type, in order, and the default answer.

@@ -4,8 +4,10 @@
 #include "language/vm/errors.h"
 #include "layer/arena.h"
 #include "layer/bytes.h"
+#include "win/process.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace qx {
@@ -19,11 +21,35 @@ constexpr std::size_t kHeader = 6;
 // and resizing a string unlink it in place, and shut-down free what is left.
 constexpr std::size_t kLinks = 8;
 constexpr std::uint8_t kKindGlobal = 1;
+// The kind byte of a spare block (below): a string freed twice shows it.
+constexpr std::uint8_t kKindSpare = 0x80;
+
+// Spare blocks: a heap string's block of at most kSpareMax bytes, freed, is
+// kept for the next string of its size class (by 16 bytes) instead of going
+// back to the arena, which takes its lock twice for every string made and
+// freed (a built-in function's text result at every call). Small blocks are
+// asked of the arena at the size of their class, so that a kept block holds
+// every string of the class. The arena counts kept blocks as free
+// (set_aside), so that its live counts still show a leak. A checked arena
+// keeps none: every string block is the arena's own there, so that a use
+// after free or a double free faults at once.
+constexpr std::size_t kSpareMax = 256;
+constexpr std::size_t kSpareClasses = kSpareMax / 16;
+constexpr std::uint32_t kSparesPerClass = 32;
+#ifdef QX_ARENA_CHECKED
+constexpr bool kKeepSpares = false;
+#else
+constexpr bool kKeepSpares = true;
+#endif
 
 struct StringHeap {
     bool created = false;
     std::uint32_t first = 0; // slot of the first live heap block
     std::size_t live = 0;
+    // Per class, the slot of the first spare block (each holds the next in
+    // its first 4 bytes) and how many there are.
+    std::array<std::uint32_t, kSpareClasses> spare{};
+    std::array<std::uint32_t, kSpareClasses> spares{};
 };
 StringHeap heap;
 
@@ -33,19 +59,30 @@ char* text_of(std::uint8_t* base) { return reinterpret_cast<char*>(base + kHeade
 std::uint8_t* block_of(std::uint8_t* base) { return base - kLinks; }
 std::uint8_t* header_in(void* block) { return static_cast<std::uint8_t*>(block) + kLinks; }
 std::size_t block_size(std::uint32_t capacity) { return kLinks + 3 + capacity + 4; }
+// The size asked of the arena for a string block: a small block rounded up
+// to its spare class.
+std::size_t arena_size(std::uint32_t capacity) {
+    const std::size_t n = block_size(capacity);
+    return kKeepSpares && n <= kSpareMax ? (n + 15) / 16 * 16 : n;
+}
+
+// The heap's own links between its blocks: slots of arena blocks that only
+// the heap writes, converted without the checks of outside slots.
+std::uint8_t* block_at(std::uint32_t slot) { return reinterpret_cast<std::uint8_t*>(std::uintptr_t(slot)); }
+std::uint32_t slot_at(const std::uint8_t* block) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(block)); }
 
 std::uint32_t prev_of(const std::uint8_t* block) { return bytes::get_u32(block, 0); }
 std::uint32_t next_of(const std::uint8_t* block) { return bytes::get_u32(block, 4); }
 
 // Points the neighbours of a linked block (its links already set) at it.
 void relink(std::uint8_t* block) {
-    const std::uint32_t self = win::arena::slot_of(block);
+    const std::uint32_t self = slot_at(block);
     if (const std::uint32_t p = prev_of(block))
-        bytes::put_u32(win::arena::ptr_of(p), 4, self);
+        bytes::put_u32(block_at(p), 4, self);
     else
         heap.first = self;
     if (const std::uint32_t n = next_of(block))
-        bytes::put_u32(win::arena::ptr_of(n), 0, self);
+        bytes::put_u32(block_at(n), 0, self);
 }
 
 void link(std::uint8_t* block) {
@@ -58,12 +95,43 @@ void link(std::uint8_t* block) {
 void unlink(std::uint8_t* block) {
     const std::uint32_t p = prev_of(block), n = next_of(block);
     if (p)
-        bytes::put_u32(win::arena::ptr_of(p), 4, n);
+        bytes::put_u32(block_at(p), 4, n);
     else
         heap.first = n;
     if (n)
-        bytes::put_u32(win::arena::ptr_of(n), 0, p);
+        bytes::put_u32(block_at(n), 0, p);
     --heap.live;
+}
+
+// A spare block of an arena size, taken off its list; nullptr when none.
+std::uint8_t* take_spare(std::size_t size) {
+    if (!kKeepSpares || size > kSpareMax)
+        return nullptr;
+    const std::size_t c = size / 16 - 1;
+    const std::uint32_t head = heap.spare[c];
+    if (!head)
+        return nullptr;
+    std::uint8_t* block = block_at(head);
+    heap.spare[c] = bytes::get_u32(block, 0);
+    --heap.spares[c];
+    win::arena::taken_back(size);
+    return block;
+}
+
+// Keeps the block of a freed heap string (unlinked) as a spare; false when
+// it is not kept, and the arena takes it back.
+bool keep_spare(std::uint8_t* block, std::size_t size) {
+    if (!kKeepSpares || !heap.created || size > kSpareMax)
+        return false;
+    const std::size_t c = size / 16 - 1;
+    if (heap.spares[c] >= kSparesPerClass)
+        return false;
+    header_in(block)[0] = kKindSpare;
+    bytes::put_u32(block, 0, heap.spare[c]);
+    heap.spare[c] = slot_at(block);
+    ++heap.spares[c];
+    win::arena::set_aside(size);
+    return true;
 }
 
 void set_length_field(char* s, std::uint32_t n) {
@@ -81,8 +149,14 @@ void raise(VMCONTEXTE* ctx, std::uint32_t id, std::uint32_t during = 0) {
 // length (set_length_field) before anything reads it, so the block is not
 // cleared first.
 std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporary, bool filled = false) {
-    const std::size_t size = block_size(capacity);
-    void* block = filled ? win::arena::alloc_for_overwrite(size) : win::arena::alloc(size);
+    const std::size_t size = arena_size(capacity);
+    void* block = kind == 0 ? take_spare(size) : nullptr;
+    if (block) {
+        if (!filled)
+            std::memset(block, 0, size);
+    } else {
+        block = filled ? win::arena::alloc_for_overwrite(size) : win::arena::alloc(size);
+    }
     if (!block)
         return nullptr;
     std::uint8_t* b = header_in(block);
@@ -99,7 +173,7 @@ std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporar
 char* resize_block(char* s, std::uint32_t capacity) {
     std::uint8_t* old = base_of(s);
     const bool in_heap = (old[0] & kKindGlobal) == 0;
-    void* block = win::arena::realloc(block_of(old), block_size(capacity));
+    void* block = win::arena::realloc(block_of(old), arena_size(capacity));
     if (!block)
         return nullptr;
     std::uint8_t* b = header_in(block);
@@ -157,10 +231,13 @@ bool VAL_bCreeTasChaines() {
 
 void VAL_vDetruitTasChaines(bool abandon) {
     while (heap.first) {
-        auto* block = static_cast<std::uint8_t*>(win::arena::ptr_of(heap.first));
+        std::uint8_t* block = block_at(heap.first);
         heap.first = next_of(block);
         win::arena::free(block);
     }
+    for (std::size_t c = 0; c < kSpareClasses; ++c)
+        while (std::uint8_t* block = take_spare((c + 1) * 16))
+            win::arena::free(block);
     heap.live = 0;
     heap.created = false;
 }
@@ -185,8 +262,15 @@ void VAL_vChaineLibere(char* s) {
     if (!s)
         return;
     std::uint8_t* b = base_of(s);
-    if ((b[0] & kKindGlobal) == 0)
+    if (b[0] == kKindSpare) {
+        win::FatalAppExitA(0, "String heap: a string was freed twice");
+        return;
+    }
+    if ((b[0] & kKindGlobal) == 0) {
         unlink(block_of(b));
+        if (keep_spare(block_of(b), arena_size(VAL_nChaineCapacite(s))))
+            return;
+    }
     win::arena::free(block_of(b));
 }
 
@@ -197,7 +281,7 @@ void VAL_vLibereCelluleTemporaire(CELLULEVM& cell) {
             VAL_vChaineLibere(s);
             // The cell no longer names it: freeing the cell again (an error
             // raised before the cell was overwritten) frees nothing.
-            VAL_vChaineVersSlot(cell.value(), nullptr);
+            bytes::put_u32(cell.value(), 0, 0);
         }
     }
 }
@@ -209,7 +293,8 @@ char* VAL_pChaineAlloue(VMCONTEXTE* ctx, const char* source, std::uint32_t lengt
         raise(ctx, msg::ChaineTropLongue);
         return nullptr;
     }
-    std::uint8_t* b = new_block(length, 0, temporary);
+    // A text copied in fills the block; none gives zeros.
+    std::uint8_t* b = new_block(length, 0, temporary, source != nullptr);
     if (!b) {
         raise(ctx, msg::PasAssezDeMemoire);
         return nullptr;

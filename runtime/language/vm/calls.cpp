@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace qx {
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr std::size_t kFrameCost = 48;
 constexpr std::size_t kMaxPublics = 1337;
-constexpr std::size_t kSpareCopies = 32; // copies of locals a block keeps for reuse
 
 ProcedureFinder finder = nullptr;
 // Changes with the set of procedures a name can find; what VM_pProcedureAppelee
@@ -29,23 +29,28 @@ bool is_member_of(const VARIABLEVM& member, const VARIABLEVM& structure) {
     return std::strncmp(member.name, structure.name, n) == 0 && member.name[n] == '.';
 }
 
+// A text argument by value becomes its parameter's own string: a
+// temporary is taken over, any other copied.
+[[gnu::noinline]] void take_text_argument(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell) {
+    char* s = cell.string();
+    if (VAL_bChaineTemporaire(s)) {
+        VAL_vChaineSetTemporaire(s, false);
+    } else if (s) {
+        s = VAL_pChaineDuplique(ctx, s, false);
+        VAL_vChaineVersSlot(cell.value(), s);
+    }
+    v.flags |= varflag::OwnsString;
+}
+
 // Binds parameter p to its argument cell.
-void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int frame_mode) {
+inline void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int frame_mode) {
     TypeDescriptor d = cell.desc();
     if (d.by_ref() || d.base() == type::Object) {
         v.value = cell.ptr();
     } else {
         v.value = cell.value();
-        if (d.word() == type::DynString) {
-            char* s = cell.string();
-            if (VAL_bChaineTemporaire(s)) {
-                VAL_vChaineSetTemporaire(s, false);
-            } else if (s) {
-                s = VAL_pChaineDuplique(ctx, s, false);
-                VAL_vChaineVersSlot(cell.value(), s);
-            }
-            v.flags |= varflag::OwnsString;
-        }
+        if (d.word() == type::DynString)
+            take_text_argument(ctx, v, cell);
     }
     d.type &= static_cast<std::uint8_t>(~type::ByRef);
     if (!d.dim_count())
@@ -160,28 +165,64 @@ void reset_records(VARIABLEVM* to, const std::vector<VARIABLEVM>& from) {
 // the block's own for the first activation, otherwise a spare copy or a new
 // one. Answers whether they are the compiled records already (just made);
 // a reused set still holds what its last activation bound.
-bool take_records(CodeBlock* block, LocalsDesc& out) {
+[[gnu::noinline]] VARIABLEVM* new_copy(const CodeBlock* block) {
+    auto* copy = new VARIABLEVM[block->locals.size()];
+    std::copy(block->locals.begin(), block->locals.end(), copy);
+    return copy;
+}
+
+[[gnu::noinline]] void first_binding(CodeBlock* block) { block->bound = block->locals; }
+
+inline bool take_records(CodeBlock* block, LocalsDesc& out) {
     bool as_compiled = false;
     out.count = static_cast<std::uint16_t>(block->locals.size());
     if (block->activations == 0) {
-        if (block->bound.size() != block->locals.size()) {
-            block->bound = block->locals;
+        if (block->bound.size() != block->locals.size()) [[unlikely]] {
+            first_binding(block);
             as_compiled = true;
         }
         out.records = block->bound.data();
     } else {
-        if (!block->spare_copies.empty()) {
-            out.copy = block->spare_copies.back().release();
-            block->spare_copies.pop_back();
+        if (block->spare_count) [[likely]] {
+            out.copy = block->spare_copies[--block->spare_count];
         } else {
-            out.copy = new VARIABLEVM[out.count];
-            std::copy(block->locals.begin(), block->locals.end(), out.copy);
+            out.copy = new_copy(block);
             as_compiled = true;
         }
         out.records = out.copy;
         out.depth = block->activations;
     }
     return as_compiled;
+}
+
+// The end of an activation: the count goes down, and a private copy goes
+// back to its block while the block has room and the copy the block's
+// record count.
+inline void give_back_records(CodeBlock* block, LocalsDesc& locals) {
+    if (block && block->activations != header::Uncounted && block->activations > 0 && locals.count)
+        --block->activations;
+    if (locals.copy) {
+        if (block && block->spare_count < CodeBlock::kSpareCopies && locals.count == block->locals.size())
+            block->spare_copies[block->spare_count++] = locals.copy;
+        else
+            delete[] locals.copy;
+    }
+    locals = {};
+}
+
+// Frees the strings that an activation's locals own.
+inline void free_local_strings(LocalsDesc& locals) {
+    for (std::size_t i = 0; i < locals.count; ++i) {
+        VARIABLEVM& v = locals.records[i];
+        if (v.desc.word() != type::DynString || !v.value) [[likely]]
+            continue;
+        const bool owned = (v.flags & varflag::OwnsString) != 0;
+        if (owned || !(v.flags & (varflag::Param | varflag::Resolve))) {
+            VAL_vChaineLibere(VAL_pChaineDeSlot(v.value));
+            VAL_vChaineVersSlot(v.value, nullptr);
+            v.flags &= static_cast<std::uint8_t>(~varflag::OwnsString);
+        }
+    }
 }
 
 void count_activation(CodeBlock* block) {
@@ -196,9 +237,10 @@ bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage || t == 
 // The caller's state goes on the call stack and the callee's frame becomes
 // the running one, its locals not made yet: the arguments (the cells above
 // the floor) become the storage of the parameters.
-void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count, std::uint32_t object) {
-    // Every member given, in their order: nothing is cleared first.
-    const Frame f{static_cast<std::int16_t>(argument_count),
+[[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count, std::uint32_t object) {
+    // Written in place, every member given in their order: nothing is
+    // cleared first, nothing copied.
+    new (ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost)) Frame{static_cast<std::int16_t>(argument_count),
                   static_cast<std::uint16_t>(ctx->publics.size()),
                   ctx->ip,
                   ctx->code_base,
@@ -214,7 +256,6 @@ void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument
                   ctx->exit_running,
                   ctx->floor(),
                   ctx->reserve_marked};
-    ctx->cs_push(CallEntry::Frame, &f, sizeof f, kFrameCost);
     ctx->set_floor(ctx->sp);
     ctx->procedure = block;
     ctx->frame_link = ctx->cs_used;
@@ -232,20 +273,20 @@ void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument
 
 // The frame's end after its exit block: the caller's state back, what the
 // activation held freed.
-void leave_frame(VMCONTEXTE* ctx, CodeBlock* block) {
+[[gnu::always_inline]] inline void leave_frame(VMCONTEXTE* ctx, CodeBlock* block) {
     const bool unwind = ctx->unwind_after_exit;
     ctx->unwind_after_exit = false;
-    Frame f;
-    ctx->cs_pop(CallEntry::Frame, &f, sizeof f, kFrameCost);
+    // Read in place: nothing pushes until the frame's members are back.
+    const Frame& f = *static_cast<const Frame*>(ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost));
     // The frame's cells and its arguments go first, while the locals' strings
     // that cells may show are still there: what an error left on the stack
     // (temporaries of an expression it interrupted) is freed with them.
     ctx->set_floor(f.floor);
     ctx->drop_to(f.sp - f.argument_count);
-    VM_vLibereChainesLocales(ctx->locals);
+    free_local_strings(ctx->locals);
     if (ctx->reserve_marked)
         MEM_pLibereJusquMarque(ctx->reserve);
-    VM_vLibereLocales(block, ctx->locals);
+    give_back_records(block, ctx->locals);
     if (ctx->handler && ctx->handler_depth)
         --ctx->handler_depth;
 
@@ -281,30 +322,9 @@ bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {
     return true;
 }
 
-void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals) {
-    if (block && block->activations != header::Uncounted && block->activations > 0 && locals.count)
-        --block->activations;
-    // A copy goes back to its block only while it has the block's record count.
-    if (locals.copy && block && block->spare_copies.size() < kSpareCopies && locals.count == block->locals.size())
-        block->spare_copies.emplace_back(locals.copy);
-    else
-        delete[] locals.copy;
-    locals = {};
-}
+void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals) { give_back_records(block, locals); }
 
-void VM_vLibereChainesLocales(LocalsDesc& locals) {
-    for (std::size_t i = 0; i < locals.count; ++i) {
-        VARIABLEVM& v = locals.records[i];
-        if (v.desc.word() != type::DynString || !v.value)
-            continue;
-        const bool owned = (v.flags & varflag::OwnsString) != 0;
-        if (owned || !(v.flags & (varflag::Param | varflag::Resolve))) {
-            VAL_vChaineLibere(VAL_pChaineDeSlot(v.value));
-            VAL_vChaineVersSlot(v.value, nullptr);
-            v.flags &= static_cast<std::uint8_t>(~varflag::OwnsString);
-        }
-    }
-}
+void VM_vLibereChainesLocales(LocalsDesc& locals) { free_local_strings(locals); }
 
 void VM_vPublieVariable(VMCONTEXTE* ctx, const VARIABLEVM& record) {
     if (ctx->called_from_outside)

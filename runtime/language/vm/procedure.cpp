@@ -298,7 +298,11 @@ std::unique_ptr<CodeBlock> VM_pChargeProcedure(const std::uint8_t* data, std::si
     return b;
 }
 
-CodeBlock::~CodeBlock() { VM_vProceduresChangees(); }
+CodeBlock::~CodeBlock() {
+    for (std::size_t i = 0; i < spare_count; ++i)
+        delete[] spare_copies[i];
+    VM_vProceduresChangees();
+}
 
 std::unique_ptr<CodeBlock> VM_pChargeProcedure(VMCONTEXTE* ctx, const std::uint8_t* data, std::size_t size) {
     BlockError e;

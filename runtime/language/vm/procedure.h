@@ -52,7 +52,9 @@ struct CodeBlock {
     CodeBlock() = default;
     CodeBlock(const CodeBlock&) = delete;
     CodeBlock& operator=(const CodeBlock&) = delete;
-    ~CodeBlock(); // forgets the procedures found by name: one of them may be this one
+    // Forgets the procedures found by name (one of them may be this one)
+    // and frees the spare copies.
+    ~CodeBlock();
 
     std::vector<std::uint8_t> bytes;
     std::string name;      // the procedure's name (at most 30 characters)
@@ -71,10 +73,12 @@ struct CodeBlock {
     std::uint16_t names_size = 0;
     std::vector<VARIABLEVM> locals; // the records as compiled
     std::vector<VARIABLEVM> bound;  // the records of the first activation, bound
-    // Private copies of the records (locals.size() each) that ended
-    // activations leave for the next ones, so that a recursive call does not
-    // allocate them every time.
-    std::vector<std::unique_ptr<VARIABLEVM[]>> spare_copies;
+    // Private copies of the records (locals.size() each, from new[], owned)
+    // that ended activations leave for the next ones, so that a recursive
+    // call does not allocate them every time.
+    static constexpr std::size_t kSpareCopies = 32;
+    VARIABLEVM* spare_copies[kSpareCopies] = {};
+    std::size_t spare_count = 0;
     std::vector<LineRecord> lines;
     std::vector<std::uint16_t> class_list; // name-area offsets of class descriptions
     // What its CALLN instructions found, by the index of the record naming

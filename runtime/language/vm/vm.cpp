@@ -227,15 +227,7 @@ CELLULEVM* VMCONTEXTE::cells(int n) {
     return sp - n;
 }
 
-void VMCONTEXTE::drop_to(CELLULEVM* level) {
-    // Only a text cell can hold a temporary.
-    while (sp > level)
-        if ((--sp)->type_word() == type::DynString)
-            VAL_vLibereCelluleTemporaire(*sp);
-    sp = level;
-    if (floor_ > sp)
-        floor_ = sp;
-}
+void VMCONTEXTE::free_temporary(CELLULEVM& cell) { VAL_vLibereCelluleTemporaire(cell); }
 
 void VMCONTEXTE::overflow() { ERR_vDeclenche(this, msg::TropDImbrications, 0, 0); VM_vAbandonne(this, abandon::Error); }
 

@@ -211,7 +211,15 @@ public:
     void set_floor(CELLULEVM* level) { floor_ = level; }
     // Lowers the stack to `level`, freeing what each dropped cell owns as a
     // pop does (its temporary string).
-    void drop_to(CELLULEVM* level);
+    void drop_to(CELLULEVM* level) {
+        // Only a text cell can hold a temporary.
+        while (sp > level)
+            if ((--sp)->type_word() == type::DynString)
+                free_temporary(*sp);
+        sp = level;
+        if (floor_ > sp)
+            floor_ = sp;
+    }
     bool past_guard() const { return sp > vs_guard_ || cs_cost > cs_guard_cost_; }
     // One past the last cell of the value stack.
     CELLULEVM* vs_end() const { return vs_end_; }
@@ -225,25 +233,34 @@ public:
         return kEntryHeader + ((size + 7) & ~std::size_t(7)) + kEntryHeader;
     }
     void cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost) {
+        std::memcpy(cs_push_in_place(kind, size, cost), data, size);
+    }
+    void cs_pop(CallEntry kind, void* data, std::size_t size, std::size_t cost) {
+        std::memcpy(data, cs_pop_in_place(kind, size, cost), size);
+    }
+    // The same without the copy: the push answers where its `size` bytes go
+    // (a typed entry is written there in place), the pop where the entry's
+    // data lies, valid until the next push.
+    void* cs_push_in_place(CallEntry kind, std::size_t size, std::size_t cost) {
         const std::size_t need = entry_bytes(size);
         if (cs_used + need > cs_capacity_ || cs_cost + cost > cs_guard_cost_ + 108) [[unlikely]]
             overflow();
         std::uint8_t* p = cs_base + cs_used;
-        std::memcpy(p + kEntryHeader, data, size);
         std::uint8_t* tail = p + need - kEntryHeader;
         tail[0] = static_cast<std::uint8_t>(kind);
         bytes::put_u32(tail, 4, static_cast<std::uint32_t>(size));
         cs_used += need;
         cs_cost += cost;
+        return p + kEntryHeader;
     }
-    void cs_pop(CallEntry kind, void* data, std::size_t size, std::size_t cost) {
+    const void* cs_pop_in_place(CallEntry kind, std::size_t size, std::size_t cost) {
         const std::size_t need = entry_bytes(size);
         const std::uint8_t* tail = cs_base + cs_used - kEntryHeader;
         if (cs_used < need || tail[0] != static_cast<std::uint8_t>(kind) || bytes::get_u32(tail, 4) != size)
             [[unlikely]] call_stack_fault();
         cs_used -= need;
         cs_cost -= cost;
-        std::memcpy(data, cs_base + cs_used + kEntryHeader, size);
+        return cs_base + cs_used + kEntryHeader;
     }
     // A push of `size` bytes and `cost` units finds room on the call stack
     // and stays within its guard.
@@ -275,6 +292,7 @@ private:
         CELLULEVM* floor;
     };
     void release_frames();
+    static void free_temporary(CELLULEVM& cell);
     [[noreturn]] void overflow();
     [[noreturn]] void underflow();
     [[noreturn]] void call_stack_fault();

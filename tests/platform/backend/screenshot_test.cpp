@@ -192,6 +192,7 @@ TEST(Screen, OwnDCsKeepTheirStateAndFollowTheWindow) {
 }
 
 TEST(Screen, SizeIsConfigurable) {
+    const SIZE was = be::screen_size();
     be::set_screen_size(640, 480);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
@@ -204,6 +205,8 @@ TEST(Screen, SizeIsConfigurable) {
     EXPECT_EQ(r.left, -4);
     EXPECT_EQ(r.right, 644) << "maximised over the screen with its frame outside";
     EXPECT_EQ(be::screen_pixel(639, 479), color(COLOR_WINDOW));
+    DestroyWindow(w);
+    be::set_screen_size(was.cx, was.cy); // the other tests draw on the default screen
 }
 
 } // namespace

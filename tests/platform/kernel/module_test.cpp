@@ -83,16 +83,17 @@ TEST(Modules, TheKernelsOwnFunctionsAreExported) {
 }
 
 TEST(Modules, StaticRegistrationAddsAModule) {
-    static const win::Export e{"MPR.DLL", "WNetAddConnectionA",
-                               reinterpret_cast<void*>(&fake_set_scroll_info)};
-    win::HMODULE mpr = win::LoadLibraryA("MPR.DLL");
-    ASSERT_NE(mpr, 0u);
-    EXPECT_EQ(win::GetProcAddress(mpr, "WNetAddConnectionA"),
+    // A module of its own: taking away one the layer registers (MPR) would
+    // leave it missing for every later test of the process.
+    const win::Export e{"QXSTATIC.DLL", "WNetAddConnectionA", reinterpret_cast<void*>(&fake_set_scroll_info)};
+    win::HMODULE added = win::LoadLibraryA("QXSTATIC.DLL");
+    ASSERT_NE(added, 0u);
+    EXPECT_EQ(win::GetProcAddress(added, "WNetAddConnectionA"),
               reinterpret_cast<void*>(&fake_set_scroll_info));
-    win::unregister_module("MPR");
-    EXPECT_EQ(win::LoadLibraryA("MPR.DLL"), 0u);
+    win::unregister_module("QXSTATIC");
+    EXPECT_EQ(win::LoadLibraryA("QXSTATIC.DLL"), 0u);
     EXPECT_EQ(win::GetLastError(), win::ERROR_MOD_NOT_FOUND);
-    EXPECT_EQ(win::GetProcAddress(mpr, "WNetAddConnectionA"), nullptr);
+    EXPECT_EQ(win::GetProcAddress(added, "WNetAddConnectionA"), nullptr);
     EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
 }
 
@@ -259,18 +260,22 @@ TEST(Modules, SiblingNamesMapToSharedObjectsOfTheModuleDirectory) {
 }
 
 TEST(Modules, AModuleThatTheProcessLoadedItselfIsFoundAndKept) {
-    const std::string file = exe_dir() + "/libqx553tst.so";
+    // A library of its own: the layer keeps it registered for the rest of the
+    // process, which another test's module would then find loaded.
+    const std::string file = test_dll_dir() + "/QxHeldDll.so";
     void* own = dlopen(file.c_str(), RTLD_NOW);
     ASSERT_NE(own, nullptr);
-    win::HMODULE h = win::GetModuleHandleA("qx553tst");
+    win::modules::set_search_directories({test_dll_dir()});
+    win::HMODULE h = win::GetModuleHandleA("qxhelddll");
     ASSERT_NE(h, 0u);
     EXPECT_EQ(win::modules::reference_count(h), -1);
-    EXPECT_EQ(win::LoadLibraryA("QX553TST.DLL"), h);
+    EXPECT_EQ(win::LoadLibraryA("QXHELDDLL.DLL"), h);
     EXPECT_TRUE(win::FreeLibrary(h));
     EXPECT_NE(dlsym(own, "qxtest_add"), nullptr) << "the process's own reference keeps it";
-    h = win::GetModuleHandleA("qx553tst");
+    h = win::GetModuleHandleA("qxhelddll");
     ASSERT_NE(h, 0u);
     EXPECT_NE(win::GetProcAddress(h, "qxtest_add"), nullptr);
+    win::modules::set_search_directories({});
     dlclose(own);
 }
 

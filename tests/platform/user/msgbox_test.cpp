@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
 using namespace win;
 using test::log;
 namespace be = win::backend;
@@ -213,6 +217,39 @@ TEST_F(MessageBox, FatalEndsAreRecordedToo) {
     EXPECT_EQ(msgbox::journal()[0].text, "Erreur interne");
     EXPECT_EQ(msgbox::journal()[0].box, 0u);
     EXPECT_EQ(msgbox::journal()[0].flags & MB_ICONMASK, MB_ICONHAND);
+}
+
+TEST_F(MessageBox, TheJournalKeepsTheLastBoxesAndEveryOpenOne) {
+    const std::size_t kept = msgbox::Journal::kKept;
+    HWND owner = test::top_window("Owner");
+    test::pump();
+    // While a box is open, more boxes than the journal keeps are shown.
+    msgbox::set_responder([&](const msgbox::Record& r) {
+        if (r.text != "open")
+            return 0;
+        for (std::size_t i = 0; i < kept + 10; ++i)
+            msgbox::record_fatal(std::to_string(i).c_str());
+        return IDCANCEL;
+    });
+    EXPECT_EQ(MessageBoxA(owner, "open", "c", MB_OKCANCEL), IDCANCEL);
+    const auto& j = msgbox::journal();
+    ASSERT_EQ(j.size(), kept + 11) << "every box is counted";
+    EXPECT_EQ(j[0].text, "open") << "kept while it was open";
+    EXPECT_EQ(j[0].result, IDCANCEL);
+    EXPECT_EQ(j.back().text, std::to_string(kept + 9));
+    // Once no box is open, the next one takes the oldest away.
+    msgbox::set_responder(nullptr);
+    EXPECT_EQ(MessageBoxA(owner, "next", "c", MB_OK), IDOK);
+    ASSERT_EQ(j.size(), kept + 12);
+    EXPECT_EQ(j.first(), 12u);
+    EXPECT_EQ(j[12].text, "11");
+    EXPECT_EQ(j[kept + 11].text, "next");
+    EXPECT_EQ(std::distance(j.begin(), j.end()), static_cast<std::ptrdiff_t>(kept));
+    EXPECT_THROW(j[11], std::out_of_range) << "a box no longer kept";
+    EXPECT_THROW(j[kept + 12], std::out_of_range) << "a box not shown";
+    msgbox::clear_journal();
+    EXPECT_TRUE(j.empty());
+    EXPECT_EQ(j.first(), 0u);
 }
 
 TEST_F(MessageBox, NestedBoxesAndQuit) {

@@ -183,10 +183,14 @@ struct Fault {
     bool in_start_list;
 };
 
-class InstanceFault : public ::testing::TestWithParam<Fault> {};
+class InstanceFault : public ::testing::TestWithParam<Fault> {
+protected:
+    void start_failing_and_check_the_end(const qxtest::Host& host);
+};
 
-TEST_P(InstanceFault, EndsCleanlyAndAnswersZero) {
-    qxtest::Host host;
+// A start with the member failing answers 0 after ending the instance whole,
+// leaving no memory behind.
+void InstanceFault::start_failing_and_check_the_end(const qxtest::Host& host) {
     const std::size_t blocks = win::global_blocks_live();
     const std::size_t arena_blocks = win::arena::stats().live_blocks;
     qx::instance_test::fail_member(GetParam().member);
@@ -211,6 +215,20 @@ TEST_P(InstanceFault, EndsCleanlyAndAnswersZero) {
     qx::instance_test::clear_journal();
     EXPECT_EQ(host.fin(), 1u);
     EXPECT_TRUE(journal().empty());
+}
+
+TEST_P(InstanceFault, EndsCleanlyAndAnswersZero) {
+    qxtest::Host host;
+    start_failing_and_check_the_end(host);
+}
+
+// An instance ended earlier in the process changes nothing: the failing
+// start is ended whole all the same, even when it fails at its first step.
+TEST_P(InstanceFault, EndsTheSameAfterAnEarlierInstanceEnded) {
+    qxtest::Host host;
+    ASSERT_EQ(host.init(), 1u);
+    ASSERT_EQ(host.fin(), 1u);
+    start_failing_and_check_the_end(host);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,9 +2,12 @@
 // the collation, slices, and a heap that ends where it started.
 #include "kit.h"
 
+#include "layer/arena.h"
 #include "layer/bytes.h"
+#include "win/process.h"
 
 #include <cstring>
+#include <vector>
 
 namespace qx::test {
 namespace {
@@ -208,6 +211,103 @@ TEST_F(DynString, AppendInPlaceRefusesWithoutChangingAnything) {
     VAL_vLibereChaineDyn(g);
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
     EXPECT_EQ(ctx->error, nullptr) << "the helper raises nothing";
+}
+
+// Freed small strings' blocks are kept by the heap for the next strings of
+// their size; the arena counts them as free, so its counts stay exact. A
+// checked arena keeps none (each block is then the arena's own to check).
+TEST_F(DynString, FreedBlocksServeTheNextStringsOfTheirSize) {
+    const win::arena::Stats start = win::arena::stats();
+    char* a = make("hello", true);
+    char* big = VAL_pChaineAlloue(ctx, std::string(200, 'b').data(), 200, false);
+    EXPECT_EQ(win::arena::stats().live_blocks, start.live_blocks + 2);
+    VAL_vChaineLibere(a);
+    VAL_vChaineLibere(big);
+    EXPECT_EQ(win::arena::stats().live_blocks, start.live_blocks);
+    EXPECT_EQ(win::arena::stats().live_bytes, start.live_bytes);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+    // A string of a's size gets a's block, made as asked: zeros where no text
+    // is given, never the text that was there.
+    char* zeros = VAL_pChaineAlloue(ctx, nullptr, 4, false);
+    char* other = make(std::string(195, 'o').c_str());
+#ifndef QX_ARENA_CHECKED
+    EXPECT_EQ(zeros, a) << "the spare block of its size";
+    EXPECT_EQ(other, big);
+#endif
+    EXPECT_EQ(std::string(zeros, 5), std::string(5, '\0'));
+    EXPECT_EQ(VAL_nChaineCapacite(zeros), 4);
+    EXPECT_FALSE(VAL_bChaineTemporaire(zeros));
+    EXPECT_EQ(str(other), std::string(195, 'o'));
+    // Growing and joining keep working in a reused block.
+    std::uint8_t var[4] = {};
+    VAL_vChaineVersSlot(var, zeros);
+    VAL_vChaineAffecteTexte(ctx, var, "0123456789abcdefghijklmnopqrstuvwxyz", 0);
+    char* joined = VAL_pChaineJoint(ctx, VAL_pChaineDeSlot(var), other);
+    EXPECT_EQ(str(joined), "0123456789abcdefghijklmnopqrstuvwxyz" + std::string(195, 'o'));
+    EXPECT_EQ(win::arena::stats().live_blocks, start.live_blocks + 3);
+    for (char* s : {VAL_pChaineDeSlot(var), other, joined})
+        VAL_vChaineLibere(s);
+    EXPECT_EQ(win::arena::stats().live_blocks, start.live_blocks);
+    EXPECT_EQ(win::arena::stats().live_bytes, start.live_bytes);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
+// A string freed twice ends the process, a kept block or not.
+TEST(StringHeap, FreeingAStringTwiceIsFatal) {
+#ifdef QX_ARENA_CHECKED
+    EXPECT_DEATH(
+        {
+            VAL_bCreeTasChaines();
+            char* s = VAL_pChaineAlloue(nullptr, "twice", 5, true);
+            VAL_vChaineLibere(s);
+            VAL_vChaineLibere(s);
+        },
+        "");
+#else
+    VAL_bCreeTasChaines();
+    win::catch_exits();
+    char* s = VAL_pChaineAlloue(nullptr, "twice", 5, true);
+    VAL_vChaineLibere(s);
+    try {
+        VAL_vChaineLibere(s);
+        ADD_FAILURE() << "a second free was accepted";
+    } catch (const win::ProcessExit& e) {
+        EXPECT_EQ(e.code, 3u);
+        EXPECT_NE(e.text.find("freed twice"), std::string::npos) << e.text;
+    }
+    win::set_exit_hook({});
+    VAL_vDetruitTasChaines(false);
+#endif
+}
+
+// Shut-down gives the arena back every block, the kept ones included; the
+// heap keeps a bounded number of them.
+TEST(StringHeap, ShutDownFreesTheKeptBlocks) {
+    const win::arena::Stats start = win::arena::stats();
+    VAL_bCreeTasChaines();
+    std::vector<char*> made;
+    for (int i = 0; i < 200; ++i)
+        made.push_back(VAL_pChaineAlloue(nullptr, "abcdefghij", 1 + i % 10, i % 2 == 0));
+    char* leaked = VAL_pChaineAlloue(nullptr, "left", 4, false);
+    for (char* s : made)
+        VAL_vChaineLibere(s);
+    const win::arena::Stats freed = win::arena::stats();
+    EXPECT_EQ(freed.live_blocks, start.live_blocks + 1) << "only the string left alive";
+#ifdef QX_ARENA_CHECKED
+    EXPECT_EQ(freed.aside_blocks, start.aside_blocks);
+#else
+    EXPECT_GT(freed.aside_blocks, start.aside_blocks);
+    EXPECT_LT(freed.aside_blocks, start.aside_blocks + 200) << "a bounded number kept";
+#endif
+    VAL_vDetruitTasChaines(false);
+    const win::arena::Stats end = win::arena::stats();
+    EXPECT_EQ(end.live_blocks, start.live_blocks);
+    EXPECT_EQ(end.live_bytes, start.live_bytes);
+    EXPECT_EQ(end.aside_blocks, start.aside_blocks);
+    EXPECT_FALSE(win::arena::is_block(leaked - 14)) << "the string left was freed too";
+    for (char* s : made)
+        EXPECT_FALSE(win::arena::is_block(s - 14));
+    EXPECT_EQ(VAL_nNbChainesVivantes(), 0u);
 }
 
 TEST_F(DynString, GrownBytesAreZero) {

@@ -77,6 +77,18 @@ struct MdiFrame {
         pump();
         log().clear();
     }
+    // The frame takes its menu bar and children with it; the hook a test set
+    // goes too, since it refers to the test's own variables.
+    ~MdiFrame() {
+        log().hook = nullptr;
+        if (win::IsWindow(frame))
+            win::DestroyWindow(frame);
+        mdi_client_of_frame() = 0;
+        pump();
+        log().clear();
+    }
+    MdiFrame(const MdiFrame&) = delete;
+    MdiFrame& operator=(const MdiFrame&) = delete;
 
     win::HWND child(const char* title, win::DWORD style = 0, win::LPARAM data = 0) {
         win::MDICREATESTRUCTA cs{"MdiChild", title, 0, win::CW_USEDEFAULT, win::CW_USEDEFAULT,

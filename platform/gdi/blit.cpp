@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace win {
@@ -134,6 +135,9 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
     }
     // A copy larger than the caches writes its pixels around them.
     const bool streamed = dib && std::int64_t(vis.right - vis.left) * (vis.bottom - vis.top) >= kStreamedPixels;
+    std::optional<DibReader> reader;
+    if (dib)
+        reader.emplace(dib->format);
     for (const RECT& c : dst.clip_rects()) {
         RECT r = rect_intersect(c, dr);
         if (rect_empty(r))
@@ -176,8 +180,8 @@ BOOL blit_core(Dc& dst, RECT d, const BlitSource& src, int sx, int sy, int sw, i
                 continue;
             std::uint32_t* drow = t->row(y);
             if (dib) {
-                dib_read_span(dib->format, dib_row(dib->format, dib->bits, syy), r.left + off, r.right - r.left,
-                              drow + r.left, streamed);
+                reader->read_span(dib_row(dib->format, dib->bits, syy), r.left + off, r.right - r.left, drow + r.left,
+                                  streamed);
                 continue;
             }
             const std::uint32_t* srow = s->row(syy);

@@ -28,8 +28,9 @@ void Bitmap::defer(const DibFormat& format, const void* bits) {
 void Bitmap::realise() {
     const std::unique_ptr<DeferredDib> from = std::move(source_);
     surf_.reset_for_overwrite(from->format.width, from->format.height);
+    const DibReader reader(from->format);
     for (int y = 0; y < surf_.height; ++y)
-        dib_read_row(from->format, dib_row(from->format, from->bits, y), surf_.width, surf_.row(y));
+        reader.read_row(dib_row(from->format, from->bits, y), surf_.width, surf_.row(y));
 }
 
 void Bitmap::sync_in() {
@@ -40,13 +41,14 @@ void Bitmap::sync_in() {
     bool all = bits_seen.size() != dib_bits.size(); // the first exchange converts every row
     if (all)
         pixels_seen.assign(w * std::size_t(f.height), 0);
+    const DibReader reader(f);
     for (int y = 0; y < f.height; ++y) {
         const std::uint8_t* row = dib_row(f, dib_bits.data(), y);
         std::size_t off = std::size_t(row - dib_bits.data());
         if (!all && std::memcmp(row, bits_seen.data() + off, f.stride) == 0)
             continue;
         std::uint32_t* d = surf_.row(y);
-        dib_read_row(f, row, f.width, d);
+        reader.read_row(row, f.width, d);
         std::memcpy(pixels_seen.data() + std::size_t(y) * w, d, w * 4);
     }
     bits_seen = dib_bits;
@@ -128,13 +130,14 @@ int SetDIBits(HDC hdc, HBITMAP hb, UINT start, UINT lines, const void* bits,
         lines = UINT(f.height) - start;
     const std::uint8_t* p = static_cast<const std::uint8_t*>(bits);
     int w = f.width < b->width() ? f.width : b->width();
+    const DibReader reader(f);
     for (UINT i = 0; i < lines; ++i) {
         int y = image_row(f, start, i);
         if (y >= b->height())
             continue;
         const std::uint8_t* row = p + std::size_t(i) * f.stride;
         std::uint32_t* d = b->surf().row(y);
-        dib_read_row(f, row, w, d);
+        reader.read_row(row, w, d);
         if (b->mono())
             for (int x = 0; x < w; ++x)
                 d[x] = mono_pixel(d[x]);

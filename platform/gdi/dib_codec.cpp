@@ -250,15 +250,19 @@ std::uint32_t dib_read(const DibFormat& f, const std::uint8_t* row, int x) {
     return idx < f.colors.size() ? f.colors[idx] : 0;
 }
 
-void dib_read_row(const DibFormat& f, const std::uint8_t* row, int count, std::uint32_t* out) {
+DibReader::DibReader(const DibFormat& f) : f_(f) {
+    if (f.bpp <= 8)
+        std::copy_n(f.colors.begin(), std::min<std::size_t>(f.colors.size(), std::size_t(1) << f.bpp), colours_);
+}
+
+void DibReader::read_row(const std::uint8_t* row, int count, std::uint32_t* out) const {
+    const DibFormat& f = f_;
+    const std::uint32_t* t = colours_;
     switch (f.bpp) {
     case 1:
     case 4: {
-        // A whole byte of indices at a time through a full table (entries
-        // beyond the DIB's own colours read as black, as in case 8).
+        // A whole byte of indices at a time through the full table.
         const unsigned mask = (1u << f.bpp) - 1;
-        std::uint32_t t[16] = {};
-        std::copy_n(f.colors.begin(), std::min<std::size_t>(f.colors.size(), mask + 1), t);
         int x = 0;
         if (f.bpp == 4) {
             for (; x + 2 <= count; x += 2, ++row)
@@ -276,8 +280,6 @@ void dib_read_row(const DibFormat& f, const std::uint8_t* row, int count, std::u
         return;
     }
     case 8: {
-        std::uint32_t t[256] = {};
-        std::copy_n(f.colors.begin(), std::min<std::size_t>(f.colors.size(), 256), t);
         int x = 0;
         for (; x + 4 <= count; x += 4)
             out[x] = t[row[x]], out[x + 1] = t[row[x + 1]], out[x + 2] = t[row[x + 2]], out[x + 3] = t[row[x + 3]];
@@ -302,8 +304,8 @@ void dib_read_row(const DibFormat& f, const std::uint8_t* row, int count, std::u
         out[x] = dib_read(f, row, x);
 }
 
-void dib_read_span(const DibFormat& f, const std::uint8_t* row, int x0, int count, std::uint32_t* out,
-                   bool streamed) {
+void DibReader::read_span(const std::uint8_t* row, int x0, int count, std::uint32_t* out, bool streamed) const {
+    const DibFormat& f = f_;
     if (count <= 0)
         return;
     if (f.bpp == 24 && streamed) {
@@ -311,7 +313,7 @@ void dib_read_span(const DibFormat& f, const std::uint8_t* row, int x0, int coun
         return;
     }
     if (f.bpp >= 8) {
-        dib_read_row(f, row + std::size_t(x0) * std::size_t(f.bpp / 8), count, out);
+        read_row(row + std::size_t(x0) * std::size_t(f.bpp / 8), count, out);
         return;
     }
     // Pixels packed in bytes: those before the first byte boundary one by one.
@@ -319,7 +321,7 @@ void dib_read_span(const DibFormat& f, const std::uint8_t* row, int x0, int coun
     const int lead = std::min(count, (per_byte - x0 % per_byte) % per_byte);
     for (int i = 0; i < lead; ++i)
         out[i] = dib_read(f, row, x0 + i);
-    dib_read_row(f, row + (x0 + lead) / per_byte, count - lead, out + lead);
+    read_row(row + (x0 + lead) / per_byte, count - lead, out + lead);
 }
 
 void dib_streamed_done() {
@@ -394,10 +396,9 @@ void DibWriter::write(std::uint8_t* row, int x, std::uint32_t pixel) {
 
 void dib_decode(const DibFormat& f, const void* bits, Surface& out) {
     out.reset(f.width, f.height);
-    for (int y = 0; y < f.height; ++y) {
-        const std::uint8_t* row = dib_row(f, bits, y);
-        dib_read_row(f, row, f.width, out.row(y));
-    }
+    const DibReader reader(f);
+    for (int y = 0; y < f.height; ++y)
+        reader.read_row(dib_row(f, bits, y), f.width, out.row(y));
 }
 
 } // namespace win::gdi

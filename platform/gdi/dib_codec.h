@@ -39,14 +39,25 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& out,
 
 // The 32-bit pixel x of a row.
 std::uint32_t dib_read(const DibFormat& f, const std::uint8_t* row, int x);
-// The first `count` pixels of a row, as dib_read gives them one by one.
-void dib_read_row(const DibFormat& f, const std::uint8_t* row, int count, std::uint32_t* out);
-// Pixels x0 to x0 + count - 1 of a row, the same way. `streamed`: the
-// pixels may be stored around the caches (large transfers, whose pixels are
-// not read again soon); dib_streamed_done() then orders them before the
-// transfer returns.
-void dib_read_span(const DibFormat& f, const std::uint8_t* row, int x0, int count, std::uint32_t* out,
-                   bool streamed = false);
+// Reads the rows of one format as dib_read gives their pixels one by one.
+// The colours of a 1-, 4- or 8-bit format are padded once to a full table
+// (indices beyond the DIB's own colours read as black), for every row that
+// the reader converts: make one per bitmap or transfer, not per row.
+class DibReader {
+public:
+    explicit DibReader(const DibFormat& f);
+    // The first `count` pixels of a row.
+    void read_row(const std::uint8_t* row, int count, std::uint32_t* out) const;
+    // Pixels x0 to x0 + count - 1 of a row. `streamed`: the pixels may be
+    // stored around the caches (large transfers, whose pixels are not read
+    // again soon); dib_streamed_done() then orders them before the transfer
+    // returns.
+    void read_span(const std::uint8_t* row, int x0, int count, std::uint32_t* out, bool streamed = false) const;
+
+private:
+    const DibFormat& f_;
+    std::uint32_t colours_[256] = {};
+};
 void dib_streamed_done();
 // Row `y` (in image order, 0 = top) of the bits, whose first byte is `bits`.
 const std::uint8_t* dib_row(const DibFormat& f, const void* bits, int y);

@@ -13,14 +13,6 @@
 
 namespace qx {
 
-ArgText arg_text(const CADREAPPEL* f, int n) {
-    auto* p = static_cast<char*>(QRINTERF_pParametre(f, n));
-    if (!p)
-        return {nullptr, 0};
-    const std::uint16_t length = QRINTERF_nLongueurParametre(f, n);
-    return {p, length ? std::uint32_t(length - 1) : 0u};
-}
-
 void set_arg_length(CADREAPPEL* f, int n, std::uint32_t length) {
     void* p = QRINTERF_pParametre(f, n);
     if (p)

@@ -31,7 +31,13 @@ struct ArgText {
     std::uint32_t length;
     std::string_view view() const { return {text, length}; }
 };
-ArgText arg_text(const CADREAPPEL* f, int n);
+inline ArgText arg_text(const CADREAPPEL* f, int n) {
+    auto* p = static_cast<char*>(QRINTERF_pParametre(f, n));
+    if (!p)
+        return {nullptr, 0};
+    const std::uint16_t length = QRINTERF_nLongueurParametre(f, n);
+    return {p, length ? std::uint32_t(length - 1) : 0u};
+}
 // Sets argument n's length after the handler rewrote its text in place.
 void set_arg_length(CADREAPPEL* f, int n, std::uint32_t length);
 

@@ -64,10 +64,22 @@ bool passed_as_pointer(const TypeDescriptor& d) {
            w == type::DynArrayRef || w == type::DynArray;
 }
 
+// Room for `size` bytes in the scratch: at once when the block has it, else
+// by VM_pAlloueScratch, which grows it.
+std::uint8_t* take_scratch(VMCONTEXTE* ctx, ScratchBlock& s, std::uint32_t size) {
+    const std::uint32_t need = std::uint32_t(s.used) + VM_nRoomScratch(size);
+    if (s.block && need <= s.capacity) [[likely]] {
+        std::uint8_t* taken = s.block + s.used;
+        s.used = static_cast<std::uint16_t>(need);
+        return taken;
+    }
+    return VM_pAlloueScratch(ctx, s, size);
+}
+
 // Copies one value into the scratch and notes where it went.
 void copy_value(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a, const void* bytes, std::uint32_t n,
                 std::uint8_t t, std::uint32_t length) {
-    std::uint8_t* p = VM_pAlloueScratch(ctx, s, n);
+    std::uint8_t* p = take_scratch(ctx, s, n);
     if (n)
         std::memcpy(p, bytes, n);
     a.offset = static_cast<std::uint16_t>(p - s.block);
@@ -78,7 +90,7 @@ void copy_value(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a, const void* bytes
 
 void copy_text(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a, const char* text, std::uint32_t n) {
     n = std::min<std::uint32_t>(n, 65534);
-    std::uint8_t* p = VM_pAlloueScratch(ctx, s, n + 1);
+    std::uint8_t* p = take_scratch(ctx, s, n + 1);
     if (n)
         std::memcpy(p, text, n);
     p[n] = 0;
@@ -138,6 +150,12 @@ CELLULEVM read_property(VMCONTEXTE* ctx, const std::uint8_t* field10) {
 
 void convert_argument(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a) {
     const CELLULEVM& c = a.cell;
+    if (c.type_word() == type::DynString) {
+        // A text value, the commonest argument.
+        const char* text = c.string();
+        copy_text(ctx, s, a, text ? text : "", VAL_nChaineLongueur(text));
+        return;
+    }
     TypeDescriptor d = c.desc();
     const std::uint8_t* storage = c.value();
     std::uint32_t room = 10; // a value cell holds at most 10 bytes
@@ -329,12 +347,12 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
         VM_vAbandonne(ctx, abandon::Leave);
     }
 
+    const FrameArrays a = cadre_arrays(f);
     for (int i = count; i >= 1; --i) {
         CELLULEVM cell = *ctx->pop();
-        if (QRINTERF_cMarqueParametre(f, i) == cadre::Written) {
+        if (a.has(i) && a.marks[i] == cadre::Written) {
             try {
-                write_back(ctx, args[i], static_cast<std::uint8_t*>(QRINTERF_pParametre(f, i)),
-                           QRINTERF_nTypeParametre(f, i), QRINTERF_nLongueurParametre(f, i));
+                write_back(ctx, args[i], static_cast<std::uint8_t*>(a.value(i)), a.types[i], a.length(i));
             } catch (...) {
                 VAL_vLibereCelluleTemporaire(cell);
                 throw;
@@ -342,9 +360,8 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
         }
         VAL_vLibereCelluleTemporaire(cell);
     }
-    if (QRINTERF_cMarqueParametre(f, 0) == cadre::Written)
-        VM_vSetResultat(ctx, QRINTERF_nTypeParametre(f, 0), QRINTERF_nLongueurParametre(f, 0),
-                        QRINTERF_pParametre(f, 0));
+    if (a.has(0) && a.marks[0] == cadre::Written)
+        VM_vSetResultat(ctx, a.types[0], a.length(0), a.value(0));
     if (st & ~status::Nested) {
         ctx->state = static_cast<std::uint16_t>(ctx->state | (st & ~status::Nested));
         VM_vAbandonne(ctx, abandon::Leave);
@@ -360,6 +377,13 @@ BuiltinSite* VM_pSiteFonction(VMCONTEXTE* ctx, const std::uint8_t* instruction) 
         return nullptr;
     const auto offset = static_cast<std::uint16_t>(instruction - ctx->code_base);
     std::vector<BuiltinSite>& sites = b->builtin_sites;
+    // A block has few calls of built-in functions: a look along the first
+    // ones, in order, before the search.
+    constexpr std::size_t kScanned = 8;
+    const std::size_t scanned = std::min(sites.size(), kScanned);
+    for (std::size_t i = 0; i < scanned; ++i)
+        if (sites[i].offset == offset)
+            return &sites[i];
     auto at = std::lower_bound(sites.begin(), sites.end(), offset,
                                [](const BuiltinSite& site, std::uint16_t o) { return site.offset < o; });
     if (at == sites.end() || at->offset != offset) {

@@ -58,10 +58,14 @@ ObjectTable& table() {
     return t;
 }
 
+using cadre_detail::field_index;
+using cadre_detail::FieldObject;
+using cadre_detail::kObjectFieldCount;
+
 // The fields of a frame whose ids the frame holds a reference to.
 constexpr std::size_t kObjectFields[] = {cadre::CallRecord, cadre::LibraryContext, cadre::NameRecord,
                                          cadre::LibrarySlot, cadre::ErrorTextsRecords};
-constexpr std::size_t kObjectFieldCount = std::size(kObjectFields);
+static_assert(std::size(kObjectFields) == kObjectFieldCount);
 // The fields whose objects are kept from call to call (the list of error
 // texts is each call's own).
 constexpr std::size_t kKeptFieldCount = kObjectFieldCount - 1;
@@ -78,11 +82,6 @@ constexpr std::size_t kKeptFieldCount = kObjectFieldCount - 1;
 // call finds it again. A
 // context's calls name the same call record, library context and slot
 // every time, and the name-table records of a few functions.
-struct FieldObject {
-    void* object;
-    std::uint32_t id;
-    bool current;
-};
 struct KeptObject {
     void* object;
     std::uint32_t id;
@@ -94,22 +93,13 @@ struct HeldObjects {
     std::size_t kept_count;
 };
 
-static_assert(kFrameRoom % alignof(HeldObjects) == 0);
+static_assert(kFrameRoom % alignof(HeldObjects) == 0 && kFrameRoom == cadre_detail::kHeldAt);
+static_assert(offsetof(HeldObjects, field) == 0);
 constexpr std::size_t kArraysAt = kFrameRoom + (sizeof(HeldObjects) + 7) / 8 * 8;
 
 // Every frame comes from QRINTERF_pCreeCadre, whose block holds them.
 HeldObjects& held_of(CADREAPPEL* f) { return *reinterpret_cast<HeldObjects*>(f->b + kFrameRoom); }
 
-constexpr std::size_t field_index(std::size_t field) {
-    switch (field) {
-    case cadre::CallRecord: return 0;
-    case cadre::LibraryContext: return 1;
-    case cadre::NameRecord: return 2;
-    case cadre::LibrarySlot: return 3;
-    case cadre::ErrorTextsRecords: return 4;
-    default: return kObjectFieldCount;
-    }
-}
 static_assert([] {
     for (std::size_t i = 0; i < kObjectFieldCount; ++i)
         if (field_index(kObjectFields[i]) != i)
@@ -215,11 +205,9 @@ void frame_object_release(std::uint32_t id) {
 
 std::size_t frame_object_count() { return table().objects.size(); }
 
-namespace {
-
 // cadre_set_object for a field whose object changes, or that holds an id
 // put there by other means.
-[[gnu::noinline]] void set_other_object(CADREAPPEL* f, std::size_t field, std::size_t i, void* object) {
+void cadre_detail::set_other_object(CADREAPPEL* f, std::size_t field, std::size_t i, void* object) {
     const std::uint32_t held = cadre_u32(f, field);
     if (i == kObjectFieldCount) {
         cadre_set_u32(f, field, frame_object_id(object));
@@ -259,23 +247,6 @@ namespace {
         id = frame_object_id(object);
     fo = FieldObject{object, id, true};
     cadre_set_u32(f, field, id);
-}
-
-} // namespace
-
-void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
-    const std::size_t i = field_index(field);
-    if (i < kObjectFieldCount) {
-        FieldObject& fo = held_of(f).field[i];
-        const std::uint32_t held = cadre_u32(f, field);
-        if (fo.object == object && (!held || held == fo.id)) {
-            // The same object as before (or none, again).
-            fo.current = true;
-            cadre_set_u32(f, field, fo.id);
-            return;
-        }
-    }
-    set_other_object(f, field, i, object);
 }
 
 namespace {
@@ -352,15 +323,18 @@ void cadre_release_objects(CADREAPPEL* frame) {
     for (std::size_t i = 0; i < kObjectFieldCount; ++i) {
         FieldObject& fo = h.field[i];
         const std::uint32_t id = cadre_u32(frame, kObjectFields[i]);
-        cadre_set_u32(frame, kObjectFields[i], 0);
-        if (id != fo.id && id)
-            frame_object_release(id);
-        if (i < kKeptFieldCount) {
-            fo.current = false;
-        } else if (fo.id) {
-            frame_object_release(fo.id);
-            fo = FieldObject{};
+        if (id) {
+            cadre_set_u32(frame, kObjectFields[i], 0);
+            if (id != fo.id) [[unlikely]]
+                frame_object_release(id);
         }
+        fo.current = false;
+    }
+    // The list of error texts is each call's own.
+    FieldObject& texts = h.field[kKeptFieldCount];
+    if (texts.id) {
+        frame_object_release(texts.id);
+        texts = FieldObject{};
     }
 }
 
@@ -374,11 +348,6 @@ void QRINTERF_vLibereCadre(CADREAPPEL* frame) {
     for (std::size_t k = 0; k < h.kept_count; ++k)
         frame_object_release(h.kept[k].id);
     win::arena::free(frame);
-}
-
-win::BOOL QRINTERF_bTypeAccepte(const CADREAPPEL* f, std::uint8_t k) {
-    const std::uint8_t expected = f->b[cadre::ResultKind];
-    return expected == k || expected == kind::AnyResult || expected == kind::AnyOrNone ? win::TRUE : win::FALSE;
 }
 
 win::BOOL QRINTERF_bRenvoieEntier(CADREAPPEL* f, std::uint16_t v) {

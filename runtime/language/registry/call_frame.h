@@ -98,6 +98,25 @@ inline char QRINTERF_cMarqueParametre(const CADREAPPEL* f, int n) {
     using namespace cadre_detail;
     return in_range(f, n) ? static_cast<char>(array_at(f, cadre::Marks)[n]) : 0;
 }
+// The argument arrays of a frame, found once for a run of reads and writes
+// (the accessors find them on every use); every index read or written is
+// within 0..last.
+struct FrameArrays {
+    std::uint8_t* values;
+    std::uint8_t* types;
+    std::uint8_t* lengths;
+    std::uint8_t* marks;
+    int last;
+    bool has(int n) const { return n >= 0 && n <= last; }
+    void* value(int n) const { return win::arena::ptr_of(bytes::get_u32(values, 4 * std::size_t(n))); }
+    std::uint16_t length(int n) const { return bytes::get_u16(lengths, 2 * std::size_t(n)); }
+};
+inline FrameArrays cadre_arrays(const CADREAPPEL* f) {
+    using namespace cadre_detail;
+    return {array_at(f, cadre::Values), array_at(f, cadre::Types), array_at(f, cadre::Lengths),
+            array_at(f, cadre::Marks), cadre_u16(f, cadre::LastArgument)};
+}
+
 // Sets argument n (value in the low arena); false outside 0..last.
 inline bool QRINTERF_bSetParametre(CADREAPPEL* f, int n, void* value, std::uint8_t type, std::uint16_t length) {
     using namespace cadre_detail;
@@ -131,11 +150,50 @@ std::size_t frame_object_count();
 // takes a reference to the object and drops the one the field held.
 // QRINTERF_vLibereCadre drops the references of those fields; the calling
 // context's field (57) is the caller's to fill and release.
-void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object);
+namespace cadre_detail {
+// What the frame's block holds, after the frame, of the object each object
+// field was last set to (call_frame.cpp): the same object again is taken at
+// once, every call sets several.
+struct FieldObject {
+    void* object;
+    std::uint32_t id;
+    bool current;
+};
+constexpr std::size_t kHeldAt = 96, kObjectFieldCount = 5;
+constexpr std::size_t field_index(std::size_t field) {
+    switch (field) {
+    case cadre::CallRecord: return 0;
+    case cadre::LibraryContext: return 1;
+    case cadre::NameRecord: return 2;
+    case cadre::LibrarySlot: return 3;
+    case cadre::ErrorTextsRecords: return 4;
+    default: return kObjectFieldCount;
+    }
+}
+void set_other_object(CADREAPPEL* f, std::size_t field, std::size_t i, void* object);
+} // namespace cadre_detail
+inline void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
+    using namespace cadre_detail;
+    const std::size_t i = field_index(field);
+    if (i < kObjectFieldCount) {
+        auto* fo = reinterpret_cast<FieldObject*>(reinterpret_cast<std::uint8_t*>(f) + kHeldAt) + i;
+        const std::uint32_t held = cadre_u32(f, field);
+        if (fo->object == object && (!held || held == fo->id)) {
+            // The same object as before (or none, again).
+            fo->current = true;
+            cadre_set_u32(f, field, fo->id);
+            return;
+        }
+    }
+    set_other_object(f, field, i, object);
+}
 
 // Result setters: TRUE when stored, FALSE (frame unchanged) when the
 // expected kind refuses it.
-win::BOOL QRINTERF_bTypeAccepte(const CADREAPPEL* f, std::uint8_t k);
+inline win::BOOL QRINTERF_bTypeAccepte(const CADREAPPEL* f, std::uint8_t k) {
+    const std::uint8_t expected = f->b[cadre::ResultKind];
+    return expected == k || expected == kind::AnyResult || expected == kind::AnyOrNone ? win::TRUE : win::FALSE;
+}
 win::BOOL QRINTERF_bRenvoieEntier(CADREAPPEL* f, std::uint16_t v);
 win::BOOL QRINTERF_bRenvoieLong(CADREAPPEL* f, std::uint32_t v);
 win::BOOL QRINTERF_bRenvoieBooleen(CADREAPPEL* f, std::uint16_t v);

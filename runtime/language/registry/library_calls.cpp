@@ -332,7 +332,8 @@ win::BOOL QRINTERF_bConvertitArguments(CADREAPPEL* f, const SYNTAXE* s) {
 
 int QRINTERF_nRenvoieResultat(CADREAPPEL* f) {
     const std::uint8_t k = f->b[cadre::ResultKind];
-    void* slot = QRINTERF_pParametre(f, 0);
+    const FrameArrays a = cadre_arrays(f);
+    void* slot = a.has(0) ? a.value(0) : nullptr;
     if (k == kind::None || !slot)
         return fail::None;
     const auto* buffer = static_cast<const std::uint8_t*>(ptr_of(cadre_u32(f, cadre::ResultBuffer)));
@@ -372,8 +373,10 @@ int QRINTERF_nRenvoieResultat(CADREAPPEL* f) {
         break;
     default: return fail::Result;
     }
-    QRINTERF_bSetParametre(f, 0, slot, t, length);
-    QRINTERF_bMarqueParametre(f, 0);
+    a.types[0] = t;
+    bytes::put_u16(a.lengths, 0, length);
+    if (a.marks[0] != cadre::Closed)
+        a.marks[0] = cadre::Written;
     return fail::None;
 }
 
@@ -643,9 +646,8 @@ void QRINTERF_vAppelleAvecChoix(std::uint16_t code, CADREAPPEL* f, const KeptSyn
     if (!f)
         return;
     TABLELIB* t = QRINTERF_pGetTable();
-    LIBRAIRIE* s = QRINTERF_pGetLibrairie(static_cast<std::uint16_t>(code >> 8));
-    if (choice.generation != QRINTERF_nGeneration() || !t || !s || !(s->flags & slotflag::Initialised) ||
-        QRINTERF_pGetFonction(code) != choice.record) {
+    LIBRAIRIE* s = registry_kept_slot(code, choice);
+    if (!t || !s) {
         QRINTERF_vAppelleFonction(code, f);
         return;
     }

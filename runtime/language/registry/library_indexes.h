@@ -18,6 +18,11 @@ constexpr std::uint32_t DllNonTrouvee = 2700, AppelFonctionStandard = 2601, Trop
 // moved): the choices kept by call sites are made again.
 void registry_changed();
 
+// The slot of the library of a choice kept for function `code` while it
+// holds: the registry in the choice's generation, the library ready and its
+// record for the code the one chosen. Null otherwise.
+LIBRAIRIE* registry_kept_slot(std::uint16_t code, const KeptSyntax& choice);
+
 // Grows the slots to `count` (the new ones zero-filled); false when memory
 // runs out, the slots then staying as they were.
 bool registry_grow_slots(TABLELIB* table, std::uint16_t count);

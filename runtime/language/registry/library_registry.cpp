@@ -166,6 +166,16 @@ void registry_changed() { ++registry.generation; }
 
 std::uint64_t QRINTERF_nGeneration() { return registry.generation; }
 
+LIBRAIRIE* registry_kept_slot(std::uint16_t code, const KeptSyntax& choice) {
+    LIBRAIRIE* s = slot_of(registry.table, static_cast<std::uint16_t>(code >> 8));
+    const unsigned n = code & 0xFFu;
+    if (choice.generation != registry.generation || !s || !(s->flags & slotflag::Initialised) || !s->module ||
+        n == 0 || n > s->functions.count ||
+        static_cast<const ENTREENOMS*>(s->functions.records) + (n - 1) != choice.record)
+        return nullptr;
+    return s;
+}
+
 bool registry_grow_slots(TABLELIB* t, std::uint16_t count) {
     if (count <= t->slot_count)
         return true;

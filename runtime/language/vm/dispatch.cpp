@@ -14,6 +14,7 @@
 #include "language/vm/dispatch.h"
 
 #include "language/vm/assignment.h"
+#include "language/vm/call_frames.h"
 #include "language/vm/element_statements.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/opcodes.h"
@@ -557,8 +558,8 @@ std::int16_t wrap16(std::int32_t v) {
     }
 #undef TEXT_LOCAL
     // Procedure calls: the reserved result cell, the result, the call by
-    // name of a procedure found before and the return (VM_bAppelDirect and
-    // VM_bRetourDirect in vm.h, which change nothing when they decline).
+    // name of a procedure found before and the return (direct_call and
+    // direct_return in call_frames.h, which change nothing when they decline).
     CASE(RES_RESERVE) {
         if (sp >= end || !ctx->result_target_fits()) goto slow;
         ctx->push_result_target(ctx->result_target);
@@ -580,12 +581,12 @@ std::int16_t wrap16(std::int32_t v) {
         NEXT();
     }
     CASE(CALLN) {
-        OUT_OF_LINE(done, VM_bAppelDirect(ctx, static_cast<std::size_t>(bytes::get_i16(ip)), ip[2], ip + 3));
+        OUT_OF_LINE(done, frames::direct_call(ctx, static_cast<std::size_t>(bytes::get_i16(ip)), ip[2], ip + 3));
         if (!done) goto slow;
         NEXT();
     }
     CASE(END) {
-        OUT_OF_LINE(done, VM_bRetourDirect(ctx));
+        OUT_OF_LINE(done, frames::direct_return(ctx));
         if (!done) goto slow;
         NEXT();
     }

@@ -88,7 +88,7 @@ struct CodeBlock {
     // order of their offsets (found by VM_pSiteFonction).
     std::vector<BuiltinSite> builtin_sites;
     // Set at load when an activation needs nothing beyond its arguments (see
-    // VM_bAppelDirect in vm.h): the version is current and every record is a
+    // frames::direct_call in call_frames.h): the version is current and every record is a
     // required parameter or a name resolved on use, other than a class.
     bool direct_call = false;
     std::uint16_t parameter_count = 0; // the parameters among the records

@@ -338,18 +338,6 @@ bool VM_bRelacheContexte(VMCONTEXTE* ctx);
 void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mode, int argument_count,
                std::uint32_t object);
 void VM_vRetour(VMCONTEXTE* ctx, bool check_result);
-// The common CALLN and END, which the run loop takes before the handlers.
-// VM_bAppelDirect calls the procedure that the running block's record
-// `local` found before (VM_pProcedureAppelee), with frame mode 0 and the
-// `argument_count` top cells, when the procedure's activations need nothing
-// but their arguments (CodeBlock::direct_call), none of them is a text
-// passed by value, the stacks have room and no breakpoints are kept; the
-// caller resumes at `return_ip`. VM_bRetourDirect returns from a frame of
-// mode 0 that has no exit block to run, no missing result to report and no
-// debugger to tell. Each does what VM_vAppel or END would and answers
-// true, or answers false having changed nothing.
-bool VM_bAppelDirect(VMCONTEXTE* ctx, std::size_t local, int argument_count, const std::uint8_t* return_ip);
-bool VM_bRetourDirect(VMCONTEXTE* ctx);
 bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy);
 // Native entries. A procedure called on a context, waited for: no
 // argument, frame mode -1, `object` as the current object, the result

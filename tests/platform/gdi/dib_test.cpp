@@ -111,6 +111,57 @@ TEST(Dib, BadHeadersAreRefused) {
     EXPECT_EQ(CreateDIBitmap(c.dc, &info.h, CBM_INIT, bits.data(), info.bi(), DIB_RGB_COLORS), 0u);
 }
 
+TEST(Dib, IndicesBeyondAShortColourTableReadAsBlack) {
+    // Rows wide enough for whole bytes and a tail, read whole, deferred and
+    // from an odd column; every index below the colours used and many beyond.
+    struct Case {
+        int bpp, used, w;
+    } cases[] = {{1, 1, 21}, {4, 3, 19}, {4, 16, 6}, {8, 5, 23}, {8, 256, 9}};
+    const int H = 3, from = 3;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.bpp << " bits, " << k.used << " colours, width " << k.w);
+        Info info(k.w, H, k.bpp);
+        info.h.biClrUsed = DWORD(k.used);
+        for (int i = 0; i < k.used; ++i)
+            info.colors[i] = RGBQUAD{BYTE(255 - i), BYTE(i * 7 + 1), BYTE(i * 3 + 2), 0};
+        auto index = [&](int x, int y) { return (x * 5 + y * 3 + 1) % (1 << k.bpp); };
+        auto expected = [&](int x, int y) {
+            const int i = index(x, y);
+            return i < k.used ? RGB(info.colors[i].rgbRed, info.colors[i].rgbGreen, info.colors[i].rgbBlue) : kBlack;
+        };
+        std::vector<BYTE> bits(stride(k.w, k.bpp) * H, 0);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < k.w; ++x) {
+                BYTE* row = bits.data() + stride(k.w, k.bpp) * std::size_t(H - 1 - y); // bottom-up
+                const int bit = x * k.bpp;
+                row[bit / 8] = BYTE(row[bit / 8] | index(x, y) << (8 - k.bpp - bit % 8));
+            }
+        Canvas screen(1, 1);
+        const HBITMAP now = CreateDIBitmap(screen.dc, &info.h, CBM_INIT, bits.data(), info.bi(), DIB_RGB_COLORS);
+        const HBITMAP later = CreateDIBitmapDeferred(screen.dc, info.bi(), bits.data(), DIB_RGB_COLORS);
+        ASSERT_NE(now, 0u);
+        ASSERT_NE(later, 0u);
+        Canvas part(k.w, H, kGreen);
+        ASSERT_EQ(StretchDIBits(part.dc, 0, 0, k.w - from, H, from, 0, k.w - from, H, bits.data(), info.bi(),
+                                DIB_RGB_COLORS, SRCCOPY),
+                  H);
+        HDC m = CreateCompatibleDC(0);
+        for (HBITMAP bm : {now, later}) {
+            HGDIOBJ old = SelectObject(m, bm);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < k.w; ++x)
+                    ASSERT_EQ(GetPixel(m, x, y), expected(x, y)) << (bm == now ? "at once " : "deferred ") << x << "," << y;
+            SelectObject(m, old);
+        }
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x + from < k.w; ++x)
+                ASSERT_EQ(part.at(x, y), expected(x + from, y)) << "from column " << from << ": " << x << "," << y;
+        DeleteDC(m);
+        DeleteObject(now);
+        DeleteObject(later);
+    }
+}
+
 TEST(Dib, StretchDibitsSourceRowsCountFromTheBottom) {
     // A 1 x 4 bottom-up 8-bit DIB: memory rows 0..3 are image rows 3..0.
     Info info(1, 4, 8);

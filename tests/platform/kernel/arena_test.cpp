@@ -7,6 +7,7 @@
 
 #include <sys/mman.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -302,7 +303,13 @@ TEST(Arena, MisuseIsFatal) {
 
 TEST(Arena, BadFreeEndsTheProcess) {
     int x = 0;
+    // A fatal end exits with code 3; the fuzz build aborts instead, so that
+    // the fuzzer keeps the input that led to it.
+#if QX_FUZZ
+    EXPECT_EXIT(arena::free(&x), ::testing::KilledBySignal(SIGABRT), "not a live block");
+#else
     EXPECT_EXIT(arena::free(&x), ::testing::ExitedWithCode(3), "not a live block");
+#endif
 }
 
 #ifdef QX_ARENA_CHECKED

@@ -1,0 +1,268 @@
+// The frames of procedure calls: what VM_vAppel and VM_vRetour (calls.cpp)
+// do to enter and leave a frame, shared with the direct call and return that
+// the run loop makes for the common CALLN and END (dispatch.cpp), which sees
+// them inline.
+#pragma once
+
+#include "foundation/memory.h"
+#include "language/values/dynstring.h"
+#include "language/vm/vm.h"
+#include "links/debugger.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace qx::frames {
+
+constexpr std::size_t kFrameCost = 48;
+
+// Changes with the set of procedures a name can find; what
+// VM_pProcedureAppelee kept under another value is forgotten.
+extern std::uint64_t procedures_generation;
+
+// A text argument by value becomes its parameter's own string: a
+// temporary is taken over, any other copied.
+[[gnu::noinline]] void take_text_argument(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell);
+
+// Binds parameter p to its argument cell.
+inline void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int frame_mode) {
+    if (cell.by_ref() || cell.base() == type::Object) {
+        v.value = cell.ptr();
+    } else {
+        v.value = cell.value();
+        if (cell.type_word() == type::DynString)
+            take_text_argument(ctx, v, cell);
+    }
+    // The cell's descriptor as it is, less the reference bit (and the
+    // dimensions of a value that has none).
+    v.desc = cell.desc();
+    v.desc.type &= static_cast<std::uint8_t>(~type::ByRef);
+    if (!v.desc.dim_count())
+        v.desc.dims[0] = v.desc.dims[1] = v.desc.dims[2] = 0;
+    if (frame_mode == 2)
+        VM_vPublieVariable(ctx, v);
+}
+
+// Where the procedure found for the running block's record `local` is kept:
+// only in the block whose code runs (its records are the ones named).
+inline ResolvedCall* kept_call(VMCONTEXTE* ctx, std::size_t local) {
+    CodeBlock* running = ctx->procedure;
+    if (!running || ctx->code_base != running->run_code() || local >= running->resolved_calls.size())
+        return nullptr;
+    return &running->resolved_calls[local];
+}
+
+inline bool still_current(const ResolvedCall& kept, const VMCONTEXTE* ctx) {
+    return kept.generation == procedures_generation && kept.context == ctx->serial &&
+           kept.object == ctx->current_object;
+}
+
+// A new private copy of a block's records, and the block's own records
+// made for its first activation.
+[[gnu::noinline]] VARIABLEVM* new_copy(const CodeBlock* block);
+[[gnu::noinline]] void first_binding(CodeBlock* block);
+
+// The records of a new activation of a block that has some (`out` empty):
+// the block's own for the first activation, otherwise a spare copy or a new
+// one. Answers whether they are the compiled records already (just made);
+// a reused set still holds what its last activation bound.
+inline bool take_records(CodeBlock* block, LocalsDesc& out) {
+    bool as_compiled = false;
+    out.count = static_cast<std::uint16_t>(block->locals.size());
+    if (block->activations == 0) {
+        if (block->bound.size() != block->locals.size()) [[unlikely]] {
+            first_binding(block);
+            as_compiled = true;
+        }
+        out.records = block->bound.data();
+    } else {
+        if (block->spare_count) [[likely]] {
+            out.copy = block->spare_copies[--block->spare_count];
+        } else {
+            out.copy = new_copy(block);
+            as_compiled = true;
+        }
+        out.records = out.copy;
+        out.depth = block->activations;
+    }
+    return as_compiled;
+}
+
+// The end of an activation: the count goes down, and a private copy goes
+// back to its block while the block has room and the copy the block's
+// record count.
+inline void give_back_records(CodeBlock* block, LocalsDesc& locals) {
+    if (block && block->activations != header::Uncounted && block->activations > 0 && locals.count)
+        --block->activations;
+    if (locals.copy) {
+        if (block && block->spare_count < CodeBlock::kSpareCopies && locals.count == block->locals.size())
+            block->spare_copies[block->spare_count++] = locals.copy;
+        else
+            delete[] locals.copy;
+    }
+    locals = {};
+}
+
+// Frees the strings that an activation's locals own.
+inline void free_local_strings(LocalsDesc& locals) {
+    for (std::size_t i = 0; i < locals.count; ++i) {
+        VARIABLEVM& v = locals.records[i];
+        if (v.desc.word() != type::DynString || !v.value) [[likely]]
+            continue;
+        const bool owned = (v.flags & varflag::OwnsString) != 0;
+        if (owned || !(v.flags & (varflag::Param | varflag::Resolve))) {
+            VAL_vChaineLibere(VAL_pChaineDeSlot(v.value));
+            VAL_vChaineVersSlot(v.value, nullptr);
+            v.flags &= static_cast<std::uint8_t>(~varflag::OwnsString);
+        }
+    }
+}
+
+inline void count_activation(CodeBlock* block) {
+    if (block->activations != header::Uncounted)
+        ++block->activations;
+}
+
+// A name resolved on use starts unbound, but for the types whose record
+// holds no storage (its compiled value stays).
+inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage || t == type::TempAuto; }
+
+// The caller's state goes on the call stack and the callee's frame becomes
+// the running one, its locals not made yet: the arguments (the cells above
+// the floor) become the storage of the parameters.
+[[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count, std::uint32_t object) {
+    // Written in place, every member given in their order: nothing is
+    // cleared first, nothing copied.
+    new (ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost)) Frame{static_cast<std::int16_t>(argument_count),
+                  static_cast<std::uint16_t>(ctx->publics.size()),
+                  ctx->ip,
+                  ctx->code_base,
+                  ctx->name_base,
+                  ctx->sp,
+                  ctx->handler,
+                  ctx->exit_block,
+                  ctx->frame_mode,
+                  ctx->locals,
+                  ctx->current_object,
+                  ctx->procedure,
+                  ctx->frame_link,
+                  ctx->exit_running,
+                  ctx->floor(),
+                  ctx->reserve_marked};
+    ctx->set_floor(ctx->sp);
+    ctx->procedure = block;
+    ctx->frame_link = ctx->cs_used;
+    ctx->handler = 0;
+    ctx->exit_block = 0;
+    ctx->exit_running = 0;
+    ctx->frame_mode = static_cast<std::int16_t>(frame_mode);
+    ctx->current_object = object;
+    ctx->reserve_marked = false;
+    ctx->locals = {};
+    ctx->ip = block->run_code();
+    ctx->code_base = ctx->ip;
+    ctx->name_base = block->names;
+}
+
+// The frame's end after its exit block: the caller's state back, what the
+// activation held freed.
+[[gnu::always_inline]] inline void leave_frame(VMCONTEXTE* ctx, CodeBlock* block) {
+    const bool unwind = ctx->unwind_after_exit;
+    ctx->unwind_after_exit = false;
+    // Read in place: nothing pushes until the frame's members are back.
+    const Frame& f = *static_cast<const Frame*>(ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost));
+    // The frame's cells and its arguments go first, while the locals' strings
+    // that cells may show are still there: what an error left on the stack
+    // (temporaries of an expression it interrupted) is freed with them.
+    ctx->set_floor(f.floor);
+    ctx->drop_to(f.sp - f.argument_count);
+    free_local_strings(ctx->locals);
+    if (ctx->reserve_marked)
+        MEM_pLibereJusquMarque(ctx->reserve);
+    give_back_records(block, ctx->locals);
+    if (ctx->handler && ctx->handler_depth)
+        --ctx->handler_depth;
+
+    ctx->ip = f.ip;
+    ctx->code_base = f.code_base;
+    ctx->name_base = f.name_base;
+    ctx->handler = f.handler;
+    ctx->exit_block = f.exit_block;
+    ctx->frame_mode = f.frame_mode;
+    ctx->locals = f.locals;
+    ctx->current_object = f.current_object;
+    ctx->procedure = f.procedure;
+    ctx->frame_link = f.frame_link;
+    ctx->exit_running = f.exit_running;
+    ctx->reserve_marked = f.reserve_marked;
+    if (ctx->publics.size() > f.public_count)
+        ctx->publics.resize(f.public_count);
+    ctx->result_target = ctx->pop_result_target();
+    if (unwind)
+        VM_nTraiteErreur(ctx, 1);
+}
+
+// The common CALLN: the procedure that the running block's record `local`
+// found before (VM_pProcedureAppelee), called with frame mode 0 and the
+// `argument_count` top cells when its activations need nothing but their
+// arguments (CodeBlock::direct_call), none of them is a text by value, the
+// stacks have room and no breakpoints are kept; the caller resumes at
+// `return_ip`. Does what VM_vAppel would and answers true, or answers false
+// having changed nothing.
+inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, const std::uint8_t* return_ip) {
+    const ResolvedCall* kept = kept_call(ctx, local);
+    if (!kept || !still_current(*kept, ctx))
+        return false;
+    CodeBlock* block = kept->block;
+    if (!block->direct_call || block->parameter_count != argument_count || ctx->sp - ctx->floor() < argument_count ||
+        !ctx->cs_fits(sizeof(Frame), kFrameCost) || ctx->past_guard())
+        return false;
+    CELLULEVM* args = ctx->sp - argument_count;
+    // A text by value becomes the parameter's own copy: the general path.
+    for (int i = 0; i < argument_count; ++i)
+        if (args[i].type_word() == type::DynString)
+            return false;
+    if (DBG_bGardePointsArret())
+        return false;
+    ctx->ip = return_ip;
+    enter_frame(ctx, block, 0, argument_count, 0);
+    if (block->locals.empty())
+        return true;
+    // Each record written once: what a reused record's last activation
+    // bound is replaced by the compiled record or by its argument.
+    take_records(block, ctx->locals);
+    count_activation(block);
+    const VARIABLEVM* from = block->locals.data();
+    VARIABLEVM* to = ctx->locals.records;
+    for (std::size_t i = 0; i < ctx->locals.count; ++i, ++from, ++to) {
+        to->file_slot = from->file_slot;
+        to->flags = from->flags;
+        if (from->flags & varflag::Resolve) {
+            to->desc = from->desc;
+            to->value = keeps_compiled_value(from->desc.base()) ? from->value : nullptr;
+        } else {
+            bind_parameter(ctx, *to, *args++, 0);
+        }
+    }
+    return true;
+}
+
+// The common END: the return from a frame of mode 0 that has no exit block
+// to run, no missing result to report and no debugger to tell. Does what
+// END would and answers true, or answers false having changed nothing.
+inline bool direct_return(VMCONTEXTE* ctx) {
+    const CELLULEVM* target = ctx->result_target;
+    CodeBlock* block = ctx->procedure;
+    // The missing result is reported by END's handler.
+    if (ctx->frame_mode != 0 || ctx->exit_block || ctx->unwind_after_exit ||
+        (ctx->exit_running && ctx->exit_running == ctx->frame_link) ||
+        (target && target->type_word() == 0 && block && !block->not_function()))
+        return false;
+    if (DBG_bDemandeActive() || DBG_bGardePointsArret())
+        return false;
+    leave_frame(ctx, block);
+    return true;
+}
+
+} // namespace qx::frames

@@ -4,13 +4,14 @@
 
 #include "kernel/arena_space.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace win::arena {
 
 namespace detail {
 std::atomic<std::uint64_t> range_base{0}, range_end{0};
-std::atomic<std::size_t> aside_blocks{0}, aside_bytes{0};
 
 const Range& arena_range() {
     static const Range r = [] {
@@ -28,7 +29,19 @@ std::mutex& lock() {
     static std::mutex m;
     return m;
 }
+// The registered counts of blocks set aside, under the lock.
+std::vector<const Aside*>& asides() {
+    static std::vector<const Aside*> v;
+    return v;
+}
 } // namespace
+
+void register_aside(const Aside* a) {
+    std::lock_guard g(lock());
+    auto& v = asides();
+    if (std::find(v.begin(), v.end(), a) == v.end())
+        v.push_back(a);
+}
 
 void* alloc(std::size_t n) {
     std::lock_guard g(lock());
@@ -68,9 +81,12 @@ bool is_block(const void* p) {
 Stats stats() {
     std::lock_guard g(lock());
     Stats s = detail::allocator().stats();
-    s.aside_blocks = detail::aside_blocks.load(std::memory_order_relaxed);
-    s.live_blocks -= s.aside_blocks;
-    s.live_bytes -= detail::aside_bytes.load(std::memory_order_relaxed);
+    for (const Aside* a : asides()) {
+        const std::size_t blocks = a->blocks.load(std::memory_order_relaxed);
+        s.aside_blocks += blocks;
+        s.live_blocks -= blocks;
+        s.live_bytes -= a->bytes.load(std::memory_order_relaxed);
+    }
     return s;
 }
 

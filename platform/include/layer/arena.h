@@ -89,20 +89,24 @@ inline void* ptr_of(std::uint32_t slot) {
 template <class T> T* ptr_as(std::uint32_t slot) { return static_cast<T*>(ptr_of(slot)); }
 
 // Blocks that a caller keeps for its own reuse instead of freeing them (the
-// string heap's spare blocks) count as free in stats(): the caller calls
-// set_aside() with a block's size when it keeps it and taken_back() when it
-// uses it again or frees it.
-namespace detail {
-extern std::atomic<std::size_t> aside_blocks, aside_bytes;
-}
-inline void set_aside(std::size_t n) {
-    detail::aside_blocks.fetch_add(1, std::memory_order_relaxed);
-    detail::aside_bytes.fetch_add(n, std::memory_order_relaxed);
-}
-inline void taken_back(std::size_t n) {
-    detail::aside_blocks.fetch_sub(1, std::memory_order_relaxed);
-    detail::aside_bytes.fetch_sub(n, std::memory_order_relaxed);
-}
+// string heap's spare blocks) count as free in stats(). The caller counts
+// them in an Aside of its own, registered once and living as long as the
+// process; only its owner's thread changes it (plain loads and stores: a
+// locked update at every block would cost more than the block), stats()
+// reads every registered one.
+struct Aside {
+    std::atomic<std::size_t> blocks{0}, bytes{0};
+    void add(std::size_t n) {
+        blocks.store(blocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        bytes.store(bytes.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+    }
+    void remove(std::size_t n) {
+        blocks.store(blocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        bytes.store(bytes.load(std::memory_order_relaxed) - n, std::memory_order_relaxed);
+    }
+};
+// Registers a count (again: nothing more).
+void register_aside(const Aside* a);
 
 struct Stats {
     std::size_t live_blocks; // blocks set aside by their callers not included

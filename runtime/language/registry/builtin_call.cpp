@@ -258,15 +258,29 @@ private:
     std::uint16_t count_ = 0;
 };
 
-// True when the site kept a choice for this function and these argument
-// types in the registry's present generation.
-bool kept_for(const BuiltinSite& site, std::uint16_t code, int count, const Argument* args) {
-    if (site.choice.generation != QRINTERF_nGeneration() || site.code != code || site.count != count)
-        return false;
-    for (int i = 1; i <= count; ++i)
-        if (site.types[i - 1] != args[i].type)
-            return false;
-    return true;
+// VM_pSiteFonction, inline in the call.
+[[gnu::always_inline]] inline BuiltinSite* site_of(VMCONTEXTE* ctx, const std::uint8_t* instruction) {
+    CodeBlock* b = ctx->procedure;
+    if (!instruction || !b || ctx->code_base != b->run_code() || instruction < ctx->code_base ||
+        instruction >= ctx->code_base + b->code_size)
+        return nullptr;
+    const auto offset = static_cast<std::uint16_t>(instruction - ctx->code_base);
+    std::vector<BuiltinSite>& sites = b->builtin_sites;
+    // A block has few calls of built-in functions: a look along the first
+    // ones, in order, before the search.
+    constexpr std::size_t kScanned = 8;
+    const std::size_t scanned = std::min(sites.size(), kScanned);
+    for (std::size_t i = 0; i < scanned; ++i)
+        if (sites[i].offset == offset)
+            return &sites[i];
+    auto at = std::lower_bound(sites.begin(), sites.end(), offset,
+                               [](const BuiltinSite& site, std::uint16_t o) { return site.offset < o; });
+    if (at == sites.end() || at->offset != offset) {
+        BuiltinSite site;
+        site.offset = offset;
+        at = sites.insert(at, site);
+    }
+    return &*at;
 }
 
 // Keeps in the site the registry's choice for the frame's arguments (nothing
@@ -285,16 +299,29 @@ void keep_choice(BuiltinSite& site, std::uint16_t code, int count, const Argumen
 // Copies the arguments into the scratch, builds the frame and calls the
 // function through the library registry, with the choice its site kept when
 // it holds.
-void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, Argument* args, CallScope& scope,
-          const std::uint8_t* instruction) {
-    for (int i = 1; i <= count; ++i)
+void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, CELLULEVM* first, Argument* args,
+          CallScope& scope, const std::uint8_t* instruction) {
+    for (int i = 1; i <= count; ++i) {
+        args[i].cell = first[i - 1];
         convert_argument(ctx, s, args[i]);
+    }
 
     CADREAPPEL* f = scope.make_frame(static_cast<std::uint16_t>(count));
     if (!f)
         raise(ctx, msg::PasAssezDeMemoire, msg::AppelFonctionStandard);
-    for (int i = 1; i <= count; ++i)
-        QRINTERF_bSetParametre(f, i, s.block + args[i].offset, args[i].type, args[i].length);
+    // The site is looked up now: reading the arguments may have run code
+    // that made other sites in the block.
+    BuiltinSite* site = site_of(ctx, instruction);
+    bool kept = site && site->choice.generation == QRINTERF_nGeneration() && site->code == code && site->count == count;
+    // The frame is new, made for `count` arguments: its arrays are set
+    // directly.
+    const FrameArrays a = cadre_arrays(f);
+    for (int i = 1; i <= count; ++i) {
+        bytes::put_u32(a.values, 4 * std::size_t(i), win::arena::slot_of(s.block + args[i].offset));
+        a.types[i] = args[i].type;
+        bytes::put_u16(a.lengths, 2 * std::size_t(i), args[i].length);
+        kept = kept && site->types[i - 1] == args[i].type;
+    }
     QRINTERF_bSetParametre(f, 0, ctx->result_buffer, 0, cadre::kResultCapacity);
     QRINTERF_bSetStatut(f, ctx->state);
     if (!ctx->frame_id)
@@ -303,12 +330,10 @@ void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, Argum
     cadre_set_object(f, cadre::CallRecord, ctx->call_record);
     ctx->argument_count = static_cast<std::int16_t>(count);
 
-    // The site is looked up now: reading the arguments may have run code
-    // that made other sites in the block. What it kept is copied, for the
-    // call may run code that changes or destroys the block.
-    BuiltinSite* site = VM_pSiteFonction(ctx, instruction);
+    // What the site kept is copied, for the call may run code that changes
+    // or destroys the block.
     KeptSyntax choice;
-    if (site && kept_for(*site, code, count, args))
+    if (kept)
         choice = site->choice;
     else if (site)
         keep_choice(*site, code, count, args, f);
@@ -358,7 +383,8 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
                 throw;
             }
         }
-        VAL_vLibereCelluleTemporaire(cell);
+        if (cell.type_word() == type::DynString) // only a text cell can hold a temporary
+            VAL_vLibereCelluleTemporaire(cell);
     }
     if (a.has(0) && a.marks[0] == cadre::Written)
         VM_vSetResultat(ctx, a.types[0], a.length(0), a.value(0));
@@ -370,34 +396,13 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
 
 } // namespace
 
-BuiltinSite* VM_pSiteFonction(VMCONTEXTE* ctx, const std::uint8_t* instruction) {
-    CodeBlock* b = ctx->procedure;
-    if (!instruction || !b || ctx->code_base != b->run_code() || instruction < ctx->code_base ||
-        instruction >= ctx->code_base + b->code_size)
-        return nullptr;
-    const auto offset = static_cast<std::uint16_t>(instruction - ctx->code_base);
-    std::vector<BuiltinSite>& sites = b->builtin_sites;
-    // A block has few calls of built-in functions: a look along the first
-    // ones, in order, before the search.
-    constexpr std::size_t kScanned = 8;
-    const std::size_t scanned = std::min(sites.size(), kScanned);
-    for (std::size_t i = 0; i < scanned; ++i)
-        if (sites[i].offset == offset)
-            return &sites[i];
-    auto at = std::lower_bound(sites.begin(), sites.end(), offset,
-                               [](const BuiltinSite& site, std::uint16_t o) { return site.offset < o; });
-    if (at == sites.end() || at->offset != offset) {
-        BuiltinSite site;
-        site.offset = offset;
-        at = sites.insert(at, site);
-    }
-    return &*at;
-}
+BuiltinSite* VM_pSiteFonction(VMCONTEXTE* ctx, const std::uint8_t* instruction) { return site_of(ctx, instruction); }
 
 void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction) {
     if (count > cadre::kMaxArguments)
         raise(ctx, msg::TropDeParametres, msg::AppelFonctionStandard);
-    VAL_vLibereCelluleTemporaire(ctx->result);
+    if (ctx->result.type_word() == type::DynString) // only a text cell can hold a temporary
+        VAL_vLibereCelluleTemporaire(ctx->result);
     ctx->result.clear();
     // A call made while another call of this context runs (a handler that
     // runs code on it) gets a scratch of its own, so that the outer call's
@@ -415,10 +420,8 @@ void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const s
 
     Argument args[cadre::kMaxArguments + 1];
     CELLULEVM* first = ctx->cells(count);
-    for (int i = 1; i <= count; ++i)
-        args[i].cell = first[i - 1];
     try {
-        call(ctx, code, count, s, args, scope, instruction);
+        call(ctx, code, count, s, first, args, scope, instruction);
     } catch (const VmAbandon& a) {
         // An error raised by the call: its arguments are done with.
         if (a.ctx == ctx && (a.code == abandon::Handler || a.code == abandon::Error || a.code == abandon::NoHandler))

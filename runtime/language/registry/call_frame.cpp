@@ -320,16 +320,23 @@ CADREAPPEL* QRINTERF_pCadreDepuis(CADREAPPEL* spare, std::uint16_t spare_count, 
 
 void cadre_release_objects(CADREAPPEL* frame) {
     HeldObjects& h = held_of(frame);
-    for (std::size_t i = 0; i < kObjectFieldCount; ++i) {
+    // Written out for each field: a call of a built-in function ends here.
+    const auto clear = [&](std::size_t i) {
         FieldObject& fo = h.field[i];
         const std::uint32_t id = cadre_u32(frame, kObjectFields[i]);
+        fo.current = false;
         if (id) {
             cadre_set_u32(frame, kObjectFields[i], 0);
             if (id != fo.id) [[unlikely]]
                 frame_object_release(id);
         }
-        fo.current = false;
-    }
+    };
+    clear(0);
+    clear(1);
+    clear(2);
+    clear(3);
+    clear(4);
+    static_assert(kObjectFieldCount == 5);
     // The list of error texts is each call's own.
     FieldObject& texts = h.field[kKeptFieldCount];
     if (texts.id) {

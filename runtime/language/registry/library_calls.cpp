@@ -434,7 +434,7 @@ int choose_syntax(const ENTREENOMS* record, CADREAPPEL* f, bool convert, int& ta
 
 // Runs the handler of syntax `taken` and turns its result into the result
 // slot.
-int run_syntax(const ENTREENOMS* record, int taken, CADREAPPEL* f) {
+[[gnu::always_inline]] inline int run_syntax(const ENTREENOMS* record, int taken, CADREAPPEL* f) {
     const SYNTAXE* syntax = &record->syntaxes[taken];
     cadre_set_u16(f, cadre::Syntax, static_cast<std::uint16_t>(taken));
     f->b[cadre::ResultKind] = syntax->result;
@@ -511,7 +511,7 @@ void start_call(std::uint16_t code, CADREAPPEL* f) {
 // module, slot and context (those of the library it needs first, made
 // ready), the calling process's window and the work buffer as the result
 // buffer. Answers the function's record, null when the library has none.
-const ENTREENOMS* prepare_external(TABLELIB* t, CADREAPPEL* f, LIBRAIRIE* s) {
+[[gnu::always_inline]] inline const ENTREENOMS* prepare_external(TABLELIB* t, CADREAPPEL* f, LIBRAIRIE* s) {
     const std::uint16_t library = cadre_u16(f, cadre::Library);
     cadre_set_u32(f, cadre::Module, s->module);
     cadre_set_object(f, cadre::LibrarySlot, s);
@@ -539,9 +539,7 @@ const ENTREENOMS* prepare_external(TABLELIB* t, CADREAPPEL* f, LIBRAIRIE* s) {
 }
 
 // Raises what made a call of an external library's function fail.
-void report_failure(CADREAPPEL* f, int failure) {
-    if (failure == fail::None)
-        return;
+void raise_failure(CADREAPPEL* f, int failure) {
     VMCONTEXTE* ctx = frame_context(f);
     const std::string name = name_for_messages(f);
     const std::string during = ERR_sTexteMessage(libmsg::AppelFonctionStandard);
@@ -565,6 +563,11 @@ void report_failure(CADREAPPEL* f, int failure) {
             QRINTERF_nDeclencheErreur(f);
         }
     }
+}
+
+void report_failure(CADREAPPEL* f, int failure) {
+    if (failure != fail::None) [[unlikely]]
+        raise_failure(f, failure);
 }
 
 // The record of a function whose call a call site may keep: a function of

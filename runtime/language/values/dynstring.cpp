@@ -30,7 +30,7 @@ constexpr std::uint8_t kKindSpare = 0x80;
 // freed (a built-in function's text result at every call). Small blocks are
 // asked of the arena at the size of their class, so that a kept block holds
 // every string of the class. The arena counts kept blocks as free
-// (set_aside), so that its live counts still show a leak. A checked arena
+// (an Aside), so that its live counts still show a leak. A checked arena
 // keeps none: every string block is the arena's own there, so that a use
 // after free or a double free faults at once.
 constexpr std::size_t kSpareMax = 256;
@@ -52,6 +52,8 @@ struct StringHeap {
     std::array<std::uint32_t, kSpareClasses> spares{};
 };
 StringHeap heap;
+// The spare blocks, for the arena's counts.
+win::arena::Aside spare_count;
 
 std::uint8_t* base_of(const char* s) { return reinterpret_cast<std::uint8_t*>(const_cast<char*>(s)) - kHeader; }
 char* text_of(std::uint8_t* base) { return reinterpret_cast<char*>(base + kHeader); }
@@ -114,7 +116,7 @@ std::uint8_t* take_spare(std::size_t size) {
     std::uint8_t* block = block_at(head);
     heap.spare[c] = bytes::get_u32(block, 0);
     --heap.spares[c];
-    win::arena::taken_back(size);
+    spare_count.remove(size);
     return block;
 }
 
@@ -130,7 +132,7 @@ bool keep_spare(std::uint8_t* block, std::size_t size) {
     bytes::put_u32(block, 0, heap.spare[c]);
     heap.spare[c] = slot_at(block);
     ++heap.spares[c];
-    win::arena::set_aside(size);
+    spare_count.add(size);
     return true;
 }
 
@@ -225,6 +227,8 @@ std::uint32_t grown_capacity(std::uint32_t capacity, std::uint32_t n) {
 } // namespace
 
 bool VAL_bCreeTasChaines() {
+    if (kKeepSpares)
+        win::arena::register_aside(&spare_count);
     heap.created = true;
     return true;
 }
@@ -397,10 +401,14 @@ void VAL_vChaineAjoute(VMCONTEXTE* ctx, void* variable, char* source) {
     const std::uint32_t a = VAL_nChaineLongueur(s);
     const std::uint32_t b = VAL_nChaineLongueur(source);
     const bool self = (s == source);
-    if (!set_length(ctx, variable, a + b))
-        return;
-    char* t = VAL_pChaineDeSlot(variable);
-    std::memcpy(t + a, self ? t : source, b);
+    // In place where it can be; otherwise the general growth, which raises
+    // what it raises (its new bytes are cleared, then written).
+    if (!VAL_bChaineAjouteEnPlace(variable, source, b)) {
+        if (!set_length(ctx, variable, a + b))
+            return;
+        char* t = VAL_pChaineDeSlot(variable);
+        std::memcpy(t + a, self ? t : source, b);
+    }
     if (!self && VAL_bChaineTemporaire(source))
         VAL_vChaineLibere(source);
 }

@@ -220,7 +220,8 @@ void VAL_vEmpileReference(VMCONTEXTE* ctx, void* address, const TypeDescriptor& 
 
 void VM_vSetResultat(VMCONTEXTE* ctx, std::uint8_t t, std::uint16_t length, const void* value) {
     CELLULEVM& r = ctx->result;
-    VAL_vLibereCelluleTemporaire(r);
+    if (r.type_word() == type::DynString) // only a text cell can hold a temporary
+        VAL_vLibereCelluleTemporaire(r);
     r.clear();
     if (t == type::Fixed || t == type::ZText) {
         char* s = length > 1 ? VAL_pChaineAlloue(ctx, static_cast<const char*>(value), length - 1u, true) : nullptr;

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         VmTest::SetUp();
         fake_reset();
-        ASSERT_TRUE(QRINTERF_bInitTable(0));
+        // The library as it describes itself when loaded.
         FakeLibrary& lib = fake(0);
         lib.number = 15;
         lib.add("Choix", "Choice", {syntax({ptype::Text}, kind::Long), syntax({ptype::Number}, kind::Long)},
@@ -40,6 +40,7 @@ protected:
         bounded.params[0].rule = &kOneToTen;
         lib.add("Borne", "Bound", {bounded}, integer_or_error); // 15:2
         lib.add("Echoue", "Fails", {syntax({ptype::Long}, kind::Long)}, integer_or_error); // 15:3
+        ASSERT_TRUE(QRINTERF_bInitTable(0));
         load();
         // P(K, N): with K 0 the text "abc", with K 1 the 32-bit integer N,
         // else the 16-bit integer 5, passed at one CALLF of function F.

@@ -64,6 +64,11 @@ void* ptr_of_checked(std::uint32_t slot);
 inline bool inside(std::uint64_t a) {
     return a >= detail::range_base.load(std::memory_order_relaxed) && a < detail::range_end.load(std::memory_order_relaxed);
 }
+// The same for the n bytes (n > 0) from a.
+inline bool inside(std::uint64_t a, std::uint64_t n) {
+    return a >= detail::range_base.load(std::memory_order_relaxed) &&
+           a + n <= detail::range_end.load(std::memory_order_relaxed);
+}
 
 // The 32-bit slot value of a pointer into the arena (0 for nullptr): the
 // address itself, so slots into one block differ by their byte offsets.

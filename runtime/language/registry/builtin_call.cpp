@@ -324,9 +324,7 @@ void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, CELLU
     }
     QRINTERF_bSetParametre(f, 0, ctx->result_buffer, 0, cadre::kResultCapacity);
     QRINTERF_bSetStatut(f, ctx->state);
-    if (!ctx->frame_id)
-        ctx->frame_id = frame_object_id(ctx);
-    cadre_set_u32(f, cadre::Context, ctx->frame_id);
+    cadre_set_u32(f, cadre::Context, ctx->own_frame_id());
     cadre_set_object(f, cadre::CallRecord, ctx->call_record);
     ctx->argument_count = static_cast<std::int16_t>(count);
 

@@ -120,7 +120,7 @@ static_assert(sizeof(CELLULEVM) == kCellSize);
 
 // The number types whose value cell is the stored number itself (a byte
 // widened to 16 bits, an unsigned word to 32): U8, I16, U16, I32, U32, R4, R8.
-inline bool is_number_value_type(std::uint8_t t) {
+constexpr bool is_number_value_type(std::uint8_t t) {
     return (t >= type::U8 && t <= type::R4) || t == type::R8;
 }
 // The value cell of such a number stored at `v`.

@@ -16,6 +16,7 @@
 #include "language/values/currency.h"
 #include "language/vm/assignment.h"
 #include "language/vm/call_frames.h"
+#include "language/vm/element_statements.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/opcodes.h"
 #include "language/vm/procedure.h"
@@ -70,57 +71,6 @@ std::int32_t wrap_sub(std::int32_t a, std::int32_t b) {
 }
 std::int16_t wrap16(std::int32_t v) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v)));
-}
-
-// The subscript of a fused element opcode at p (LD.I32 or LD.I16 of a local,
-// PUSHI16, PUSHI32): its value in n and its length, as the instruction would
-// push it and IDX would take it; 0 when the instruction must run (a local
-// not bound to a plain number large enough).
-std::size_t element_index(const std::uint8_t* p, const VARIABLEVM* locals, std::int32_t& n) {
-    const std::uint8_t* v;
-    switch (p[0]) {
-    case op_byte(Op::LD_I32):
-        if (!(v = ops::plain_storage(locals[static_cast<std::size_t>(bytes::get_i16(p + 1))], 4)))
-            return 0;
-        n = bytes::get_i32(v);
-        return 3;
-    case op_byte(Op::LD_I16):
-        if (!(v = ops::plain_storage(locals[static_cast<std::size_t>(bytes::get_i16(p + 1))], 2)))
-            return 0;
-        n = bytes::get_i16(v);
-        return 3;
-    case op_byte(Op::PUSHI16):
-        n = bytes::get_i16(p + 1);
-        return 3;
-    case op_byte(Op::PUSHI32):
-        n = static_cast<std::int32_t>(bytes::get_u32(p + 1));
-        return 5;
-    default:
-        return 0;
-    }
-}
-// The number of a fused element statement at p (a subscript's instruction,
-// LD.R8 of a local or PUSHR8) into `out`, as the instruction pushes it: its
-// length, 0 when the instruction must run.
-std::size_t element_number(const std::uint8_t* p, const VARIABLEVM* locals, CELLULEVM& out) {
-    if (p[0] == op_byte(Op::LD_R8) || p[0] == op_byte(Op::PUSHR8)) {
-        const std::uint8_t* v = p[0] == op_byte(Op::PUSHR8)
-                                    ? p + 1
-                                    : ops::plain_storage(locals[static_cast<std::size_t>(bytes::get_i16(p + 1))], 8);
-        if (!v)
-            return 0;
-        out.set_f64(bytes::get_f64(v));
-        return p[0] == op_byte(Op::PUSHR8) ? 9 : 3;
-    }
-    std::int32_t n;
-    const std::size_t length = element_index(p, locals, n);
-    if (!length)
-        return 0;
-    if (p[0] == op_byte(Op::LD_I16) || p[0] == op_byte(Op::PUSHI16))
-        out.set_i16(static_cast<std::int16_t>(n));
-    else
-        out.set_i32(n);
-    return length;
 }
 
 } // namespace
@@ -486,16 +436,20 @@ std::size_t element_number(const std::uint8_t* p, const VARIABLEVM* locals, CELL
     // (which would cost the other cases their registers). The cases below
     // check the arena's range themselves and leave a slot outside it to the
     // handler's checked conversion.
-#define OUT_OF_LINE(result, call)                                                                  \
+#define SAVE_STATE()                                                                               \
     ctx->ip = ip;                                                                                  \
-    ctx->sp = sp;                                                                                  \
-    const bool result = call;                                                                      \
+    ctx->sp = sp
+#define LOAD_STATE()                                                                               \
     ip = ctx->ip;                                                                                  \
     sp = ctx->sp;                                                                                  \
     code = ctx->code_base;                                                                         \
     locals = ctx->locals.records;                                                                  \
     base = ctx->floor();                                                                           \
     end = ctx->vs_end()
+#define OUT_OF_LINE(result, call)                                                                  \
+    SAVE_STATE();                                                                                  \
+    const bool result = call;                                                                      \
+    LOAD_STATE()
     // REF of a bound local; VAL of a bound local holding a number whose value
     // cell is the number itself, or a currency amount (its ten bytes).
     CASE(REF) {
@@ -555,11 +509,10 @@ std::size_t element_number(const std::uint8_t* p, const VARIABLEVM* locals, CELL
     ARITHMETIC(SUB, Sub)
     ARITHMETIC(MUL, Mul)
 
-    // Fused element opcodes. Each reads its subscripts and number where the
-    // instructions have them (element_index, element_number), makes every
-    // check of the instructions it stands for, and falls back before it
-    // changes anything; the cells above the top serve as scratch (the
-    // sequence would have pushed there).
+    // Fused element opcodes: each reads its subscript (element_index) and
+    // operands where the instructions have them, makes every check of the
+    // instructions it stands for, and falls back before it changes anything.
+    // The stack needs room for what the sequence pushes.
     // REF a; i; IDX.VAL or IDX.REF: pushes a[i], or a reference to it.
 #define FUSED_SUBSCRIPT(name, by_value)                                                            \
     FUSED_CASE(name) {                                                                             \
@@ -576,50 +529,18 @@ std::size_t element_number(const std::uint8_t* p, const VARIABLEVM* locals, CELL
     }
     FUSED_SUBSCRIPT(REF_IDX_VAL, true)
     FUSED_SUBSCRIPT(REF_IDX_REF, false)
-    // REF a; i; IDX.REF; x; ASSIGN (ADDEQ, SUBEQ): a[i] = x (+= x, -= x).
-    FUSED_CASE(ELEM_SET) {
-        std::int32_t n;
-        const std::size_t li = element_index(ip + 2, locals, n);
-        if (!li || end - sp < 2) goto slow;
-        const std::uint8_t* x = ip + 3 + li;
-        const std::size_t lx = element_number(x, locals, *sp);
-        if (!lx) goto slow;
-        const ops::PlainArray a = ops::plain_array(LOCAL_AT(0));
-        std::uint8_t* e = ops::plain_element<false>(a, n);
-        const std::uint8_t last = x[lx];
-        const std::uint16_t t = a.type & type::BaseMask;
-        if (!e || !(last == op_byte(Op::ASSIGN) ? plain_store(e, t, *sp)
-                                                : ops::plain_compound(e, t, *sp, last == op_byte(Op::ADDEQ))))
-            goto slow;
-        ip = x + lx + 1;
-        NEXT();
+    // The element statements (element_statements.h), out of line.
+#define ELEMENT_STATEMENT(name, work)                                                              \
+    FUSED_CASE(name) {                                                                             \
+        SAVE_STATE();                                                                              \
+        const std::uint8_t* next = work(ip, locals, end - sp);                                     \
+        LOAD_STATE();                                                                              \
+        if (!next) goto slow;                                                                      \
+        ip = next;                                                                                 \
+        NEXT();                                                                                    \
     }
-    // REF a; i; IDX.REF; REF b; j; IDX.VAL; x; op; ASSIGN: a[i] = b[j] op x.
-    FUSED_CASE(ELEM_UPDATE) {
-        std::int32_t n, m;
-        const std::size_t li = element_index(ip + 2, locals, n);
-        if (!li || end - sp < 3) goto slow;
-        const std::uint8_t* rb = ip + 3 + li;
-        const std::size_t lj = element_index(rb + 3, locals, m);
-        if (!lj) goto slow;
-        const std::uint8_t* x = rb + 4 + lj;
-        const std::size_t lx = element_number(x, locals, sp[1]);
-        if (!lx) goto slow;
-        const std::uint8_t o = x[lx];
-        const ops::PlainArray a = ops::plain_array(LOCAL_AT(0));
-        const ops::PlainArray b = ops::plain_array(locals[static_cast<std::size_t>(bytes::get_i16(rb + 1))]);
-        std::uint8_t* ea = ops::plain_element<false>(a, n);
-        const std::uint8_t* eb = ops::plain_element<true>(b, m);
-        if (!ea || !eb) goto slow;
-        ops::set_element<true>(*sp, b, eb);
-        if (!ops::plain_number_arithmetic(*sp, sp[1], o == op_byte(Op::ADD)   ? ops::Arith::Add
-                                                      : o == op_byte(Op::SUB) ? ops::Arith::Sub
-                                                                              : ops::Arith::Mul) ||
-            !plain_store(ea, a.type & type::BaseMask, *sp))
-            goto slow;
-        ip = x + lx + 2;
-        NEXT();
-    }
+    ELEMENT_STATEMENT(ELEM_SET, element_set)
+    ELEMENT_STATEMENT(ELEM_UPDATE, element_update)
     // Fused: an expression statement (fused_statements.h), computed in the
     // slots and stored at once when the stack has the room its instructions
     // need and every guard holds; otherwise (nothing changed before the
@@ -874,6 +795,9 @@ slow:
 #undef FOR_STEP
 #undef ARITHMETIC
 #undef OUT_OF_LINE
+#undef SAVE_STATE
+#undef LOAD_STATE
+#undef ELEMENT_STATEMENT
 #undef SIZE_I32
 #undef SIZE_I16
 #undef SIZE_R8

@@ -91,29 +91,28 @@ inline std::uint8_t* plain_number_storage(const VARIABLEVM& v, std::size_t size)
 // 65535 bytes. The helpers below answer it without a call (the run loop's
 // cases use them too); in every other case they answer false or nullptr,
 // with nothing changed, and the general subscript takes it (and raises what
-// it raises). An array outside the arena's range is left to the general
-// path, whose checked conversion stops the process.
+// it raises). An array not wholly in the arena's range is left to the
+// general path, whose checked conversion stops the process on a bad slot.
 //
 // The array of a plain subscript as a reference cell shows it: its type
-// byte, dynamic-reference byte, length, first dimension and storage slot.
+// byte, dynamic-reference byte, length, first dimension and the address of
+// its storage.
 struct PlainArray {
     std::uint8_t type, ext;
     std::uint16_t length, count;
-    std::uint32_t slot;
+    std::uint64_t at;
 };
 // The array a reference cell designates.
 inline PlainArray plain_array(const CELLULEVM& array) {
     return {array.type_byte(), array.b[11], array.length(), bytes::get_u16(array.b, 14), array.u32()};
 }
-// The reference REF would push for an array local: the descriptor with the
-// reference bit, dimensions cleared when there are none; an unbound local,
-// or one outside the arena, gives slot 0 (refused).
+// The array of the reference REF would push for a local: its descriptor
+// with the reference bit (an unbound local has no storage: address 0,
+// refused). The first dimension of a local that has none is never read.
 inline PlainArray plain_array(const VARIABLEVM& array) {
     const TypeDescriptor& d = array.desc;
-    const auto at = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(array.value));
-    return {static_cast<std::uint8_t>(d.type | type::ByRef), d.ext, d.length,
-            static_cast<std::uint16_t>(d.dim_count() ? d.dims[0] : 0),
-            win::arena::inside(at) ? static_cast<std::uint32_t>(at) : 0u};
+    return {static_cast<std::uint8_t>(d.type | type::ByRef), d.ext, d.length, d.dims[0],
+            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(array.value))};
 }
 // The index of a plain subscript's cell: a 16-bit or a 32-bit integer.
 inline bool plain_index(const CELLULEVM& index, std::int32_t& n) {
@@ -126,23 +125,35 @@ inline bool plain_index(const CELLULEVM& index, std::int32_t& n) {
         return false;
     return true;
 }
-// The storage of element n (from 1) of the array, read by value (the types
-// of set_number_value) or by reference.
+// The element types of a plain subscript, by value (the types of
+// set_number_value) and by reference (every number), as bits by type code.
+constexpr std::uint32_t element_types(bool by_value) {
+    std::uint32_t mask = 0;
+    for (std::uint8_t t = type::U8; t <= type::Currency; ++t)
+        if (!by_value || is_number_value_type(t))
+            mask |= std::uint32_t(1) << t;
+    return mask;
+}
+// The storage of element n (from 1) of the array, read by value or by
+// reference.
 template <bool ByValue> inline std::uint8_t* plain_element(const PlainArray& array, std::int32_t n) {
-    const std::uint8_t t = array.type;
-    const std::uint8_t base = t & type::BaseMask;
-    const std::uint16_t count = array.count;
-    if (t != (base | type::ByRef | (1 << type::DimShift)) || array.ext != 0 || base < type::U8 ||
-        base > type::Currency || n < 1 || n > count || n > 32767 || array.slot == 0)
+    constexpr std::uint32_t kTypes = element_types(ByValue);
+    // One dimension, by reference, no dynamic reference, a number: the type
+    // and dynamic-reference bytes as one word, less the base type, are
+    // exactly those of one dimension by reference.
+    const std::uint32_t w = array.type | std::uint32_t(array.ext) << 8;
+    const std::uint32_t base = w & type::BaseMask;
+    if ((w ^ base) != (type::ByRef | (1 << type::DimShift)) || !((kTypes >> base) & 1))
+        return nullptr;
+    const std::uint32_t count = array.count;
+    if (static_cast<std::uint32_t>(n) - 1u >= (count < 32767 ? count : 32767u))
         return nullptr;
     const std::uint32_t size = kTypeSize[base];
-    if (size * count > 65535 || (ByValue && !is_number_value_type(base)))
+    const std::uint32_t whole = size * count;
+    // The whole array in the arena: every element's slot is its address.
+    if (whole > 65535 || !win::arena::inside(array.at, whole))
         return nullptr;
-    const std::uint64_t element = std::uint64_t(array.slot) + size * std::uint32_t(n - 1);
-    // A reference holds the element's slot: the element is in the arena too.
-    if (!win::arena::inside(array.slot) || (!ByValue && !win::arena::inside(element)))
-        return nullptr;
-    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(element));
+    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(array.at + size * (static_cast<std::uint32_t>(n) - 1u)));
 }
 // What the subscript leaves in `out`: the element's value, or a reference.
 template <bool ByValue> inline void set_element(CELLULEVM& out, const PlainArray& array, const std::uint8_t* element) {
@@ -174,6 +185,82 @@ inline bool plain_subscript(CELLULEVM& array, const CELLULEVM& index, bool by_va
     return by_value ? plain_subscript_of<true>(a, index, array) : plain_subscript_of<false>(a, index, array);
 }
 
+// A number of the inline arithmetic, by its type word: a 16-bit or 32-bit
+// integer (in i, a 16-bit one sign-extended) or an 8-byte real (in f).
+struct PlainNumber {
+    std::uint16_t type;
+    std::int32_t i;
+    double f;
+};
+inline void set_i16(PlainNumber& n, std::int32_t v) {
+    n.type = type::I16;
+    n.i = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v)));
+}
+inline void set_i32(PlainNumber& n, std::int32_t v) {
+    n.type = type::I32;
+    n.i = v;
+}
+inline void set_f64(PlainNumber& n, double v) {
+    n.type = type::R8;
+    n.f = v;
+}
+// The number a value cell holds; false for any other cell.
+inline bool plain_number_of(const CELLULEVM& c, PlainNumber& n) {
+    n.type = c.type_word();
+    if (n.type == type::I16)
+        n.i = c.i16();
+    else if (n.type == type::I32)
+        n.i = c.i32();
+    else if (n.type == type::R8)
+        n.f = c.f64();
+    else
+        return false;
+    return true;
+}
+inline void set_plain_number(CELLULEVM& c, const PlainNumber& n) {
+    if (n.type == type::I16)
+        c.set_i16(static_cast<std::int16_t>(n.i));
+    else if (n.type == type::I32)
+        c.set_i32(n.i);
+    else
+        c.set_f64(n.f);
+}
+// The value of the number stored at p with type code t, as a value cell of
+// set_number_value holds it; false for the types without a PlainNumber.
+inline bool stored_plain_number(const std::uint8_t* p, std::uint8_t t, PlainNumber& n) {
+    switch (t) {
+    case type::U8:
+        set_i16(n, p[0]);
+        return true;
+    case type::I16:
+        set_i16(n, bytes::get_i16(p));
+        return true;
+    case type::U16:
+        set_i32(n, bytes::get_u16(p));
+        return true;
+    case type::I32:
+        set_i32(n, bytes::get_i32(p));
+        return true;
+    case type::R8:
+        set_f64(n, bytes::get_f64(p));
+        return true;
+    default:
+        return false;
+    }
+}
+// plain_store for a PlainNumber: into storage of exactly its type.
+inline bool store_plain_number(std::uint8_t* p, std::uint16_t t, const PlainNumber& n) {
+    if (n.type != t)
+        return false;
+    if (t == type::I16)
+        bytes::put_i16(p, 0, static_cast<std::int16_t>(n.i));
+    else if (t == type::I32)
+        bytes::put_i32(p, 0, n.i);
+    else
+        bytes::put_f64(p, 0, n.f);
+    return true;
+}
+
 // += or -= of a 32-bit amount on the integer variable at p of type word T (a
 // byte, a 16 or 32-bit integer, signed or not), wrapping at its width; false
 // for any other type.
@@ -194,17 +281,16 @@ inline bool add_to_integer(std::uint8_t* p, std::uint16_t T, std::uint32_t y) {
         return false;
     }
 }
-// The common += and -= on a variable of type word T: an integer value on an
+// The common += and -= on a variable of type word T: an integer on an
 // integer variable, an 8-byte real on an 8-byte real. False, with nothing
 // changed, where the general compound assignment must run.
-inline bool plain_compound(std::uint8_t* p, std::uint16_t T, const CELLULEVM& value, bool add) {
-    const std::uint16_t w = value.type_word();
-    if (w == type::I16 || w == type::I32) {
-        const std::uint32_t y = w == type::I16 ? std::uint32_t(std::int32_t(value.i16())) : value.u32();
+inline bool plain_compound(std::uint8_t* p, std::uint16_t T, const PlainNumber& value, bool add) {
+    if (value.type != type::R8) {
+        const auto y = static_cast<std::uint32_t>(value.i);
         return add_to_integer(p, T, add ? y : 0u - y);
     }
-    if (w == type::R8 && T == type::R8) {
-        bytes::put_f64(p, 0, bytes::get_f64(p) + (add ? value.f64() : -value.f64()));
+    if (T == type::R8) {
+        bytes::put_f64(p, 0, bytes::get_f64(p) + (add ? value.f : -value.f));
         return true;
     }
     return false;
@@ -215,32 +301,38 @@ enum class Arith { Add, Sub, Mul, Div };
 // loop: two 16-bit integers (a sum or difference wraps, a product that does
 // not fit gives 32 bits), two 32-bit ones or one of each (wrapping), two
 // 8-byte reals. False, with nothing changed, for any other operands.
-inline bool plain_number_arithmetic(CELLULEVM& a, const CELLULEVM& b, Arith op) {
-    const std::uint16_t wa = a.type_word(), wb = b.type_word();
-    const bool ia = wa == type::I16 || wa == type::I32, ib = wb == type::I16 || wb == type::I32;
+inline bool plain_number_arithmetic(PlainNumber& a, const PlainNumber& b, Arith op) {
     if (op == Arith::Div)
         return false;
-    if (wa == type::I16 && wb == type::I16) {
-        const std::int32_t x = a.i16(), y = b.i16();
+    const bool ia = a.type == type::I16 || a.type == type::I32, ib = b.type == type::I16 || b.type == type::I32;
+    if (a.type == type::I16 && b.type == type::I16) {
+        const std::int32_t x = a.i, y = b.i;
         const std::int32_t r = op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y;
         if (op != Arith::Mul || (r >= -32768 && r <= 32767))
-            a.set_i16(static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(r))));
+            set_i16(a, r);
         else
-            a.set_i32(r);
+            set_i32(a, r);
         return true;
     }
     if (ia && ib) { // a 16-bit operand is widened to 32 bits
-        const std::uint32_t x = wa == type::I16 ? std::uint32_t(std::int32_t(a.i16())) : a.u32();
-        const std::uint32_t y = wb == type::I16 ? std::uint32_t(std::int32_t(b.i16())) : b.u32();
-        a.set_i32(static_cast<std::int32_t>(op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y));
+        const auto x = static_cast<std::uint32_t>(a.i), y = static_cast<std::uint32_t>(b.i);
+        set_i32(a, static_cast<std::int32_t>(op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y));
         return true;
     }
-    if (wa == type::R8 && wb == type::R8) {
-        const double x = a.f64(), y = b.f64();
-        a.set_f64(op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y);
+    if (a.type == type::R8 && b.type == type::R8) {
+        const double x = a.f, y = b.f;
+        set_f64(a, op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y);
         return true;
     }
     return false;
+}
+// The same on two value cells, the result in a.
+inline bool plain_number_arithmetic(CELLULEVM& a, const CELLULEVM& b, Arith op) {
+    PlainNumber x{}, y{};
+    if (!plain_number_of(a, x) || !plain_number_of(b, y) || !plain_number_arithmetic(x, y, op))
+        return false;
+    set_plain_number(a, x);
+    return true;
 }
 // The four operations but the division on the common operands, without the
 // general promotion: two 16-bit integers, two 32-bit ones or one of each,

@@ -22,6 +22,7 @@
 namespace qx {
 
 struct MEMRESERVE;
+std::uint32_t frame_object_id(void* object); // registry/call_frame.h
 struct APPELAUTOMATION;
 struct CADREAPPEL;
 
@@ -173,6 +174,13 @@ public:
     std::uint8_t last_guard = 0xBB;
 
     void AjouteRef() { ++references; }
+    // The context's id in call frames: taken the first time, then held by
+    // the context until it goes (a frame's context field holds no reference).
+    std::uint32_t own_frame_id() {
+        if (!frame_id)
+            frame_id = frame_object_id(this);
+        return frame_id;
+    }
     bool bRelache() { return --references == 0; }
 
     // Value stack. push() and pop() are checked: a push beyond the stack's

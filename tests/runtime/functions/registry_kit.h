@@ -64,7 +64,7 @@ protected:
             QRINTERF_bSetParametre(frame, static_cast<int>(i + 1), p, args[i].type,
                                    static_cast<std::uint16_t>(args[i].bytes.size()));
         }
-        cadre_set_u32(frame, cadre::Context, frame_object_id(ctx));
+        cadre_set_u32(frame, cadre::Context, ctx->own_frame_id());
         try {
             QRINTERF_vAppelleFonction(code, frame);
         } catch (const VmAbandon& a) {

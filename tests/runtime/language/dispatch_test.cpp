@@ -397,6 +397,14 @@ TEST_F(DispatchTest, ElementStatements) {
         {"i32", "PUSHI32 2147483647",
              " REF A\n PUSHI32 2\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL2\n PUSHI32 1\n ADD\n ASSIGN", "i32 -2147483648"},
         {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n LD.I32 K\n MUL\n ASSIGN", "i32 200"},
+        // The same subscript of another array; the same array by subscripts
+        // that differ only in their high 16 bits.
+        {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n REF B\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", "i32 5"},
+        {"i32", "PUSHI32 40",
+         " REF A\n PUSHI32 2\n IDX.REF\n REF A\n PUSHI32 65538\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", "i32 45",
+         "error 4221"},
+        {"i32", "PUSHI32 40", " REF A\n PUSHI32 2\n IDX.REF\n REF A\n PUSHI32 2\n IDX.VAL\n PUSHI32 -1\n ADD\n ASSIGN",
+         "i32 39"},
         {"i16", "PUSHI16 32767", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN", "i16 -32768"},
         {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n LD.R8 X\n MUL\n ASSIGN", "r8 0.75"},
         {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHR8 0.25\n SUB\n ASSIGN", "r8 1.25"},

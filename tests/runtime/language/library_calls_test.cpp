@@ -195,7 +195,7 @@ protected:
             QRINTERF_bSetParametre(frame, static_cast<int>(i + 1), p, args[i].type,
                                    static_cast<std::uint16_t>(args[i].bytes.size()));
         }
-        cadre_set_u32(frame, cadre::Context, frame_object_id(ctx));
+        cadre_set_u32(frame, cadre::Context, ctx->own_frame_id());
         QRINTERF_vAppelleFonction(code, frame);
         return ctx->error ? ctx->error->message_id : 0;
     }
@@ -316,7 +316,7 @@ TEST_F(Calls, HandlerFailuresAndLibraryErrors) {
     // A list whose records cannot be read.
     TEXTEID broken[] = {{1, nullptr}};
     CADREAPPEL* f = QRINTERF_pCreeCadre(0);
-    cadre_set_u32(f, cadre::Context, frame_object_id(ctx));
+    cadre_set_u32(f, cadre::Context, ctx->own_frame_id());
     cadre_set_u16(f, cadre::Library, 6);
     cadre_set_u16(f, cadre::Function, 7);
     cadre_set_u32(f, cadre::LibrarySlot, frame_object_id(QRINTERF_pGetLibrairie(6)));

@@ -355,7 +355,7 @@ TEST_F(LibraryRegistry, InitialisingAnUnknownLibraryRaisesItsName) {
             QRINTERF_AddLibrary(c.file, c.n, 0);
         EXPECT_FALSE(QRINTERF_bInitLibrairie(table, c.n, nullptr));
         CADREAPPEL* f = QRINTERF_pCreeCadre(0);
-        cadre_set_u32(f, cadre::Context, frame_object_id(ctx));
+        cadre_set_u32(f, cadre::Context, ctx->own_frame_id());
         boxes.clear();
         EXPECT_FALSE(QRINTERF_bInitLibrairie(table, c.n, f));
         ASSERT_TRUE(ctx->error);

@@ -90,7 +90,7 @@ std::int16_t wrap16(std::int32_t v) {
     StatementSlot slot[statement::kSlots + 1]; // an operator's second slot lies past the first
 
 // Operands at the instruction pointer (just past the opcode byte).
-#define LOCAL_AT(at) locals[static_cast<std::size_t>(bytes::get_i16(ip + (at)))]
+#define LOCAL_AT(at) ops::operand_local(locals, ip + (at))
 #define TARGET_AT(at) (code + bytes::get_u16(ip + (at)))
 // The number of cells on the stack.
 #define DEPTH (sp - base)
@@ -407,7 +407,7 @@ std::int16_t wrap16(std::int32_t v) {
 #define STEP_I16 bytes::get_u16(ip + 2)
 #define ADVANCE_I32(p) bytes::put_u32(p, 0, bytes::get_u32(p) + STEP_I32)
 #define ADVANCE_I16(p) bytes::put_u16(p, 0, static_cast<std::uint16_t>(bytes::get_u16(p) + STEP_I16))
-#define LIMIT_L(t, at) ops::plain_storage(locals[static_cast<std::size_t>(bytes::get_i16(at + 1))], SIZE_##t)
+#define LIMIT_L(t, at) ops::plain_storage(ops::operand_local(locals, at + 1), SIZE_##t)
 #define LIMIT_K(t, at) (at + 1)
 #define LENGTH_L(t) 3
 #define LENGTH_K(t) (1 + SIZE_##t)

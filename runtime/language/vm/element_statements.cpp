@@ -10,7 +10,7 @@ inline std::size_t element_number(const std::uint8_t* p, const VARIABLEVM* local
     if (p[0] == op_byte(Op::LD_R8) || p[0] == op_byte(Op::PUSHR8)) {
         const std::uint8_t* v = p[0] == op_byte(Op::PUSHR8)
                                     ? p + 1
-                                    : ops::plain_storage(locals[static_cast<std::size_t>(bytes::get_i16(p + 1))], 8);
+                                    : ops::plain_storage(ops::operand_local(locals, p + 1), 8);
         if (!v)
             return 0;
         ops::set_f64(out, bytes::get_f64(v));
@@ -25,10 +25,6 @@ inline std::size_t element_number(const std::uint8_t* p, const VARIABLEVM* local
     else
         ops::set_i32(out, n);
     return length;
-}
-
-const VARIABLEVM& local_at(const VARIABLEVM* locals, const std::uint8_t* p) {
-    return locals[static_cast<std::size_t>(bytes::get_i16(p))];
 }
 
 // Whether the subscript instructions at p and q (of `length` bytes, 3 or 5)
@@ -50,7 +46,7 @@ const std::uint8_t* element_set(const std::uint8_t* ip, const VARIABLEVM* locals
     const std::size_t lx = element_number(x, locals, v);
     if (!lx)
         return nullptr;
-    const ops::PlainArray a = ops::plain_array(local_at(locals, ip));
+    const ops::PlainArray a = ops::plain_array(ops::operand_local(locals, ip));
     std::uint8_t* e = ops::plain_element<false>(a, n);
     const std::uint8_t last = x[lx];
     const std::uint16_t t = a.type & type::BaseMask;
@@ -78,12 +74,12 @@ const std::uint8_t* element_update(const std::uint8_t* ip, const VARIABLEVM* loc
     if (!lx)
         return nullptr;
     const std::uint8_t o = x[lx];
-    const ops::PlainArray b = ops::plain_array(local_at(locals, rb + 1));
+    const ops::PlainArray b = ops::plain_array(ops::operand_local(locals, rb + 1));
     std::uint8_t* eb = ops::plain_element<true>(b, same ? n : m);
     ops::PlainArray a = b;
     std::uint8_t* ea = eb;
     if (!same) {
-        a = ops::plain_array(local_at(locals, ip));
+        a = ops::plain_array(ops::operand_local(locals, ip));
         ea = ops::plain_element<false>(a, n);
     }
     const ops::Arith op = o == op_byte(Op::ADD) ? ops::Arith::Add : o == op_byte(Op::SUB) ? ops::Arith::Sub : ops::Arith::Mul;

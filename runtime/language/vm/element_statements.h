@@ -24,7 +24,7 @@ inline std::size_t element_index(const std::uint8_t* p, const VARIABLEVM* locals
     const std::uint8_t op = p[0];
     if (op == op_byte(Op::LD_I32) || op == op_byte(Op::LD_I16)) {
         const bool wide = op == op_byte(Op::LD_I32);
-        const std::uint8_t* v = ops::plain_storage(locals[static_cast<std::size_t>(bytes::get_i16(p + 1))], wide ? 4 : 2);
+        const std::uint8_t* v = ops::plain_storage(ops::operand_local(locals, p + 1), wide ? 4 : 2);
         if (!v)
             return 0;
         n = wide ? bytes::get_i32(v) : bytes::get_i16(v);

@@ -67,6 +67,11 @@ constexpr PlainTypeMasks make_plain_type_masks() {
     return m;
 }
 inline constexpr PlainTypeMasks kPlainTypes = make_plain_type_masks();
+// The record of the local whose 16-bit index is the operand at p (indexes
+// are validated at load).
+inline const VARIABLEVM& operand_local(const VARIABLEVM* locals, const std::uint8_t* p) {
+    return locals[static_cast<std::size_t>(bytes::get_i16(p))];
+}
 inline std::uint8_t* plain_storage_of(const VARIABLEVM& v, std::uint32_t types) {
     const std::uint16_t w = v.desc.word();
     if (w < 32 && ((types >> w) & 1) && v.value) [[likely]]

@@ -98,7 +98,9 @@ static_assert(offsetof(HeldObjects, field) == 0);
 constexpr std::size_t kArraysAt = kFrameRoom + (sizeof(HeldObjects) + 7) / 8 * 8;
 
 // Every frame comes from QRINTERF_pCreeCadre, whose block holds them.
-HeldObjects& held_of(CADREAPPEL* f) { return *reinterpret_cast<HeldObjects*>(f->b + kFrameRoom); }
+HeldObjects& held_of(CADREAPPEL* f) {
+    return *reinterpret_cast<HeldObjects*>(reinterpret_cast<std::uint8_t*>(f) + kFrameRoom);
+}
 
 static_assert([] {
     for (std::size_t i = 0; i < kObjectFieldCount; ++i)

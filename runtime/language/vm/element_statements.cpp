@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <initializer_list>
 
 namespace qx {
@@ -61,6 +62,17 @@ std::size_t instruction_is(const CodeBlock& b, std::size_t at, std::initializer_
     return 0;
 }
 
+// The form given by the one-byte instruction at `at` of the stored code,
+// one of `forms`; false for any other instruction.
+bool form_at(const CodeBlock& b, std::size_t at, std::initializer_list<std::pair<Op, Form>> forms, Form& form) {
+    for (const auto& [op, f] : forms)
+        if (instruction_is(b, at, {op})) {
+            form = f;
+            return true;
+        }
+    return false;
+}
+
 // The operand as its instruction pushes it; false when the instruction must
 // run (a local not bound to a plain type large enough).
 inline bool read_operand(const ElementOperand& o, const VARIABLEVM* locals, ops::PlainNumber& v) {
@@ -104,35 +116,26 @@ inline const std::uint8_t* declared_storage(const ElementOperand& o, const VARIA
     const VARIABLEVM& v = ops::local_at(locals, o.local);
     return v.desc.word() == o.word ? static_cast<const std::uint8_t*>(v.value) : nullptr;
 }
-// An integer operand of the typed form (a subscript, or the number of
-// integer elements) as its instruction pushes it.
-inline bool typed_integer(const ElementOperand& o, const VARIABLEVM* locals, std::int32_t& n) {
+// An operand of the typed form as its instruction pushes it: a subscript or
+// the number of integer elements as a 32-bit integer, the number of real
+// elements as a double.
+template <class N> inline bool typed_operand(const ElementOperand& o, const VARIABLEVM* locals, N& x) {
+    constexpr bool kReal = std::is_same_v<N, double>;
     if (!o.size) {
-        n = o.value.i;
+        if constexpr (kReal)
+            x = o.value.f;
+        else
+            x = o.value.i;
         return true;
     }
     const std::uint8_t* p = declared_storage(o, locals);
     if (!p)
         return false;
-    n = o.size == 4 ? bytes::get_i32(p) : bytes::get_i16(p);
+    if constexpr (kReal)
+        x = bytes::get_f64(p);
+    else
+        x = o.size == 4 ? bytes::get_i32(p) : bytes::get_i16(p);
     return true;
-}
-// The number of the typed form on elements of type code T.
-template <std::uint8_t T> inline bool typed_number(const ElementOperand& o, const VARIABLEVM* locals, double& x) {
-    static_assert(T == type::R8);
-    if (!o.size) {
-        x = o.value.f;
-        return true;
-    }
-    const std::uint8_t* p = declared_storage(o, locals);
-    if (!p)
-        return false;
-    x = bytes::get_f64(p);
-    return true;
-}
-template <std::uint8_t T> inline bool typed_number(const ElementOperand& o, const VARIABLEVM* locals, std::int32_t& x) {
-    static_assert(T != type::R8);
-    return typed_integer(o, locals, x);
 }
 template <std::uint8_t T> using TypedNumber = std::conditional_t<T == type::R8, double, std::int32_t>;
 
@@ -186,7 +189,7 @@ const std::uint8_t* typed_set(const ElementStatement& s, const VARIABLEVM* local
     std::int32_t n;
     TypedNumber<T> x;
     std::uint8_t* e;
-    if (!typed_integer(s.i, locals, n) || !typed_number<T>(s.x, locals, x) ||
+    if (!typed_operand(s.i, locals, n) || !typed_operand(s.x, locals, x) ||
         !(e = typed_element<T>(s.declared_a, ops::local_at(locals, s.a), n)))
         return element_set(s, locals, ip);
     if constexpr (T == type::R8) {
@@ -208,12 +211,12 @@ template <std::uint8_t T, Form F, bool Same>
 const std::uint8_t* typed_update(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip) {
     std::int32_t n, m;
     TypedNumber<T> y;
-    if (!typed_integer(s.i, locals, n) || !typed_number<T>(s.x, locals, y))
+    if (!typed_operand(s.i, locals, n) || !typed_operand(s.x, locals, y))
         return element_update(s, locals, ip);
     std::uint8_t* ea = typed_element<T>(s.declared_a, ops::local_at(locals, s.a), n);
     std::uint8_t* eb = ea;
     if constexpr (!Same) {
-        if (!typed_integer(s.j, locals, m))
+        if (!typed_operand(s.j, locals, m))
             return element_update(s, locals, ip);
         eb = typed_element<T>(s.declared_b, ops::local_at(locals, s.b), m);
     }
@@ -304,32 +307,18 @@ bool add_element_statement(CodeBlock& block, std::size_t offset) {
         if (!(n = decode_operand(block, at, true, s.x)))
             return false;
         at += n;
-        if (instruction_is(block, at, {Op::ADD}))
-            s.form = Form::Add;
-        else if (instruction_is(block, at, {Op::SUB}))
-            s.form = Form::Subtract;
-        else if (instruction_is(block, at, {Op::MUL}))
-            s.form = Form::Multiply;
-        else
+        if (!form_at(block, at++, {{Op::ADD, Form::Add}, {Op::SUB, Form::Subtract}, {Op::MUL, Form::Multiply}},
+                     s.form) ||
+            !instruction_is(block, at++, {Op::ASSIGN}))
             return false;
-        at += 1;
-        if (!instruction_is(block, at, {Op::ASSIGN}))
-            return false;
-        at += 1;
     } else {
         // a[i] = x, += x, -= x
         if (!(n = decode_operand(block, at, true, s.x)))
             return false;
         at += n;
-        if (instruction_is(block, at, {Op::ASSIGN}))
-            s.form = Form::Assign;
-        else if (instruction_is(block, at, {Op::ADDEQ}))
-            s.form = Form::AddTo;
-        else if (instruction_is(block, at, {Op::SUBEQ}))
-            s.form = Form::SubtractFrom;
-        else
+        if (!form_at(block, at++,
+                     {{Op::ASSIGN, Form::Assign}, {Op::ADDEQ, Form::AddTo}, {Op::SUBEQ, Form::SubtractFrom}}, s.form))
             return false;
-        at += 1;
     }
     s.length = static_cast<std::uint16_t>(at - offset);
     const std::uint8_t element = declared_array(block, s.a, s.declared_a);

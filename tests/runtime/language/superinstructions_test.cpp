@@ -30,8 +30,9 @@ std::unique_ptr<CodeBlock> loaded(const std::string& locals, const std::string& 
     auto block = VM_pChargeProcedure(procs[0].bytes.data(), procs[0].bytes.size(), &be);
     EXPECT_TRUE(block) << be.text();
     // The stored block is byte for byte what was assembled.
-    if (block)
+    if (block) {
         EXPECT_EQ(block->bytes, procs[0].bytes);
+    }
     return block;
 }
 

@@ -449,7 +449,8 @@ bool VAL_bChaineAjouteEnPlace(void* variable, const char* text, std::uint32_t le
         s = t;
         VAL_vChaineVersSlot(variable, s);
     }
-    std::memcpy(s + old, text, length);
+    if (length) // an empty text may come as no pointer at all
+        std::memcpy(s + old, text, length);
     set_length_field(s, total);
     return true;
 }

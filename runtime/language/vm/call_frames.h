@@ -223,7 +223,7 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
     for (int i = 0; i < argument_count; ++i)
         if (args[i].type_word() == type::DynString)
             return false;
-    if (DBG_bGardePointsArret())
+    if (DBG_bSurveille())
         return false;
     ctx->ip = return_ip;
     enter_frame(ctx, block, 0, argument_count, 0);
@@ -259,7 +259,7 @@ inline bool direct_return(VMCONTEXTE* ctx) {
         (ctx->exit_running && ctx->exit_running == ctx->frame_link) ||
         (target && target->type_word() == 0 && block && !block->not_function()))
         return false;
-    if (DBG_bDemandeActive() || DBG_bGardePointsArret())
+    if (DBG_bSurveille())
         return false;
     leave_frame(ctx, block);
     return true;

@@ -95,6 +95,11 @@ std::int16_t wrap16(std::int32_t v) {
     const StatementStep* statements_steps = nullptr;
     const std::uint8_t* statement_ip = nullptr;
     StatementSlot slot[statement::kSlots + 1]; // an operator's second slot lies past the first
+    // Element statements: those of the running block's code, found by its
+    // table of offsets (read again whenever the code may have changed).
+    const std::uint8_t* elements_code = nullptr;
+    const std::uint16_t* elements_at = nullptr;
+    const ElementStatement* elements_entries = nullptr;
 
 // Operands at the instruction pointer (just past the opcode byte).
 #define LOCAL_AT(at) ops::operand_local(locals, ip + (at))
@@ -540,8 +545,16 @@ std::int16_t wrap16(std::int32_t v) {
     // The element statements (element_statements.h), out of line.
 #define ELEMENT_STATEMENT(name, cells)                                                             \
     FUSED_CASE(name) {                                                                             \
-        const ElementStatement* s = element_statement(ctx, code, ip);                              \
-        if (!s || end - sp < cells) goto slow;                                                     \
+        if (code != elements_code) [[unlikely]] {                                                  \
+            const CodeBlock* b = ctx->procedure;                                                   \
+            if (!b || code != b->run.data() || b->elements.at.empty()) goto slow;                  \
+            elements_code = code;                                                                  \
+            elements_at = b->elements.at.data();                                                   \
+            elements_entries = b->elements.entries.data();                                         \
+        }                                                                                          \
+        const std::uint16_t k = elements_at[ip - 1 - code];                                        \
+        if (!k || end - sp < cells) goto slow;                                                     \
+        const ElementStatement* s = elements_entries + (k - 1);                                    \
         SAVE_STATE();                                                                              \
         const std::uint8_t* next = s->run(*s, locals, ip);                                         \
         LOAD_STATE();                                                                              \
@@ -821,9 +834,10 @@ slow:
     code = ctx->code_base;
     locals = ctx->locals.records;
     base = ctx->floor();
-    // The handler may have loaded or freed blocks: the statements' table is
-    // looked up again.
+    // The handler may have loaded or freed blocks: the statements' tables
+    // are looked up again.
     statements_code = nullptr;
+    elements_code = nullptr;
     NEXT();
 #if !QX_THREADED_DISPATCH
 }

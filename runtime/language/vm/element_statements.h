@@ -49,15 +49,6 @@ inline std::size_t element_index(const std::uint8_t* p, const VARIABLEVM* locals
 // is then not fused).
 bool add_element_statement(CodeBlock& block, std::size_t offset);
 
-// The element statement of the fused opcode just before ip in the run
-// copy `code` of the context (ELEM_SET or ELEM_UPDATE); nullptr when the
-// code is not its procedure's run copy, where alone a fused opcode lies.
-inline const ElementStatement* element_statement(const VMCONTEXTE* c, const std::uint8_t* code, const std::uint8_t* ip) {
-    const CodeBlock* b = c->procedure;
-    if (!b || code != b->run.data())
-        return nullptr;
-    return b->elements.find(static_cast<std::size_t>(ip - 1 - code));
-}
 // The general forms of the statements (ElementStatement::run), on arrays of
 // any number type with the arithmetic and stores of the instructions' common
 // case:

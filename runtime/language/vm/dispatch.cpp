@@ -543,7 +543,13 @@ std::int16_t wrap16(std::int32_t v) {
     FUSED_SUBSCRIPT(REF_IDX_VAL, true)
     FUSED_SUBSCRIPT(REF_IDX_REF, false)
     // The element statements (element_statements.h), out of line.
-#define ELEMENT_STATEMENT(name, cells)                                                             \
+    // The typed forms inline; when one of their checks fails (nothing
+    // changed), the general form out of line.
+#define TYPED_ELEMENT_CASE(name, shape, t)                                                         \
+    case element::name:                                                                            \
+        next = element::typed_##shape<type::t>(*s, locals, ip);                                    \
+        break;
+#define ELEMENT_STATEMENT(name, cells, general)                                                    \
     FUSED_CASE(name) {                                                                             \
         if (code != elements_code) [[unlikely]] {                                                  \
             const CodeBlock* b = ctx->procedure;                                                   \
@@ -555,15 +561,23 @@ std::int16_t wrap16(std::int32_t v) {
         const std::uint16_t k = elements_at[ip - 1 - code];                                        \
         if (!k || end - sp < cells) goto slow;                                                     \
         const ElementStatement* s = elements_entries + (k - 1);                                    \
-        SAVE_STATE();                                                                              \
-        const std::uint8_t* next = s->run(*s, locals, ip);                                         \
-        LOAD_STATE();                                                                              \
-        if (!next) goto slow;                                                                      \
+        const std::uint8_t* next = nullptr;                                                        \
+        switch (s->typed) {                                                                        \
+            QX_TYPED_ELEMENT_FORMS(TYPED_ELEMENT_CASE)                                             \
+        default:                                                                                   \
+            break;                                                                                 \
+        }                                                                                          \
+        if (!next) {                                                                               \
+            SAVE_STATE();                                                                          \
+            next = general(*s, locals, ip);                                                        \
+            LOAD_STATE();                                                                          \
+            if (!next) goto slow;                                                                  \
+        }                                                                                          \
         ip = next;                                                                                 \
         NEXT();                                                                                    \
     }
-    ELEMENT_STATEMENT(ELEM_SET, 2)
-    ELEMENT_STATEMENT(ELEM_UPDATE, 3)
+    ELEMENT_STATEMENT(ELEM_SET, 2, element_set)
+    ELEMENT_STATEMENT(ELEM_UPDATE, 3, element_update)
     // Fused: an expression statement (fused_statements.h), computed in the
     // slots and stored at once when the stack has the room its instructions
     // need and every guard holds; otherwise (nothing changed before the
@@ -863,6 +877,7 @@ slow:
 #undef SAVE_STATE
 #undef LOAD_STATE
 #undef ELEMENT_STATEMENT
+#undef TYPED_ELEMENT_CASE
 #undef SIZE_I32
 #undef SIZE_I16
 #undef SIZE_R8

@@ -89,56 +89,6 @@ inline bool read_operand(const ElementOperand& o, const VARIABLEVM* locals, ops:
     return true;
 }
 
-static_assert(sizeof(TypeDescriptor) == kDescriptorSize, "a descriptor's bytes in order, no padding");
-// The first 8 bytes of a descriptor with the reference bit set: a parameter
-// by reference is bound without it.
-inline std::uint64_t descriptor_bytes(const TypeDescriptor& desc) {
-    std::uint64_t d;
-    std::memcpy(&d, &desc, sizeof d);
-    return d | type::ByRef;
-}
-// The storage of element n of an array local of the typed form: the local
-// bound with the descriptor it is declared with (held by reference or not),
-// n within it, the whole array in the arena.
-template <std::uint8_t T>
-inline std::uint8_t* typed_element(const ElementArray& declared, const VARIABLEVM& v, std::int32_t n) {
-    const std::uint64_t d = descriptor_bytes(v.desc);
-    const auto at = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(v.value));
-    const std::uint32_t k = static_cast<std::uint32_t>(n) - 1u;
-    if (d != declared.desc || k >= declared.bound || !win::arena::inside(at, declared.whole))
-        return nullptr;
-    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(at + kTypeSize[T] * k));
-}
-
-// The storage of a local operand of the typed form: the local bound with the
-// type word it is declared with.
-inline const std::uint8_t* declared_storage(const ElementOperand& o, const VARIABLEVM* locals) {
-    const VARIABLEVM& v = ops::local_at(locals, o.local);
-    return v.desc.word() == o.word ? static_cast<const std::uint8_t*>(v.value) : nullptr;
-}
-// An operand of the typed form as its instruction pushes it: a subscript or
-// the number of integer elements as a 32-bit integer, the number of real
-// elements as a double.
-template <class N> inline bool typed_operand(const ElementOperand& o, const VARIABLEVM* locals, N& x) {
-    constexpr bool kReal = std::is_same_v<N, double>;
-    if (!o.size) {
-        if constexpr (kReal)
-            x = o.value.f;
-        else
-            x = o.value.i;
-        return true;
-    }
-    const std::uint8_t* p = declared_storage(o, locals);
-    if (!p)
-        return false;
-    if constexpr (kReal)
-        x = bytes::get_f64(p);
-    else
-        x = o.size == 4 ? bytes::get_i32(p) : bytes::get_i16(p);
-    return true;
-}
-template <std::uint8_t T> using TypedNumber = std::conditional_t<T == type::R8, double, std::int32_t>;
-
 // Whether a statement on elements of type code t (I16, I32, R8) with its
 // number stores a value of exactly the element's type by the general rules
 // (ops::plain_number_arithmetic, store_plain_number, plain_compound), so
@@ -166,7 +116,7 @@ std::uint8_t declared_array(const CodeBlock& b, std::int16_t local, ElementArray
     const std::uint32_t whole = std::uint32_t(kTypeSize[t]) * d.dims[0];
     if (d.ext || d.dim_count() != 1 || (t != type::I16 && t != type::I32 && t != type::R8) || whole > 65535)
         return 0;
-    declared.desc = descriptor_bytes(d);
+    declared.desc = element::descriptor_bytes(d);
     declared.bound = d.dims[0] < 32767 ? d.dims[0] : 32767;
     declared.whole = static_cast<std::uint16_t>(whole);
     return t;
@@ -183,95 +133,12 @@ bool declared_operand(const CodeBlock& b, ElementOperand& o) {
     return o.word < 32 && ((o.types >> o.word) & 1);
 }
 
-// a[i] = x, += x, -= x on elements of type code T.
-template <std::uint8_t T, Form F>
-const std::uint8_t* typed_set(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip) {
-    std::int32_t n;
-    TypedNumber<T> x;
-    std::uint8_t* e;
-    if (!typed_operand(s.i, locals, n) || !typed_operand(s.x, locals, x) ||
-        !(e = typed_element<T>(s.declared_a, ops::local_at(locals, s.a), n)))
-        return element_set(s, locals, ip);
-    if constexpr (T == type::R8) {
-        bytes::put_f64(e, 0, F == Form::Assign ? x : bytes::get_f64(e) + (F == Form::AddTo ? x : -x));
-    } else if constexpr (F == Form::Assign) {
-        if constexpr (T == type::I32)
-            bytes::put_i32(e, 0, x);
-        else
-            bytes::put_i16(e, 0, static_cast<std::int16_t>(x));
-    } else {
-        const auto y = static_cast<std::uint32_t>(x);
-        ops::add_to_integer(e, T, F == Form::AddTo ? y : 0u - y);
-    }
-    return ip - 1 + s.length;
-}
-
-// a[i] = b[j] op x on elements of type code T; with Same, b[j] is a[i].
-template <std::uint8_t T, Form F, bool Same>
-const std::uint8_t* typed_update(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip) {
-    std::int32_t n, m;
-    TypedNumber<T> y;
-    if (!typed_operand(s.i, locals, n) || !typed_operand(s.x, locals, y))
-        return element_update(s, locals, ip);
-    std::uint8_t* ea = typed_element<T>(s.declared_a, ops::local_at(locals, s.a), n);
-    std::uint8_t* eb = ea;
-    if constexpr (!Same) {
-        if (!typed_operand(s.j, locals, m))
-            return element_update(s, locals, ip);
-        eb = typed_element<T>(s.declared_b, ops::local_at(locals, s.b), m);
-    }
-    if (!ea || !eb)
-        return element_update(s, locals, ip);
-    if constexpr (T == type::R8) {
-        const double x = bytes::get_f64(eb);
-        bytes::put_f64(ea, 0, F == Form::Add ? x + y : F == Form::Subtract ? x - y : x * y);
-    } else if constexpr (T == type::I32) {
-        const std::uint32_t x = bytes::get_u32(eb), k = static_cast<std::uint32_t>(y);
-        bytes::put_u32(ea, 0, F == Form::Add ? x + k : F == Form::Subtract ? x - k : x * k);
-    } else {
-        // Two 16-bit integers: a sum or difference wraps, a product beyond
-        // 16 bits would be 32 bits, which the element does not take.
-        const std::int32_t x = bytes::get_i16(eb);
-        const std::int32_t r = F == Form::Add ? x + y : F == Form::Subtract ? x - y : x * y;
-        if (F == Form::Multiply && (r < -32768 || r > 32767))
-            return element_update(s, locals, ip);
-        bytes::put_u16(ea, 0, static_cast<std::uint16_t>(static_cast<std::uint32_t>(r)));
-    }
-    return ip - 1 + s.length;
-}
-
-using Typed = decltype(ElementStatement::run);
-
-template <std::uint8_t T> Typed typed_of(Form form, bool same) {
-    switch (form) {
-    case Form::Assign:
-        return typed_set<T, Form::Assign>;
-    case Form::AddTo:
-        return typed_set<T, Form::AddTo>;
-    case Form::SubtractFrom:
-        return typed_set<T, Form::SubtractFrom>;
-    case Form::Add:
-        return same ? typed_update<T, Form::Add, true> : typed_update<T, Form::Add, false>;
-    case Form::Subtract:
-        return same ? typed_update<T, Form::Subtract, true> : typed_update<T, Form::Subtract, false>;
-    case Form::Multiply:
-        return same ? typed_update<T, Form::Multiply, true> : typed_update<T, Form::Multiply, false>;
-    }
-    return nullptr;
-}
-
-// The typed form of a statement on elements of type code t.
-Typed typed_of(std::uint8_t t, Form form, bool same) {
-    switch (t) {
-    case type::I16:
-        return typed_of<type::I16>(form, same);
-    case type::I32:
-        return typed_of<type::I32>(form, same);
-    case type::R8:
-        return typed_of<type::R8>(form, same);
-    default:
-        return nullptr;
-    }
+// The typed form of a statement on elements of type code t, 0 for none.
+element::Typed typed_of(std::uint8_t t, Form form, bool same) {
+    const bool update = form == Form::Add || form == Form::Subtract || form == Form::Multiply;
+    const int shape = !update ? 0 : same ? 1 : 2;
+    const int column = t == type::I16 ? 0 : t == type::I32 ? 1 : t == type::R8 ? 2 : -1;
+    return column < 0 ? element::None : static_cast<element::Typed>(1 + 3 * shape + column);
 }
 
 } // namespace
@@ -326,9 +193,7 @@ bool add_element_statement(CodeBlock& block, std::size_t offset) {
     if (element && typed_form(element, s.form, s.x.value.type) && declared_operand(block, s.i) &&
         declared_operand(block, s.x) &&
         (!update || s.same || (declared_array(block, s.b, s.declared_b) == element && declared_operand(block, s.j))))
-        s.run = typed_of(element, s.form, s.same);
-    if (!s.run)
-        s.run = update ? element_update : element_set;
+        s.typed = typed_of(element, s.form, s.same);
     ElementStatements& t = block.elements;
     if (t.at.empty())
         t.at.assign(block.code_size, 0);

@@ -12,8 +12,6 @@
 
 namespace qx {
 
-struct VARIABLEVM;
-
 // A subscript or the number of an element statement: a local read by
 // LD.I32, LD.I16 or LD.R8 (`size` bytes of a plain local at least that
 // large), or a constant, as the instruction pushes it.
@@ -43,14 +41,12 @@ struct ElementStatement {
     bool same = false; // a[i] = a[i] op x: b and j are the instructions of a and i
     std::int16_t a = 0, b = 0;
     std::uint16_t length = 0; // its bytes, from the fused opcode on
-    // Runs it (element_statements.h): `ip` is just past the fused opcode;
-    // the address past the statement, nullptr when its instructions must
-    // run. Chosen at load: the form typed for the element type the arrays
-    // are declared with (16-bit or 32-bit integers or 8-byte reals), the
-    // statement's form and whether b[j] is a[i], which checks that the
-    // arrays are of that type and runs without asking what anything is
-    // (and takes the general form when a check fails); or the general form.
-    const std::uint8_t* (*run)(const ElementStatement&, const VARIABLEVM* locals, const std::uint8_t* ip) = nullptr;
+    // Its typed form (element::Typed in element_statements.h), chosen at
+    // load when the arrays are declared with 16-bit or 32-bit integers or
+    // 8-byte reals and the number gives an element of that type: it checks
+    // that the locals are bound as declared and runs without asking what
+    // anything is. 0: only the general form.
+    std::uint8_t typed = 0;
     ElementOperand i, j, x;
     ElementArray declared_a, declared_b;
 };

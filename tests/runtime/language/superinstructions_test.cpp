@@ -197,7 +197,7 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
         EXPECT_EQ(s->form, r.form);
         EXPECT_EQ(s->same, r.same);
         EXPECT_EQ(s->length, r.length);
-        EXPECT_EQ(s->run != element_set && s->run != element_update, r.typed);
+        EXPECT_EQ(s->typed != element::None, r.typed);
         EXPECT_FALSE(block->elements.find(1));
     }
 }

@@ -89,9 +89,9 @@ inline bool still_current(const ResolvedCall& kept, const VMCONTEXTE* ctx) {
 // a reused set still holds what its last activation bound.
 inline bool take_records(CodeBlock* block, LocalsDesc& out) {
     bool as_compiled = false;
-    out.count = static_cast<std::uint16_t>(block->locals.size());
+    out.count = block->record_count;
     if (block->activations == 0) {
-        if (block->bound.size() != block->locals.size()) [[unlikely]] {
+        if (block->bound.size() != block->record_count) [[unlikely]] {
             first_binding(block);
             as_compiled = true;
         }
@@ -110,17 +110,16 @@ inline bool take_records(CodeBlock* block, LocalsDesc& out) {
 
 // The end of an activation: the count goes down, and a private copy goes
 // back to its block while the block has room and the copy the block's
-// record count.
-inline void give_back_records(CodeBlock* block, LocalsDesc& locals) {
+// record count. `locals` shows nothing the caller may use afterwards.
+inline void give_back_records(CodeBlock* block, const LocalsDesc& locals) {
     if (block && block->activations != header::Uncounted && block->activations > 0 && locals.count)
         --block->activations;
     if (locals.copy) {
-        if (block && block->spare_count < CodeBlock::kSpareCopies && locals.count == block->locals.size())
+        if (block && block->spare_count < CodeBlock::kSpareCopies && locals.count == block->record_count)
             block->spare_copies[block->spare_count++] = locals.copy;
         else
             delete[] locals.copy;
     }
-    locals = {};
 }
 
 // Frees the strings that an activation's locals own.
@@ -149,11 +148,15 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 
 // The caller's state goes on the call stack and the callee's frame becomes
 // the running one, its locals not made yet: the arguments (the cells above
-// the floor) become the storage of the parameters.
-[[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count, std::uint32_t object) {
+// the floor) become the storage of the parameters. `fitted`: the caller
+// found room for the frame already (VMCONTEXTE::cs_fits).
+[[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count, std::uint32_t object,
+                                               bool fitted = false) {
+    void* at = fitted ? ctx->cs_push_fitted(CallEntry::Frame, sizeof(Frame), kFrameCost)
+                      : ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost);
     // Written in place, every member given in their order: nothing is
     // cleared first, nothing copied.
-    new (ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost)) Frame{static_cast<std::int16_t>(argument_count),
+    new (at) Frame{static_cast<std::int16_t>(argument_count),
                   static_cast<std::uint16_t>(ctx->publics.size()),
                   ctx->ip,
                   ctx->code_base,
@@ -248,8 +251,8 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
     if (DBG_bSurveille())
         return false;
     ctx->ip = return_ip;
-    enter_frame(ctx, block, 0, argument_count, 0);
-    if (block->locals.empty())
+    enter_frame(ctx, block, 0, argument_count, 0, true);
+    if (!block->record_count)
         return true;
     // Each record written once: what a reused record's last activation
     // bound is replaced by the compiled record or by its argument.

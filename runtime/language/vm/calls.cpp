@@ -147,7 +147,7 @@ void reset_records(VARIABLEVM* to, const std::vector<VARIABLEVM>& from) {
 
 bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {
     out = {};
-    if (!block || block->locals.empty())
+    if (!block || !block->record_count)
         return true;
     if (!take_records(block, out))
         reset_records(out.records, block->locals);
@@ -156,7 +156,10 @@ bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {
     return true;
 }
 
-void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals) { give_back_records(block, locals); }
+void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals) {
+    give_back_records(block, locals);
+    locals = {};
+}
 
 void VM_vLibereChainesLocales(LocalsDesc& locals) { free_local_strings(locals); }
 

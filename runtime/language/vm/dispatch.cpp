@@ -750,7 +750,7 @@ step_slow:
     // direct_return in call_frames.h, which change nothing when they decline).
     CASE(RES_RESERVE) {
         if (sp >= end || !ctx->result_target_fits()) goto slow;
-        ctx->push_result_target(ctx->result_target);
+        ctx->push_fitted_result_target(ctx->result_target);
         sp->clear();
         ctx->result_target = sp;
         base = ++sp;

@@ -75,6 +75,7 @@ struct CodeBlock {
     const std::uint8_t* names = nullptr;
     std::uint16_t names_size = 0;
     std::vector<VARIABLEVM> locals; // the records as compiled
+    std::uint16_t record_count = 0; // locals.size(), set with them at load
     std::vector<VARIABLEVM> bound;  // the records of the first activation, bound
     // Private copies of the records (locals.size() each, from new[], owned)
     // that ended activations leave for the next ones, so that a recursive

@@ -78,48 +78,35 @@ inline bool still_current(const ResolvedCall& kept, const VMCONTEXTE* ctx) {
            kept.object == ctx->current_object;
 }
 
-// A new private copy of a block's records, and the block's own records
-// made for its first activation.
+// A new copy of a block's records, as compiled.
 [[gnu::noinline]] VARIABLEVM* new_copy(const CodeBlock* block);
-[[gnu::noinline]] void first_binding(CodeBlock* block);
 
 // The records of a new activation of a block that has some (`out` empty):
-// the block's own for the first activation, otherwise a spare copy or a new
-// one. Answers whether they are the compiled records already (just made);
-// a reused set still holds what its last activation bound.
+// a copy the block keeps from an ended activation, or a new one. Answers
+// whether they are the compiled records already (just made); a reused
+// copy still holds what its last activation bound.
 inline bool take_records(CodeBlock* block, LocalsDesc& out) {
-    bool as_compiled = false;
     out.count = block->record_count;
-    if (block->activations == 0) {
-        if (block->bound.size() != block->record_count) [[unlikely]] {
-            first_binding(block);
-            as_compiled = true;
-        }
-        out.records = block->bound.data();
-    } else {
-        if (block->spare_count) [[likely]] {
-            out.copy = block->spare_copies[--block->spare_count];
-        } else {
-            out.copy = new_copy(block);
-            as_compiled = true;
-        }
-        out.records = out.copy;
+    if (block->spare_count) [[likely]] {
+        out.records = block->spare_copies[--block->spare_count];
+        return false;
     }
-    return as_compiled;
+    out.records = new_copy(block);
+    return true;
 }
 
-// The end of an activation: the count goes down, and a private copy goes
-// back to its block while the block has room and the copy the block's
-// record count. `locals` shows nothing the caller may use afterwards.
+// The end of an activation: the count goes down, and its copy goes back to
+// its block while the block has room and the copy the block's record
+// count. `locals` shows nothing the caller may use afterwards.
 inline void give_back_records(CodeBlock* block, const LocalsDesc& locals) {
-    if (block && block->activations != header::Uncounted && block->activations > 0 && locals.count)
+    if (!locals.records)
+        return;
+    if (block && block->activations != header::Uncounted && block->activations > 0)
         --block->activations;
-    if (locals.copy) {
-        if (block && block->spare_count < CodeBlock::kSpareCopies && locals.count == block->record_count)
-            block->spare_copies[block->spare_count++] = locals.copy;
-        else
-            delete[] locals.copy;
-    }
+    if (block && block->spare_count < CodeBlock::kSpareCopies && locals.count == block->record_count)
+        block->spare_copies[block->spare_count++] = locals.records;
+    else
+        delete[] locals.records;
 }
 
 // Frees the strings that an activation's locals own.

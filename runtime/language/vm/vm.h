@@ -89,8 +89,8 @@ private:
     CMaillon* prev_ = this;
 };
 
-// The locals of an activation: the block's own records (its first
-// activation) or a private copy of them.
+// The locals of an activation: its own copy of its block's records (count
+// records from new[], owned; none for a block without records).
 struct LocalsDesc {
     VARIABLEVM* records = nullptr;
     std::uint16_t count = 0;
@@ -98,7 +98,6 @@ struct LocalsDesc {
     // activation's end must look for strings to free even when its block
     // has no local of its own.
     bool owns_strings = false;
-    VARIABLEVM* copy = nullptr; // that copy (count records, from new[]), owned
 };
 
 // Entries of the call stack; each push carries its kind so that a pop of the

@@ -451,7 +451,6 @@ std::int16_t wrap16(std::int32_t v) {
     code = ctx->code_base;                                                                         \
     locals = ctx->locals.records;                                                                  \
     base = ctx->floor();                                                                           \
-    end = ctx->vs_end();                                                                           \
     statements_code = nullptr
 #define OUT_OF_LINE(result, call)                                                                  \
     SAVE_STATE();                                                                                  \

@@ -48,7 +48,8 @@ namespace {
     X(GE_I16) X(GE_I32) X(GT_I16) X(GT_I32) X(INCL_I16) X(INCL_I32) X(DECL_I16) X(DECL_I32) \
     X(JMP) X(JZ) X(JZ_I16) X(FOR_TEST_I16) X(FOR_TEST_I32) X(FOR_STEP_I16) X(FOR_STEP_I32) \
     X(REF) X(VAL) X(IDX_VAL) X(IDX_VAL2) X(IDX_REF) X(IDX_REF2) X(ASSIGN) X(ADD) X(SUB) X(MUL) \
-    X(RES_RESERVE) X(RETVAL) X(CALLN) X(END)
+    X(RES_RESERVE) X(RETVAL) X(CALLN) X(END) \
+    X(LD_STR) X(RESULT)
 // clang-format on
 
 #if QX_THREADED_DISPATCH
@@ -744,7 +745,29 @@ step_slow:
         ip += 9;
         NEXT();
     }
+    // LD.STR: a text local's own string, its slot copied as it is (null or
+    // inside the arena: any other slot takes the handler, which stops).
+    CASE(LD_STR) {
+        const VARIABLEVM& v = LOCAL_AT(0);
+        if (!TEXT_LOCAL(v) || sp >= end) goto slow;
+        const std::uint32_t s = bytes::get_u32(v.value);
+        if (s && !win::arena::inside(s)) goto slow;
+        sp->clear();
+        bytes::put_u32(sp->b, 0, s);
+        sp->b[10] = type::DynString;
+        ++sp;
+        ip += 2;
+        NEXT();
+    }
 #undef TEXT_LOCAL
+    // RESULT: the built-in function's result pushed, the context's cell
+    // cleared (the handler raises when there is none).
+    CASE(RESULT) {
+        if (ctx->result.base() == type::None || sp >= end) goto slow;
+        *sp++ = ctx->result;
+        ctx->result.clear();
+        NEXT();
+    }
     // Procedure calls: the reserved result cell, the result, the call by
     // name of a procedure found before and the return (direct_call and
     // direct_return in call_frames.h, which change nothing when they decline).

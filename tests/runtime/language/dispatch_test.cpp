@@ -4,6 +4,10 @@
 // give the expected result or error.
 #include "ops_test_kit.h"
 
+#include "foundation/built_in_libraries.h"
+#include "language/registry/library_registry.h"
+#include "links/debugger.h"
+
 namespace qx::test {
 namespace {
 
@@ -513,6 +517,36 @@ TEST_F(DispatchTest, TextAppends) {
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start) << "every text freed, errors included";
 }
 
+// LD.STR of a text local and RESULT of a built-in function's result, and
+// what they leave to their handlers.
+TEST_F(DispatchTest, TextLocalsAndResults) {
+    ASSERT_TRUE(QRINTERF_bInitTable(0));
+    ASSERT_TRUE(QRINTERF_bRemplitTable(built_in_libraries()));
+    // Majuscule("ab") three times at one instruction: the first through a
+    // frame, the others in its direct form.
+    const std::string joined = ".local I i32\n.local T str\n PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 3\n"
+                               " FOR.TEST.I32 I, 1, D\n LD.STR T\n PUSHSTR \"ab\"\n CALLF 1:1, 1\n RESULT\n"
+                               " CONCAT\n ST.STR T\n FOR.STEP.I32 I, 1, L\nD:\n LD.STR T";
+    const Case cases[] = {
+        {".local S str\n PUSHSTR \"ab\"\n ST.STR S\n LD.STR S", "str \"ab\""},
+        {".local S str\n LD.STR S\n LEN", "i16 0"},
+        // Not a text local, an array of texts, a name that names nothing.
+        {".local A i32\n LD.STR A", "error 2713"},
+        {".local A str[3]\n LD.STR A", "error 2713"},
+        {".byname Q str\n LD.STR Q", "error 2710"},
+        {" PUSHSTR \"abc\"\n CALLF 1:1, 1\n RESULT", "str \"ABC\""},
+        {" PUSHSTR \"abc\"\n CALLF 1:5, 1\n RESULT", "i16 3"},
+        {" PUSHSTR \"\"\n CALLF 1:1, 1\n RESULT\n LEN", "i16 0"},
+        {joined.c_str(), "str \"ABABAB\""},
+        // No result left: the handler's error.
+        {" PUSHSTR \"abc\"\n CALLF 1:5, 1\n RESULT\n RESULT", "error 2717"},
+        {" RESULT", "error 2717"},
+    };
+    check(cases);
+    QRINTERF_vTermineTable();
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start) << "every text freed, errors included";
+}
+
 // The loop reads everything again after a handler that calls, returns or
 // runs an exit block, and after an error handler took over.
 TEST_F(DispatchTest, AfterCallsAndHandlers) {
@@ -592,6 +626,13 @@ TEST_F(DispatchTest, Calls) {
         const Case k[] = {{row.body.c_str(), row.expected}};
         check(k, row.callees);
     }
+    // While the debugger link watches, calls and returns take the handlers.
+    dbg_watching = true;
+    for (const Row& row : {rows[0], rows[5], rows[13]}) {
+        const Case k[] = {{row.body.c_str(), row.expected}};
+        check(k, row.callees);
+    }
+    dbg_watching = false;
 }
 
 TEST_F(DispatchTest, SubscriptsAssignmentAndOperators) {

@@ -538,17 +538,19 @@ std::int16_t wrap16(std::int32_t v) {
     FUSED_SUBSCRIPT(REF_IDX_VAL, true)
     FUSED_SUBSCRIPT(REF_IDX_REF, false)
     // The element statements (element_statements.h), out of line.
-#define ELEMENT_STATEMENT(name, work)                                                              \
+#define ELEMENT_STATEMENT(name, cells)                                                             \
     FUSED_CASE(name) {                                                                             \
+        const ElementStatement* s = element_statement(ctx, code, ip);                              \
+        if (!s || end - sp < cells) goto slow;                                                     \
         SAVE_STATE();                                                                              \
-        const std::uint8_t* next = work(ip, locals, end - sp);                                     \
+        const std::uint8_t* next = s->run(*s, locals, ip);                                         \
         LOAD_STATE();                                                                              \
         if (!next) goto slow;                                                                      \
         ip = next;                                                                                 \
         NEXT();                                                                                    \
     }
-    ELEMENT_STATEMENT(ELEM_SET, element_set)
-    ELEMENT_STATEMENT(ELEM_UPDATE, element_update)
+    ELEMENT_STATEMENT(ELEM_SET, 2)
+    ELEMENT_STATEMENT(ELEM_UPDATE, 3)
     // Fused: an expression statement (fused_statements.h), computed in the
     // slots and stored at once when the stack has the room its instructions
     // need and every guard holds; otherwise (nothing changed before the

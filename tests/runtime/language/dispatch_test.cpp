@@ -483,6 +483,41 @@ TEST_F(DispatchTest, ElementStatements) {
     VAL_vSetModeTest(false);
 }
 
+// The element statements of a procedure whose array and subscript are
+// parameters: typed at load by the declared types, they take the general
+// form, or the instructions, when the arguments are of another size or type.
+TEST_F(DispatchTest, ElementStatementsOnParameters) {
+    // F(A, I): A[I] = A[I] + 5 and G(A, I): A[I] -= 2, A declared i32[3].
+    const std::string callees =
+        ".proc F\n .notfunc\n .param A i32[3]&\n .param I i32\n REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n"
+        " IDX.VAL\n PUSHI32 5\n ADD\n ASSIGN\n END\n.end\n"
+        ".proc G\n .notfunc\n .param A i32[3]&\n .param I i32\n REF A\n LD.I32 I\n IDX.REF\n PUSHI32 2\n SUBEQ\n"
+        " END\n.end\n";
+    // B of `t` with B[2] = 40, then F or G called with B and `index`, then
+    // B[`read`].
+    auto call = [](const char* t, const char* proc, const char* index, const char* read) {
+        return std::string(".byname ") + proc + " nostore\n.local B " + t +
+               "\n REF B\n PUSHI16 2\n IDX.REF\n PUSHI32 40\n ASSIGN\n RES.NONE\n REF B\n " + index + "\n CALLN " +
+               proc + ", 2\n REF B\n PUSHI16 " + read + "\n IDX.VAL";
+    };
+    // As declared; a larger array (an element past the declared bound); a
+    // smaller one (past its own bound: the error); another element type; a
+    // 16-bit subscript for the 32-bit parameter.
+    const std::string bodies[] = {
+        call("i32[3]", "F", "PUSHI32 2", "2"), call("i32[3]", "G", "PUSHI32 2", "2"),
+        call("i32[5]", "F", "PUSHI32 5", "5"), call("i32[5]", "G", "PUSHI32 2", "2"),
+        call("i32[2]", "F", "PUSHI32 3", "2"), call("i32[2]", "G", "PUSHI32 3", "2"),
+        call("i16[3]", "F", "PUSHI32 2", "2"), call("r8[3]", "G", "PUSHI32 2", "2"),
+        call("i32[3]", "F", "PUSHI16 2", "2"),
+    };
+    const Case cases[] = {
+        {bodies[0].c_str(), "i32 45"},     {bodies[1].c_str(), "i32 38"},     {bodies[2].c_str(), "i32 5"},
+        {bodies[3].c_str(), "i32 38"},     {bodies[4].c_str(), "error 2709"}, {bodies[5].c_str(), "error 2709"},
+        {bodies[6].c_str(), "i16 45"},     {bodies[7].c_str(), "r8 38"},      {bodies[8].c_str(), "error 2713"},
+    };
+    check(cases, callees);
+}
+
 // S = S + K and S = S + T: appended in place by the run loop, joined and
 // assigned one instruction at a time; the limit, locals of another type and
 // locals named by nothing fall back to the instructions.

@@ -4,6 +4,8 @@
 // give the expected result or error.
 #include "ops_test_kit.h"
 
+#include "links/debugger.h"
+
 namespace qx::test {
 namespace {
 
@@ -602,6 +604,13 @@ TEST_F(DispatchTest, Calls) {
         const Case k[] = {{row.body.c_str(), row.expected}};
         check(k, row.callees);
     }
+    // While the debugger link watches, calls and returns take the handlers.
+    dbg_watching = true;
+    for (const Row& row : {rows[0], rows[5], rows[13]}) {
+        const Case k[] = {{row.body.c_str(), row.expected}};
+        check(k, row.callees);
+    }
+    dbg_watching = false;
 }
 
 TEST_F(DispatchTest, SubscriptsAssignmentAndOperators) {

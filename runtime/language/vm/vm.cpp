@@ -301,7 +301,7 @@ void VM_vTermine() {
     DBG_Termine();
     VAL_vFinTableaux(vm.abandon);
     CLASSE_vFin(vm.abandon);
-    VAL_vDetruitTasChaines(vm.abandon);
+    VAL_vDetruitTasChaines();
     vm.shutting_down = false;
 }
 

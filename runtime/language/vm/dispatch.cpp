@@ -452,7 +452,6 @@ std::int16_t wrap16(std::int32_t v) {
     code = ctx->code_base;                                                                         \
     locals = ctx->locals.records;                                                                  \
     base = ctx->floor();                                                                           \
-    end = ctx->vs_end();                                                                           \
     statements_code = nullptr
 #define OUT_OF_LINE(result, call)                                                                  \
     SAVE_STATE();                                                                                  \
@@ -778,7 +777,7 @@ step_slow:
     // direct_return in call_frames.h, which change nothing when they decline).
     CASE(RES_RESERVE) {
         if (sp >= end || !ctx->result_target_fits()) goto slow;
-        ctx->push_result_target(ctx->result_target);
+        ctx->push_fitted_result_target(ctx->result_target);
         sp->clear();
         ctx->result_target = sp;
         base = ++sp;

@@ -118,7 +118,7 @@ VMCONTEXTE::~VMCONTEXTE() {
 void VMCONTEXTE::release_frames() {
     auto end = [](CodeBlock* block, LocalsDesc& l) {
         if (vm.shutting_down) {
-            delete[] l.copy;
+            delete[] l.records;
             l = {};
         } else {
             VM_vLibereChainesLocales(l);

@@ -98,23 +98,34 @@ inline char QRINTERF_cMarqueParametre(const CADREAPPEL* f, int n) {
     using namespace cadre_detail;
     return in_range(f, n) ? static_cast<char>(array_at(f, cadre::Marks)[n]) : 0;
 }
-// The argument arrays of a frame, found once for a run of reads and writes
-// (the accessors find them on every use); every index read or written is
-// within 0..last.
+// The argument arrays and the status word of a frame, found once for a run
+// of reads and writes (the accessors find them on every use); every index
+// read or written is within 0..last.
 struct FrameArrays {
     std::uint8_t* values;
     std::uint8_t* types;
     std::uint8_t* lengths;
     std::uint8_t* marks;
+    std::uint8_t* status;
     int last;
     bool has(int n) const { return n >= 0 && n <= last; }
     void* value(int n) const { return win::arena::ptr_of(bytes::get_u32(values, 4 * std::size_t(n))); }
     std::uint16_t length(int n) const { return bytes::get_u16(lengths, 2 * std::size_t(n)); }
+    std::uint16_t status_word() const { return status ? bytes::get_u16(status) : 0; }
+    // True while the frame still names these arrays and count (a handler
+    // may have pointed a field elsewhere): they can be used again without
+    // finding them anew. A slot into the arena is the address itself.
+    bool named_by(const CADREAPPEL* f) const {
+        const auto slot = [](const std::uint8_t* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); };
+        return cadre_u32(f, cadre::Values) == slot(values) && cadre_u32(f, cadre::Types) == slot(types) &&
+               cadre_u32(f, cadre::Lengths) == slot(lengths) && cadre_u32(f, cadre::Marks) == slot(marks) &&
+               cadre_u32(f, cadre::Status) == slot(status) && cadre_u16(f, cadre::LastArgument) == last;
+    }
 };
 inline FrameArrays cadre_arrays(const CADREAPPEL* f) {
     using namespace cadre_detail;
-    return {array_at(f, cadre::Values), array_at(f, cadre::Types), array_at(f, cadre::Lengths),
-            array_at(f, cadre::Marks), cadre_u16(f, cadre::LastArgument)};
+    return {array_at(f, cadre::Values), array_at(f, cadre::Types),  array_at(f, cadre::Lengths),
+            array_at(f, cadre::Marks),  array_at(f, cadre::Status), cadre_u16(f, cadre::LastArgument)};
 }
 
 // Sets argument n (value in the low arena); false outside 0..last.

@@ -531,7 +531,7 @@ void start_call(std::uint16_t code, CADREAPPEL* f) {
     // The calling process's window.
     cadre_set_u32(f, cadre::Window, process_window_handle(frame_object(cadre_u32(f, cadre::CallRecord))));
     std::uint32_t size = 0;
-    if (std::uint8_t* work = EXE_pGetBufferTravail(&size); work && win::arena::contains(work)) {
+    if (std::uint8_t* work = EXE_pGetBufferTravail(&size); work && win::arena::inside(reinterpret_cast<std::uintptr_t>(work))) {
         cadre_set_u32(f, cadre::ResultBuffer, slot_of(work));
         cadre_set_u32(f, cadre::ResultCapacity, std::min(size, kWorkBufferUsable));
     }

@@ -96,6 +96,25 @@ inline void* ptr_of(std::uint32_t slot) {
 }
 template <class T> T* ptr_as(std::uint32_t slot) { return static_cast<T*>(ptr_of(slot)); }
 
+// The arena's range as it is now, for a run of conversions in one place:
+// the range is reserved once and keeps its base and size until the process
+// ends, so a view of it stays right; a view taken before it is reserved
+// (size 0) sends every conversion to the checked path, which reserves it.
+// The conversions check each value as ptr_of and slot_of do, without
+// loading the range again.
+struct RangeView {
+    std::uint64_t base, size;
+    void* ptr_of(std::uint32_t slot) const {
+        if (slot - base < size) [[likely]]
+            return reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot));
+        return detail::ptr_of_checked(slot);
+    }
+};
+inline RangeView range_view() {
+    const std::uint64_t size = detail::range.size.load(std::memory_order_acquire);
+    return {detail::range.base.load(std::memory_order_relaxed), size};
+}
+
 // Blocks that a caller keeps for its own reuse instead of freeing them (the
 // string heap's spare blocks) count as free in stats(). The caller counts
 // them in an Aside of its own, registered once and living as long as the

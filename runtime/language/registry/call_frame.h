@@ -80,11 +80,17 @@ inline bool in_range(const CADREAPPEL* f, int n) { return n >= 0 && n <= cadre_u
 inline std::uint8_t* array_at(const CADREAPPEL* f, std::size_t field) {
     return static_cast<std::uint8_t*>(win::arena::ptr_of(cadre_u32(f, field)));
 }
+inline std::uint8_t* array_at(const CADREAPPEL* f, std::size_t field, const win::arena::RangeView& r) {
+    return static_cast<std::uint8_t*>(r.ptr_of(cadre_u32(f, field)));
+}
 } // namespace cadre_detail
 
 inline void* QRINTERF_pParametre(const CADREAPPEL* f, int n) {
     using namespace cadre_detail;
-    return in_range(f, n) ? win::arena::ptr_of(bytes::get_u32(array_at(f, cadre::Values), 4 * std::size_t(n))) : nullptr;
+    if (!in_range(f, n))
+        return nullptr;
+    const win::arena::RangeView r = win::arena::range_view();
+    return r.ptr_of(bytes::get_u32(array_at(f, cadre::Values, r), 4 * std::size_t(n)));
 }
 inline std::uint8_t QRINTERF_nTypeParametre(const CADREAPPEL* f, int n) {
     using namespace cadre_detail;
@@ -108,8 +114,9 @@ struct FrameArrays {
     std::uint8_t* marks;
     std::uint8_t* status;
     int last;
+    win::arena::RangeView range; // the arena's, seen when they were found
     bool has(int n) const { return n >= 0 && n <= last; }
-    void* value(int n) const { return win::arena::ptr_of(bytes::get_u32(values, 4 * std::size_t(n))); }
+    void* value(int n) const { return range.ptr_of(bytes::get_u32(values, 4 * std::size_t(n))); }
     std::uint16_t length(int n) const { return bytes::get_u16(lengths, 2 * std::size_t(n)); }
     std::uint16_t status_word() const { return status ? bytes::get_u16(status) : 0; }
     // True while the frame still names these arrays and count (a handler
@@ -124,8 +131,10 @@ struct FrameArrays {
 };
 inline FrameArrays cadre_arrays(const CADREAPPEL* f) {
     using namespace cadre_detail;
-    return {array_at(f, cadre::Values), array_at(f, cadre::Types),  array_at(f, cadre::Lengths),
-            array_at(f, cadre::Marks),  array_at(f, cadre::Status), cadre_u16(f, cadre::LastArgument)};
+    const win::arena::RangeView r = win::arena::range_view();
+    return {array_at(f, cadre::Values, r), array_at(f, cadre::Types, r),  array_at(f, cadre::Lengths, r),
+            array_at(f, cadre::Marks, r),  array_at(f, cadre::Status, r), cadre_u16(f, cadre::LastArgument),
+            r};
 }
 
 // Sets argument n (value in the low arena); false outside 0..last.

@@ -336,7 +336,7 @@ int QRINTERF_nRenvoieResultat(CADREAPPEL* f) {
     void* slot = a.has(0) ? a.value(0) : nullptr;
     if (k == kind::None || !slot)
         return fail::None;
-    const auto* buffer = static_cast<const std::uint8_t*>(ptr_of(cadre_u32(f, cadre::ResultBuffer)));
+    const auto* buffer = static_cast<const std::uint8_t*>(a.range.ptr_of(cadre_u32(f, cadre::ResultBuffer)));
     std::uint8_t t = 0;
     std::uint16_t length = 0;
     switch (k) {

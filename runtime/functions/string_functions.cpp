@@ -9,7 +9,9 @@
 #include "functions/string_functions.h"
 
 #include "functions/frame_args.h"
+#include "language/values/dynstring.h"
 #include "language/values/number_text.h"
+#include "language/values/value.h"
 #include "layer/arena.h"
 
 #include <algorithm>
@@ -50,25 +52,53 @@ constexpr std::array<unsigned char, 256> accent_folding() {
 }
 constexpr std::array<unsigned char, 256> kAccentFolding = accent_folding();
 
-std::uint32_t leading_blanks(const ArgText& s) {
+// The byte maps of the case and complement functions: `Majuscule` raises
+// a-z after the folding (kUpper is both at once, for a text read where it
+// lies), `Minuscule` lowers A-Z, `Inverse` takes 255 - b.
+using ByteMap = std::array<unsigned char, 256>;
+template <class F> constexpr ByteMap byte_map(F f) {
+    ByteMap t{};
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<unsigned char>(f(i));
+    return t;
+}
+constexpr ByteMap kRaise = byte_map([](int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+constexpr ByteMap kLower = byte_map([](int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+constexpr ByteMap kComplement = byte_map([](int c) { return 255 - c; });
+constexpr ByteMap kUpper = byte_map([](int c) { return kRaise[kAccentFolding[c]]; });
+
+void map_bytes(char* out, const char* in, std::uint32_t n, const ByteMap& map) {
+    for (std::uint32_t i = 0; i < n; ++i)
+        out[i] = static_cast<char>(map[static_cast<unsigned char>(in[i])]);
+}
+
+std::uint32_t leading_blanks(std::string_view s) {
     std::uint32_t i = 0;
-    while (i < s.length && s.text[i] == kBlank)
+    while (i < s.size() && s[i] == kBlank)
         ++i;
     return i;
 }
-std::uint32_t trailing_blanks(const ArgText& s, std::uint32_t from) {
-    std::uint32_t end = s.length;
-    while (end > from && s.text[end - 1] == kBlank)
+std::uint32_t trailing_blanks(std::string_view s, std::uint32_t from) {
+    auto end = static_cast<std::uint32_t>(s.size());
+    while (end > from && s[end - 1] == kBlank)
         --end;
-    return s.length - end;
+    return static_cast<std::uint32_t>(s.size()) - end;
+}
+// The text without its leading blanks (`lead`), its trailing ones (`trail`)
+// or both.
+std::string_view trimmed(std::string_view s, bool lead, bool trail) {
+    const std::uint32_t l = lead ? leading_blanks(s) : 0;
+    return s.substr(l, s.size() - l - (trail ? trailing_blanks(s, l) : 0));
 }
 
-// Trims argument 1 in place: the first `lead` and the last `trail` bytes go.
-ArgText trim_in_place(CADREAPPEL* f, ArgText s, std::uint32_t lead, std::uint32_t trail) {
+// Trims argument 1 in place (its leading blanks, its trailing ones or both)
+// and answers it.
+ArgText trim_in_place(CADREAPPEL* f, ArgText s, bool lead, bool trail) {
     if (!s.text)
         return s;
-    const std::uint32_t n = s.length - lead - trail;
-    std::memmove(s.text, s.text + lead, n);
+    const std::string_view kept = trimmed(s.view(), lead, trail);
+    const auto n = static_cast<std::uint32_t>(kept.size());
+    std::memmove(s.text, kept.data(), n);
     s.text[n] = 0;
     s.length = n;
     set_arg_length(f, 1, n);
@@ -108,14 +138,20 @@ std::size_t find_separator(std::string_view s, std::string_view sep) {
 
 bool is_c_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
+// `Val`: the text read as a decimal real after its leading C blanks.
+double value_of(std::string_view s) {
+    while (!s.empty() && is_c_space(s.front()))
+        s.remove_prefix(1);
+    return read_decimal_real(s);
+}
+
 // The text of argument 1 with every byte mapped, cut to C.
-template <class Map> win::BOOL put_mapped(CADREAPPEL* f, const ArgText& s, Map map) {
+win::BOOL put_mapped(CADREAPPEL* f, const ArgText& s, const ByteMap& map) {
     const ResultBuffer r = result_buffer(f);
     if (!r.data)
         return win::FALSE;
     const std::uint32_t n = std::min(s.length, r.capacity);
-    for (std::uint32_t i = 0; i < n; ++i)
-        r.data[i] = static_cast<char>(map(static_cast<unsigned char>(s.text[i])));
+    map_bytes(r.data, s.text, n, map);
     return close_text(f, n);
 }
 
@@ -131,32 +167,27 @@ win::BOOL QRSTD_Majuscule(CADREAPPEL* f) {
     if (arg_syntax(f) != 0)
         return win::FALSE;
     const ArgText s = arg_text(f, 1);
-    for (std::uint32_t i = 0; i < s.length; ++i)
-        s.text[i] = static_cast<char>(kAccentFolding[static_cast<unsigned char>(s.text[i])]);
-    return put_mapped(f, s, [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+    map_bytes(s.text, s.text, s.length, kAccentFolding);
+    return put_mapped(f, s, kRaise);
 }
 
 win::BOOL QRSTD_Minuscule(CADREAPPEL* f) {
     if (arg_syntax(f) != 0)
         return win::FALSE;
-    return put_mapped(f, arg_text(f, 1), [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    return put_mapped(f, arg_text(f, 1), kLower);
 }
 
 win::BOOL QRSTD_SansEspace(CADREAPPEL* f) {
     if (arg_syntax(f) != 0)
         return win::FALSE;
-    ArgText s = arg_text(f, 1);
-    const std::uint32_t lead = leading_blanks(s);
-    s = trim_in_place(f, s, lead, trailing_blanks(s, lead));
-    return put_text(f, s.view());
+    return put_text(f, trim_in_place(f, arg_text(f, 1), true, true).view());
 }
 
 win::BOOL QRSTD_Droite(CADREAPPEL* f) {
     ArgText s = arg_text(f, 1);
     switch (arg_syntax(f)) {
     case 0:
-        s = trim_in_place(f, s, leading_blanks(s), 0);
-        return put_text(f, s.view());
+        return put_text(f, trim_in_place(f, s, true, false).view());
     case 1: {
         const std::uint32_t k = clamp_count(arg_int(f, 2), s.length);
         return put_text(f, s.view().substr(s.length - k));
@@ -170,8 +201,7 @@ win::BOOL QRSTD_Gauche(CADREAPPEL* f) {
     ArgText s = arg_text(f, 1);
     switch (arg_syntax(f)) {
     case 0:
-        s = trim_in_place(f, s, 0, trailing_blanks(s, 0));
-        return put_text(f, s.view());
+        return put_text(f, trim_in_place(f, s, false, true).view());
     case 1:
         return put_text(f, s.view().substr(0, clamp_count(arg_int(f, 2), s.length)));
     default:
@@ -275,7 +305,7 @@ win::BOOL QRSTD_Complete(CADREAPPEL* f) {
 win::BOOL QRSTD_Inverse(CADREAPPEL* f) {
     if (arg_syntax(f) != 0)
         return win::FALSE;
-    return put_mapped(f, arg_text(f, 1), [](unsigned char c) { return 255 - c; });
+    return put_mapped(f, arg_text(f, 1), kComplement);
 }
 
 win::BOOL QRSTD_Taille(CADREAPPEL* f) {
@@ -294,10 +324,7 @@ win::BOOL QRSTD_Asc(CADREAPPEL* f) {
 win::BOOL QRSTD_Val(CADREAPPEL* f) {
     if (arg_syntax(f) != 0)
         return win::FALSE;
-    std::string_view s = arg_text(f, 1).view();
-    while (!s.empty() && is_c_space(s.front()))
-        s.remove_prefix(1);
-    return renvoie_reel(f, read_decimal_real(s));
+    return renvoie_reel(f, value_of(arg_text(f, 1).view()));
 }
 
 win::BOOL QRSTD_Caract(CADREAPPEL* f) {
@@ -355,6 +382,91 @@ win::BOOL QRSTD_Transfert(CADREAPPEL* f) {
         return raise_error(f, stdmsg::HorsBornes);
     std::memmove(win::arena::ptr_of(destination), win::arena::ptr_of(source), static_cast<std::size_t>(n));
     return win::TRUE;
+}
+
+// ---- Direct forms -------------------------------------------------------------------------
+
+namespace {
+
+// The result as the end of a call leaves it in the context's result cell: a
+// temporary string of the text cut to C (its bytes mapped when a map is
+// given; null for an empty text), a 16-bit integer or a real.
+bool direct_text(CELLULEVM& result, std::string_view text, std::uint32_t capacity, const ByteMap* map = nullptr) {
+    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), capacity));
+    char* s = nullptr;
+    if (n) {
+        s = VAL_pChaineAEcrire(n, true);
+        if (!s)
+            return false;
+        if (map)
+            map_bytes(s, text.data(), n, *map);
+        else
+            std::memcpy(s, text.data(), n);
+    }
+    result.set_string(s);
+    return true;
+}
+
+bool direct_upper(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t capacity) {
+    return direct_text(result, {text, length}, capacity, &kUpper);
+}
+bool direct_lower(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t capacity) {
+    return direct_text(result, {text, length}, capacity, &kLower);
+}
+bool direct_complement(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t capacity) {
+    return direct_text(result, {text, length}, capacity, &kComplement);
+}
+bool direct_whole(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t capacity) {
+    return direct_text(result, {text, length}, capacity);
+}
+template <bool Lead, bool Trail>
+bool direct_trimmed(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t capacity) {
+    return direct_text(result, trimmed({text, length}, Lead, Trail), capacity);
+}
+bool direct_length(CELLULEVM& result, const char*, std::uint32_t length, std::uint32_t) {
+    result.set_i16(static_cast<std::int16_t>(length));
+    return true;
+}
+bool direct_asc(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t) {
+    result.set_i16(length ? static_cast<unsigned char>(text[0]) : 0);
+    return true;
+}
+bool direct_value(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t) {
+    result.set_f64(value_of({text, length}));
+    return true;
+}
+
+struct DirectEntry {
+    LibraryHandler handler;
+    std::uint8_t syntax;
+    std::uint8_t result; // the result kind the handler gives
+    DirectForm form;
+};
+constexpr DirectEntry kDirectForms[] = {
+    {QRSTD_Majuscule, 0, kind::Text, direct_upper},
+    {QRSTD_Minuscule, 0, kind::Text, direct_lower},
+    {QRSTD_Inverse, 0, kind::Text, direct_complement},
+    {QRSTD_SansEspace, 0, kind::Text, direct_trimmed<true, true>},
+    {QRSTD_Droite, 0, kind::Text, direct_trimmed<true, false>},
+    {QRSTD_Gauche, 0, kind::Text, direct_trimmed<false, true>},
+    {QRSTD_Milieu, 0, kind::Text, direct_whole},
+    {QRSTD_Taille, 0, kind::Short, direct_length},
+    {QRSTD_Asc, 0, kind::Short, direct_asc},
+    {QRSTD_Val, 0, kind::Real, direct_value},
+};
+
+} // namespace
+
+DirectForm standard_direct_form(const ENTREENOMS* record, std::uint8_t syntax) {
+    if (!record || !record->syntaxes || syntax >= record->syntax_count)
+        return nullptr;
+    const SYNTAXE& s = record->syntaxes[syntax];
+    if (s.count != 1 || (s.params[0].type & 0xFF) != ptype::Text || s.params[0].rule)
+        return nullptr;
+    for (const DirectEntry& e : kDirectForms)
+        if (e.handler == record->handler && e.syntax == syntax && e.result == s.result)
+            return e.form;
+    return nullptr;
 }
 
 } // namespace qx

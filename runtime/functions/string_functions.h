@@ -4,6 +4,8 @@
 #pragma once
 
 #include "language/registry/call_frame.h"
+#include "language/registry/kept_call.h"
+#include "language/registry/library_protocol.h"
 #include "win/types.h"
 
 namespace qx {
@@ -27,5 +29,11 @@ win::BOOL QRSTD_Inverse(CADREAPPEL* frame);
 win::BOOL QRSTD_ExtraitChaine(CADREAPPEL* frame);
 win::BOOL QRSTD_NumeriqueVersChaine(CADREAPPEL* frame);
 win::BOOL QRSTD_Remplace(CADREAPPEL* frame);
+
+// The direct form of a function record's syntax when its handler is one of
+// the text functions above taking one text, as it is, and giving the result
+// kind the syntax names: Majuscule, Minuscule, Inverse, SansEspace, Droite,
+// Gauche and Milieu of one text, Taille, Asc and Val. Null for any other.
+DirectForm standard_direct_form(const ENTREENOMS* record, std::uint8_t syntax);
 
 } // namespace qx

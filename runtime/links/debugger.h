@@ -22,6 +22,13 @@ int DBG_nSetActif(int flag);
 bool DBG_bDemandeActive();
 // True when the debugger keeps breakpoints in the procedures it has seen.
 bool DBG_bGardePointsArret();
+// Set by the link whenever it may answer true to either question above (it
+// becomes active with a request, or keeps breakpoints), cleared when neither
+// holds. The interpreter's direct call and return read it instead of asking
+// the link twice per call; when it is set they leave the call to the general
+// path, which asks.
+extern bool dbg_watching;
+inline bool DBG_bSurveille() { return dbg_watching; }
 void DBG_TraiteArret(VMCONTEXTE* ctx);
 void DBG_ControleLigne(VMCONTEXTE* ctx);
 void DBG_DemandeArret();

@@ -10,6 +10,9 @@ namespace {
 int debugger_request = 0;
 }
 
+// Never set: no link answers true to either question.
+bool dbg_watching = false;
+
 win::BOOL EXE_bModeTest() {
     return win::FALSE;
 }

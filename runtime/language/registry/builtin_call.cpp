@@ -1,6 +1,8 @@
 #include "language/registry/builtin_call.h"
 
+#include "functions/string_functions.h"
 #include "language/registry/call_frame.h"
+#include "language/registry/library_indexes.h"
 #include "language/registry/library_registry.h"
 #include "language/values/conversions.h"
 #include "language/values/number_text.h"
@@ -294,7 +296,43 @@ void keep_choice(BuiltinSite& site, std::uint16_t code, int count, const Argumen
     site.count = static_cast<std::uint8_t>(count);
     for (int i = 1; i <= count; ++i)
         site.types[i - 1] = args[i].type;
-    QRINTERF_bChoixSyntaxe(code, f, &site.choice);
+    if (QRINTERF_bChoixSyntaxe(code, f, &site.choice) && count == 1 && args[1].type == type::ZText &&
+        !site.choice.converts)
+        site.choice.direct = standard_direct_form(site.choice.record, site.choice.syntax);
+}
+
+// A call of one text value whose site kept a direct form: the form's
+// result, the argument taken off the stack and its temporary freed, as the
+// call through a frame ends. Nothing in between reads the frame: the form
+// reads the text where it lies and never writes it. False, having changed
+// nothing but the earlier result freed, for any other call (a reference, a field, another type, a
+// choice no longer current, a status that the end of a call would act on,
+// no work buffer, no memory for the result), which takes the frame.
+bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instruction) {
+    CELLULEVM* argument = ctx->sp - 1;
+    if (ctx->sp <= ctx->floor() || argument->type_word() != type::DynString || (ctx->state & ~status::Nested))
+        return false;
+    const BuiltinSite* site = site_of(ctx, instruction);
+    if (!site || !site->choice.direct || site->code != code || site->count != 1 ||
+        !registry_kept_slot(code, site->choice))
+        return false;
+    const char* text = argument->string();
+    const std::uint32_t length = VAL_nChaineLongueur(text);
+    // The result buffer: the work buffer when there is one, else the
+    // frame's own. A text that either holds whole needs neither.
+    std::uint32_t capacity = cadre::kResultCapacity;
+    if (length > capacity && !registry_result_buffer(&capacity))
+        capacity = cadre::kResultCapacity;
+    // The result of an earlier call goes first, as in the call through a
+    // frame (which would do it again, finding nothing).
+    if (ctx->result.type_word() == type::DynString)
+        VAL_vLibereCelluleTemporaire(ctx->result);
+    ctx->result.clear();
+    if (!site->choice.direct(ctx->result, text, length, capacity))
+        return false;
+    ctx->argument_count = 1;
+    ctx->drop_to(argument);
+    return true;
 }
 
 // Copies the arguments into the scratch, builds the frame and calls the
@@ -396,11 +434,8 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
     }
 }
 
-} // namespace
-
-BuiltinSite* VM_pSiteFonction(VMCONTEXTE* ctx, const std::uint8_t* instruction) { return site_of(ctx, instruction); }
-
-void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction) {
+// The call through a frame.
+[[gnu::noinline]] void call_with_frame(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction) {
     if (count > cadre::kMaxArguments)
         raise(ctx, msg::TropDeParametres, msg::AppelFonctionStandard);
     if (ctx->result.type_word() == type::DynString) // only a text cell can hold a temporary
@@ -431,6 +466,16 @@ void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const s
         throw;
     }
     finish(ctx, count, first, args, scope.frame, scope.arrays);
+}
+
+} // namespace
+
+BuiltinSite* VM_pSiteFonction(VMCONTEXTE* ctx, const std::uint8_t* instruction) { return site_of(ctx, instruction); }
+
+void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction) {
+    if (count == 1 && call_direct(ctx, code, instruction))
+        return;
+    call_with_frame(ctx, code, count, instruction);
 }
 
 } // namespace qx

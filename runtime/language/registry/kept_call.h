@@ -10,6 +10,16 @@
 namespace qx {
 
 struct ENTREENOMS;
+struct CELLULEVM;
+
+// The direct form of a built-in function of one text argument: what its
+// handler gives for the kept syntax, written into the context's result cell
+// (cleared) as the end of a call writes it, from the argument's text read
+// where it lies (never written) and the capacity C of the result buffer the
+// handler would have been given. It answers false, having changed nothing,
+// when it cannot (no memory for the result), and the call then goes through
+// a frame.
+using DirectForm = bool (*)(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t capacity);
 
 // The registry's choice for a function and the frame types of its arguments.
 struct KeptSyntax {
@@ -21,6 +31,9 @@ struct KeptSyntax {
     std::int32_t failed_argument = -1;
     // An argument is converted by its parameter or checked by a value rule.
     bool converts = false;
+    // The handler's direct form for the syntax, when it has one and its one
+    // argument is a text taken as it is.
+    DirectForm direct = nullptr;
 };
 
 // A CALLF instruction of a block and what it kept: the code, the count and

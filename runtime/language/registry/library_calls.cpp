@@ -497,6 +497,15 @@ win::BOOL QRINTERF_bSignaleErreur(CADREAPPEL* f, int failure) {
 
 // ---- Calls -----------------------------------------------------------------------------------
 
+std::uint8_t* registry_result_buffer(std::uint32_t* capacity) {
+    std::uint32_t size = 0;
+    std::uint8_t* work = EXE_pGetBufferTravail(&size);
+    if (!work || !win::arena::inside(reinterpret_cast<std::uintptr_t>(work)))
+        return nullptr;
+    *capacity = std::min(size, kWorkBufferUsable);
+    return work;
+}
+
 namespace {
 
 // The fields every call sets before the library is chosen.
@@ -530,10 +539,10 @@ void start_call(std::uint16_t code, CADREAPPEL* f) {
     cadre_set_object(f, cadre::LibraryContext, context);
     // The calling process's window.
     cadre_set_u32(f, cadre::Window, process_window_handle(frame_object(cadre_u32(f, cadre::CallRecord))));
-    std::uint32_t size = 0;
-    if (std::uint8_t* work = EXE_pGetBufferTravail(&size); work && win::arena::inside(reinterpret_cast<std::uintptr_t>(work))) {
+    std::uint32_t capacity = 0;
+    if (std::uint8_t* work = registry_result_buffer(&capacity)) {
         cadre_set_u32(f, cadre::ResultBuffer, slot_of(work));
-        cadre_set_u32(f, cadre::ResultCapacity, std::min(size, kWorkBufferUsable));
+        cadre_set_u32(f, cadre::ResultCapacity, capacity);
     }
     return record;
 }

@@ -23,6 +23,11 @@ void registry_changed();
 // record for the code the one chosen. Null otherwise.
 LIBRAIRIE* registry_kept_slot(std::uint16_t code, const KeptSyntax& choice);
 
+// The work buffer that a library's function is given as its result buffer
+// and its capacity C; null when there is none (the frame's own 50 bytes are
+// the result buffer then).
+std::uint8_t* registry_result_buffer(std::uint32_t* capacity);
+
 // Grows the slots to `count` (the new ones zero-filled); false when memory
 // runs out, the slots then staying as they were.
 bool registry_grow_slots(TABLELIB* table, std::uint16_t count);

@@ -310,6 +310,17 @@ char* VAL_pChaineAlloue(VMCONTEXTE* ctx, const char* source, std::uint32_t lengt
     return s;
 }
 
+char* VAL_pChaineAEcrire(std::uint32_t length, bool temporary) {
+    if (length == 0 || length > kMaxStringLength)
+        return nullptr;
+    std::uint8_t* b = new_block(length, 0, temporary, true);
+    if (!b)
+        return nullptr;
+    char* s = text_of(b);
+    set_length_field(s, length);
+    return s;
+}
+
 char* VAL_pChaineDuplique(VMCONTEXTE* ctx, const char* s, bool temporary) {
     return s ? VAL_pChaineAlloue(ctx, s, VAL_nChaineLongueur(s), temporary) : nullptr;
 }
@@ -438,7 +449,8 @@ bool VAL_bChaineAjouteEnPlace(void* variable, const char* text, std::uint32_t le
         s = t;
         VAL_vChaineVersSlot(variable, s);
     }
-    std::memcpy(s + old, text, length);
+    if (length) // an empty text may come as no pointer at all
+        std::memcpy(s + old, text, length);
     set_length_field(s, total);
     return true;
 }

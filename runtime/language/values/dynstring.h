@@ -45,6 +45,11 @@ void VAL_vLibereCelluleTemporaire(CELLULEVM& cell);
 // Operations that may fail take the context (or nullptr) and raise 2604 or
 // 4486 through the error layer when one is given.
 char* VAL_pChaineAlloue(VMCONTEXTE* ctx, const char* source, std::uint32_t length, bool temporary);
+// A heap string of `length` bytes (1 to the limit), length and end byte set,
+// whose text the caller writes before anything reads it (the block is not
+// cleared); nullptr for a length of 0 or past the limit, or no memory,
+// without raising.
+char* VAL_pChaineAEcrire(std::uint32_t length, bool temporary);
 char* VAL_pChaineDuplique(VMCONTEXTE* ctx, const char* s, bool temporary);
 void VAL_vChaineSetLongueur(VMCONTEXTE* ctx, void* variable, std::uint32_t length);
 char* VAL_pChaineAgrandit(VMCONTEXTE* ctx, char* s, std::uint32_t length);

@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace qx::frames {
 
@@ -24,6 +26,24 @@ extern std::uint64_t procedures_generation;
 // A text argument by value becomes its parameter's own string: a
 // temporary is taken over, any other copied.
 [[gnu::noinline]] void take_text_argument(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell);
+
+// Marks the running activation's record `v` as owning the string it holds.
+inline void own_string(VMCONTEXTE* ctx, VARIABLEVM& v) {
+    v.flags |= varflag::OwnsString;
+    ctx->locals.owns_strings = true;
+}
+
+// The members an activation binds (descriptor, value, slot, flags) lie in
+// the last 32 bytes of a record, behind all but the end of the name. Every
+// set of records made from a block holds that block's names, so copying
+// those bytes from the compiled record makes a record as compiled again.
+constexpr std::size_t kBindingAt = 32;
+static_assert(std::is_standard_layout_v<VARIABLEVM> && std::is_trivially_copyable_v<VARIABLEVM>);
+static_assert(sizeof(VARIABLEVM) == kBindingAt + 32 && offsetof(VARIABLEVM, desc) >= kBindingAt);
+inline void rebind_as_compiled(VARIABLEVM& to, const VARIABLEVM& compiled) {
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&to) + kBindingAt,
+                reinterpret_cast<const std::uint8_t*>(&compiled) + kBindingAt, sizeof(VARIABLEVM) - kBindingAt);
+}
 
 // Binds parameter p to its argument cell.
 inline void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int frame_mode) {
@@ -84,7 +104,6 @@ inline bool take_records(CodeBlock* block, LocalsDesc& out) {
             as_compiled = true;
         }
         out.records = out.copy;
-        out.depth = block->activations;
     }
     return as_compiled;
 }
@@ -177,7 +196,10 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     // (temporaries of an expression it interrupted) is freed with them.
     ctx->set_floor(f.floor);
     ctx->drop_to(f.sp - f.argument_count);
-    free_local_strings(ctx->locals);
+    // A block called directly has no local of its own: only a parameter
+    // that took its string owns one.
+    if (ctx->locals.owns_strings || !block || !block->direct_call())
+        free_local_strings(ctx->locals);
     if (ctx->reserve_marked)
         MEM_pLibereJusquMarque(ctx->reserve);
     give_back_records(block, ctx->locals);
@@ -206,7 +228,7 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 // The common CALLN: the procedure that the running block's record `local`
 // found before (VM_pProcedureAppelee), called with frame mode 0 and the
 // `argument_count` top cells when its activations need nothing but their
-// arguments (CodeBlock::direct_call), none of them is a text by value, the
+// arguments (CodeBlock::direct_arguments), none of them is a text by value, the
 // stacks have room and no breakpoints are kept; the caller resumes at
 // `return_ip`. Does what VM_vAppel would and answers true, or answers false
 // having changed nothing.
@@ -215,15 +237,15 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
     if (!kept || !still_current(*kept, ctx))
         return false;
     CodeBlock* block = kept->block;
-    if (!block->direct_call || block->parameter_count != argument_count || ctx->sp - ctx->floor() < argument_count ||
-        !ctx->cs_fits(sizeof(Frame), kFrameCost) || ctx->past_guard())
+    if (block->direct_arguments != argument_count || ctx->sp - ctx->floor() < argument_count ||
+        !ctx->fits_below_guards(sizeof(Frame), kFrameCost))
         return false;
     CELLULEVM* args = ctx->sp - argument_count;
     // A text by value becomes the parameter's own copy: the general path.
     for (int i = 0; i < argument_count; ++i)
         if (args[i].type_word() == type::DynString)
             return false;
-    if (DBG_bGardePointsArret())
+    if (DBG_bSurveille())
         return false;
     ctx->ip = return_ip;
     enter_frame(ctx, block, 0, argument_count, 0);
@@ -233,17 +255,15 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
     // bound is replaced by the compiled record or by its argument.
     take_records(block, ctx->locals);
     count_activation(block);
+    // Every compiled record of such a block is unbound: a name starts so,
+    // a parameter is bound to its argument.
     const VARIABLEVM* from = block->locals.data();
     VARIABLEVM* to = ctx->locals.records;
-    for (std::size_t i = 0; i < ctx->locals.count; ++i, ++from, ++to) {
-        to->file_slot = from->file_slot;
-        to->flags = from->flags;
-        if (from->flags & varflag::Resolve) {
-            to->desc = from->desc;
-            to->value = keeps_compiled_value(from->desc.base()) ? from->value : nullptr;
-        } else {
+    VARIABLEVM* const last = to + ctx->locals.count;
+    for (; to != last; ++from, ++to) {
+        rebind_as_compiled(*to, *from);
+        if (!(from->flags & varflag::Resolve))
             bind_parameter(ctx, *to, *args++, 0);
-        }
     }
     return true;
 }
@@ -259,7 +279,7 @@ inline bool direct_return(VMCONTEXTE* ctx) {
         (ctx->exit_running && ctx->exit_running == ctx->frame_link) ||
         (target && target->type_word() == 0 && block && !block->not_function()))
         return false;
-    if (DBG_bDemandeActive() || DBG_bGardePointsArret())
+    if (DBG_bSurveille())
         return false;
     leave_frame(ctx, block);
     return true;

@@ -25,7 +25,7 @@ void frames::take_text_argument(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell)
         s = VAL_pChaineDuplique(ctx, s, false);
         VAL_vChaineVersSlot(cell.value(), s);
     }
-    v.flags |= varflag::OwnsString;
+    own_string(ctx, v);
 }
 
 VARIABLEVM* frames::new_copy(const CodeBlock* block) {
@@ -128,16 +128,10 @@ CodeBlock* VM_pProcedureAppelee(VMCONTEXTE* ctx, std::size_t local) {
 namespace {
 
 // Makes records that were this block's (a first activation's or a spare
-// copy's) its records as compiled again. The names, which no activation
-// changes, are left as they are.
+// copy's) its records as compiled again.
 void reset_records(VARIABLEVM* to, const std::vector<VARIABLEVM>& from) {
-    for (const VARIABLEVM& v : from) {
-        to->desc = v.desc;
-        to->value = v.value;
-        to->file_slot = v.file_slot;
-        to->flags = v.flags;
-        ++to;
-    }
+    for (const VARIABLEVM& v : from)
+        rebind_as_compiled(*to++, v);
 }
 
 

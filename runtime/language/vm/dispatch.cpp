@@ -85,8 +85,14 @@ std::int16_t wrap16(std::int32_t v) {
     CELLULEVM* base = ctx->floor();
     CELLULEVM* end = ctx->vs_end();
     std::uint8_t op;
-    // A fused statement's step and slots.
-    const StatementStep* step = nullptr;
+    // Fused statements: the steps of the running block's code, found by its
+    // table of offsets (read again whenever the code may have changed), the
+    // slots of the one running and where it started. While its steps run,
+    // ip walks them.
+    const std::uint8_t* statements_code = nullptr;
+    const std::uint32_t* statements_at = nullptr;
+    const StatementStep* statements_steps = nullptr;
+    const std::uint8_t* statement_ip = nullptr;
     StatementSlot slot[statement::kSlots + 1]; // an operator's second slot lies past the first
 
 // Operands at the instruction pointer (just past the opcode byte).
@@ -445,7 +451,8 @@ std::int16_t wrap16(std::int32_t v) {
     code = ctx->code_base;                                                                         \
     locals = ctx->locals.records;                                                                  \
     base = ctx->floor();                                                                           \
-    end = ctx->vs_end()
+    end = ctx->vs_end();                                                                           \
+    statements_code = nullptr
 #define OUT_OF_LINE(result, call)                                                                  \
     SAVE_STATE();                                                                                  \
     const bool result = call;                                                                      \
@@ -548,92 +555,102 @@ std::int16_t wrap16(std::int32_t v) {
     FUSED_CASE(STATEMENT) {
         // A fused byte lies only in its procedure's run copy, where every
         // statement's offset is in the table.
-        const CodeBlock* b = ctx->procedure;
-        if (!b || code != b->run.data()) goto slow;
-        const FusedStatements::Entry* e = b->statements.find(std::size_t(ip - 1 - code));
-        if (!e || sp + e->cells > end) goto slow;
-        step = b->statements.steps.data() + e->first;
+        if (code != statements_code) [[unlikely]] {
+            const CodeBlock* b = ctx->procedure;
+            if (!b || code != b->run.data() || b->statements.at.empty()) goto slow;
+            statements_code = code;
+            statements_at = b->statements.at.data();
+            statements_steps = b->statements.steps.data();
+        }
+        const std::uint32_t first = statements_at[ip - 1 - code];
+        if (!first) goto slow;
+        const StatementStep* s = statements_steps + (first - 1);
+        if (sp + s->cells > end) goto slow;
+        statement_ip = ip;
+        ip = reinterpret_cast<const std::uint8_t*>(s);
 #if QX_THREADED_DISPATCH
-        goto* step_labels[step->code];
+        goto* step_labels[s->code];
 #else
         goto next_step;
 #endif
     }
     // The steps, outside any scope so that every jump may reach them.
+// The running step; a refused step brings ip back to the statement first.
+#define STEP_NOW (reinterpret_cast<const StatementStep*>(ip))
 #if QX_THREADED_DISPATCH
 #define STEP(name) step_##name:
 #define NEXT_STEP()                                                                                \
     do {                                                                                           \
-        ++step;                                                                                    \
-        goto* step_labels[step->code];                                                             \
+        ip += sizeof(StatementStep);                                                               \
+        goto* step_labels[STEP_NOW->code];                                                         \
     } while (0)
 #else
 #define STEP(name) case statement::name:
 #define NEXT_STEP()                                                                                \
     do {                                                                                           \
-        ++step;                                                                                    \
+        ip += sizeof(StatementStep);                                                               \
         goto next_step;                                                                            \
     } while (0)
 next_step:
-    switch (step->code) {
+    switch (STEP_NOW->code) {
 #endif
 // The storage of the step's local when its type word is one the step takes
 // (or the one it takes) and it is bound.
 #define STEP_STORAGE(p)                                                                            \
     std::uint8_t* p;                                                                               \
     do {                                                                                           \
-        const VARIABLEVM& v = locals[step->local];                                                 \
+        const VARIABLEVM& v = locals[STEP_NOW->local];                                                 \
         const std::uint16_t w = v.desc.word();                                                     \
         p = static_cast<std::uint8_t*>(v.value);                                                   \
-        if (w >= 64 || !((step->types >> w) & 1) || !p) [[unlikely]]                               \
-            goto slow;                                                                             \
+        if (w >= 64 || !((STEP_NOW->types >> w) & 1) || !p) [[unlikely]]                               \
+            goto step_slow;                                                                             \
     } while (0)
 #define STEP_STORAGE_EXACT(p)                                                                      \
     std::uint8_t* p;                                                                               \
     do {                                                                                           \
-        const VARIABLEVM& v = locals[step->local];                                                 \
+        const VARIABLEVM& v = locals[STEP_NOW->local];                                                 \
         p = static_cast<std::uint8_t*>(v.value);                                                   \
-        if (v.desc.word() != step->types || !p) [[unlikely]]                                       \
-            goto slow;                                                                             \
+        if (v.desc.word() != STEP_NOW->types || !p) [[unlikely]]                                       \
+            goto step_slow;                                                                             \
     } while (0)
-#define STEP_STORAGE_KNOWN(p) std::uint8_t* p = static_cast<std::uint8_t*>(locals[step->local].value)
+#define STEP_STORAGE_KNOWN(p) std::uint8_t* p = static_cast<std::uint8_t*>(locals[STEP_NOW->local].value)
 #define READ_STEPS(name, field, get, check)                                                        \
     STEP(name) {                                                                                   \
         STEP_STORAGE(p);                                                                           \
         const auto value = bytes::get(p);                                                          \
         check;                                                                                     \
-        slot[step->at].field = value;                                                              \
+        slot[STEP_NOW->at].field = value;                                                              \
         NEXT_STEP();                                                                               \
     }                                                                                              \
     STEP(name##Exact) {                                                                            \
         STEP_STORAGE_EXACT(p);                                                                     \
         const auto value = bytes::get(p);                                                          \
         check;                                                                                     \
-        slot[step->at].field = value;                                                              \
+        slot[STEP_NOW->at].field = value;                                                              \
         NEXT_STEP();                                                                               \
     }
         READ_STEPS(ReadI16, i, get_i16, )
         READ_STEPS(ReadI32, i, get_i32, )
         READ_STEPS(ReadR8, f, get_f64, )
         // Ten bytes that fit 64 bits: the top two the sign of the rest.
-        READ_STEPS(ReadCurrency, i, get_i64, if (bytes::get_i16(p, 8) != (value < 0 ? -1 : 0)) goto slow)
+        READ_STEPS(ReadCurrency, i, get_i64, if (bytes::get_i16(p, 8) != (value < 0 ? -1 : 0)) goto step_slow)
         STEP(Integer)
         STEP(Real) {
-            slot[step->at] = step->k;
+            slot[STEP_NOW->at] = STEP_NOW->k;
             NEXT_STEP();
         }
 // An operator on slot[at] and slot[at + 1], and its form on slot[at] and the
-// step's constant. `body` works on x and y and may refuse (goto slow).
+// step's constant. `body` works on x and y and may refuse (goto step_slow).
 #define OPERATOR_STEP(name, body)                                                                  \
     STEP(name) {                                                                                   \
-        StatementSlot& x = slot[step->at];                                                         \
-        const StatementSlot& y = slot[std::size_t(step->at) + 1];                                  \
+        StatementSlot& x = slot[STEP_NOW->at];                                                         \
+        const StatementSlot& y = slot[std::size_t(STEP_NOW->at) + 1];                                  \
         body;                                                                                      \
         NEXT_STEP();                                                                               \
     }                                                                                              \
     STEP(name##K) {                                                                                \
-        StatementSlot& x = slot[step->at];                                                         \
-        const StatementSlot& y = step->k;                                                          \
+        StatementSlot& x = slot[STEP_NOW->at];                                                         \
+        const StatementSlot& y = STEP_NOW->k;                                                          \
         body;                                                                                      \
         NEXT_STEP();                                                                               \
     }
@@ -643,7 +660,7 @@ next_step:
         OPERATOR_STEP(SubI16, x.i = WRAP16(x.i - y.i))
         OPERATOR_STEP(MulI16, {
             const std::int64_t product = x.i * y.i;
-            if (product < -32768 || product > 32767) goto slow;
+            if (product < -32768 || product > 32767) goto step_slow;
             x.i = product;
         })
         OPERATOR_STEP(AddI32, x.i = WRAP32(x.i, +, y.i))
@@ -652,12 +669,12 @@ next_step:
         OPERATOR_STEP(AddR8, x.f += y.f)
         OPERATOR_STEP(SubR8, x.f -= y.f)
         OPERATOR_STEP(MulR8, x.f *= y.f)
-        OPERATOR_STEP(AddCurrency, if (!monetaire64_add(x.i, y.i)) goto slow)
-        OPERATOR_STEP(SubCurrency, if (!monetaire64_subtract(x.i, y.i)) goto slow)
-        OPERATOR_STEP(MulCurrency, if (!monetaire64_multiply(x.i, y.i)) goto slow)
-        OPERATOR_STEP(MulCurrencyInteger, if (!monetaire64_scale(x.i, y.i)) goto slow)
+        OPERATOR_STEP(AddCurrency, if (!monetaire64_add(x.i, y.i)) goto step_slow)
+        OPERATOR_STEP(SubCurrency, if (!monetaire64_subtract(x.i, y.i)) goto step_slow)
+        OPERATOR_STEP(MulCurrency, if (!monetaire64_multiply(x.i, y.i)) goto step_slow)
+        OPERATOR_STEP(MulCurrencyInteger, if (!monetaire64_scale(x.i, y.i)) goto step_slow)
         STEP(ToCurrency) {
-            slot[step->at].i *= kMonetaireOne; // a 32-bit number: within 64 bits
+            slot[STEP_NOW->at].i *= kMonetaireOne; // a 32-bit number: within 64 bits
             NEXT_STEP();
         }
 // The store: slot 0 into the local, then past the statement's instructions.
@@ -665,13 +682,13 @@ next_step:
     STEP(name) {                                                                                   \
         STEP_STORAGE(p);                                                                           \
         put;                                                                                       \
-        ip += step->k.i;                                                                           \
+        ip = statement_ip + STEP_NOW->k.i;                                                         \
         NEXT();                                                                                    \
     }                                                                                              \
     STEP(name##Known) {                                                                            \
         STEP_STORAGE_KNOWN(p);                                                                     \
         put;                                                                                       \
-        ip += step->k.i;                                                                           \
+        ip = statement_ip + STEP_NOW->k.i;                                                         \
         NEXT();                                                                                    \
     }
         STORE_STEPS(StoreI16, bytes::put_i16(p, 0, static_cast<std::int16_t>(slot[0].i)))
@@ -683,11 +700,15 @@ next_step:
         })
 #if !QX_THREADED_DISPATCH
     default:
-        goto slow;
+        goto step_slow;
     }
 #endif
+step_slow:
+    ip = statement_ip;
+    goto slow;
 #undef STEP
 #undef NEXT_STEP
+#undef STEP_NOW
 #undef STEP_STORAGE
 #undef STEP_STORAGE_EXACT
 #undef STEP_STORAGE_KNOWN
@@ -764,15 +785,20 @@ default:
 slow:
     // The opcode's handler on the context as the table's dispatch
     // leaves it; the handler may have called, returned or run
-    // nested code, so everything held here is read again.
+    // nested code, so everything held here is read again. Every case
+    // comes here with ip just past its opcode byte, so that the opcode
+    // need not be kept in a register of its own.
     ctx->ip = ip;
     ctx->sp = sp;
-    g_opcodes[op](ctx);
+    g_opcodes[ip[-1]](ctx);
     ip = ctx->ip;
     sp = ctx->sp;
     code = ctx->code_base;
     locals = ctx->locals.records;
     base = ctx->floor();
+    // The handler may have loaded or freed blocks: the statements' table is
+    // looked up again.
+    statements_code = nullptr;
     NEXT();
 #if !QX_THREADED_DISPATCH
 }

@@ -294,18 +294,15 @@ std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& sta
             done = c.store(op, bytes::get_i16(end + 1));
     }
     const std::size_t length = j + 1 < starts.size() ? starts[j + 1] - starts[i] : block.code_size - starts[i];
-    if (!done || fs.entries.size() >= 65535 || length > 65535) {
+    if (!done || length > 65535) {
         fs.steps.resize(first);
         return 0;
     }
     if (fs.at.empty())
         fs.at.assign(block.code_size, 0);
     fs.steps.back().k.i = static_cast<std::int64_t>(length) - 1;
-    FusedStatements::Entry e;
-    e.first = static_cast<std::uint32_t>(first);
-    e.cells = static_cast<std::uint32_t>(c.deepest() + (by_reference ? 1 : 0));
-    fs.entries.push_back(e);
-    fs.at[starts[i]] = static_cast<std::uint16_t>(fs.entries.size());
+    fs.steps[first].cells = static_cast<std::uint32_t>(c.deepest() + (by_reference ? 1 : 0));
+    fs.at[starts[i]] = static_cast<std::uint32_t>(first + 1);
     return j + 1 - i;
 }
 

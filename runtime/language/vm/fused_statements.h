@@ -76,6 +76,9 @@ struct StatementStep {
     std::uint8_t code = 0; // statement::Step
     std::uint8_t at = 0;   // the slot written
     std::int16_t local = 0;
+    // In a statement's first step: the stack cells its instructions need at
+    // their deepest (the fall-back runs them).
+    std::uint32_t cells = 0;
     // The type words of the local that the read or the store takes, a bit
     // each (words 0 to 63), or the one word of an exact read.
     std::uint64_t types = 0;
@@ -85,18 +88,16 @@ struct StatementStep {
 // A block's fused statements: their steps one after the other, each
 // statement's ending with its store.
 struct FusedStatements {
-    struct Entry {
-        std::uint32_t first = 0; // index of its first step
-        std::uint32_t cells = 0; // the stack cells its instructions need at their deepest
-    };
     std::vector<StatementStep> steps;
-    std::vector<Entry> entries;
-    // By code offset: 1 + index of the entry of the statement fused there, 0
-    // for none; sized to the code once a statement is fused, so that any
-    // offset of the code the statements are fused in can be looked up.
-    std::vector<std::uint16_t> at;
+    // By code offset: 1 + the index of the first step of the statement fused
+    // there, 0 for none; sized to the code once a statement is fused, so that
+    // any offset of the code the statements are fused in can be looked up
+    // with one read.
+    std::vector<std::uint32_t> at;
 
-    const Entry* find(std::size_t offset) const { return at[offset] ? &entries[at[offset] - 1u] : nullptr; }
+    const StatementStep* find(std::size_t offset) const {
+        return offset < at.size() && at[offset] ? &steps[at[offset] - 1u] : nullptr;
+    }
 };
 
 // The statement that the instructions from the one at `starts[i]` make in the

@@ -4,6 +4,7 @@
 // 2791 "not available" when it is run.
 
 #include "language/values/dynstring.h"
+#include "language/vm/call_frames.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/opcodes.h"
 #include "language/vm/ops.h"
@@ -231,7 +232,7 @@ void op_opt_end(VMCONTEXTE* c) {
             VAL_vChaineSetTemporaire(s, false);
         else if (s)
             VAL_vChaineVersSlot(cell->value(), VAL_pChaineDuplique(c, s, false));
-        v.flags |= varflag::OwnsString;
+        frames::own_string(c, v);
     }
     TypeDescriptor d = cell->desc();
     d.type &= static_cast<std::uint8_t>(~type::ByRef);

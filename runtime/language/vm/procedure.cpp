@@ -261,21 +261,23 @@ namespace {
 // arguments: no storage of their own, no optional parameter, no class to
 // find. Such a block's calls by name take the direct path.
 void plan_direct_call(CodeBlock& b) {
-    b.direct_call = false;
-    b.parameter_count = 0;
+    b.direct_arguments = -1;
     if (b.version < header::MinVersion)
         return;
+    std::int32_t parameters = 0;
     for (const VARIABLEVM& v : b.locals) {
+        if (v.value)
+            return;
         if (v.flags & varflag::Resolve) {
             if (v.desc.base() == type::ClassRef)
                 return;
         } else if (!(v.flags & varflag::Param) || (v.flags & varflag::Optional)) {
             return;
         } else {
-            ++b.parameter_count;
+            ++parameters;
         }
     }
-    b.direct_call = true;
+    b.direct_arguments = parameters;
 }
 
 } // namespace

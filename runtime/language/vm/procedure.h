@@ -91,10 +91,12 @@ struct CodeBlock {
     // order of their offsets (found by VM_pSiteFonction).
     std::vector<BuiltinSite> builtin_sites;
     // Set at load when an activation needs nothing beyond its arguments (see
-    // frames::direct_call in call_frames.h): the version is current and every record is a
-    // required parameter or a name resolved on use, other than a class.
-    bool direct_call = false;
-    std::uint16_t parameter_count = 0; // the parameters among the records
+    // frames::direct_call in call_frames.h): the version is current and every
+    // record is a required parameter or a name resolved on use, other than a
+    // class, as compiled (no value). It is then the count of the parameters,
+    // otherwise -1.
+    std::int32_t direct_arguments = -1;
+    bool direct_call() const { return direct_arguments >= 0; }
 
     const std::uint8_t* run_code() const { return run.empty() ? code : run.data(); }
     std::uint16_t word(std::size_t at) const { return bytes::get_u16(bytes.data(), at); }

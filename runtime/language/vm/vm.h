@@ -88,14 +88,16 @@ private:
     CMaillon* prev_ = this;
 };
 
-// The locals of an activation.
+// The locals of an activation: the block's own records (its first
+// activation) or a private copy of them.
 struct LocalsDesc {
     VARIABLEVM* records = nullptr;
     std::uint16_t count = 0;
-    std::uint16_t reserved = 0;
-    std::uint16_t depth = 0;      // 0: the block's own records; otherwise a private copy
-    VARIABLEVM* copy = nullptr;   // that copy (count records, from new[]), owned
-
+    // A parameter took a string of its own (frames::own_string): the
+    // activation's end must look for strings to free even when its block
+    // has no local of its own.
+    bool owns_strings = false;
+    VARIABLEVM* copy = nullptr; // that copy (count records, from new[]), owned
 };
 
 // Entries of the call stack; each push carries its kind so that a pop of the
@@ -229,6 +231,10 @@ public:
             floor_ = sp;
     }
     bool past_guard() const { return sp > vs_guard_ || cs_cost > cs_guard_cost_; }
+    // An entry of `size` bytes and `cost` units finds room on the call stack
+    // within its guard, and the value stack is within its own guard: what
+    // past_guard() would answer after the push.
+    bool fits_below_guards(std::size_t size, std::size_t cost) const { return cs_fits(size, cost) && sp <= vs_guard_; }
     // One past the last cell of the value stack.
     CELLULEVM* vs_end() const { return vs_end_; }
 

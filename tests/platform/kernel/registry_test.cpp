@@ -34,7 +34,10 @@ protected:
         RegFlushKey(HKEY_USERS); // loads the other store
         registry::set_store_file(file);
     }
-    std::string text_value(HKEY key, const char* name) {
+    // Static: it is called while every file descriptor is taken, when the
+    // undefined-behaviour check of a member call cannot probe the object
+    // (its probe needs a pipe) and reports a sound object as invalid.
+    static std::string text_value(HKEY key, const char* name) {
         char buf[256];
         DWORD size = sizeof buf, type = 0;
         if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) !=

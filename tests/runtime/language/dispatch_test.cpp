@@ -4,6 +4,8 @@
 // give the expected result or error.
 #include "ops_test_kit.h"
 
+#include "links/debugger.h"
+
 namespace qx::test {
 namespace {
 
@@ -365,6 +367,20 @@ TEST_F(DispatchTest, FusedStatements) {
          "i32 10"},
     };
     check(cases);
+    // Statements of a caller and of its callee in turn, three times: each
+    // block's own statements run after every call and return (the callee's
+    // statement sits at an offset where the caller has none, and the other
+    // way round).
+    const std::string callee = ".proc F\n .param N i32\n .local B i32\n PUSHI32 0\n ST.I32 B\n PUSHI32 0\n ST.I32 B\n"
+                               " REF B\n VAL B\n LD.I32 N\n PUSHI32 10\n MUL\n ADD\n ASSIGN\n LD.I32 B\n RETVAL\n END\n.end\n";
+    const Case calls[] = {
+        {".byname F nostore\n.local A i32\n.local K i32\n PUSHI32 1\n ST.I32 K\nL:\n PUSHI32 3\n"
+         " FOR.TEST.I32 K, 1, D\n REF A\n VAL A\n LD.I32 K\n PUSHI32 2\n MUL\n ADD\n ASSIGN\n RES.RESERVE\n"
+         " LD.I32 K\n CALLN F, 1\n LD.I32 A\n ADD.I32\n ST.I32 A\n FOR.STEP.I32 K, 1, L\nD:\n LD.I32 A",
+         // A gains 2K, then F's 10K, each turn.
+         "i32 72"},
+    };
+    check(calls, callee);
 }
 
 // Element statements fused into one opcode (a[i] = x, a[i] += x, a[i] -= x,
@@ -578,6 +594,13 @@ TEST_F(DispatchTest, Calls) {
         const Case k[] = {{row.body.c_str(), row.expected}};
         check(k, row.callees);
     }
+    // While the debugger link watches, calls and returns take the handlers.
+    dbg_watching = true;
+    for (const Row& row : {rows[0], rows[5], rows[13]}) {
+        const Case k[] = {{row.body.c_str(), row.expected}};
+        check(k, row.callees);
+    }
+    dbg_watching = false;
 }
 
 TEST_F(DispatchTest, SubscriptsAssignmentAndOperators) {

@@ -155,6 +155,9 @@ TEST_F(DynString, AppendInPlaceGrowsByDoubling) {
     ASSERT_TRUE(VAL_bChaineAjouteEnPlace(var, "ab", 2));
     EXPECT_EQ(str(VAL_pChaineDeSlot(var)), "ab");
     EXPECT_FALSE(VAL_bChaineTemporaire(VAL_pChaineDeSlot(var)));
+    // An empty text (an empty constant is no pointer) appended to a string.
+    EXPECT_TRUE(VAL_bChaineAjouteEnPlace(var, nullptr, 0));
+    EXPECT_EQ(str(VAL_pChaineDeSlot(var)), "ab");
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start + 1);
     std::string want = "ab";
     struct Step {

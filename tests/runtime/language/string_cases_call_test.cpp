@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace qx::test {
 namespace {
@@ -94,6 +95,7 @@ TEST_F(StringCasesCalled, EveryCaseByBothNames) {
     TABLELIB* table = QRINTERF_pGetTable();
     int runs = 0, skipped = 0;
     std::map<std::string, int> per_function;
+    std::set<std::string> direct;
     const auto intl = [this](const std::string& decimal, const std::string& thousands) { set_intl(decimal, thousands); };
     const std::string failure = read_cases(std::string(QX_FIXTURES) + "/functions/string_cases.txt", intl,
                                            [&](const CaseLine& c) {
@@ -124,31 +126,39 @@ TEST_F(StringCasesCalled, EveryCaseByBothNames) {
         for (const std::uint16_t code : {french_code, english_code}) {
             store.clear();
             store.add(listing(code, args));
-            const RunResult r = run("P");
-            ++runs;
-            switch (expected[0]) {
-            case 'e':
-                EXPECT_EQ(r.error_id, std::stoul(value)) << r.error_text;
-                break;
-            case 't':
-                ASSERT_EQ(r.error_id, 0u) << r.error_text;
-                EXPECT_EQ(r.result.type_word(), type::DynString);
-                EXPECT_EQ(r.text, unescape(value));
-                break;
-            case 'i':
-                ASSERT_EQ(r.error_id, 0u) << r.error_text;
-                ASSERT_TRUE(r.result.type_word() == type::I16 || r.result.type_word() == type::I32)
-                    << r.result.type_word();
-                EXPECT_EQ(r.result.type_word() == type::I16 ? r.result.i16() : r.result.i32(), std::stoll(value));
-                break;
-            case 'r':
-                ASSERT_EQ(r.error_id, 0u) << r.error_text;
-                EXPECT_EQ(r.result.type_word(), type::R8);
-                EXPECT_EQ(r.result.f64(), std::strtod(value.c_str(), nullptr));
-                break;
-            default:
-                ADD_FAILURE() << "bad expected result " << expected;
+            // The second run of the instruction takes what its site kept (a
+            // one-text function its direct form): the same result.
+            for (int turn = 0; turn < 2; ++turn) {
+                SCOPED_TRACE(turn);
+                const RunResult r = run("P");
+                ++runs;
+                switch (expected[0]) {
+                case 'e':
+                    EXPECT_EQ(r.error_id, std::stoul(value)) << r.error_text;
+                    break;
+                case 't':
+                    ASSERT_EQ(r.error_id, 0u) << r.error_text;
+                    EXPECT_EQ(r.result.type_word(), type::DynString);
+                    EXPECT_EQ(r.text, unescape(value));
+                    break;
+                case 'i':
+                    ASSERT_EQ(r.error_id, 0u) << r.error_text;
+                    ASSERT_TRUE(r.result.type_word() == type::I16 || r.result.type_word() == type::I32)
+                        << r.result.type_word();
+                    EXPECT_EQ(r.result.type_word() == type::I16 ? r.result.i16() : r.result.i32(), std::stoll(value));
+                    break;
+                case 'r':
+                    ASSERT_EQ(r.error_id, 0u) << r.error_text;
+                    EXPECT_EQ(r.result.type_word(), type::R8);
+                    EXPECT_EQ(r.result.f64(), std::strtod(value.c_str(), nullptr));
+                    break;
+                default:
+                    ADD_FAILURE() << "bad expected result " << expected;
+                }
             }
+            const CodeBlock* b = store.find("P");
+            if (b && !b->builtin_sites.empty() && b->builtin_sites[0].choice.direct)
+                direct.insert(french);
         }
         ++per_function[c.fields[0]];
     });
@@ -156,6 +166,9 @@ TEST_F(StringCasesCalled, EveryCaseByBothNames) {
     EXPECT_GT(runs, 400);
     EXPECT_LT(skipped, 20) << "only the few cases of a small capacity are left to the handlers' test";
     EXPECT_GE(per_function.size(), 18u) << "every text and conversion function of the file ran";
+    EXPECT_EQ(direct, (std::set<std::string>{"Asc", "Droite", "Gauche", "Inverse", "Majuscule", "Milieu",
+                                             "Minuscule", "SansEspace", "Taille", "Val"}))
+        << "the functions of one text ran in their direct form";
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
 }
 

@@ -1,0 +1,94 @@
+// In a started instance the result buffer of the text functions is the work
+// buffer (65520 bytes): a text longer than a frame's own 50 bytes that a
+// CALLF site hands to a function's direct form comes back whole, as the call
+// through a frame gives it.
+#include "registry_kit.h"
+
+#include "language/asm/assembler.h"
+#include "language/vm/procedure.h"
+
+#include <memory>
+
+namespace qx::test {
+namespace {
+
+class DirectFormsInInstance : public RegistryTest {
+protected:
+    // Runs the loaded block with the 32-bit argument n; its string result.
+    std::string run(std::int32_t n) {
+        VMCONTEXTE* c = VM_pNouveauContexte(nullptr, nullptr, block.get());
+        EXPECT_TRUE(c);
+        if (!c)
+            return {};
+        c->push()->set_i32(n);
+        c->argument_count = 1;
+        c->frame_mode = -1;
+        c->result_target = &c->result;
+        c->AjouteRef();
+        VM_pExecuteContexte(c, 0);
+        EXPECT_FALSE(c->error && c->error->message_id) << c->error->message_id;
+        EXPECT_EQ(c->result.type_word(), type::DynString);
+        char* s = c->result.string();
+        std::string out(s ? s : "", VAL_nChaineLongueur(s));
+        VAL_vLibereCelluleTemporaire(c->result);
+        VM_pTermineContexte(c);
+        VM_bRelacheContexte(c);
+        return out;
+    }
+    std::unique_ptr<CodeBlock> block;
+};
+
+TEST_F(DirectFormsInInstance, LongTextsComeBackWhole) {
+    // Majuscule of n times "a\xe9" made by appends.
+    AsmOptions options;
+    options.function_code = [](std::string_view name) -> std::optional<std::uint16_t> {
+        const std::string n(name);
+        std::uint16_t code = 0;
+        win::BOOL english = win::FALSE;
+        if (QRINTERF_nChercheNom(QRINTERF_pGetTable(), n.c_str(), nullptr, &code, &english) != namekind::Function)
+            return std::nullopt;
+        return code;
+    };
+    std::vector<AssembledProcedure> procs;
+    AsmError e;
+    ASSERT_TRUE(assemble(R"(.proc P
+    .param N i32
+    .local I i32
+    .local S str
+    PUSHI32 1
+    ST.I32 I
+TOP:
+    LD.I32 N
+    FOR.TEST.I32 I, 1, DONE
+    LD.STR S
+    PUSHSTR "a\xE9"
+    CONCAT
+    ST.STR S
+    FOR.STEP.I32 I, 1, TOP
+DONE:
+    LD.STR S
+    CALLF Majuscule, 1
+    RESULT
+    RETVAL
+    END
+.end
+)",
+                         procs, e, options))
+        << e.line << ": " << e.message;
+    block = VM_pChargeProcedure(procs.at(0).bytes.data(), procs.at(0).bytes.size());
+    ASSERT_TRUE(block);
+    const std::size_t strings = VAL_nNbChainesVivantes();
+    for (const std::int32_t n : {26, 32750, 26, 32750, 1000}) {
+        SCOPED_TRACE(n);
+        std::string upper;
+        for (int i = 0; i < n; ++i)
+            upper += "AE";
+        EXPECT_EQ(run(n), upper);
+    }
+    ASSERT_FALSE(block->builtin_sites.empty());
+    EXPECT_TRUE(block->builtin_sites[0].choice.direct);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings);
+}
+
+} // namespace
+} // namespace qx::test

@@ -68,6 +68,7 @@ constexpr ByteMap kComplement = byte_map([](int c) { return 255 - c; });
 constexpr ByteMap kUpper = byte_map([](int c) { return kRaise[kAccentFolding[c]]; });
 
 void map_bytes(char* out, const char* in, std::uint32_t n, const ByteMap& map) {
+#pragma GCC unroll 8
     for (std::uint32_t i = 0; i < n; ++i)
         out[i] = static_cast<char>(map[static_cast<unsigned char>(in[i])]);
 }

@@ -331,7 +331,11 @@ bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instru
     if (!site->choice.direct(ctx->result, text, length, capacity))
         return false;
     ctx->argument_count = 1;
-    ctx->drop_to(argument);
+    // The argument off the stack, as drop_to takes it: its string freed when
+    // it is a temporary.
+    ctx->sp = argument;
+    if (VAL_bChaineTemporaire(text))
+        VAL_vChaineLibere(const_cast<char*>(text));
     return true;
 }
 

@@ -248,11 +248,9 @@ void VAL_vDetruitTasChaines(bool abandon) {
 
 std::size_t VAL_nNbChainesVivantes() { return heap.live; }
 
-std::uint16_t VAL_nChaineLongueur(const char* s) { return s ? bytes::get_u16(base_of(s), 4) : 0; }
 std::uint16_t VAL_nChaineCapacite(const char* s) {
     return s ? static_cast<std::uint16_t>(bytes::get_u16(base_of(s), 1) - 4) : 0;
 }
-bool VAL_bChaineTemporaire(const char* s) { return s && base_of(s)[3] == 1; }
 void VAL_vChaineSetTemporaire(char* s, bool temporary) {
     if (s)
         base_of(s)[3] = temporary ? 1 : 0;

@@ -9,6 +9,8 @@
 // of its own. Both live in the low arena, so that a string fits a 4-byte slot.
 #pragma once
 
+#include "layer/bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -25,10 +27,11 @@ void VAL_vDetruitTasChaines(bool abandon);
 // Heap strings alive now (the heap's live-block count).
 std::size_t VAL_nNbChainesVivantes();
 
-// Header fields of a string (nullptr: length 0, not temporary).
-std::uint16_t VAL_nChaineLongueur(const char* s);
+// Header fields of a string (nullptr: length 0, not temporary). The length
+// and the temporary byte are read inline: every text operation reads them.
+inline std::uint16_t VAL_nChaineLongueur(const char* s) { return s ? bytes::get_u16(s - 2) : 0; }
 std::uint16_t VAL_nChaineCapacite(const char* s);
-bool VAL_bChaineTemporaire(const char* s);
+inline bool VAL_bChaineTemporaire(const char* s) { return s && s[-3] == 1; }
 void VAL_vChaineSetTemporaire(char* s, bool temporary);
 bool VAL_bChaineGlobale(const char* s); // the kind that owns a block of its own
 

@@ -48,7 +48,8 @@ namespace {
     X(GE_I16) X(GE_I32) X(GT_I16) X(GT_I32) X(INCL_I16) X(INCL_I32) X(DECL_I16) X(DECL_I32) \
     X(JMP) X(JZ) X(JZ_I16) X(FOR_TEST_I16) X(FOR_TEST_I32) X(FOR_STEP_I16) X(FOR_STEP_I32) \
     X(REF) X(VAL) X(IDX_VAL) X(IDX_VAL2) X(IDX_REF) X(IDX_REF2) X(ASSIGN) X(ADD) X(SUB) X(MUL) \
-    X(RES_RESERVE) X(RETVAL) X(CALLN) X(END)
+    X(RES_RESERVE) X(RETVAL) X(CALLN) X(END) \
+    X(LD_STR) X(RESULT)
 // clang-format on
 
 #if QX_THREADED_DISPATCH
@@ -537,17 +538,19 @@ std::int16_t wrap16(std::int32_t v) {
     FUSED_SUBSCRIPT(REF_IDX_VAL, true)
     FUSED_SUBSCRIPT(REF_IDX_REF, false)
     // The element statements (element_statements.h), out of line.
-#define ELEMENT_STATEMENT(name, work)                                                              \
+#define ELEMENT_STATEMENT(name, cells)                                                             \
     FUSED_CASE(name) {                                                                             \
+        const ElementStatement* s = element_statement(ctx, code, ip);                              \
+        if (!s || end - sp < cells) goto slow;                                                     \
         SAVE_STATE();                                                                              \
-        const std::uint8_t* next = work(ip, locals, end - sp);                                     \
+        const std::uint8_t* next = s->run(*s, locals, ip);                                         \
         LOAD_STATE();                                                                              \
         if (!next) goto slow;                                                                      \
         ip = next;                                                                                 \
         NEXT();                                                                                    \
     }
-    ELEMENT_STATEMENT(ELEM_SET, element_set)
-    ELEMENT_STATEMENT(ELEM_UPDATE, element_update)
+    ELEMENT_STATEMENT(ELEM_SET, 2)
+    ELEMENT_STATEMENT(ELEM_UPDATE, 3)
     // Fused: an expression statement (fused_statements.h), computed in the
     // slots and stored at once when the stack has the room its instructions
     // need and every guard holds; otherwise (nothing changed before the
@@ -744,7 +747,29 @@ step_slow:
         ip += 9;
         NEXT();
     }
+    // LD.STR: a text local's own string, its slot copied as it is (null or
+    // inside the arena: any other slot takes the handler, which stops).
+    CASE(LD_STR) {
+        const VARIABLEVM& v = LOCAL_AT(0);
+        if (!TEXT_LOCAL(v) || sp >= end) goto slow;
+        const std::uint32_t s = bytes::get_u32(v.value);
+        if (s && !win::arena::inside(s)) goto slow;
+        sp->clear();
+        bytes::put_u32(sp->b, 0, s);
+        sp->b[10] = type::DynString;
+        ++sp;
+        ip += 2;
+        NEXT();
+    }
 #undef TEXT_LOCAL
+    // RESULT: the built-in function's result pushed, the context's cell
+    // cleared (the handler raises when there is none).
+    CASE(RESULT) {
+        if (ctx->result.base() == type::None || sp >= end) goto slow;
+        *sp++ = ctx->result;
+        ctx->result.clear();
+        NEXT();
+    }
     // Procedure calls: the reserved result cell, the result, the call by
     // name of a procedure found before and the return (direct_call and
     // direct_return in call_frames.h, which change nothing when they decline).

@@ -1,15 +1,17 @@
 // The work of the fused element opcodes (superinstructions.h) for the run
-// loop. Each reads the instructions of its sequence from the run copy at ip
-// (just past the fused byte), makes every check those instructions would
-// make and, when all pass, does what they would do; otherwise it changes
-// nothing and the instructions run one by one. The statements are out of
-// line: built into the loop, their many checks would take the registers of
-// the loop's own variables.
+// loop. Each makes every check the instructions of its sequence would make
+// and, when all pass, does what they would do; otherwise it changes nothing
+// and the instructions run one by one. A subscript reads its instructions
+// from the run copy at ip (just past the fused byte); a statement reads
+// what its instructions are from the block's side table (element_table.h),
+// decided at load. The statements are out of line: built into the loop,
+// their many checks would take the registers of the loop's own variables.
 #pragma once
 
 #include "language/values/value.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/opcodes.h"
+#include "language/vm/procedure.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,12 +43,27 @@ inline std::size_t element_index(const std::uint8_t* p, const VARIABLEVM* locals
     return 0;
 }
 
-// REF a; i; IDX.REF; x; ASSIGN (or ADDEQ, SUBEQ): a[i] = x (+= x, -= x), x
-// a number of a local or a constant. The address past the sequence, nullptr
-// when it must run; `room` is the number of free cells on the stack.
-const std::uint8_t* element_set(const std::uint8_t* ip, const VARIABLEVM* locals, std::ptrdiff_t room);
-// REF a; i; IDX.REF; REF b; j; IDX.VAL; x; op; ASSIGN: a[i] = b[j] op x, op
-// one of ADD, SUB, MUL.
-const std::uint8_t* element_update(const std::uint8_t* ip, const VARIABLEVM* locals, std::ptrdiff_t room);
+// The element statement of the block's run copy whose fused opcode is at
+// `offset`, added to its side table at load from the stored code; false,
+// with nothing added, when the instructions there are not one (the opcode
+// is then not fused).
+bool add_element_statement(CodeBlock& block, std::size_t offset);
+
+// The element statement of the fused opcode just before ip in the run
+// copy `code` of the context (ELEM_SET or ELEM_UPDATE); nullptr when the
+// code is not its procedure's run copy, where alone a fused opcode lies.
+inline const ElementStatement* element_statement(const VMCONTEXTE* c, const std::uint8_t* code, const std::uint8_t* ip) {
+    const CodeBlock* b = c->procedure;
+    if (!b || code != b->run.data())
+        return nullptr;
+    return b->elements.find(static_cast<std::size_t>(ip - 1 - code));
+}
+// The general forms of the statements (ElementStatement::run), on arrays of
+// any number type with the arithmetic and stores of the instructions' common
+// case:
+//   REF a; i; IDX.REF; x; ASSIGN (ADDEQ, SUBEQ)            a[i] = x (+= x, -= x)
+const std::uint8_t* element_set(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip);
+//   REF a; i; IDX.REF; REF b; j; IDX.VAL; x; op; ASSIGN    a[i] = b[j] op x
+const std::uint8_t* element_update(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip);
 
 } // namespace qx

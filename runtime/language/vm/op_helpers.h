@@ -6,6 +6,7 @@
 #include "language/values/dynstring.h"
 #include "language/values/value.h"
 #include "language/vm/errors.h"
+#include "language/vm/plain_number.h"
 #include "language/vm/vm.h"
 
 #include <cstdint>
@@ -67,10 +68,13 @@ constexpr PlainTypeMasks make_plain_type_masks() {
     return m;
 }
 inline constexpr PlainTypeMasks kPlainTypes = make_plain_type_masks();
-// The record of the local whose 16-bit index is the operand at p (indexes
-// are validated at load).
+// The record of the local of a 16-bit index, and of the one whose index is
+// the operand at p (indexes are validated at load).
+inline const VARIABLEVM& local_at(const VARIABLEVM* locals, std::int16_t index) {
+    return locals[static_cast<std::size_t>(index)];
+}
 inline const VARIABLEVM& operand_local(const VARIABLEVM* locals, const std::uint8_t* p) {
-    return locals[static_cast<std::size_t>(bytes::get_i16(p))];
+    return local_at(locals, bytes::get_i16(p));
 }
 inline std::uint8_t* plain_storage_of(const VARIABLEVM& v, std::uint32_t types) {
     const std::uint16_t w = v.desc.word();
@@ -139,6 +143,18 @@ constexpr std::uint32_t element_types(bool by_value) {
             mask |= std::uint32_t(1) << t;
     return mask;
 }
+// The storage of element n (from 1) of an array of `count` elements of
+// `size` bytes at address `at`: within the count and 32767, the whole array
+// within 65535 bytes and in the arena (every element's slot is then its
+// address).
+inline std::uint8_t* plain_element_at(std::uint64_t at, std::uint32_t count, std::uint32_t size, std::int32_t n) {
+    if (static_cast<std::uint32_t>(n) - 1u >= (count < 32767 ? count : 32767u))
+        return nullptr;
+    const std::uint32_t whole = size * count;
+    if (whole > 65535 || !win::arena::inside(at, whole))
+        return nullptr;
+    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(at + size * (static_cast<std::uint32_t>(n) - 1u)));
+}
 // The storage of element n (from 1) of the array, read by value or by
 // reference.
 template <bool ByValue> inline std::uint8_t* plain_element(const PlainArray& array, std::int32_t n) {
@@ -150,15 +166,7 @@ template <bool ByValue> inline std::uint8_t* plain_element(const PlainArray& arr
     const std::uint32_t base = w & type::BaseMask;
     if ((w ^ base) != (type::ByRef | (1 << type::DimShift)) || !((kTypes >> base) & 1))
         return nullptr;
-    const std::uint32_t count = array.count;
-    if (static_cast<std::uint32_t>(n) - 1u >= (count < 32767 ? count : 32767u))
-        return nullptr;
-    const std::uint32_t size = kTypeSize[base];
-    const std::uint32_t whole = size * count;
-    // The whole array in the arena: every element's slot is its address.
-    if (whole > 65535 || !win::arena::inside(array.at, whole))
-        return nullptr;
-    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(array.at + size * (static_cast<std::uint32_t>(n) - 1u)));
+    return plain_element_at(array.at, array.count, kTypeSize[base], n);
 }
 // What the subscript leaves in `out`: the element's value, or a reference.
 template <bool ByValue> inline void set_element(CELLULEVM& out, const PlainArray& array, const std::uint8_t* element) {
@@ -190,13 +198,6 @@ inline bool plain_subscript(CELLULEVM& array, const CELLULEVM& index, bool by_va
     return by_value ? plain_subscript_of<true>(a, index, array) : plain_subscript_of<false>(a, index, array);
 }
 
-// A number of the inline arithmetic, by its type word: a 16-bit or 32-bit
-// integer (in i, a 16-bit one sign-extended) or an 8-byte real (in f).
-struct PlainNumber {
-    std::uint16_t type;
-    std::int32_t i;
-    double f;
-};
 inline void set_i16(PlainNumber& n, std::int32_t v) {
     n.type = type::I16;
     n.i = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v)));

@@ -9,6 +9,7 @@
 
 #include "language/registry/kept_call.h"
 #include "language/values/value.h"
+#include "language/vm/element_table.h"
 #include "language/vm/fused_statements.h"
 
 #include <cstddef>
@@ -72,6 +73,8 @@ struct CodeBlock {
     std::vector<std::uint8_t> run;
     // The expression statements fused in the run copy.
     FusedStatements statements;
+    // The element statements fused in the run copy.
+    ElementStatements elements;
     const std::uint8_t* names = nullptr;
     std::uint16_t names_size = 0;
     std::vector<VARIABLEVM> locals; // the records as compiled

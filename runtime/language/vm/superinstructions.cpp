@@ -1,5 +1,6 @@
 #include "language/vm/superinstructions.h"
 
+#include "language/vm/element_statements.h"
 #include "language/vm/fused_statements.h"
 #include "language/vm/ops.h"
 #include "language/vm/procedure.h"
@@ -143,6 +144,7 @@ void op_fused(VMCONTEXTE* c) {
 void fuse_instructions(CodeBlock& block) {
     block.run.assign(block.code, block.code + block.code_size);
     block.statements = {};
+    block.elements = {};
     const Matcher m(block);
     // The instructions an element case reads from the code keep their bytes.
     std::vector<bool> read(m.count() + 9, false);
@@ -154,6 +156,9 @@ void fuse_instructions(CodeBlock& block) {
         // those run in fewer instructions than the statement's steps.
         if (!f && fuse_statement(block, m.starts(), i))
             f = fused::STATEMENT;
+        // An element statement's instructions go to the block's side table.
+        if ((f == fused::ELEM_SET || f == fused::ELEM_UPDATE) && !add_element_statement(block, m.offset(i)))
+            f = fused::REF_IDX_REF;
         if (!f)
             continue;
         block.run[m.offset(i)] = f;

@@ -4,6 +4,8 @@
 // give the expected result or error.
 #include "ops_test_kit.h"
 
+#include "foundation/built_in_libraries.h"
+#include "language/registry/library_registry.h"
 #include "links/debugger.h"
 
 namespace qx::test {
@@ -481,6 +483,41 @@ TEST_F(DispatchTest, ElementStatements) {
     VAL_vSetModeTest(false);
 }
 
+// The element statements of a procedure whose array and subscript are
+// parameters: typed at load by the declared types, they take the general
+// form, or the instructions, when the arguments are of another size or type.
+TEST_F(DispatchTest, ElementStatementsOnParameters) {
+    // F(A, I): A[I] = A[I] + 5 and G(A, I): A[I] -= 2, A declared i32[3].
+    const std::string callees =
+        ".proc F\n .notfunc\n .param A i32[3]&\n .param I i32\n REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n"
+        " IDX.VAL\n PUSHI32 5\n ADD\n ASSIGN\n END\n.end\n"
+        ".proc G\n .notfunc\n .param A i32[3]&\n .param I i32\n REF A\n LD.I32 I\n IDX.REF\n PUSHI32 2\n SUBEQ\n"
+        " END\n.end\n";
+    // B of `t` with B[2] = 40, then F or G called with B and `index`, then
+    // B[`read`].
+    auto call = [](const char* t, const char* proc, const char* index, const char* read) {
+        return std::string(".byname ") + proc + " nostore\n.local B " + t +
+               "\n REF B\n PUSHI16 2\n IDX.REF\n PUSHI32 40\n ASSIGN\n RES.NONE\n REF B\n " + index + "\n CALLN " +
+               proc + ", 2\n REF B\n PUSHI16 " + read + "\n IDX.VAL";
+    };
+    // As declared; a larger array (an element past the declared bound); a
+    // smaller one (past its own bound: the error); another element type; a
+    // 16-bit subscript for the 32-bit parameter.
+    const std::string bodies[] = {
+        call("i32[3]", "F", "PUSHI32 2", "2"), call("i32[3]", "G", "PUSHI32 2", "2"),
+        call("i32[5]", "F", "PUSHI32 5", "5"), call("i32[5]", "G", "PUSHI32 2", "2"),
+        call("i32[2]", "F", "PUSHI32 3", "2"), call("i32[2]", "G", "PUSHI32 3", "2"),
+        call("i16[3]", "F", "PUSHI32 2", "2"), call("r8[3]", "G", "PUSHI32 2", "2"),
+        call("i32[3]", "F", "PUSHI16 2", "2"),
+    };
+    const Case cases[] = {
+        {bodies[0].c_str(), "i32 45"},     {bodies[1].c_str(), "i32 38"},     {bodies[2].c_str(), "i32 5"},
+        {bodies[3].c_str(), "i32 38"},     {bodies[4].c_str(), "error 2709"}, {bodies[5].c_str(), "error 2709"},
+        {bodies[6].c_str(), "i16 45"},     {bodies[7].c_str(), "r8 38"},      {bodies[8].c_str(), "error 2713"},
+    };
+    check(cases, callees);
+}
+
 // S = S + K and S = S + T: appended in place by the run loop, joined and
 // assigned one instruction at a time; the limit, locals of another type and
 // locals named by nothing fall back to the instructions.
@@ -512,6 +549,36 @@ TEST_F(DispatchTest, TextAppends) {
         {".byname Q str\n LD.STR Q\n PUSHSTR \"x\"\n CONCAT\n ST.STR Q\n PUSHI16 0", "error 2710"},
     };
     check(cases);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start) << "every text freed, errors included";
+}
+
+// LD.STR of a text local and RESULT of a built-in function's result, and
+// what they leave to their handlers.
+TEST_F(DispatchTest, TextLocalsAndResults) {
+    ASSERT_TRUE(QRINTERF_bInitTable(0));
+    ASSERT_TRUE(QRINTERF_bRemplitTable(built_in_libraries()));
+    // Majuscule("ab") three times at one instruction: the first through a
+    // frame, the others in its direct form.
+    const std::string joined = ".local I i32\n.local T str\n PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 3\n"
+                               " FOR.TEST.I32 I, 1, D\n LD.STR T\n PUSHSTR \"ab\"\n CALLF 1:1, 1\n RESULT\n"
+                               " CONCAT\n ST.STR T\n FOR.STEP.I32 I, 1, L\nD:\n LD.STR T";
+    const Case cases[] = {
+        {".local S str\n PUSHSTR \"ab\"\n ST.STR S\n LD.STR S", "str \"ab\""},
+        {".local S str\n LD.STR S\n LEN", "i16 0"},
+        // Not a text local, an array of texts, a name that names nothing.
+        {".local A i32\n LD.STR A", "error 2713"},
+        {".local A str[3]\n LD.STR A", "error 2713"},
+        {".byname Q str\n LD.STR Q", "error 2710"},
+        {" PUSHSTR \"abc\"\n CALLF 1:1, 1\n RESULT", "str \"ABC\""},
+        {" PUSHSTR \"abc\"\n CALLF 1:5, 1\n RESULT", "i16 3"},
+        {" PUSHSTR \"\"\n CALLF 1:1, 1\n RESULT\n LEN", "i16 0"},
+        {joined.c_str(), "str \"ABABAB\""},
+        // No result left: the handler's error.
+        {" PUSHSTR \"abc\"\n CALLF 1:5, 1\n RESULT\n RESULT", "error 2717"},
+        {" RESULT", "error 2717"},
+    };
+    check(cases);
+    QRINTERF_vTermineTable();
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start) << "every text freed, errors included";
 }
 

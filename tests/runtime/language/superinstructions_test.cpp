@@ -3,8 +3,10 @@
 #include "kit.h"
 
 #include "language/asm/assembler.h"
+#include "language/vm/element_statements.h"
 #include "language/vm/superinstructions.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,24 +18,32 @@ struct FuseCase {
     std::vector<std::pair<std::size_t, int>> fused;      // code offset and fused opcode, in order
 };
 
-// Assembles P, loads it and answers the offsets where its run copy differs.
-std::vector<std::pair<std::size_t, int>> fused_in(const std::string& body) {
+// Assembles P with `locals` and `body`, and loads it; nullptr on failure.
+std::unique_ptr<CodeBlock> loaded(const std::string& locals, const std::string& body) {
     std::vector<AssembledProcedure> procs;
     AsmError e;
-    const std::string listing = ".proc P\n.local A i32\n.local B i32\n.local C i32\n.local X r8\n.local H i16\n"
-                                ".local M cur\n.local S str\n" +
-                                body + "\n PUSHI16 0\n RETVAL\n END\n.end\n";
+    const std::string listing = ".proc P\n" + locals + body + "\n PUSHI16 0\n RETVAL\n END\n.end\n";
     EXPECT_TRUE(assemble(listing, procs, e)) << "line " << e.line << ": " << e.message;
-    std::vector<std::pair<std::size_t, int>> out;
     if (procs.size() != 1)
-        return out;
+        return nullptr;
     BlockError be;
     auto block = VM_pChargeProcedure(procs[0].bytes.data(), procs[0].bytes.size(), &be);
     EXPECT_TRUE(block) << be.text();
+    // The stored block is byte for byte what was assembled.
+    if (block) {
+        EXPECT_EQ(block->bytes, procs[0].bytes);
+    }
+    return block;
+}
+
+// Loads P and answers the offsets where its run copy differs.
+std::vector<std::pair<std::size_t, int>> fused_in(const std::string& body) {
+    std::vector<std::pair<std::size_t, int>> out;
+    const auto block = loaded(".local A i32\n.local B i32\n.local C i32\n.local X r8\n.local H i16\n"
+                              ".local M cur\n.local S str\n",
+                              body);
     if (!block)
         return out;
-    // The stored block is byte for byte what was assembled.
-    EXPECT_EQ(block->bytes, procs[0].bytes);
     EXPECT_EQ(block->run.size(), block->code_size);
     for (std::size_t at = 0; at < block->run.size(); ++at)
         if (block->run[at] != block->code[at])
@@ -133,6 +143,62 @@ TEST(Superinstructions, ExpressionStatementsFusedAtLoad) {
     for (const FuseCase& k : cases) {
         SCOPED_TRACE(k.body);
         EXPECT_EQ(fused_in(k.body), k.fused);
+    }
+}
+
+// What a load puts in the side table of an element statement: its form,
+// its length, whether b[j] is a[i], and whether it is typed by the arrays'
+// declared element type or takes the general form.
+TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
+    using Form = ElementStatement::Form;
+    const std::string locals = ".local A i32[3]\n.local B i32[3]\n.local W i16[3]\n.local R r8[3]\n.local U u8[3]\n"
+                               ".local I i32\n.local H i16\n.local K i32\n.local X r8\n.local F r4\n";
+    const std::string ai = " REF A\n LD.I32 I\n IDX.REF\n";
+    struct Row {
+        std::string body;
+        Form form;
+        bool same;
+        std::size_t length;
+        bool typed;
+    };
+    const Row rows[] = {
+        {ai + " REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", Form::Add, true, 19, true},
+        {" REF A\n PUSHI32 2\n IDX.REF\n REF A\n PUSHI32 2\n IDX.VAL2\n PUSHI16 3\n SUB\n ASSIGN", Form::Subtract, true,
+         23, true},
+        {ai + " REF B\n LD.I32 I\n IDX.VAL\n LD.I16 H\n MUL\n ASSIGN", Form::Multiply, false, 19, true},
+        {" REF R\n LD.I16 H\n IDX.REF2\n REF R\n LD.I16 H\n IDX.VAL\n PUSHR8 0.5\n MUL\n ASSIGN", Form::Multiply, true,
+         25, true},
+        {" REF W\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", Form::AddTo, false, 11, true},
+        {" REF R\n LD.I32 I\n IDX.REF\n LD.R8 X\n SUBEQ", Form::SubtractFrom, false, 11, true},
+        {ai + " PUSHI32 7\n ASSIGN", Form::Assign, false, 13, true},
+        // The same array by another subscript instruction.
+        {" REF A\n PUSHI32 2\n IDX.REF\n REF A\n PUSHI16 2\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", Form::Add, false, 21,
+         true},
+        // A subscript local declared of a type its read takes as it is.
+        {" REF A\n LD.I32 F\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, true},
+        // The general form: arrays of two types, a real number on integer
+        // elements, a 32-bit result for 16-bit elements, bytes, a subscript
+        // local its read does not take.
+        {ai + " REF W\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", Form::Add, false, 19, false},
+        {ai + " REF A\n LD.I32 I\n IDX.VAL\n LD.R8 X\n ADD\n ASSIGN", Form::Add, true, 19, false},
+        {" REF W\n LD.I32 I\n IDX.REF\n REF W\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", Form::Add, true, 19,
+         false},
+        {" REF W\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, false},
+        {" REF U\n LD.I32 I\n IDX.REF\n PUSHI16 1\n ADDEQ", Form::AddTo, false, 11, false},
+        {" REF A\n LD.I32 H\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.body);
+        const auto block = loaded(locals, r.body);
+        ASSERT_TRUE(block);
+        ASSERT_EQ(block->run[0], r.form <= Form::SubtractFrom ? fused::ELEM_SET : fused::ELEM_UPDATE);
+        const ElementStatement* s = block->elements.find(0);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->form, r.form);
+        EXPECT_EQ(s->same, r.same);
+        EXPECT_EQ(s->length, r.length);
+        EXPECT_EQ(s->run != element_set && s->run != element_update, r.typed);
+        EXPECT_FALSE(block->elements.find(1));
     }
 }
 

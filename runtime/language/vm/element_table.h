@@ -1,0 +1,69 @@
+// The element statements of a block (the ELEM_SET and ELEM_UPDATE fused
+// opcodes, superinstructions.h), decided at load from its stored code so
+// that the run loop reads what each instruction is from here instead of
+// decoding the code every time (element_statements.h runs them).
+#pragma once
+
+#include "language/vm/plain_number.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace qx {
+
+struct VARIABLEVM;
+
+// A subscript or the number of an element statement: a local read by
+// LD.I32, LD.I16 or LD.R8 (`size` bytes of a plain local at least that
+// large), or a constant, as the instruction pushes it.
+struct ElementOperand {
+    std::uint8_t size = 0;     // 0: the constant `value`
+    std::int16_t local = 0;    // a local's index
+    std::uint32_t types = 0;   // the type words of the locals the read takes, a bit each
+    std::uint16_t word = 0;    // the type word the local is declared with
+    ops::PlainNumber value{};  // the constant; for a local, the type it is read as
+};
+
+// An array local as declared, for the typed form: the first 8 bytes of its
+// descriptor (type, dynamic-reference byte, length, first two dimensions),
+// the reference bit set, and what they give, the subscripts taken (the first dimension, at most
+// 32767) and the bytes of the whole array (at most 65535).
+struct ElementArray {
+    std::uint64_t desc = 0;
+    std::uint16_t bound = 0;
+    std::uint16_t whole = 0;
+};
+
+// REF a; i; IDX.REF; x; ASSIGN (ADDEQ, SUBEQ)            a[i] = x (+= x, -= x)
+// REF a; i; IDX.REF; REF b; j; IDX.VAL; x; op; ASSIGN    a[i] = b[j] op x
+struct ElementStatement {
+    enum class Form : std::uint8_t { Assign, AddTo, SubtractFrom, Add, Subtract, Multiply };
+    Form form = Form::Assign;
+    bool same = false; // a[i] = a[i] op x: b and j are the instructions of a and i
+    std::int16_t a = 0, b = 0;
+    std::uint16_t length = 0; // its bytes, from the fused opcode on
+    // Runs it (element_statements.h): `ip` is just past the fused opcode;
+    // the address past the statement, nullptr when its instructions must
+    // run. Chosen at load: the form typed for the element type the arrays
+    // are declared with (16-bit or 32-bit integers or 8-byte reals), the
+    // statement's form and whether b[j] is a[i], which checks that the
+    // arrays are of that type and runs without asking what anything is
+    // (and takes the general form when a check fails); or the general form.
+    const std::uint8_t* (*run)(const ElementStatement&, const VARIABLEVM* locals, const std::uint8_t* ip) = nullptr;
+    ElementOperand i, j, x;
+    ElementArray declared_a, declared_b;
+};
+
+struct ElementStatements {
+    std::vector<ElementStatement> entries;
+    // By code offset: 1 + index of the statement fused there, 0 for none;
+    // sized to the code once one is.
+    std::vector<std::uint16_t> at;
+
+    const ElementStatement* find(std::size_t offset) const {
+        return offset < at.size() && at[offset] ? &entries[at[offset] - 1u] : nullptr;
+    }
+};
+
+} // namespace qx

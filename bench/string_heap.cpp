@@ -17,7 +17,7 @@ constexpr std::uint32_t kLength = sizeof kText - 1;
 
 struct Heap {
     Heap() { qx::VAL_bCreeTasChaines(); }
-    ~Heap() { qx::VAL_vDetruitTasChaines(false); }
+    ~Heap() { qx::VAL_vDetruitTasChaines(); }
 };
 
 void BM_StringMakeFree(benchmark::State& state) {

@@ -233,7 +233,7 @@ bool VAL_bCreeTasChaines() {
     return true;
 }
 
-void VAL_vDetruitTasChaines(bool abandon) {
+void VAL_vDetruitTasChaines() {
     while (heap.first) {
         std::uint8_t* block = block_at(heap.first);
         heap.first = next_of(block);

@@ -21,9 +21,11 @@ struct CELLULEVM;
 
 constexpr std::uint32_t kMaxStringLength = 65500;
 
-// The string heap, from interpreter start to shut-down.
+// The string heap, from interpreter start to shut-down, which frees every
+// string still alive and the blocks kept as spares, whether the run ended or
+// was abandoned: with no pools of its own, the heap has no other way to end.
 bool VAL_bCreeTasChaines();
-void VAL_vDetruitTasChaines(bool abandon);
+void VAL_vDetruitTasChaines();
 // Heap strings alive now (the heap's live-block count).
 std::size_t VAL_nNbChainesVivantes();
 

@@ -78,49 +78,35 @@ inline bool still_current(const ResolvedCall& kept, const VMCONTEXTE* ctx) {
            kept.object == ctx->current_object;
 }
 
-// A new private copy of a block's records, and the block's own records
-// made for its first activation.
+// A new copy of a block's records, as compiled.
 [[gnu::noinline]] VARIABLEVM* new_copy(const CodeBlock* block);
-[[gnu::noinline]] void first_binding(CodeBlock* block);
 
 // The records of a new activation of a block that has some (`out` empty):
-// the block's own for the first activation, otherwise a spare copy or a new
-// one. Answers whether they are the compiled records already (just made);
-// a reused set still holds what its last activation bound.
+// a copy the block keeps from an ended activation, or a new one. Answers
+// whether they are the compiled records already (just made); a reused
+// copy still holds what its last activation bound.
 inline bool take_records(CodeBlock* block, LocalsDesc& out) {
-    bool as_compiled = false;
-    out.count = static_cast<std::uint16_t>(block->locals.size());
-    if (block->activations == 0) {
-        if (block->bound.size() != block->locals.size()) [[unlikely]] {
-            first_binding(block);
-            as_compiled = true;
-        }
-        out.records = block->bound.data();
-    } else {
-        if (block->spare_count) [[likely]] {
-            out.copy = block->spare_copies[--block->spare_count];
-        } else {
-            out.copy = new_copy(block);
-            as_compiled = true;
-        }
-        out.records = out.copy;
+    out.count = block->record_count;
+    if (block->spare_count) [[likely]] {
+        out.records = block->spare_copies[--block->spare_count];
+        return false;
     }
-    return as_compiled;
+    out.records = new_copy(block);
+    return true;
 }
 
-// The end of an activation: the count goes down, and a private copy goes
-// back to its block while the block has room and the copy the block's
-// record count.
-inline void give_back_records(CodeBlock* block, LocalsDesc& locals) {
-    if (block && block->activations != header::Uncounted && block->activations > 0 && locals.count)
+// The end of an activation: the count goes down, and its copy goes back to
+// its block while the block has room and the copy the block's record
+// count. `locals` shows nothing the caller may use afterwards.
+inline void give_back_records(CodeBlock* block, const LocalsDesc& locals) {
+    if (!locals.records)
+        return;
+    if (block && block->activations != header::Uncounted && block->activations > 0)
         --block->activations;
-    if (locals.copy) {
-        if (block && block->spare_count < CodeBlock::kSpareCopies && locals.count == block->locals.size())
-            block->spare_copies[block->spare_count++] = locals.copy;
-        else
-            delete[] locals.copy;
-    }
-    locals = {};
+    if (block && block->spare_count < CodeBlock::kSpareCopies && locals.count == block->record_count)
+        block->spare_copies[block->spare_count++] = locals.records;
+    else
+        delete[] locals.records;
 }
 
 // Frees the strings that an activation's locals own.
@@ -149,11 +135,15 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 
 // The caller's state goes on the call stack and the callee's frame becomes
 // the running one, its locals not made yet: the arguments (the cells above
-// the floor) become the storage of the parameters.
-[[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count, std::uint32_t object) {
+// the floor) become the storage of the parameters. `fitted`: the caller
+// found room for the frame already (VMCONTEXTE::cs_fits).
+[[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count, std::uint32_t object,
+                                               bool fitted = false) {
+    void* at = fitted ? ctx->cs_push_fitted(CallEntry::Frame, sizeof(Frame), kFrameCost)
+                      : ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost);
     // Written in place, every member given in their order: nothing is
     // cleared first, nothing copied.
-    new (ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost)) Frame{static_cast<std::int16_t>(argument_count),
+    new (at) Frame{static_cast<std::int16_t>(argument_count),
                   static_cast<std::uint16_t>(ctx->publics.size()),
                   ctx->ip,
                   ctx->code_base,
@@ -248,8 +238,8 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
     if (DBG_bSurveille())
         return false;
     ctx->ip = return_ip;
-    enter_frame(ctx, block, 0, argument_count, 0);
-    if (block->locals.empty())
+    enter_frame(ctx, block, 0, argument_count, 0, true);
+    if (!block->record_count)
         return true;
     // Each record written once: what a reused record's last activation
     // bound is replaced by the compiled record or by its argument.

@@ -34,8 +34,6 @@ VARIABLEVM* frames::new_copy(const CodeBlock* block) {
     return copy;
 }
 
-void frames::first_binding(CodeBlock* block) { block->bound = block->locals; }
-
 using namespace frames;
 
 namespace {
@@ -127,8 +125,8 @@ CodeBlock* VM_pProcedureAppelee(VMCONTEXTE* ctx, std::size_t local) {
 
 namespace {
 
-// Makes records that were this block's (a first activation's or a spare
-// copy's) its records as compiled again.
+// Makes a copy of this block's records that an ended activation left its
+// records as compiled again.
 void reset_records(VARIABLEVM* to, const std::vector<VARIABLEVM>& from) {
     for (const VARIABLEVM& v : from)
         rebind_as_compiled(*to++, v);
@@ -147,7 +145,7 @@ void reset_records(VARIABLEVM* to, const std::vector<VARIABLEVM>& from) {
 
 bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {
     out = {};
-    if (!block || block->locals.empty())
+    if (!block || !block->record_count)
         return true;
     if (!take_records(block, out))
         reset_records(out.records, block->locals);
@@ -156,7 +154,10 @@ bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {
     return true;
 }
 
-void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals) { give_back_records(block, locals); }
+void VM_vLibereLocales(CodeBlock* block, LocalsDesc& locals) {
+    give_back_records(block, locals);
+    locals = {};
+}
 
 void VM_vLibereChainesLocales(LocalsDesc& locals) { free_local_strings(locals); }
 

@@ -452,7 +452,6 @@ std::int16_t wrap16(std::int32_t v) {
     code = ctx->code_base;                                                                         \
     locals = ctx->locals.records;                                                                  \
     base = ctx->floor();                                                                           \
-    end = ctx->vs_end();                                                                           \
     statements_code = nullptr
 #define OUT_OF_LINE(result, call)                                                                  \
     SAVE_STATE();                                                                                  \
@@ -567,8 +566,8 @@ std::int16_t wrap16(std::int32_t v) {
         }
         const std::uint32_t first = statements_at[ip - 1 - code];
         if (!first) goto slow;
-        const StatementStep* s = statements_steps + (first - 1);
-        if (sp + s->cells > end) goto slow;
+        const StatementStep* s = FusedStatements::first_step(statements_steps, first);
+        if (reinterpret_cast<const std::uint8_t*>(end) - reinterpret_cast<const std::uint8_t*>(sp) < s->room) goto slow;
         statement_ip = ip;
         ip = reinterpret_cast<const std::uint8_t*>(s);
 #if QX_THREADED_DISPATCH
@@ -617,21 +616,23 @@ next_step:
             goto step_slow;                                                                             \
     } while (0)
 #define STEP_STORAGE_KNOWN(p) std::uint8_t* p = static_cast<std::uint8_t*>(locals[STEP_NOW->local].value)
-#define READ_STEPS(name, field, get, check)                                                        \
+#define STEP_STORAGE_DECLARED(p)                                                                   \
+    STEP_STORAGE_KNOWN(p);                                                                         \
+    if (!p) [[unlikely]]                                                                           \
+        goto step_slow
+// A read by each of the three guards.
+#define READ_STEP(name, storage, field, get, check)                                                \
     STEP(name) {                                                                                   \
-        STEP_STORAGE(p);                                                                           \
+        storage(p);                                                                                \
         const auto value = bytes::get(p);                                                          \
         check;                                                                                     \
-        slot[STEP_NOW->at].field = value;                                                              \
-        NEXT_STEP();                                                                               \
-    }                                                                                              \
-    STEP(name##Exact) {                                                                            \
-        STEP_STORAGE_EXACT(p);                                                                     \
-        const auto value = bytes::get(p);                                                          \
-        check;                                                                                     \
-        slot[STEP_NOW->at].field = value;                                                              \
+        slot[STEP_NOW->at].field = value;                                                          \
         NEXT_STEP();                                                                               \
     }
+#define READ_STEPS(name, field, get, check)                                                        \
+    READ_STEP(name, STEP_STORAGE, field, get, check)                                               \
+    READ_STEP(name##Exact, STEP_STORAGE_EXACT, field, get, check)                                  \
+    READ_STEP(name##Declared, STEP_STORAGE_DECLARED, field, get, check)
         READ_STEPS(ReadI16, i, get_i16, )
         READ_STEPS(ReadI32, i, get_i32, )
         READ_STEPS(ReadR8, f, get_f64, )
@@ -681,19 +682,17 @@ next_step:
             NEXT_STEP();
         }
 // The store: slot 0 into the local, then past the statement's instructions.
-#define STORE_STEPS(name, put)                                                                     \
+#define STORE_STEP(name, storage, put)                                                             \
     STEP(name) {                                                                                   \
-        STEP_STORAGE(p);                                                                           \
-        put;                                                                                       \
-        ip = statement_ip + STEP_NOW->k.i;                                                         \
-        NEXT();                                                                                    \
-    }                                                                                              \
-    STEP(name##Known) {                                                                            \
-        STEP_STORAGE_KNOWN(p);                                                                     \
+        storage(p);                                                                                \
         put;                                                                                       \
         ip = statement_ip + STEP_NOW->k.i;                                                         \
         NEXT();                                                                                    \
     }
+#define STORE_STEPS(name, put)                                                                     \
+    STORE_STEP(name, STEP_STORAGE, put)                                                            \
+    STORE_STEP(name##Known, STEP_STORAGE_KNOWN, put)                                               \
+    STORE_STEP(name##Declared, STEP_STORAGE_DECLARED, put)
         STORE_STEPS(StoreI16, bytes::put_i16(p, 0, static_cast<std::int16_t>(slot[0].i)))
         STORE_STEPS(StoreI32, bytes::put_i32(p, 0, static_cast<std::int32_t>(slot[0].i)))
         STORE_STEPS(StoreR8, bytes::put_f64(p, 0, slot[0].f))
@@ -715,11 +714,14 @@ step_slow:
 #undef STEP_STORAGE
 #undef STEP_STORAGE_EXACT
 #undef STEP_STORAGE_KNOWN
+#undef STEP_STORAGE_DECLARED
 #undef READ_STEPS
+#undef READ_STEP
 #undef OPERATOR_STEP
 #undef WRAP16
 #undef WRAP32
 #undef STORE_STEPS
+#undef STORE_STEP
 
     // Fused: LD.STR a; PUSHSTR k (or LD.STR b); CONCAT; ST.STR a. The text
     // is appended to a's own string (VAL_bChaineAjouteEnPlace) instead of
@@ -775,7 +777,7 @@ step_slow:
     // direct_return in call_frames.h, which change nothing when they decline).
     CASE(RES_RESERVE) {
         if (sp >= end || !ctx->result_target_fits()) goto slow;
-        ctx->push_result_target(ctx->result_target);
+        ctx->push_fitted_result_target(ctx->result_target);
         sp->clear();
         ctx->result_target = sp;
         base = ++sp;

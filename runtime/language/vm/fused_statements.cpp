@@ -38,11 +38,11 @@ public:
         case Op::VAL:
             return read_declared(bytes::get_i16(p + 1));
         case Op::LD_I16:
-            return read(bytes::get_i16(p + 1), ReadI16, Kind::I16, plain_words(2));
+            return read(bytes::get_i16(p + 1), ReadI16, false, Kind::I16, plain_words(2));
         case Op::LD_I32:
-            return read(bytes::get_i16(p + 1), ReadI32, Kind::I32, plain_words(4));
+            return read(bytes::get_i16(p + 1), ReadI32, false, Kind::I32, plain_words(4));
         case Op::LD_R8:
-            return read(bytes::get_i16(p + 1), ReadR8, Kind::R8, plain_words(8));
+            return read(bytes::get_i16(p + 1), ReadR8, false, Kind::R8, plain_words(8));
         case Op::PUSHI16:
             return constant(Integer, Kind::I16, bytes::get_i16(p + 1), 0);
         case Op::PUSHI32:
@@ -120,7 +120,11 @@ public:
         default:
             return false;
         }
-        emit(static_cast<std::uint8_t>(guarded(local, types) ? code + AlreadyChecked : code), 0, local, types);
+        if (guarded(local, types))
+            code = static_cast<std::uint8_t>(code + AlreadyChecked);
+        else if (declared(local, types))
+            code = static_cast<std::uint8_t>(code + StoreDeclared);
+        emit(code, 0, local, types);
         return true;
     }
 
@@ -144,15 +148,29 @@ private:
             deepest_ = depth_;
         return true;
     }
-    // A read guarded by `types` (the word's bit for an exact read).
-    bool read(std::int16_t local, int code, Kind k, std::uint64_t types) {
+    // Whether the local is one the block declares (no parameter, no name
+    // resolved on use, nothing from outside) of one of `types`: every
+    // activation's record of it keeps the compiled type word (the records
+    // are made from the compiled ones and only their binding changes), so
+    // that only the binding need be checked when it runs.
+    bool declared(std::int16_t local, std::uint64_t types) const {
+        if (local < 0 || static_cast<std::size_t>(local) >= b_.locals.size())
+            return false;
+        const VARIABLEVM& v = b_.locals[static_cast<std::size_t>(local)];
+        return !(v.flags & (varflag::Param | varflag::Resolve | varflag::Outside)) && (types & word_bit(v.desc.word()));
+    }
+    // A read (`code` one of ReadI16 to ReadCurrency) guarded by `types`, or
+    // by the one type word of `types` when `exact`.
+    bool read(std::int16_t local, int code, bool exact, Kind k, std::uint64_t types) {
         if (local < 0 || depth_ == kMaxSlots)
             return false;
-        emit(static_cast<std::uint8_t>(code), depth_, local, types);
-        if (code >= ReadI16 + Exactly)
+        const bool known = declared(local, types);
+        emit(static_cast<std::uint8_t>(known ? code + ReadDeclared : exact ? code + Exactly : code), depth_, local, types);
+        if (exact && !known)
             out_.back().types = std::countr_zero(types);
+        // What a later store into the local may take as checked.
         if (local_count_ < kMaxInstructions)
-            guarded_[local_count_++] = {local, types};
+            guarded_[local_count_++] = {local, known ? word_bit(b_.locals[static_cast<std::size_t>(local)].desc.word()) : types};
         return push(k);
     }
     // Whether a read of the statement found the local of one of `types`.
@@ -170,13 +188,13 @@ private:
         const std::uint16_t w = b_.locals[static_cast<std::size_t>(local)].desc.word();
         switch (w) {
         case type::I16:
-            return read(local, ReadI16 + Exactly, Kind::I16, word_bit(w));
+            return read(local, ReadI16, true, Kind::I16, word_bit(w));
         case type::I32:
-            return read(local, ReadI32 + Exactly, Kind::I32, word_bit(w));
+            return read(local, ReadI32, true, Kind::I32, word_bit(w));
         case type::R8:
-            return read(local, ReadR8 + Exactly, Kind::R8, word_bit(w));
+            return read(local, ReadR8, true, Kind::R8, word_bit(w));
         case type::Currency:
-            return read(local, ReadCurrency + Exactly, Kind::Currency, word_bit(w));
+            return read(local, ReadCurrency, true, Kind::Currency, word_bit(w));
         default:
             return false;
         }
@@ -276,6 +294,8 @@ private:
 
 std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i) {
     FusedStatements& fs = block.statements;
+    if (fs.steps.empty())
+        fs.steps.emplace_back();
     const std::size_t first = fs.steps.size();
     Compiler c(block, fs.steps);
     const std::uint8_t* code = block.code;
@@ -301,8 +321,8 @@ std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& sta
     if (fs.at.empty())
         fs.at.assign(block.code_size, 0);
     fs.steps.back().k.i = static_cast<std::int64_t>(length) - 1;
-    fs.steps[first].cells = static_cast<std::uint32_t>(c.deepest() + (by_reference ? 1 : 0));
-    fs.at[starts[i]] = static_cast<std::uint32_t>(first + 1);
+    fs.steps[first].room = static_cast<std::uint32_t>((c.deepest() + (by_reference ? 1 : 0)) * sizeof(CELLULEVM));
+    fs.at[starts[i]] = static_cast<std::uint32_t>(first * sizeof(StatementStep));
     return j + 1 - i;
 }
 

@@ -30,6 +30,9 @@ namespace statement {
 //   ReadI16, ReadI32, ReadR8, ReadCurrency  a local's bytes as the type into
 //       slot `at` (currency: ten bytes that must fit 64 bits), the local of
 //       one of the type words `types`; with Exact: of the type word `types`;
+//       with Declared: a local declared in the block (no parameter, no name
+//       resolved on use), whose record keeps its compiled type word, one the
+//       read takes: only its binding is checked;
 //   Integer, Real  a constant into slot `at`;
 //   AddI16 ... MulCurrencyInteger  slot[at] = slot[at] op slot[at + 1]
 //       (MulI16: a product that would widen is refused; MulCurrency: two
@@ -39,7 +42,8 @@ namespace statement {
 //   ToCurrency  slot[at], a whole number, brought to currency;
 //   StoreI16 ... StoreCurrency  the last step: slot 0 into the local, of one
 //       of the type words `types`; with Known: a local that a read of the
-//       statement found of one of them (nothing between can change it); the
+//       statement found of one of them (nothing between can change it); with
+//       Declared: a local declared of one of them, its binding checked; the
 //       constant is the bytes the statement's instructions take past the
 //       fused byte.
 // clang-format off
@@ -50,9 +54,9 @@ namespace statement {
     X(AddCurrency##K) X(SubCurrency##K) X(MulCurrency##K) X(MulCurrencyInteger##K)
 #define QX_STATEMENT_STORES(X, K) X(StoreI16##K) X(StoreI32##K) X(StoreR8##K) X(StoreCurrency##K)
 #define QX_STATEMENT_STEPS(X) \
-    QX_STATEMENT_READS(X, ) QX_STATEMENT_READS(X, Exact) X(Integer) X(Real) \
+    QX_STATEMENT_READS(X, ) QX_STATEMENT_READS(X, Exact) QX_STATEMENT_READS(X, Declared) X(Integer) X(Real) \
     QX_STATEMENT_OPERATORS(X, ) QX_STATEMENT_OPERATORS(X, K) X(ToCurrency) \
-    QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known)
+    QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known) QX_STATEMENT_STORES(X, Declared)
 // clang-format on
 enum Step : std::uint8_t {
 #define QX_STEP_ENUM(name) name,
@@ -61,7 +65,8 @@ enum Step : std::uint8_t {
 };
 // The offsets from a step to its other forms.
 constexpr std::uint8_t WithConstant = AddI16K - AddI16, Exactly = ReadI16Exact - ReadI16,
-                       AlreadyChecked = StoreI16Known - StoreI16;
+                       ReadDeclared = ReadI16Declared - ReadI16, AlreadyChecked = StoreI16Known - StoreI16,
+                       StoreDeclared = StoreI16Declared - StoreI16;
 // The slots of the longest expression compiled.
 constexpr std::size_t kSlots = 8;
 } // namespace statement
@@ -76,9 +81,9 @@ struct StatementStep {
     std::uint8_t code = 0; // statement::Step
     std::uint8_t at = 0;   // the slot written
     std::int16_t local = 0;
-    // In a statement's first step: the stack cells its instructions need at
-    // their deepest (the fall-back runs them).
-    std::uint32_t cells = 0;
+    // In a statement's first step: the bytes of stack cells its instructions
+    // need at their deepest (the fall-back runs them).
+    std::uint32_t room = 0;
     // The type words of the local that the read or the store takes, a bit
     // each (words 0 to 63), or the one word of an exact read.
     std::uint64_t types = 0;
@@ -88,15 +93,19 @@ struct StatementStep {
 // A block's fused statements: their steps one after the other, each
 // statement's ending with its store.
 struct FusedStatements {
+    // The first is none of a statement's, so that no statement starts at 0.
     std::vector<StatementStep> steps;
-    // By code offset: 1 + the index of the first step of the statement fused
-    // there, 0 for none; sized to the code once a statement is fused, so that
-    // any offset of the code the statements are fused in can be looked up
-    // with one read.
+    // By code offset: where in `steps`, in bytes, the first step of the
+    // statement fused there lies, 0 for none; sized to the code once a
+    // statement is fused, so that the run loop finds a statement's steps
+    // from its offset with one read.
     std::vector<std::uint32_t> at;
 
     const StatementStep* find(std::size_t offset) const {
-        return offset < at.size() && at[offset] ? &steps[at[offset] - 1u] : nullptr;
+        return offset < at.size() && at[offset] ? first_step(steps.data(), at[offset]) : nullptr;
+    }
+    static const StatementStep* first_step(const StatementStep* steps, std::uint32_t at) {
+        return reinterpret_cast<const StatementStep*>(reinterpret_cast<const std::uint8_t*>(steps) + at);
     }
 };
 

@@ -292,6 +292,7 @@ std::unique_ptr<CodeBlock> VM_pChargeProcedure(const std::uint8_t* data, std::si
     Validator v(data, size, e);
     if (!v.run(*b))
         return nullptr;
+    b->record_count = static_cast<std::uint16_t>(b->locals.size());
     b->resolved_calls.resize(b->locals.size());
     plan_direct_call(*b);
     fuse_instructions(*b);

@@ -78,10 +78,10 @@ struct CodeBlock {
     const std::uint8_t* names = nullptr;
     std::uint16_t names_size = 0;
     std::vector<VARIABLEVM> locals; // the records as compiled
-    std::vector<VARIABLEVM> bound;  // the records of the first activation, bound
-    // Private copies of the records (locals.size() each, from new[], owned)
-    // that ended activations leave for the next ones, so that a recursive
-    // call does not allocate them every time.
+    std::uint16_t record_count = 0; // locals.size(), set with them at load
+    // Copies of the records (locals.size() each, from new[], owned) that
+    // ended activations leave for the next ones, so that a call does not
+    // allocate them every time.
     static constexpr std::size_t kSpareCopies = 32;
     VARIABLEVM* spare_copies[kSpareCopies] = {};
     std::size_t spare_count = 0;

@@ -118,7 +118,7 @@ VMCONTEXTE::~VMCONTEXTE() {
 void VMCONTEXTE::release_frames() {
     auto end = [](CodeBlock* block, LocalsDesc& l) {
         if (vm.shutting_down) {
-            delete[] l.copy;
+            delete[] l.records;
             l = {};
         } else {
             VM_vLibereChainesLocales(l);
@@ -301,7 +301,7 @@ void VM_vTermine() {
     DBG_Termine();
     VAL_vFinTableaux(vm.abandon);
     CLASSE_vFin(vm.abandon);
-    VAL_vDetruitTasChaines(vm.abandon);
+    VAL_vDetruitTasChaines();
     vm.shutting_down = false;
 }
 

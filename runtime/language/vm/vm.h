@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,8 @@ private:
     CMaillon* prev_ = this;
 };
 
-// The locals of an activation: the block's own records (its first
-// activation) or a private copy of them.
+// The locals of an activation: its own copy of its block's records (count
+// records from new[], owned; none for a block without records).
 struct LocalsDesc {
     VARIABLEVM* records = nullptr;
     std::uint16_t count = 0;
@@ -97,7 +98,6 @@ struct LocalsDesc {
     // activation's end must look for strings to free even when its block
     // has no local of its own.
     bool owns_strings = false;
-    VARIABLEVM* copy = nullptr; // that copy (count records, from new[]), owned
 };
 
 // Entries of the call stack; each push carries its kind so that a pop of the
@@ -256,9 +256,13 @@ public:
     // (a typed entry is written there in place), the pop where the entry's
     // data lies, valid until the next push.
     void* cs_push_in_place(CallEntry kind, std::size_t size, std::size_t cost) {
-        const std::size_t need = entry_bytes(size);
-        if (cs_used + need > cs_capacity_ || cs_cost + cost > cs_guard_cost_ + 108) [[unlikely]]
+        if (cs_used + entry_bytes(size) > cs_capacity_ || cs_cost + cost > cs_guard_cost_ + 108) [[unlikely]]
             overflow();
+        return cs_push_fitted(kind, size, cost);
+    }
+    // The same once cs_fits(size, cost) answered true: nothing checked again.
+    void* cs_push_fitted(CallEntry kind, std::size_t size, std::size_t cost) {
+        const std::size_t need = entry_bytes(size);
         std::uint8_t* p = cs_base + cs_used;
         std::uint8_t* tail = p + need - kEntryHeader;
         tail[0] = static_cast<std::uint8_t>(kind);
@@ -286,8 +290,11 @@ public:
     // sequence raises the floor over the cell it reserves, and the pop of
     // the target puts the floor back.
     void push_result_target(CELLULEVM* target) {
-        const SavedTarget t{target, floor_};
-        cs_push(CallEntry::ResultTarget, &t, sizeof t, 4);
+        new (cs_push_in_place(CallEntry::ResultTarget, sizeof(SavedTarget), 4)) SavedTarget{target, floor_};
+    }
+    // The same once result_target_fits() answered true.
+    void push_fitted_result_target(CELLULEVM* target) {
+        new (cs_push_fitted(CallEntry::ResultTarget, sizeof(SavedTarget), 4)) SavedTarget{target, floor_};
     }
     CELLULEVM* pop_result_target() {
         SavedTarget t;

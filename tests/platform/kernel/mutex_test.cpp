@@ -30,9 +30,11 @@ TEST(Mutex, SecondCreateOfANameOpensTheSameMutex) {
 
     EXPECT_TRUE(win::CloseHandle(a));
     EXPECT_TRUE(win::CloseHandle(b));
-    EXPECT_NE(win::OpenMutexA(win::SYNCHRONIZE, win::FALSE, "LockPourCreateDeCFen"), 0u)
-        << "c keeps it";
+    win::HANDLE d = win::OpenMutexA(win::SYNCHRONIZE, win::FALSE, "LockPourCreateDeCFen");
+    EXPECT_NE(d, 0u) << "c keeps it";
     EXPECT_TRUE(win::CloseHandle(c));
+    EXPECT_TRUE(win::CloseHandle(d));
+    EXPECT_EQ(win::OpenMutexA(win::SYNCHRONIZE, win::FALSE, "LockPourCreateDeCFen"), 0u) << "gone with its last handle";
 }
 
 TEST(Mutex, GoneWhenItsLastHandleCloses) {

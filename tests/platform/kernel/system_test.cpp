@@ -84,6 +84,7 @@ TEST(CommandLine, ProcessArgumentsInWindowsForm) {
     EXPECT_STREQ(win::GetCommandLineA(), "QXRUN.EXE \"C:\\MES APPLIS\\GESTION.QXP\"");
     EXPECT_EQ(win::GetCommandLineA(), win::GetCommandLineA());
     EXPECT_EQ(win::SetHandleCount(40), 40u);
+    win::system::set_command_line(line); // the process's own, for the tests after
 }
 
 } // namespace

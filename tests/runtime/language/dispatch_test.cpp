@@ -383,6 +383,16 @@ TEST_F(DispatchTest, FusedStatements) {
          "i32 72"},
     };
     check(calls, callee);
+    // A parameter takes its argument's type: read by VAL as declared, it is
+    // the general path's when the argument has another.
+    const std::string add_one = ".proc F\n .param N i32\n .local A i32\n REF A\n VAL N\n PUSHI32 1\n ADD\n ASSIGN\n"
+                                " LD.I32 A\n RETVAL\n END\n.end\n";
+    const Case parameters[] = {
+        {".byname F nostore\n RES.RESERVE\n PUSHI32 5\n CALLN F, 1", "i32 6"},
+        {".byname F nostore\n RES.RESERVE\n PUSHI16 -5\n CALLN F, 1", "i32 -4"},
+        {".byname F nostore\n RES.RESERVE\n PUSHR8 2.25\n CALLN F, 1", "i32 3"},
+    };
+    check(parameters, add_one);
 }
 
 // Element statements fused into one opcode (a[i] = x, a[i] += x, a[i] -= x,

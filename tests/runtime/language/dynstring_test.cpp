@@ -279,7 +279,7 @@ TEST(StringHeap, FreeingAStringTwiceIsFatal) {
         EXPECT_NE(e.text.find("freed twice"), std::string::npos) << e.text;
     }
     win::set_exit_hook({});
-    VAL_vDetruitTasChaines(false);
+    VAL_vDetruitTasChaines();
 #endif
 }
 
@@ -302,7 +302,7 @@ TEST(StringHeap, ShutDownFreesTheKeptBlocks) {
     EXPECT_GT(freed.aside_blocks, start.aside_blocks);
     EXPECT_LT(freed.aside_blocks, start.aside_blocks + 200) << "a bounded number kept";
 #endif
-    VAL_vDetruitTasChaines(false);
+    VAL_vDetruitTasChaines();
     const win::arena::Stats end = win::arena::stats();
     EXPECT_EQ(end.live_blocks, start.live_blocks);
     EXPECT_EQ(end.live_bytes, start.live_bytes);

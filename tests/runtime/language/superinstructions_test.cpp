@@ -4,6 +4,7 @@
 
 #include "language/asm/assembler.h"
 #include "language/vm/element_statements.h"
+#include "language/vm/procedure.h"
 #include "language/vm/superinstructions.h"
 
 #include <memory>
@@ -143,6 +144,56 @@ TEST(Superinstructions, ExpressionStatementsFusedAtLoad) {
     for (const FuseCase& k : cases) {
         SCOPED_TRACE(k.body);
         EXPECT_EQ(fused_in(k.body), k.fused);
+    }
+}
+
+// The steps of the first statement that a load compiles in P, the store last.
+std::vector<int> statement_steps(const std::string& body) {
+    std::vector<int> out;
+    const auto block = loaded("", body);
+    if (!block)
+        return out;
+    for (std::size_t at = 0; at < block->code_size; ++at)
+        if (const StatementStep* s = block->statements.find(at)) {
+            for (;; ++s) {
+                out.push_back(s->code);
+                if (s->code >= statement::StoreI16)
+                    break;
+            }
+            break;
+        }
+    return out;
+}
+
+// A local the block declares keeps its compiled type in every activation:
+// its reads and stores check its binding only. A parameter (bound with its
+// argument's type) and a name resolved on use (with its variable's) keep the
+// check of the type word.
+TEST(Superinstructions, StatementStepsByKindOfLocal) {
+    using namespace statement;
+    struct Case {
+        const char* body;
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        {".local T cur\n.local P cur\n REF T\n VAL T\n VAL P\n PUSHI16 3\n MUL\n ADD\n ASSIGN",
+         {ReadCurrencyDeclared, ReadCurrencyDeclared, MulCurrencyIntegerK, AddCurrency, StoreCurrencyKnown}},
+        {".param N i32\n.local A i32\n REF A\n VAL N\n LD.I32 N\n ADD\n ASSIGN",
+         {ReadI32Exact, ReadI32, AddI32, StoreI32Declared}},
+        {".byname G i16\n.local H i16\n LD.I16 G\n PUSHI16 2\n ADD\n LD.I16 H\n SUB\n ST.I16 H",
+         {ReadI16, AddI16K, ReadI16Declared, SubI16, StoreI16Known}},
+        {".byname G i16\n.local H i16\n LD.I16 H\n PUSHI16 2\n ADD\n ST.I16 G", {ReadI16Declared, AddI16K, StoreI16}},
+        // A declared local read through a narrower type takes its bytes as
+        // they are; one of another type than a VAL takes is not fused.
+        {".local X r8\n.local A i32\n REF A\n LD.I32 X\n PUSHI32 1\n ADD\n ASSIGN",
+         {ReadI32Declared, AddI32K, StoreI32Declared}},
+        // A parameter read by LD.I32 (which takes any plain type of 4 bytes or
+        // more) and stored by ST.I32 (numbers only): the store checks again.
+        {".param N i32\n.local A i32\n LD.I32 N\n PUSHI32 1\n ADD\n ST.I32 N", {ReadI32, AddI32K, StoreI32}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.body);
+        EXPECT_EQ(statement_steps(k.body), k.steps);
     }
 }
 

@@ -2,7 +2,10 @@
 // trip, and the run loop on every block the validator accepts that cannot
 // loop for ever. Inputs that start with loop_program::kMagic are instead
 // choices for a listing with loops (loop_program.h), assembled, loaded (so
-// that its sequences are fused) and run.
+// that its sequences are fused) and run twice: as loaded, and with the
+// stored instructions only, one at a time through their handlers. Both runs
+// must end alike (the same error, or the same result): a fused case that
+// changes what its instructions would do is a fault.
 #include "language/asm/assembler.h"
 #include "language/asm/disassembler.h"
 #include "language/vm/opcodes.h"
@@ -12,6 +15,7 @@
 #include "win/messages.h"
 #include "win/user.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,19 +60,45 @@ void check_round_trip(const std::uint8_t* data, std::size_t size) {
         std::abort();
 }
 
-// Runs `main` with no arguments; calls by name find the loaded blocks.
-void run(qx::CodeBlock* main) {
+// How a run of the main procedure ended: its error, else its result.
+struct Outcome {
+    std::uint32_t error = 0;
+    qx::CELLULEVM result;
+};
+
+bool alike(const Outcome& a, const Outcome& b) {
+    if (a.error != b.error)
+        return false;
+    if (a.error)
+        return true;
+    if (a.result.type_word() != b.result.type_word())
+        return false;
+    if (a.result.type_word() == qx::type::R8) {
+        const double x = a.result.f64(), y = b.result.f64();
+        return x == y || (std::isnan(x) && std::isnan(y));
+    }
+    return std::memcmp(a.result.value(), b.result.value(), 10) == 0;
+}
+
+// Runs `main` with no arguments (calls by name find the loaded blocks),
+// keeping the context until its error and result are read.
+Outcome run_and_read(qx::CodeBlock* main) {
+    Outcome o;
     win::msgbox::set_responder([](const win::msgbox::Record&) { return win::IDOK; });
     qx::VM_bInit(0);
     qx::VM_vSetChercheurProcedure(find);
     if (qx::VMCONTEXTE* ctx = qx::VM_pNouveauContexte(nullptr, nullptr, main)) {
         ctx->frame_mode = -1;
         ctx->result_target = &ctx->result;
-        if (qx::VMCONTEXTE* left = qx::VM_pExecuteContexte(ctx, 0))
-            qx::VM_pTermineContexte(left);
+        ctx->AjouteRef();
+        qx::VM_pExecuteContexte(ctx, 0);
+        o.error = ctx->error ? ctx->error->message_id : 0;
+        o.result = ctx->result;
+        qx::VM_pTermineContexte(ctx);
+        qx::VM_bRelacheContexte(ctx);
     }
     qx::VM_vTermine();
-    loaded.clear();
+    return o;
 }
 
 int run_block(const std::uint8_t* data, std::size_t size) {
@@ -80,7 +110,8 @@ int run_block(const std::uint8_t* data, std::size_t size) {
     if (!runs_forward(*block))
         return 0;
     loaded = {block.get()};
-    run(block.get());
+    run_and_read(block.get());
+    loaded.clear();
     return 0;
 }
 
@@ -95,18 +126,39 @@ int run_listing(const std::uint8_t* data, std::size_t size) {
         std::fprintf(stderr, "line %d: %s\n%s", e.line, e.message.c_str(), listing.c_str());
         std::abort();
     }
-    std::vector<std::unique_ptr<qx::CodeBlock>> blocks;
+    std::vector<std::unique_ptr<qx::CodeBlock>> fused, plain;
     for (const qx::AssembledProcedure& p : procs) {
         qx::BlockError error;
-        blocks.push_back(qx::VM_pChargeProcedure(p.bytes.data(), p.bytes.size(), &error));
-        if (!blocks.back()) {
+        fused.push_back(qx::VM_pChargeProcedure(p.bytes.data(), p.bytes.size(), &error));
+        if (!fused.back()) {
             std::fprintf(stderr, "%s: %s\n%s", p.name.c_str(), error.text().c_str(), listing.c_str());
             std::abort();
         }
         check_round_trip(p.bytes.data(), p.bytes.size());
-        loaded.push_back(blocks.back().get());
+        // The same block without its run copy: the stored code runs.
+        plain.push_back(qx::VM_pChargeProcedure(p.bytes.data(), p.bytes.size()));
+        plain.back()->run.clear();
+        plain.back()->statements = {};
     }
-    run(loaded.back());
+    Outcome outcome[2];
+    for (int k = 0; k < 2; ++k) {
+        loaded.clear();
+        for (const auto& b : k == 0 ? fused : plain)
+            loaded.push_back(b.get());
+        outcome[k] = run_and_read(loaded.back());
+    }
+    loaded.clear();
+    if (!alike(outcome[0], outcome[1])) {
+        for (int k = 0; k < 2; ++k) {
+            std::fprintf(stderr, "%s: error %u, type %u, value", k ? "stored code" : "fused run", outcome[k].error,
+                         outcome[k].result.type_word());
+            for (int i = 0; i < 10; ++i)
+                std::fprintf(stderr, " %02x", outcome[k].result.value()[i]);
+            std::fputc('\n', stderr);
+        }
+        std::fputs(listing.c_str(), stderr);
+        std::abort();
+    }
     return 0;
 }
 

@@ -8,7 +8,8 @@
 // expression statements, element statements, FOR loops, text appends,
 // direct calls) mixed with forms that take the general handlers and with
 // a few that raise errors (subscripts out of range, a counter of the wrong
-// type), so that both the fused cases and their fall-backs run.
+// type), so that both the fused cases and their fall-backs run. The main
+// procedure answers the sum of everything it holds.
 #pragma once
 
 #include <cstddef>
@@ -59,6 +60,7 @@ constexpr long kBudget = 5000;       // statements run, estimated
 constexpr int kStatements = 48;      // statements of the main procedure
 constexpr int kHelperStatements = 8; // statements of the helper
 constexpr int kBlockStatements = 10; // statements of one loop or branch body
+constexpr int kArraySizes[] = {8, 4, 4}; // elements of the frames' arrays, in order
 
 class Generator {
 public:
@@ -88,7 +90,7 @@ public:
         cost_ = 0;
         statements_ = 0;
         body(p, 0, 1);
-        text += out_ + " LD.I32 A\n RETVAL\n END\n.end\n";
+        text += out_ + summary(p) + " RETVAL\n END\n.end\n";
         return text;
     }
 
@@ -143,9 +145,9 @@ private:
         for (const Local& l : f.writable)
             if (!l.parameter)
                 s += " .local " + l.name + " " + type_name(l.kind) + "\n";
-        static const char* const sizes[] = {"[8]", "[4]", "[4]"};
         for (std::size_t i = 0; i < f.arrays.size(); ++i)
-            s += " .local " + f.arrays[i].name + " " + type_name(f.arrays[i].kind) + sizes[i] + "\n";
+            s += " .local " + f.arrays[i].name + " " + type_name(f.arrays[i].kind) + "[" +
+                 std::to_string(kArraySizes[i]) + "]\n";
         if (f.loops)
             for (int lv = 0; lv < kLevels; ++lv) {
                 const std::string n = std::to_string(lv);
@@ -156,6 +158,19 @@ private:
     }
 
     void emit(const std::string& line) { out_ += " " + line + "\n"; }
+
+    // The main procedure's result: every number, the texts' lengths and
+    // every element added up, so that a run that leaves any of them
+    // different gives another result (or another error).
+    static std::string summary(const Frame& f) {
+        std::string s = " PUSHI16 0\n";
+        for (const Local& l : f.writable)
+            s += l.kind == Kind::Str ? " LD.STR " + l.name + "\n LEN\n ADD\n" : " VAL " + l.name + "\n ADD\n";
+        for (std::size_t i = 0; i < f.arrays.size(); ++i)
+            for (int k = 1; k <= kArraySizes[i]; ++k)
+                s += " REF " + f.arrays[i].name + "\n PUSHI16 " + std::to_string(k) + "\n IDX.VAL\n ADD\n";
+        return s;
+    }
     std::string label() { return "Q" + std::to_string(labels_++); }
 
     // A writable local of the kind, or of any kind now and then (the typed
@@ -168,14 +183,18 @@ private:
                 c.push_back(&l);
         return c.empty() ? std::string() : c[in_.pick(static_cast<unsigned>(c.size()))]->name;
     }
+    // A local read as the kind. A text's record holds the text's address,
+    // which a typed read of another kind would turn into a number that
+    // differs from run to run: texts are read as texts only.
     std::string readable(const Frame& f, Kind k, int level) {
         std::vector<std::string> c;
         const bool any = in_.pick(16) == 0;
+        auto fits = [&](const Local& l) { return l.kind == k || (any && l.kind != Kind::Str); };
         for (const Local& l : f.writable)
-            if (any || l.kind == k)
+            if (fits(l))
                 c.push_back(l.name);
         for (const Local& l : f.read_only)
-            if (any || l.kind == k)
+            if (fits(l))
                 c.push_back(l.name);
         // The counters of the loops around are read as any local.
         for (int lv = 0; lv < level; ++lv)

@@ -20,8 +20,9 @@ namespace qx::frames {
 constexpr std::size_t kFrameCost = 48;
 
 // Changes with the set of procedures a name can find; what
-// VM_pProcedureAppelee kept under another value is forgotten.
-extern std::uint64_t procedures_generation;
+// VM_pProcedureAppelee kept under another value is forgotten. Read by the
+// library's own code only (no look-up through the global offset table).
+[[gnu::visibility("hidden")]] extern std::uint64_t procedures_generation;
 
 // A text argument by value becomes its parameter's own string: a
 // temporary is taken over, any other copied.
@@ -68,7 +69,8 @@ inline void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int 
 // only in the block whose code runs (its records are the ones named).
 inline ResolvedCall* kept_call(VMCONTEXTE* ctx, std::size_t local) {
     CodeBlock* running = ctx->procedure;
-    if (!running || ctx->code_base != running->run_code() || local >= running->resolved_calls.size())
+    // The block's calls are sized to its records at load (record_count).
+    if (!running || ctx->code_base != running->run_code() || local >= running->record_count)
         return nullptr;
     return &running->resolved_calls[local];
 }

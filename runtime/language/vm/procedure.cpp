@@ -293,7 +293,7 @@ std::unique_ptr<CodeBlock> VM_pChargeProcedure(const std::uint8_t* data, std::si
     if (!v.run(*b))
         return nullptr;
     b->record_count = static_cast<std::uint16_t>(b->locals.size());
-    b->resolved_calls.resize(b->locals.size());
+    b->resolved_calls.resize(b->record_count);
     plan_direct_call(*b);
     fuse_instructions(*b);
     // A new block may be what a name finds from now on.

@@ -88,7 +88,7 @@ struct CodeBlock {
     std::vector<LineRecord> lines;
     std::vector<std::uint16_t> class_list; // name-area offsets of class descriptions
     // What its CALLN instructions found, by the index of the record naming
-    // the procedure; sized to the locals at load.
+    // the procedure; record_count entries, made at load.
     std::vector<ResolvedCall> resolved_calls;
     // What its CALLF instructions kept of the registry's choices, in the
     // order of their offsets (found by VM_pSiteFonction).

@@ -296,46 +296,72 @@ void keep_choice(BuiltinSite& site, std::uint16_t code, int count, const Argumen
     site.count = static_cast<std::uint8_t>(count);
     for (int i = 1; i <= count; ++i)
         site.types[i - 1] = args[i].type;
-    if (QRINTERF_bChoixSyntaxe(code, f, &site.choice) && count == 1 && args[1].type == type::ZText &&
-        !site.choice.converts)
-        site.choice.direct = standard_direct_form(site.choice.record, site.choice.syntax);
+    if (QRINTERF_bChoixSyntaxe(code, f, &site.choice))
+        site.choice.direct = standard_direct_form(site.choice.record, site.choice.syntax, site.types, count);
 }
 
-// A call of one text value whose site kept a direct form: the form's
-// result, the argument taken off the stack and its temporary freed, as the
-// call through a frame ends. Nothing in between reads the frame: the form
-// reads the text where it lies and never writes it. False, having changed
-// nothing but the earlier result freed, for any other call (a reference, a field, another type, a
-// choice no longer current, a status that the end of a call would act on,
-// no work buffer, no memory for the result), which takes the frame.
-bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instruction) {
-    CELLULEVM* argument = ctx->sp - 1;
-    if (ctx->sp <= ctx->floor() || argument->type_word() != type::DynString || (ctx->state & ~status::Nested))
+// A call whose site kept a direct form, with arguments of the types it was
+// kept for (text values, 16-bit or 32-bit integers): the form's result, the
+// arguments taken off the stack and their temporaries freed, as the call
+// through a frame ends. Nothing in between reads a frame: the form reads
+// the texts where they lie and never writes them. False, having changed
+// nothing but the earlier result freed, for any other call (a reference, a
+// field, another type, a choice no longer current, a status that the end
+// of a call would act on, no memory for the result), which takes the frame.
+// Made for each count, so that its loops are unrolled.
+template <int count> bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instruction) {
+    if (ctx->sp - ctx->floor() < count || (ctx->state & ~status::Nested))
         return false;
     const BuiltinSite* site = site_of(ctx, instruction);
-    if (!site || !site->choice.direct || site->code != code || site->count != 1 ||
+    if (!site || !site->choice.direct || site->code != code || site->count != count ||
         !registry_kept_slot(code, site->choice))
         return false;
-    const char* text = argument->string();
-    const std::uint32_t length = VAL_nChaineLongueur(text);
+    CELLULEVM* first = ctx->sp - count;
+    DirectArgument args[count];
+    for (int i = 0; i < count; ++i) {
+        const CELLULEVM& c = first[i];
+        DirectArgument& a = args[i];
+        switch (c.type_word()) {
+        case type::DynString:
+            if (site->types[i] != type::ZText)
+                return false;
+            a.text = c.string();
+            a.length = VAL_nChaineLongueur(a.text);
+            break;
+        case type::I16:
+            if (site->types[i] != type::I16)
+                return false;
+            a = {nullptr, 0, c.i16()};
+            break;
+        case type::I32:
+            if (site->types[i] != type::I32)
+                return false;
+            a = {nullptr, 0, c.i32()};
+            break;
+        default:
+            return false;
+        }
+    }
     // The result buffer: the work buffer when there is one, else the
-    // frame's own. A text that either holds whole needs neither.
+    // frame's own. No text result is longer than the first argument: one
+    // that either holds whole needs neither.
     std::uint32_t capacity = cadre::kResultCapacity;
-    if (length > capacity && !registry_result_buffer(&capacity))
+    if (args[0].length > capacity && !registry_result_buffer(&capacity))
         capacity = cadre::kResultCapacity;
     // The result of an earlier call goes first, as in the call through a
     // frame (which would do it again, finding nothing).
     if (ctx->result.type_word() == type::DynString)
         VAL_vLibereCelluleTemporaire(ctx->result);
     ctx->result.clear();
-    if (!site->choice.direct(ctx->result, text, length, capacity))
+    if (!site->choice.direct(ctx->result, args, capacity))
         return false;
-    ctx->argument_count = 1;
-    // The argument off the stack, as drop_to takes it: its string freed when
-    // it is a temporary.
-    ctx->sp = argument;
-    if (VAL_bChaineTemporaire(text))
-        VAL_vChaineLibere(const_cast<char*>(text));
+    ctx->argument_count = static_cast<std::int16_t>(count);
+    // The arguments off the stack, as drop_to takes them: a string freed
+    // when it is a temporary.
+    ctx->sp = first;
+    for (int i = count - 1; i >= 0; --i)
+        if (first[i].type_word() == type::DynString && VAL_bChaineTemporaire(args[i].text))
+            VAL_vChaineLibere(const_cast<char*>(args[i].text));
     return true;
 }
 
@@ -477,8 +503,23 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
 BuiltinSite* VM_pSiteFonction(VMCONTEXTE* ctx, const std::uint8_t* instruction) { return site_of(ctx, instruction); }
 
 void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction) {
-    if (count == 1 && call_direct(ctx, code, instruction))
-        return;
+    static_assert(kDirectArguments == 3);
+    switch (count) {
+    case 1:
+        if (call_direct<1>(ctx, code, instruction))
+            return;
+        break;
+    case 2:
+        if (call_direct<2>(ctx, code, instruction))
+            return;
+        break;
+    case 3:
+        if (call_direct<3>(ctx, code, instruction))
+            return;
+        break;
+    default:
+        break;
+    }
     call_with_frame(ctx, code, count, instruction);
 }
 

@@ -251,6 +251,7 @@ public:
         return frame = QRINTERF_pCadreDepuis(spare, ctx_->spare_frame_count, count);
     }
     CADREAPPEL* frame = nullptr;
+    FrameArrays arrays{};
 
 private:
     VMCONTEXTE* ctx_;
@@ -381,17 +382,20 @@ void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, CELLU
     // that made other sites in the block.
     BuiltinSite* site = site_of(ctx, instruction);
     bool kept = site && site->choice.generation == QRINTERF_nGeneration() && site->code == code && site->count == count;
-    // The frame is new, made for `count` arguments: its arrays are set
-    // directly.
-    const FrameArrays a = cadre_arrays(f);
+    // The frame is new, made for `count` arguments: its arrays are found
+    // once (for the end of the call too) and set directly.
+    const FrameArrays a = scope.arrays = cadre_arrays(f);
     for (int i = 1; i <= count; ++i) {
         bytes::put_u32(a.values, 4 * std::size_t(i), win::arena::slot_of(s.block + args[i].offset));
         a.types[i] = args[i].type;
         bytes::put_u16(a.lengths, 2 * std::size_t(i), args[i].length);
         kept = kept && site->types[i - 1] == args[i].type;
     }
-    QRINTERF_bSetParametre(f, 0, ctx->result_buffer, 0, cadre::kResultCapacity);
-    QRINTERF_bSetStatut(f, ctx->state);
+    bytes::put_u32(a.values, 0, win::arena::slot_of(ctx->result_buffer));
+    a.types[0] = 0;
+    bytes::put_u16(a.lengths, 0, cadre::kResultCapacity);
+    if (a.status)
+        bytes::put_u16(a.status, 0, ctx->state);
     cadre_set_u32(f, cadre::Context, ctx->own_frame_id());
     cadre_set_object(f, cadre::CallRecord, ctx->call_record);
     ctx->argument_count = static_cast<std::int16_t>(count);
@@ -424,8 +428,9 @@ void drop_arguments(VMCONTEXTE* ctx, CELLULEVM* first, int count) {
 
 // After the call: suspension, or the outputs written back, the arguments
 // taken off the stack, the result stored and the status acted on.
-void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREAPPEL* f) {
-    const std::uint16_t st = QRINTERF_nGetStatut(f);
+void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREAPPEL* f, const FrameArrays& found) {
+    const FrameArrays a = found.named_by(f) ? found : cadre_arrays(f);
+    const std::uint16_t st = a.status_word();
     if (st & status::Suspend) {
         // The arguments stay on the stack for the run's owner; the first
         // one's temporary text is freed (and its slot cleared, so that
@@ -438,7 +443,6 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
         VM_vAbandonne(ctx, abandon::Leave);
     }
 
-    const FrameArrays a = cadre_arrays(f);
     for (int i = count; i >= 1; --i) {
         CELLULEVM cell = *ctx->pop();
         if (a.has(i) && a.marks[i] == cadre::Written) {
@@ -491,7 +495,7 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
             drop_arguments(ctx, first, count);
         throw;
     }
-    finish(ctx, count, first, args, scope.frame);
+    finish(ctx, count, first, args, scope.frame, scope.arrays);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // A call of a built-in function from compiled code: a loop that takes the
-// length of a text with the standard library's Taille (opcode 148, through
-// the call frame and the library registry) against the same loop with the
-// length opcode LEN.
+// length of a text with the standard library's Taille (opcode 148: its
+// direct form, the call site's kept choice reading the text where it lies)
+// against the same loop with the length opcode LEN, and a loop that finds a
+// word in the text with Position (two text arguments: a call frame handed
+// to the library registry) against the same anchor.
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
 #include "started_instance.h"
@@ -13,7 +15,10 @@
 
 namespace {
 
-// A started instance with the two procedures loaded.
+// The loops, in the order of their procedures.
+enum class Loop { Called, Opcode, Frame };
+
+// A started instance with the procedures loaded.
 class Instance {
 public:
     Instance() {
@@ -23,35 +28,38 @@ public:
         }
         std::vector<qx::AssembledProcedure> procs;
         qx::AsmError e;
-        if (!qx::assemble(text_loop("CALLED", "    CALLF Taille, 1\n    RESULT") + text_loop("OPCODE", "    LEN"),
+        if (!qx::assemble(text_loop("CALLED", "    CALLF Taille, 1\n    RESULT") + text_loop("OPCODE", "    LEN") +
+                              text_loop("FRAME", "    PUSHSTR \"mots\"\n    CALLF Position, 2\n    RESULT"),
                           procs, e, StartedInstance::assembler_options())) {
             error_ = e.message;
             return;
         }
-        called_ = qx::VM_pChargeProcedure(procs[0].bytes.data(), procs[0].bytes.size());
-        opcode_ = qx::VM_pChargeProcedure(procs[1].bytes.data(), procs[1].bytes.size());
+        for (std::size_t i = 0; i < std::size(blocks_); ++i)
+            blocks_[i] = qx::VM_pChargeProcedure(procs[i].bytes.data(), procs[i].bytes.size());
     }
     ~Instance() {
-        called_.reset();
-        opcode_.reset();
+        for (auto& b : blocks_)
+            b.reset();
     }
     const std::string& error() const { return error_; }
-    qx::CodeBlock* called() const { return called_.get(); }
-    qx::CodeBlock* opcode() const { return opcode_.get(); }
+    qx::CodeBlock* block(Loop loop) const { return blocks_[static_cast<int>(loop)].get(); }
 
 private:
     StartedInstance instance_;
     std::string error_;
-    std::unique_ptr<qx::CodeBlock> called_, opcode_;
+    std::unique_ptr<qx::CodeBlock> blocks_[3];
 };
 
-void run_loop(benchmark::State& state, bool called) {
+// Each loop's block and what a turn adds to its total: the length of
+// "quelques mots" (13), or the place of "mots" in it (10).
+void run_loop(benchmark::State& state, Loop loop) {
     Instance instance;
     if (!instance.error().empty()) {
         state.SkipWithError(instance.error().c_str());
         return;
     }
-    qx::CodeBlock* block = called ? instance.called() : instance.opcode();
+    qx::CodeBlock* block = instance.block(loop);
+    const std::int32_t per_turn = loop == Loop::Frame ? 10 : 13;
     const auto n = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
         qx::VMCONTEXTE* ctx = qx::VM_pNouveauContexte(nullptr, nullptr, block);
@@ -61,7 +69,7 @@ void run_loop(benchmark::State& state, bool called) {
         ctx->result_target = &ctx->result;
         ctx->AjouteRef();
         qx::VM_pExecuteContexte(ctx, 0);
-        const bool right = !ctx->error && ctx->result.i32() == 13 * n;
+        const bool right = !ctx->error && ctx->result.i32() == per_turn * n;
         qx::VM_pTermineContexte(ctx);
         qx::VM_bRelacheContexte(ctx);
         if (!right) {
@@ -73,14 +81,19 @@ void run_loop(benchmark::State& state, bool called) {
 }
 
 void BM_BuiltinCallTaille(benchmark::State& state) {
-    run_loop(state, true);
+    run_loop(state, Loop::Called);
 }
 BENCHMARK(BM_BuiltinCallTaille)->Arg(10000);
 
 void BM_LengthOpcode(benchmark::State& state) {
-    run_loop(state, false);
+    run_loop(state, Loop::Opcode);
 }
 BENCHMARK(BM_LengthOpcode)->Arg(10000);
+
+void BM_BuiltinCallThroughFrame(benchmark::State& state) {
+    run_loop(state, Loop::Frame);
+}
+BENCHMARK(BM_BuiltinCallThroughFrame)->Arg(10000);
 
 } // namespace
 

@@ -11,13 +11,13 @@
 namespace win::arena {
 
 namespace detail {
-std::atomic<std::uint64_t> range_base{0}, range_end{0};
+RangeWords range;
 
 const Range& arena_range() {
     static const Range r = [] {
         const Range reserved = reserve_low_range();
-        range_base.store(reserved.base, std::memory_order_relaxed);
-        range_end.store(reserved.end, std::memory_order_relaxed);
+        range.base.store(reserved.base, std::memory_order_relaxed);
+        range.size.store(reserved.end - reserved.base, std::memory_order_release);
         return reserved;
     }();
     return r;

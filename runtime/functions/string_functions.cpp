@@ -137,6 +137,37 @@ std::size_t find_separator(std::string_view s, std::string_view sep) {
     return std::string_view::npos;
 }
 
+// Droite and Gauche of (s, n): the last or first k bytes, k = n clamped to
+// 0 .. L.
+std::string_view right_part(std::string_view s, std::int32_t n) {
+    return s.substr(s.size() - clamp_count(n, static_cast<std::uint32_t>(s.size())));
+}
+std::string_view left_part(std::string_view s, std::int32_t n) {
+    return s.substr(0, clamp_count(n, static_cast<std::uint32_t>(s.size())));
+}
+// Milieu of (s, p) and, `counted`, of (s, p, n): from position p (below 1
+// is 1, the start limited to L) to the end, or n bytes of it when n is not
+// negative.
+std::string_view middle_part(std::string_view s, std::int32_t p, bool counted, std::int32_t n) {
+    const auto length = static_cast<std::uint32_t>(s.size());
+    const std::uint32_t start = clamp_count(std::int64_t(p) - 1, length);
+    const std::uint32_t rest = length - start;
+    std::uint32_t count = rest;
+    if (counted && n >= 0)
+        count = std::min<std::uint32_t>(static_cast<std::uint32_t>(n), rest);
+    return s.substr(start, count);
+}
+
+// Position: of t in s from position p (below 1 is 1), counted from 1; 0
+// when absent, when t is empty or when p - 1 is beyond L.
+std::uint16_t position_of(std::string_view s, std::string_view t, std::int32_t p) {
+    const std::int64_t from = std::max<std::int64_t>(p, 1) - 1;
+    if (from > std::int64_t(s.size()))
+        return 0;
+    const std::size_t at = find(s, t, static_cast<std::size_t>(from));
+    return at == std::string_view::npos ? 0 : static_cast<std::uint16_t>(at + 1);
+}
+
 bool is_c_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 // `Val`: the text read as a decimal real after its leading C blanks.
@@ -189,10 +220,8 @@ win::BOOL QRSTD_Droite(CADREAPPEL* f) {
     switch (arg_syntax(f)) {
     case 0:
         return put_text(f, trim_in_place(f, s, true, false).view());
-    case 1: {
-        const std::uint32_t k = clamp_count(arg_int(f, 2), s.length);
-        return put_text(f, s.view().substr(s.length - k));
-    }
+    case 1:
+        return put_text(f, right_part(s.view(), arg_int(f, 2)));
     default:
         return win::FALSE;
     }
@@ -204,7 +233,7 @@ win::BOOL QRSTD_Gauche(CADREAPPEL* f) {
     case 0:
         return put_text(f, trim_in_place(f, s, false, true).view());
     case 1:
-        return put_text(f, s.view().substr(0, clamp_count(arg_int(f, 2), s.length)));
+        return put_text(f, left_part(s.view(), arg_int(f, 2)));
     default:
         return win::FALSE;
     }
@@ -217,15 +246,7 @@ win::BOOL QRSTD_Milieu(CADREAPPEL* f) {
         return win::FALSE;
     if (which == 0)
         return put_text(f, s.view());
-    const std::uint32_t start = clamp_count(std::int64_t(arg_int(f, 2)) - 1, s.length);
-    const std::uint32_t rest = s.length - start;
-    std::uint32_t count = rest;
-    if (which == 2) {
-        const std::int32_t n = arg_int(f, 3);
-        if (n >= 0)
-            count = std::min<std::uint32_t>(static_cast<std::uint32_t>(n), rest);
-    }
-    return put_text(f, s.view().substr(start, count));
+    return put_text(f, middle_part(s.view(), arg_int(f, 2), which == 2, which == 2 ? arg_int(f, 3) : 0));
 }
 
 win::BOOL QRSTD_Position(CADREAPPEL* f) {
@@ -233,14 +254,7 @@ win::BOOL QRSTD_Position(CADREAPPEL* f) {
     if (which > 1)
         return win::FALSE;
     const ArgText s = arg_text(f, 1), t = arg_text(f, 2);
-    std::int64_t from = 0;
-    if (which == 1) {
-        from = std::max<std::int64_t>(arg_int(f, 3), 1) - 1;
-        if (from > std::int64_t(s.length))
-            return QRINTERF_bRenvoieEntier(f, 0);
-    }
-    const std::size_t at = find(s.view(), t.view(), static_cast<std::size_t>(from));
-    return QRINTERF_bRenvoieEntier(f, at == std::string_view::npos ? 0 : static_cast<std::uint16_t>(at + 1));
+    return QRINTERF_bRenvoieEntier(f, position_of(s.view(), t.view(), which == 1 ? arg_int(f, 3) : 1));
 }
 
 win::BOOL QRSTD_Repete(CADREAPPEL* f) {
@@ -408,32 +422,47 @@ bool direct_text(CELLULEVM& result, std::string_view text, std::uint32_t capacit
     return true;
 }
 
-bool direct_upper(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t capacity) {
-    return direct_text(result, {text, length}, capacity, &kUpper);
+std::string_view view_of(const DirectArgument& a) { return {a.text, a.length}; }
+
+bool direct_upper(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    return direct_text(result, view_of(a[0]), capacity, &kUpper);
 }
-bool direct_lower(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t capacity) {
-    return direct_text(result, {text, length}, capacity, &kLower);
+bool direct_lower(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    return direct_text(result, view_of(a[0]), capacity, &kLower);
 }
-bool direct_complement(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t capacity) {
-    return direct_text(result, {text, length}, capacity, &kComplement);
+bool direct_complement(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    return direct_text(result, view_of(a[0]), capacity, &kComplement);
 }
-bool direct_whole(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t capacity) {
-    return direct_text(result, {text, length}, capacity);
+bool direct_whole(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    return direct_text(result, view_of(a[0]), capacity);
 }
 template <bool Lead, bool Trail>
-bool direct_trimmed(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t capacity) {
-    return direct_text(result, trimmed({text, length}, Lead, Trail), capacity);
+bool direct_trimmed(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    return direct_text(result, trimmed(view_of(a[0]), Lead, Trail), capacity);
 }
-bool direct_length(CELLULEVM& result, const char*, std::uint32_t length, std::uint32_t) {
-    result.set_i16(static_cast<std::int16_t>(length));
+bool direct_right(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    return direct_text(result, right_part(view_of(a[0]), a[1].number), capacity);
+}
+bool direct_left(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    return direct_text(result, left_part(view_of(a[0]), a[1].number), capacity);
+}
+template <bool Counted> bool direct_middle(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    return direct_text(result, middle_part(view_of(a[0]), a[1].number, Counted, Counted ? a[2].number : 0), capacity);
+}
+bool direct_length(CELLULEVM& result, const DirectArgument* a, std::uint32_t) {
+    result.set_i16(static_cast<std::int16_t>(a[0].length));
     return true;
 }
-bool direct_asc(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t) {
-    result.set_i16(length ? static_cast<unsigned char>(text[0]) : 0);
+bool direct_asc(CELLULEVM& result, const DirectArgument* a, std::uint32_t) {
+    result.set_i16(a[0].length ? static_cast<unsigned char>(a[0].text[0]) : 0);
     return true;
 }
-bool direct_value(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t) {
-    result.set_f64(value_of({text, length}));
+bool direct_value(CELLULEVM& result, const DirectArgument* a, std::uint32_t) {
+    result.set_f64(value_of(view_of(a[0])));
+    return true;
+}
+template <bool From> bool direct_position(CELLULEVM& result, const DirectArgument* a, std::uint32_t) {
+    result.set_i16(static_cast<std::int16_t>(position_of(view_of(a[0]), view_of(a[1]), From ? a[2].number : 1)));
     return true;
 }
 
@@ -449,8 +478,14 @@ constexpr DirectEntry kDirectForms[] = {
     {QRSTD_Inverse, 0, kind::Text, direct_complement},
     {QRSTD_SansEspace, 0, kind::Text, direct_trimmed<true, true>},
     {QRSTD_Droite, 0, kind::Text, direct_trimmed<true, false>},
+    {QRSTD_Droite, 1, kind::Text, direct_right},
     {QRSTD_Gauche, 0, kind::Text, direct_trimmed<false, true>},
+    {QRSTD_Gauche, 1, kind::Text, direct_left},
     {QRSTD_Milieu, 0, kind::Text, direct_whole},
+    {QRSTD_Milieu, 1, kind::Text, direct_middle<false>},
+    {QRSTD_Milieu, 2, kind::Text, direct_middle<true>},
+    {QRSTD_Position, 0, kind::Short, direct_position<false>},
+    {QRSTD_Position, 1, kind::Short, direct_position<true>},
     {QRSTD_Taille, 0, kind::Short, direct_length},
     {QRSTD_Asc, 0, kind::Short, direct_asc},
     {QRSTD_Val, 0, kind::Real, direct_value},
@@ -458,12 +493,22 @@ constexpr DirectEntry kDirectForms[] = {
 
 } // namespace
 
-DirectForm standard_direct_form(const ENTREENOMS* record, std::uint8_t syntax) {
-    if (!record || !record->syntaxes || syntax >= record->syntax_count)
+DirectForm standard_direct_form(const ENTREENOMS* record, std::uint8_t syntax, const std::uint8_t* types,
+                                int count) {
+    if (!record || !record->syntaxes || syntax >= record->syntax_count || count < 1 || count > kDirectArguments)
         return nullptr;
     const SYNTAXE& s = record->syntaxes[syntax];
-    if (s.count != 1 || (s.params[0].type & 0xFF) != ptype::Text || s.params[0].rule)
+    if (s.count != count)
         return nullptr;
+    // A text taken as it is, a number given as a 16-bit or 32-bit integer
+    // (which its conversion to 32 bits keeps), no value rule.
+    for (int i = 0; i < count; ++i) {
+        const auto p = static_cast<std::uint8_t>(s.params[i].type & 0xFF);
+        const bool text = p == ptype::Text && types[i] == type::ZText;
+        const bool number = p == ptype::Number && (types[i] == type::I16 || types[i] == type::I32);
+        if (s.params[i].rule || !(text || number))
+            return nullptr;
+    }
     for (const DirectEntry& e : kDirectForms)
         if (e.handler == record->handler && e.syntax == syntax && e.result == s.result)
             return e.form;

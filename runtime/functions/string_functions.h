@@ -30,10 +30,14 @@ win::BOOL QRSTD_ExtraitChaine(CADREAPPEL* frame);
 win::BOOL QRSTD_NumeriqueVersChaine(CADREAPPEL* frame);
 win::BOOL QRSTD_Remplace(CADREAPPEL* frame);
 
-// The direct form of a function record's syntax when its handler is one of
-// the text functions above taking one text, as it is, and giving the result
-// kind the syntax names: Majuscule, Minuscule, Inverse, SansEspace, Droite,
-// Gauche and Milieu of one text, Taille, Asc and Val. Null for any other.
-DirectForm standard_direct_form(const ENTREENOMS* record, std::uint8_t syntax);
+// The direct form of a function record's syntax for arguments of the frame
+// types `types` (count of them) when its handler is one of the text
+// functions above and its parameters take them as they are (a text, or a
+// number given as a 16-bit or 32-bit integer) with no value rule and the
+// result kind the syntax names: Majuscule, Minuscule, Inverse, SansEspace,
+// Droite and Gauche of (s) and (s, n), Milieu, Position, Taille, Asc and
+// Val. Null for any other. A text result is never longer than the first
+// argument.
+DirectForm standard_direct_form(const ENTREENOMS* record, std::uint8_t syntax, const std::uint8_t* types, int count);
 
 } // namespace qx

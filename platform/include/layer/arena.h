@@ -50,11 +50,17 @@ bool contains(const void* p);
 bool is_block(const void* p);
 
 namespace detail {
-// The arena's reserved range [range_base, range_end), both 0 until it is
-// reserved. The conversions below check against it inline; only a value
-// outside it takes the out-of-line path, which reserves the range when it is
-// not yet, checks again and ends the process on a bad value.
-extern std::atomic<std::uint64_t> range_base, range_end;
+// The arena's reserved range [base, base + size), both 0 until it is
+// reserved. The conversions below check against it inline, with one
+// subtraction and one comparison; only a value outside it takes the
+// out-of-line path, which reserves the range when it is not yet, checks
+// again and ends the process on a bad value. `size` is stored after `base`
+// and read before it, so that a size seen is never paired with a base not
+// yet stored.
+struct RangeWords {
+    std::atomic<std::uint64_t> base{0}, size{0};
+};
+extern RangeWords range;
 std::uint32_t slot_of_checked(const void* p);
 void* ptr_of_checked(std::uint32_t slot);
 } // namespace detail
@@ -62,12 +68,14 @@ void* ptr_of_checked(std::uint32_t slot);
 // True when the address lies in the arena's reserved range (its slot is then
 // the address itself); false before the range is reserved.
 inline bool inside(std::uint64_t a) {
-    return a >= detail::range_base.load(std::memory_order_relaxed) && a < detail::range_end.load(std::memory_order_relaxed);
+    const std::uint64_t size = detail::range.size.load(std::memory_order_acquire);
+    return a - detail::range.base.load(std::memory_order_relaxed) < size;
 }
 // The same for the n bytes (n > 0) from a.
 inline bool inside(std::uint64_t a, std::uint64_t n) {
-    return a >= detail::range_base.load(std::memory_order_relaxed) &&
-           a + n <= detail::range_end.load(std::memory_order_relaxed);
+    const std::uint64_t size = detail::range.size.load(std::memory_order_acquire);
+    const std::uint64_t offset = a - detail::range.base.load(std::memory_order_relaxed);
+    return offset < size && n <= size - offset;
 }
 
 // The 32-bit slot value of a pointer into the arena (0 for nullptr): the
@@ -87,6 +95,25 @@ inline void* ptr_of(std::uint32_t slot) {
     return detail::ptr_of_checked(slot);
 }
 template <class T> T* ptr_as(std::uint32_t slot) { return static_cast<T*>(ptr_of(slot)); }
+
+// The arena's range as it is now, for a run of conversions in one place:
+// the range is reserved once and keeps its base and size until the process
+// ends, so a view of it stays right; a view taken before it is reserved
+// (size 0) sends every conversion to the checked path, which reserves it.
+// The conversions check each value as ptr_of and slot_of do, without
+// loading the range again.
+struct RangeView {
+    std::uint64_t base, size;
+    void* ptr_of(std::uint32_t slot) const {
+        if (slot - base < size) [[likely]]
+            return reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot));
+        return detail::ptr_of_checked(slot);
+    }
+};
+inline RangeView range_view() {
+    const std::uint64_t size = detail::range.size.load(std::memory_order_acquire);
+    return {detail::range.base.load(std::memory_order_relaxed), size};
+}
 
 // Blocks that a caller keeps for its own reuse instead of freeing them (the
 // string heap's spare blocks) count as free in stats(). The caller counts

@@ -251,6 +251,7 @@ public:
         return frame = QRINTERF_pCadreDepuis(spare, ctx_->spare_frame_count, count);
     }
     CADREAPPEL* frame = nullptr;
+    FrameArrays arrays{};
 
 private:
     VMCONTEXTE* ctx_;
@@ -295,46 +296,72 @@ void keep_choice(BuiltinSite& site, std::uint16_t code, int count, const Argumen
     site.count = static_cast<std::uint8_t>(count);
     for (int i = 1; i <= count; ++i)
         site.types[i - 1] = args[i].type;
-    if (QRINTERF_bChoixSyntaxe(code, f, &site.choice) && count == 1 && args[1].type == type::ZText &&
-        !site.choice.converts)
-        site.choice.direct = standard_direct_form(site.choice.record, site.choice.syntax);
+    if (QRINTERF_bChoixSyntaxe(code, f, &site.choice))
+        site.choice.direct = standard_direct_form(site.choice.record, site.choice.syntax, site.types, count);
 }
 
-// A call of one text value whose site kept a direct form: the form's
-// result, the argument taken off the stack and its temporary freed, as the
-// call through a frame ends. Nothing in between reads the frame: the form
-// reads the text where it lies and never writes it. False, having changed
-// nothing but the earlier result freed, for any other call (a reference, a field, another type, a
-// choice no longer current, a status that the end of a call would act on,
-// no work buffer, no memory for the result), which takes the frame.
-bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instruction) {
-    CELLULEVM* argument = ctx->sp - 1;
-    if (ctx->sp <= ctx->floor() || argument->type_word() != type::DynString || (ctx->state & ~status::Nested))
+// A call whose site kept a direct form, with arguments of the types it was
+// kept for (text values, 16-bit or 32-bit integers): the form's result, the
+// arguments taken off the stack and their temporaries freed, as the call
+// through a frame ends. Nothing in between reads a frame: the form reads
+// the texts where they lie and never writes them. False, having changed
+// nothing but the earlier result freed, for any other call (a reference, a
+// field, another type, a choice no longer current, a status that the end
+// of a call would act on, no memory for the result), which takes the frame.
+// Made for each count, so that its loops are unrolled.
+template <int count> bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instruction) {
+    if (ctx->sp - ctx->floor() < count || (ctx->state & ~status::Nested))
         return false;
     const BuiltinSite* site = site_of(ctx, instruction);
-    if (!site || !site->choice.direct || site->code != code || site->count != 1 ||
+    if (!site || !site->choice.direct || site->code != code || site->count != count ||
         !registry_kept_slot(code, site->choice))
         return false;
-    const char* text = argument->string();
-    const std::uint32_t length = VAL_nChaineLongueur(text);
+    CELLULEVM* first = ctx->sp - count;
+    DirectArgument args[count];
+    for (int i = 0; i < count; ++i) {
+        const CELLULEVM& c = first[i];
+        DirectArgument& a = args[i];
+        switch (c.type_word()) {
+        case type::DynString:
+            if (site->types[i] != type::ZText)
+                return false;
+            a.text = c.string();
+            a.length = VAL_nChaineLongueur(a.text);
+            break;
+        case type::I16:
+            if (site->types[i] != type::I16)
+                return false;
+            a = {nullptr, 0, c.i16()};
+            break;
+        case type::I32:
+            if (site->types[i] != type::I32)
+                return false;
+            a = {nullptr, 0, c.i32()};
+            break;
+        default:
+            return false;
+        }
+    }
     // The result buffer: the work buffer when there is one, else the
-    // frame's own. A text that either holds whole needs neither.
+    // frame's own. No text result is longer than the first argument: one
+    // that either holds whole needs neither.
     std::uint32_t capacity = cadre::kResultCapacity;
-    if (length > capacity && !registry_result_buffer(&capacity))
+    if (args[0].length > capacity && !registry_result_buffer(&capacity))
         capacity = cadre::kResultCapacity;
     // The result of an earlier call goes first, as in the call through a
     // frame (which would do it again, finding nothing).
     if (ctx->result.type_word() == type::DynString)
         VAL_vLibereCelluleTemporaire(ctx->result);
     ctx->result.clear();
-    if (!site->choice.direct(ctx->result, text, length, capacity))
+    if (!site->choice.direct(ctx->result, args, capacity))
         return false;
-    ctx->argument_count = 1;
-    // The argument off the stack, as drop_to takes it: its string freed when
-    // it is a temporary.
-    ctx->sp = argument;
-    if (VAL_bChaineTemporaire(text))
-        VAL_vChaineLibere(const_cast<char*>(text));
+    ctx->argument_count = static_cast<std::int16_t>(count);
+    // The arguments off the stack, as drop_to takes them: a string freed
+    // when it is a temporary.
+    ctx->sp = first;
+    for (int i = count - 1; i >= 0; --i)
+        if (first[i].type_word() == type::DynString && VAL_bChaineTemporaire(args[i].text))
+            VAL_vChaineLibere(const_cast<char*>(args[i].text));
     return true;
 }
 
@@ -355,17 +382,20 @@ void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, CELLU
     // that made other sites in the block.
     BuiltinSite* site = site_of(ctx, instruction);
     bool kept = site && site->choice.generation == QRINTERF_nGeneration() && site->code == code && site->count == count;
-    // The frame is new, made for `count` arguments: its arrays are set
-    // directly.
-    const FrameArrays a = cadre_arrays(f);
+    // The frame is new, made for `count` arguments: its arrays are found
+    // once (for the end of the call too) and set directly.
+    const FrameArrays a = scope.arrays = cadre_arrays(f);
     for (int i = 1; i <= count; ++i) {
         bytes::put_u32(a.values, 4 * std::size_t(i), win::arena::slot_of(s.block + args[i].offset));
         a.types[i] = args[i].type;
         bytes::put_u16(a.lengths, 2 * std::size_t(i), args[i].length);
         kept = kept && site->types[i - 1] == args[i].type;
     }
-    QRINTERF_bSetParametre(f, 0, ctx->result_buffer, 0, cadre::kResultCapacity);
-    QRINTERF_bSetStatut(f, ctx->state);
+    bytes::put_u32(a.values, 0, win::arena::slot_of(ctx->result_buffer));
+    a.types[0] = 0;
+    bytes::put_u16(a.lengths, 0, cadre::kResultCapacity);
+    if (a.status)
+        bytes::put_u16(a.status, 0, ctx->state);
     cadre_set_u32(f, cadre::Context, ctx->own_frame_id());
     cadre_set_object(f, cadre::CallRecord, ctx->call_record);
     ctx->argument_count = static_cast<std::int16_t>(count);
@@ -398,8 +428,9 @@ void drop_arguments(VMCONTEXTE* ctx, CELLULEVM* first, int count) {
 
 // After the call: suspension, or the outputs written back, the arguments
 // taken off the stack, the result stored and the status acted on.
-void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREAPPEL* f) {
-    const std::uint16_t st = QRINTERF_nGetStatut(f);
+void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREAPPEL* f, const FrameArrays& found) {
+    const FrameArrays a = found.named_by(f) ? found : cadre_arrays(f);
+    const std::uint16_t st = a.status_word();
     if (st & status::Suspend) {
         // The arguments stay on the stack for the run's owner; the first
         // one's temporary text is freed (and its slot cleared, so that
@@ -412,7 +443,6 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
         VM_vAbandonne(ctx, abandon::Leave);
     }
 
-    const FrameArrays a = cadre_arrays(f);
     for (int i = count; i >= 1; --i) {
         CELLULEVM cell = *ctx->pop();
         if (a.has(i) && a.marks[i] == cadre::Written) {
@@ -465,7 +495,7 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
             drop_arguments(ctx, first, count);
         throw;
     }
-    finish(ctx, count, first, args, scope.frame);
+    finish(ctx, count, first, args, scope.frame, scope.arrays);
 }
 
 } // namespace
@@ -473,8 +503,23 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
 BuiltinSite* VM_pSiteFonction(VMCONTEXTE* ctx, const std::uint8_t* instruction) { return site_of(ctx, instruction); }
 
 void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction) {
-    if (count == 1 && call_direct(ctx, code, instruction))
-        return;
+    static_assert(kDirectArguments == 3);
+    switch (count) {
+    case 1:
+        if (call_direct<1>(ctx, code, instruction))
+            return;
+        break;
+    case 2:
+        if (call_direct<2>(ctx, code, instruction))
+            return;
+        break;
+    case 3:
+        if (call_direct<3>(ctx, code, instruction))
+            return;
+        break;
+    default:
+        break;
+    }
     call_with_frame(ctx, code, count, instruction);
 }
 

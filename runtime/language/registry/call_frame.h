@@ -80,11 +80,17 @@ inline bool in_range(const CADREAPPEL* f, int n) { return n >= 0 && n <= cadre_u
 inline std::uint8_t* array_at(const CADREAPPEL* f, std::size_t field) {
     return static_cast<std::uint8_t*>(win::arena::ptr_of(cadre_u32(f, field)));
 }
+inline std::uint8_t* array_at(const CADREAPPEL* f, std::size_t field, const win::arena::RangeView& r) {
+    return static_cast<std::uint8_t*>(r.ptr_of(cadre_u32(f, field)));
+}
 } // namespace cadre_detail
 
 inline void* QRINTERF_pParametre(const CADREAPPEL* f, int n) {
     using namespace cadre_detail;
-    return in_range(f, n) ? win::arena::ptr_of(bytes::get_u32(array_at(f, cadre::Values), 4 * std::size_t(n))) : nullptr;
+    if (!in_range(f, n))
+        return nullptr;
+    const win::arena::RangeView r = win::arena::range_view();
+    return r.ptr_of(bytes::get_u32(array_at(f, cadre::Values, r), 4 * std::size_t(n)));
 }
 inline std::uint8_t QRINTERF_nTypeParametre(const CADREAPPEL* f, int n) {
     using namespace cadre_detail;
@@ -98,23 +104,37 @@ inline char QRINTERF_cMarqueParametre(const CADREAPPEL* f, int n) {
     using namespace cadre_detail;
     return in_range(f, n) ? static_cast<char>(array_at(f, cadre::Marks)[n]) : 0;
 }
-// The argument arrays of a frame, found once for a run of reads and writes
-// (the accessors find them on every use); every index read or written is
-// within 0..last.
+// The argument arrays and the status word of a frame, found once for a run
+// of reads and writes (the accessors find them on every use); every index
+// read or written is within 0..last.
 struct FrameArrays {
     std::uint8_t* values;
     std::uint8_t* types;
     std::uint8_t* lengths;
     std::uint8_t* marks;
+    std::uint8_t* status;
     int last;
+    win::arena::RangeView range; // the arena's, seen when they were found
     bool has(int n) const { return n >= 0 && n <= last; }
-    void* value(int n) const { return win::arena::ptr_of(bytes::get_u32(values, 4 * std::size_t(n))); }
+    void* value(int n) const { return range.ptr_of(bytes::get_u32(values, 4 * std::size_t(n))); }
     std::uint16_t length(int n) const { return bytes::get_u16(lengths, 2 * std::size_t(n)); }
+    std::uint16_t status_word() const { return status ? bytes::get_u16(status) : 0; }
+    // True while the frame still names these arrays and count (a handler
+    // may have pointed a field elsewhere): they can be used again without
+    // finding them anew. A slot into the arena is the address itself.
+    bool named_by(const CADREAPPEL* f) const {
+        const auto slot = [](const std::uint8_t* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); };
+        return cadre_u32(f, cadre::Values) == slot(values) && cadre_u32(f, cadre::Types) == slot(types) &&
+               cadre_u32(f, cadre::Lengths) == slot(lengths) && cadre_u32(f, cadre::Marks) == slot(marks) &&
+               cadre_u32(f, cadre::Status) == slot(status) && cadre_u16(f, cadre::LastArgument) == last;
+    }
 };
 inline FrameArrays cadre_arrays(const CADREAPPEL* f) {
     using namespace cadre_detail;
-    return {array_at(f, cadre::Values), array_at(f, cadre::Types), array_at(f, cadre::Lengths),
-            array_at(f, cadre::Marks), cadre_u16(f, cadre::LastArgument)};
+    const win::arena::RangeView r = win::arena::range_view();
+    return {array_at(f, cadre::Values, r), array_at(f, cadre::Types, r),  array_at(f, cadre::Lengths, r),
+            array_at(f, cadre::Marks, r),  array_at(f, cadre::Status, r), cadre_u16(f, cadre::LastArgument),
+            r};
 }
 
 // Sets argument n (value in the low arena); false outside 0..last.

@@ -12,14 +12,21 @@ namespace qx {
 struct ENTREENOMS;
 struct CELLULEVM;
 
-// The direct form of a built-in function of one text argument: what its
-// handler gives for the kept syntax, written into the context's result cell
-// (cleared) as the end of a call writes it, from the argument's text read
-// where it lies (never written) and the capacity C of the result buffer the
-// handler would have been given. It answers false, having changed nothing,
-// when it cannot (no memory for the result), and the call then goes through
-// a frame.
-using DirectForm = bool (*)(CELLULEVM& result, const char* text, std::uint32_t length, std::uint32_t capacity);
+// An argument of a direct form: a text, its bytes where they lie (never
+// written) and its length, or an integer.
+struct DirectArgument {
+    const char* text;
+    std::uint32_t length;
+    std::int32_t number;
+};
+constexpr int kDirectArguments = 3;
+// The direct form of a built-in function: what its handler gives for the
+// kept syntax, written into the context's result cell (cleared) as the end
+// of a call writes it, from the arguments as they stand on the stack and the
+// capacity C of the result buffer the handler would have been given. It
+// answers false, having changed nothing, when it cannot (no memory for the
+// result), and the call then goes through a frame.
+using DirectForm = bool (*)(CELLULEVM& result, const DirectArgument* args, std::uint32_t capacity);
 
 // The registry's choice for a function and the frame types of its arguments.
 struct KeptSyntax {
@@ -31,8 +38,8 @@ struct KeptSyntax {
     std::int32_t failed_argument = -1;
     // An argument is converted by its parameter or checked by a value rule.
     bool converts = false;
-    // The handler's direct form for the syntax, when it has one and its one
-    // argument is a text taken as it is.
+    // The handler's direct form for the syntax and the argument types, when
+    // it has one.
     DirectForm direct = nullptr;
 };
 

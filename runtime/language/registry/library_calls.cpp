@@ -336,7 +336,7 @@ int QRINTERF_nRenvoieResultat(CADREAPPEL* f) {
     void* slot = a.has(0) ? a.value(0) : nullptr;
     if (k == kind::None || !slot)
         return fail::None;
-    const auto* buffer = static_cast<const std::uint8_t*>(ptr_of(cadre_u32(f, cadre::ResultBuffer)));
+    const auto* buffer = static_cast<const std::uint8_t*>(a.range.ptr_of(cadre_u32(f, cadre::ResultBuffer)));
     std::uint8_t t = 0;
     std::uint16_t length = 0;
     switch (k) {
@@ -500,7 +500,7 @@ win::BOOL QRINTERF_bSignaleErreur(CADREAPPEL* f, int failure) {
 std::uint8_t* registry_result_buffer(std::uint32_t* capacity) {
     std::uint32_t size = 0;
     std::uint8_t* work = EXE_pGetBufferTravail(&size);
-    if (!work || !win::arena::contains(work))
+    if (!work || !win::arena::inside(reinterpret_cast<std::uintptr_t>(work)))
         return nullptr;
     *capacity = std::min(size, kWorkBufferUsable);
     return work;

@@ -1,8 +1,8 @@
-// The text functions of one text that a CALLF site runs in their direct form
-// once it kept the registry's choice: from the second run of an instruction
-// on, the result must be the one the call through a frame gave, the
-// argument's own text must stay as it was, and every other argument (a
-// reference, another type, a choice no longer current) must take the frame.
+// The text functions that a CALLF site runs in their direct form once it kept
+// the registry's choice: from the second run of an instruction on, the
+// result must be the one the call through a frame gave, the argument's own
+// text must stay as it was, and every other argument (a reference, another
+// type, a choice no longer current) must take the frame.
 #include "kit.h"
 
 #include "foundation/built_in_libraries.h"
@@ -117,6 +117,87 @@ CALL:
         }
         ASSERT_EQ(r.error_id, 0u) << r.error_text;
         EXPECT_EQ(r.text, row.expected);
+    }
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
+TEST_F(DirectForms, TextsAndIntegersOfEitherWidth) {
+    // Each listing runs three times at one instruction: the first through a
+    // frame (which converts a 16-bit integer to 32 bits), the others direct.
+    const struct Case {
+        const char* pushes;
+        std::uint16_t code;
+        int count;
+        const char* expected; // "str TEXT" or "i16 N"
+    } cases[] = {
+        {" PUSHSTR \"abcdef\"\n PUSHI16 2", 0x010A, 2, "str ab"}, // Gauche
+        {" PUSHSTR \"abcdef\"\n PUSHI32 100", 0x010A, 2, "str abcdef"},
+        {" PUSHSTR \"abcdef\"\n PUSHI16 -3", 0x010A, 2, "str "},
+        {" PUSHSTR \"abcdef\"\n PUSHI32 2", 0x0109, 2, "str ef"}, // Droite
+        {" PUSHSTR \"abcdef\"\n PUSHI16 -1", 0x0109, 2, "str "},
+        {" PUSHSTR \"abcdef\"\n PUSHI16 0", 0x010B, 2, "str abcdef"}, // Milieu
+        {" PUSHSTR \"abcdef\"\n PUSHI32 3", 0x010B, 2, "str cdef"},
+        {" PUSHSTR \"abcdef\"\n PUSHI16 2\n PUSHI32 3", 0x010B, 3, "str bcd"},
+        {" PUSHSTR \"abcdef\"\n PUSHI32 2\n PUSHI16 -1", 0x010B, 3, "str bcdef"},
+        {" PUSHSTR \"abcdef\"\n PUSHI16 9\n PUSHI16 2", 0x010B, 3, "str "},
+        {" PUSHSTR \"abcabc\"\n PUSHSTR \"bc\"", 0x010C, 2, "i16 2"}, // Position
+        {" PUSHSTR \"abcabc\"\n PUSHSTR \"\"", 0x010C, 2, "i16 0"},
+        {" PUSHSTR \"abcabc\"\n PUSHSTR \"bc\"\n PUSHI16 3", 0x010C, 3, "i16 5"},
+        {" PUSHSTR \"abc\"\n PUSHSTR \"c\"\n PUSHI32 5", 0x010C, 3, "i16 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pushes) + " " + std::to_string(c.code));
+        store.clear();
+        store.add(std::string(".proc P\n") + c.pushes + "\n" + call(c.code, c.count) +
+                  " RETVAL\n END\n.end\n");
+        for (int turn = 0; turn < 3; ++turn) {
+            const RunResult r = run("P");
+            ASSERT_EQ(r.error_id, 0u) << r.error_text;
+            const std::string got = r.result.type_word() == type::I16
+                                        ? "i16 " + std::to_string(r.result.i16())
+                                        : "str " + r.text;
+            EXPECT_EQ(got, c.expected) << "turn " << turn;
+        }
+        EXPECT_TRUE(site("P").choice.direct);
+    }
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
+TEST_F(DirectForms, AnotherIntegerWidthAtTheSameSiteIsChosenAgain) {
+    // Gauche("abcdef", n): n the 16-bit 2 (K 0), the 32-bit 4 (K 1) or the
+    // real 3 (K 2, which the frame converts).
+    store.add(R"(.proc P
+    .param K i32
+    PUSHSTR "abcdef"
+    LD.I32 K
+    JZ SHORT
+    LD.I32 K
+    PUSHI32 1
+    SUB
+    JZ LONG
+    PUSHR8 3.0
+    JMP CALL
+LONG:
+    PUSHI32 4
+    JMP CALL
+SHORT:
+    PUSHI16 2
+CALL:
+)" + call(0x010A, 2) +
+              " RETVAL\n END\n.end\n");
+    const struct Row {
+        int k;
+        const char* expected;
+        bool direct; // the site keeps a direct form after the row
+    } rows[] = {{0, "ab", true},   {0, "ab", true},   {1, "abcd", true},
+                {1, "abcd", true}, {2, "abc", false}, {2, "abc", false},
+                {0, "ab", true},   {1, "abcd", true}, {0, "ab", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.k);
+        const RunResult r = run("P", {i32(row.k)});
+        ASSERT_EQ(r.error_id, 0u) << r.error_text;
+        EXPECT_EQ(r.text, row.expected);
+        EXPECT_EQ(site("P").choice.direct != nullptr, row.direct);
     }
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
 }

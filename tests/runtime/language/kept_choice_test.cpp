@@ -6,6 +6,7 @@
 #include "fake_library.h"
 #include "kit.h"
 
+#include "language/registry/builtin_call.h"
 #include "language/registry/library_registry.h"
 
 namespace qx::test {
@@ -23,6 +24,16 @@ win::BOOL integer_or_error(CADREAPPEL* f) {
     return QRINTERF_bRenvoieLong(f, static_cast<std::uint32_t>(v));
 }
 win::BOOL gives_seven(CADREAPPEL* f) { return QRINTERF_bRenvoieLong(f, 7); }
+// Points the frame's status word at a word of its own (0) after writing a
+// suspension into the frame's word: the end of the call must read the
+// status the frame names when the handler returns.
+std::uint8_t* own_status = nullptr;
+win::BOOL repoints_status(CADREAPPEL* f) {
+    bytes::put_u16(win::arena::ptr_of(cadre_u32(f, cadre::Status)), 0, status::Suspend);
+    bytes::put_u16(own_status, 0, 0);
+    cadre_set_u32(f, cadre::Status, win::arena::slot_of(own_status));
+    return QRINTERF_bRenvoieLong(f, 7);
+}
 
 const REGLEVALEUR kOneToTen{rule::Between, {1}, {10}};
 
@@ -40,11 +51,13 @@ protected:
         bounded.params[0].rule = &kOneToTen;
         lib.add("Borne", "Bound", {bounded}, integer_or_error); // 15:2
         lib.add("Echoue", "Fails", {syntax({ptype::Long}, kind::Long)}, integer_or_error); // 15:3
+        lib.add("Statut", "Status", {syntax({ptype::Long}, kind::Long)}, repoints_status); // 15:4
+        own_status = static_cast<std::uint8_t*>(win::arena::alloc(2));
         ASSERT_TRUE(QRINTERF_bInitTable(0));
         load();
         // P(K, N): with K 0 the text "abc", with K 1 the 32-bit integer N,
         // else the 16-bit integer 5, passed at one CALLF of function F.
-        for (int f = 1; f <= 3; ++f)
+        for (int f = 1; f <= 4; ++f)
             store.add(".proc P" + std::to_string(f) + R"(
     .param K i32
     .param N i32
@@ -70,6 +83,8 @@ CALL:
 )");
     }
     void TearDown() override {
+        win::arena::free(own_status);
+        own_status = nullptr;
         QRINTERF_vTermineTable();
         fake_reset();
         VmTest::TearDown();
@@ -161,6 +176,13 @@ TEST_F(KeptChoice, AnUnloadedLibraryOrAReplacedFunctionIsNotCalledThroughTheChoi
     EXPECT_EQ(call(1, 1, 3), 5);
     EXPECT_EQ(call(1, 0), 115);
     QRINTERF_pGetLibrairie(15)->functions.records = fake(0).functions.data();
+}
+
+TEST_F(KeptChoice, TheEndOfACallReadsTheArraysTheFrameNamesWhenTheHandlerReturns) {
+    // The first call chooses, the next ones go through the choice.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(call(4, 1, 1), 7) << "the status the handler left its frame naming: none";
+    EXPECT_EQ(site(4).choice.generation, QRINTERF_nGeneration());
 }
 
 } // namespace

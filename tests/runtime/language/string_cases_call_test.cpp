@@ -127,7 +127,8 @@ TEST_F(StringCasesCalled, EveryCaseByBothNames) {
             store.clear();
             store.add(listing(code, args));
             // The second run of the instruction takes what its site kept (a
-            // one-text function its direct form): the same result.
+            // function of texts and integers its direct form): the same
+            // result.
             for (int turn = 0; turn < 2; ++turn) {
                 SCOPED_TRACE(turn);
                 const RunResult r = run("P");
@@ -158,7 +159,7 @@ TEST_F(StringCasesCalled, EveryCaseByBothNames) {
             }
             const CodeBlock* b = store.find("P");
             if (b && !b->builtin_sites.empty() && b->builtin_sites[0].choice.direct)
-                direct.insert(french);
+                direct.insert(french + "/" + c.fields[1]);
         }
         ++per_function[c.fields[0]];
     });
@@ -166,9 +167,10 @@ TEST_F(StringCasesCalled, EveryCaseByBothNames) {
     EXPECT_GT(runs, 400);
     EXPECT_LT(skipped, 20) << "only the few cases of a small capacity are left to the handlers' test";
     EXPECT_GE(per_function.size(), 18u) << "every text and conversion function of the file ran";
-    EXPECT_EQ(direct, (std::set<std::string>{"Asc", "Droite", "Gauche", "Inverse", "Majuscule", "Milieu",
-                                             "Minuscule", "SansEspace", "Taille", "Val"}))
-        << "the functions of one text ran in their direct form";
+    EXPECT_EQ(direct, (std::set<std::string>{"Asc/0", "Droite/0", "Droite/1", "Gauche/0", "Gauche/1", "Inverse/0",
+                                             "Majuscule/0", "Milieu/0", "Milieu/1", "Milieu/2", "Minuscule/0",
+                                             "Position/0", "Position/1", "SansEspace/0", "Taille/0", "Val/0"}))
+        << "the syntaxes of texts and integers ran in their direct form";
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
 }
 

@@ -636,8 +636,9 @@ next_step:
         READ_STEPS(ReadI16, i, get_i16, )
         READ_STEPS(ReadI32, i, get_i32, )
         READ_STEPS(ReadR8, f, get_f64, )
-        // Ten bytes that fit 64 bits: the top two the sign of the rest.
-        READ_STEPS(ReadCurrency, i, get_i64, if (bytes::get_i16(p, 8) != (value < 0 ? -1 : 0)) goto step_slow)
+// Ten bytes that fit 64 bits: the top two the sign of the rest.
+#define CURRENCY_FITS(p, value) (bytes::get_i16(p, 8) == ((value) < 0 ? -1 : 0))
+        READ_STEPS(ReadCurrency, i, get_i64, if (!CURRENCY_FITS(p, value)) goto step_slow)
         STEP(Integer)
         STEP(Real) {
             slot[STEP_NOW->at] = STEP_NOW->k;
@@ -645,38 +646,53 @@ next_step:
         }
 // An operator on slot[at] and slot[at + 1], and its form on slot[at] and the
 // step's constant. `body` works on x and y and may refuse (goto step_slow).
-#define OPERATOR_STEP(name, body)                                                                  \
+// `read` takes the L form's operand from the local's storage p.
+#define OPERATOR_STEP(name, read, body)                                                            \
     STEP(name) {                                                                                   \
-        StatementSlot& x = slot[STEP_NOW->at];                                                         \
-        const StatementSlot& y = slot[std::size_t(STEP_NOW->at) + 1];                                  \
+        StatementSlot& x = slot[STEP_NOW->at];                                                     \
+        const StatementSlot& y = slot[std::size_t(STEP_NOW->at) + 1];                              \
         body;                                                                                      \
         NEXT_STEP();                                                                               \
     }                                                                                              \
     STEP(name##K) {                                                                                \
-        StatementSlot& x = slot[STEP_NOW->at];                                                         \
-        const StatementSlot& y = STEP_NOW->k;                                                          \
+        StatementSlot& x = slot[STEP_NOW->at];                                                     \
+        const StatementSlot& y = STEP_NOW->k;                                                      \
+        body;                                                                                      \
+        NEXT_STEP();                                                                               \
+    }                                                                                              \
+    STEP(name##L) {                                                                                \
+        StatementSlot& x = slot[STEP_NOW->at];                                                     \
+        STEP_STORAGE_DECLARED(p);                                                                  \
+        StatementSlot y;                                                                           \
+        read(y, p);                                                                                \
         body;                                                                                      \
         NEXT_STEP();                                                                               \
     }
+#define OPERAND_I16(y, p) y.i = bytes::get_i16(p)
+#define OPERAND_I32(y, p) y.i = bytes::get_i32(p)
+#define OPERAND_R8(y, p) y.f = bytes::get_f64(p)
+#define OPERAND_CURRENCY(y, p)                                                                     \
+    y.i = bytes::get_i64(p);                                                                       \
+    if (!CURRENCY_FITS(p, y.i)) goto step_slow
 #define WRAP16(v) static_cast<std::int16_t>(static_cast<std::uint16_t>(v))
 #define WRAP32(a, o, b) static_cast<std::int32_t>(static_cast<std::uint32_t>(a) o static_cast<std::uint32_t>(b))
-        OPERATOR_STEP(AddI16, x.i = WRAP16(x.i + y.i))
-        OPERATOR_STEP(SubI16, x.i = WRAP16(x.i - y.i))
-        OPERATOR_STEP(MulI16, {
+        OPERATOR_STEP(AddI16, OPERAND_I16, x.i = WRAP16(x.i + y.i))
+        OPERATOR_STEP(SubI16, OPERAND_I16, x.i = WRAP16(x.i - y.i))
+        OPERATOR_STEP(MulI16, OPERAND_I16, {
             const std::int64_t product = x.i * y.i;
             if (product < -32768 || product > 32767) goto step_slow;
             x.i = product;
         })
-        OPERATOR_STEP(AddI32, x.i = WRAP32(x.i, +, y.i))
-        OPERATOR_STEP(SubI32, x.i = WRAP32(x.i, -, y.i))
-        OPERATOR_STEP(MulI32, x.i = WRAP32(x.i, *, y.i))
-        OPERATOR_STEP(AddR8, x.f += y.f)
-        OPERATOR_STEP(SubR8, x.f -= y.f)
-        OPERATOR_STEP(MulR8, x.f *= y.f)
-        OPERATOR_STEP(AddCurrency, if (!monetaire64_add(x.i, y.i)) goto step_slow)
-        OPERATOR_STEP(SubCurrency, if (!monetaire64_subtract(x.i, y.i)) goto step_slow)
-        OPERATOR_STEP(MulCurrency, if (!monetaire64_multiply(x.i, y.i)) goto step_slow)
-        OPERATOR_STEP(MulCurrencyInteger, if (!monetaire64_scale(x.i, y.i)) goto step_slow)
+        OPERATOR_STEP(AddI32, OPERAND_I32, x.i = WRAP32(x.i, +, y.i))
+        OPERATOR_STEP(SubI32, OPERAND_I32, x.i = WRAP32(x.i, -, y.i))
+        OPERATOR_STEP(MulI32, OPERAND_I32, x.i = WRAP32(x.i, *, y.i))
+        OPERATOR_STEP(AddR8, OPERAND_R8, x.f += y.f)
+        OPERATOR_STEP(SubR8, OPERAND_R8, x.f -= y.f)
+        OPERATOR_STEP(MulR8, OPERAND_R8, x.f *= y.f)
+        OPERATOR_STEP(AddCurrency, OPERAND_CURRENCY, if (!monetaire64_add(x.i, y.i)) goto step_slow)
+        OPERATOR_STEP(SubCurrency, OPERAND_CURRENCY, if (!monetaire64_subtract(x.i, y.i)) goto step_slow)
+        OPERATOR_STEP(MulCurrency, OPERAND_CURRENCY, if (!monetaire64_multiply(x.i, y.i)) goto step_slow)
+        OPERATOR_STEP(MulCurrencyInteger, OPERAND_CURRENCY, if (!monetaire64_scale(x.i, y.i)) goto step_slow)
         STEP(ToCurrency) {
             slot[STEP_NOW->at].i *= kMonetaireOne; // a 32-bit number: within 64 bits
             NEXT_STEP();
@@ -718,6 +734,11 @@ step_slow:
 #undef READ_STEPS
 #undef READ_STEP
 #undef OPERATOR_STEP
+#undef OPERAND_I16
+#undef OPERAND_I32
+#undef OPERAND_R8
+#undef OPERAND_CURRENCY
+#undef CURRENCY_FITS
 #undef WRAP16
 #undef WRAP32
 #undef STORE_STEPS

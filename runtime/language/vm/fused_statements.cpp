@@ -27,7 +27,7 @@ std::uint64_t plain_words(std::size_t size) { return ops::kPlainTypes.any[size];
 
 class Compiler {
 public:
-    Compiler(const CodeBlock& b, std::vector<StatementStep>& out) : b_(b), out_(out) {}
+    Compiler(const CodeBlock& b, std::vector<StatementStep>& out) : b_(b), out_(out), start_(out.size()) {}
 
     // Compiles the instruction at `at`; false when it is not part of an
     // expression this form runs.
@@ -211,16 +211,71 @@ private:
     }
     // slot[a] op slot[a + 1]; a constant just put in slot a + 1 becomes the
     // operator's own.
+    //
+    // A read of a declared local of the operator's operand type just put in
+    // slot a + 1 becomes the operator's own too; for an operator whose
+    // operands may change places (a sum, a product), so does such a read
+    // that put the left operand in slot a, the right one then moving down
+    // to slot a (nothing is written before the store, so that the order of
+    // the reads changes nothing).
     void operator_step(std::uint8_t code, std::size_t a) {
         StatementStep& last = out_.back();
         if ((last.code == Integer || last.code == Real) && last.at == a + 1) {
             last.code = static_cast<std::uint8_t>(code + WithConstant);
             last.at = static_cast<std::uint8_t>(a);
+        } else if (last.at == a + 1 && last.code == operand_read(code)) {
+            last.code = static_cast<std::uint8_t>(code + WithLocal);
+            last.at = static_cast<std::uint8_t>(a);
+        } else if (std::size_t r = left_read(code, a)) {
+            const std::int16_t local = out_[r].local;
+            out_.erase(out_.begin() + static_cast<std::ptrdiff_t>(r));
+            for (std::size_t n = r; n < out_.size(); ++n)
+                --out_[n].at;
+            emit(static_cast<std::uint8_t>(code + WithLocal), a, local, 0);
         } else {
             emit(code, a, 0, 0);
         }
         --depth_;
         ++operators_;
+    }
+    // The read of a declared local that an operator's L form makes, 0xFF
+    // for an operator without one.
+    static std::uint8_t operand_read(std::uint8_t code) {
+        switch (code) {
+        case AddI16:
+        case SubI16:
+        case MulI16:
+            return ReadI16 + ReadDeclared;
+        case AddI32:
+        case SubI32:
+        case MulI32:
+            return ReadI32 + ReadDeclared;
+        case AddR8:
+        case SubR8:
+        case MulR8:
+            return ReadR8 + ReadDeclared;
+        case AddCurrency:
+        case SubCurrency:
+        case MulCurrency:
+            return ReadCurrency + ReadDeclared;
+        default:
+            return 0xFF;
+        }
+    }
+    // For a sum or product on slots a and a + 1: the index of the step that
+    // read slot a's operand as the L form reads it, when every step after it
+    // works on the slots above (the right operand); 0 for none.
+    std::size_t left_read(std::uint8_t code, std::size_t a) const {
+        if (code != AddI16 && code != AddI32 && code != AddR8 && code != AddCurrency && code != MulI32 && code != MulR8 &&
+            code != MulCurrency)
+            return 0;
+        std::size_t r = out_.size();
+        while (r > start_ && out_[r - 1].at > a)
+            --r;
+        if (r == start_ || r == out_.size())
+            return 0;
+        --r;
+        return out_[r].at == a && out_[r].code == operand_read(code) ? r : 0;
     }
     // Brings slot s, a whole number, to currency: a constant at once.
     void to_currency(std::size_t s) {
@@ -287,6 +342,7 @@ private:
         std::uint64_t types;
     } guarded_[kMaxInstructions] = {};
     std::size_t local_count_ = 0;
+    const std::size_t start_; // the first step of the statement
     std::size_t depth_ = 0, deepest_ = 0, operators_ = 0;
 };
 

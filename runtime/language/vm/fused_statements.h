@@ -38,7 +38,8 @@ namespace statement {
 //       (MulI16: a product that would widen is refused; MulCurrency: two
 //       amounts, rounded at the sixth decimal; MulCurrencyInteger: an amount
 //       and a whole number on either side, exact); the same with a K: op the
-//       step's constant;
+//       step's constant; with an L: op a local declared of the operator's
+//       operand type (its binding checked, read as the Read step would);
 //   ToCurrency  slot[at], a whole number, brought to currency;
 //   StoreI16 ... StoreCurrency  the last step: slot 0 into the local, of one
 //       of the type words `types`; with Known: a local that a read of the
@@ -55,16 +56,18 @@ namespace statement {
 #define QX_STATEMENT_STORES(X, K) X(StoreI16##K) X(StoreI32##K) X(StoreR8##K) X(StoreCurrency##K)
 #define QX_STATEMENT_STEPS(X) \
     QX_STATEMENT_READS(X, ) QX_STATEMENT_READS(X, Exact) QX_STATEMENT_READS(X, Declared) X(Integer) X(Real) \
-    QX_STATEMENT_OPERATORS(X, ) QX_STATEMENT_OPERATORS(X, K) X(ToCurrency) \
+    QX_STATEMENT_OPERATORS(X, ) QX_STATEMENT_OPERATORS(X, K) QX_STATEMENT_OPERATORS(X, L) X(ToCurrency) \
     QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known) QX_STATEMENT_STORES(X, Declared)
 // clang-format on
 enum Step : std::uint8_t {
 #define QX_STEP_ENUM(name) name,
     QX_STATEMENT_STEPS(QX_STEP_ENUM)
 #undef QX_STEP_ENUM
+    StepCount
 };
+static_assert(StepCount <= 256, "step codes fit in a byte");
 // The offsets from a step to its other forms.
-constexpr std::uint8_t WithConstant = AddI16K - AddI16, Exactly = ReadI16Exact - ReadI16,
+constexpr std::uint8_t WithConstant = AddI16K - AddI16, WithLocal = AddI16L - AddI16, Exactly = ReadI16Exact - ReadI16,
                        ReadDeclared = ReadI16Declared - ReadI16, AlreadyChecked = StoreI16Known - StoreI16,
                        StoreDeclared = StoreI16Declared - StoreI16;
 // The slots of the longest expression compiled.

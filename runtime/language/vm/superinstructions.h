@@ -50,6 +50,17 @@ struct CodeBlock;
 #define QX_FUSED_COMPARE(X) X(LT) X(LE) X(GT) X(GE) X(EQ) X(NE)
 // clang-format on
 
+// The fused bytes are few (208 to 255). A fused form takes a byte of its
+// own only when its case reads what it needs from the code in a few
+// instructions (the families above). Any other form is a form of one of the
+// block's side tables, kept beside the run copy and found from the
+// instruction's offset with one read: the expression statements
+// (fused_statements.h, under the one byte STATEMENT, the first step's code
+// naming the form out of a byte of codes of their own, statement::Step) and
+// the element statements (element_statements.h, under ELEM_SET and
+// ELEM_UPDATE). A new form is a new step code or table form, not a new
+// byte; the bytes left are for forms whose look-up would cost more than
+// their work.
 namespace fused {
 enum : std::uint8_t {
     First = 208,

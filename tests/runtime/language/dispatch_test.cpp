@@ -321,6 +321,11 @@ TEST_F(DispatchTest, FusedStatements) {
         amounts("0", "3037000", "3037000", " REF T\n VAL P\n VAL Q\n MUL\n VAL T\n ADD\n ASSIGN"),
         amounts("0", "600000000000000000", "0", " REF T\n VAL P\n VAL P\n ADD\n VAL T\n ADD\n ASSIGN"),
         amounts("0", "9000000000", "0", " REF T\n VAL P\n PUSHI32 2000000\n MUL\n ASSIGN"),
+        // An amount past 64 bits read as an operator's operand, right and
+        // left (the operands of a sum change places).
+        amounts("10000000000000", "1", "0", " REF T\n VAL P\n VAL T\n ADD\n ASSIGN"),
+        amounts("10000000000000", "1", "0", " REF T\n VAL T\n VAL P\n PUSHI16 2\n MUL\n ADD\n ASSIGN"),
+        amounts("10000000000000", "1", "0", " REF P\n VAL P\n VAL T\n SUB\n ASSIGN\n REF T\n VAL P\n ASSIGN"),
     };
     const Case cases[] = {
         {c[0].c_str(), "cur 3.75"},
@@ -334,6 +339,9 @@ TEST_F(DispatchTest, FusedStatements) {
         {c[8].c_str(), "cur 9223369000000"},
         {c[9].c_str(), "error 2722"},
         {c[10].c_str(), "cur 18000000000000000"},
+        {c[11].c_str(), "cur 10000000000001"},
+        {c[12].c_str(), "cur 10000000000002"},
+        {c[13].c_str(), "cur -9999999999999"},
         // Integers: 16-bit sums wrap, mixed widths give 32 bits, a 16-bit
         // product that widens is the general operator's.
         {".local H i16\n PUSHI16 30000\n ST.I16 H\n REF H\n LD.I16 H\n PUSHI16 10000\n ADD\n PUSHI16 1\n SUB\n"
@@ -351,6 +359,14 @@ TEST_F(DispatchTest, FusedStatements) {
         {".local A i32\n PUSHI32 0x7FFFFFFF\n ST.I32 A\n REF A\n VAL A\n PUSHI32 1\n ADD\n PUSHI32 2\n MUL\n ASSIGN\n"
          " LD.I32 A",
          "i32 0"},
+        // A local as an operator's own operand: a 32-bit sum that wraps, a
+        // real difference of a product.
+        {".local A i32\n.local B i32\n PUSHI32 7\n ST.I32 A\n PUSHI32 0x7FFFFFFF\n ST.I32 B\n REF A\n VAL A\n VAL B\n"
+         " ADD\n ASSIGN\n LD.I32 A",
+         "i32 -2147483642"},
+        {".local X r8\n.local Y r8\n PUSHR8 1.5\n ST.8 X\n PUSHR8 2\n ST.8 Y\n REF X\n VAL X\n VAL Y\n VAL Y\n MUL\n"
+         " SUB\n ASSIGN\n LD.R8 X",
+         "r8 -2.5"},
         // Reals, through a typed store.
         {".local X r8\n PUSHR8 3\n ST.8 X\n LD.R8 X\n PUSHR8 0.5\n MUL.R8\n PUSHR8 0.25\n ADD.R8\n ST.8 X\n LD.R8 X",
          "r8 1.75"},

@@ -166,9 +166,10 @@ std::vector<int> statement_steps(const std::string& body) {
 }
 
 // A local the block declares keeps its compiled type in every activation:
-// its reads and stores check its binding only. A parameter (bound with its
-// argument's type) and a name resolved on use (with its variable's) keep the
-// check of the type word.
+// its reads and stores check its binding only, and its read as an
+// operator's right operand (or left one of a sum or product) is the
+// operator's own. A parameter (bound with its argument's type) and a name
+// resolved on use (with its variable's) keep the check of the type word.
 TEST(Superinstructions, StatementStepsByKindOfLocal) {
     using namespace statement;
     struct Case {
@@ -177,11 +178,23 @@ TEST(Superinstructions, StatementStepsByKindOfLocal) {
     };
     const Case cases[] = {
         {".local T cur\n.local P cur\n REF T\n VAL T\n VAL P\n PUSHI16 3\n MUL\n ADD\n ASSIGN",
-         {ReadCurrencyDeclared, ReadCurrencyDeclared, MulCurrencyIntegerK, AddCurrency, StoreCurrencyKnown}},
+         {ReadCurrencyDeclared, MulCurrencyIntegerK, AddCurrencyL, StoreCurrencyKnown}},
+        // A difference keeps its operands' order; an integer is brought to
+        // currency in its slot, the amount read by the sum.
+        {".local T cur\n.local P cur\n REF T\n VAL T\n VAL P\n PUSHI16 3\n MUL\n SUB\n ASSIGN",
+         {ReadCurrencyDeclared, ReadCurrencyDeclared, MulCurrencyIntegerK, SubCurrency, StoreCurrencyKnown}},
+        {".local T cur\n.local A i32\n REF T\n VAL T\n VAL A\n ADD\n ASSIGN",
+         {ReadI32Declared, ToCurrency, AddCurrencyL, StoreCurrencyKnown}},
+        // The left integer brought to currency after the right read: that
+        // read stays a step of its own.
+        {".local T cur\n.local A i32\n REF T\n VAL A\n VAL T\n SUB\n ASSIGN",
+         {ReadI32Declared, ReadCurrencyDeclared, ToCurrency, SubCurrency, StoreCurrencyKnown}},
+        {".local X r8\n.local Y r8\n REF X\n VAL X\n VAL Y\n VAL Y\n MUL\n SUB\n ASSIGN",
+         {ReadR8Declared, ReadR8Declared, MulR8L, SubR8, StoreR8Known}},
         {".param N i32\n.local A i32\n REF A\n VAL N\n LD.I32 N\n ADD\n ASSIGN",
          {ReadI32Exact, ReadI32, AddI32, StoreI32Declared}},
         {".byname G i16\n.local H i16\n LD.I16 G\n PUSHI16 2\n ADD\n LD.I16 H\n SUB\n ST.I16 H",
-         {ReadI16, AddI16K, ReadI16Declared, SubI16, StoreI16Known}},
+         {ReadI16, AddI16K, SubI16L, StoreI16Known}},
         {".byname G i16\n.local H i16\n LD.I16 H\n PUSHI16 2\n ADD\n ST.I16 G", {ReadI16Declared, AddI16K, StoreI16}},
         // A declared local read through a narrower type takes its bytes as
         // they are; one of another type than a VAL takes is not fused.

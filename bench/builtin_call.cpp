@@ -1,9 +1,9 @@
 // A call of a built-in function from compiled code: a loop that takes the
 // length of a text with the standard library's Taille (opcode 148: its
 // direct form, the call site's kept choice reading the text where it lies)
-// against the same loop with the length opcode LEN, and a loop that finds a
-// word in the text with Position (two text arguments: a call frame handed
-// to the library registry) against the same anchor.
+// against the same loop with the length opcode LEN, and the Taille loop
+// with the text passed by reference, which no direct form takes: the call
+// frame handed to the library registry.
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
 #include "started_instance.h"
@@ -28,8 +28,11 @@ public:
         }
         std::vector<qx::AssembledProcedure> procs;
         qx::AsmError e;
+        std::string by_reference = text_loop("FRAME", "    CALLF Taille, 1\n    RESULT");
+        const std::string read = "    LD.STR S\n";
+        by_reference.replace(by_reference.find(read), read.size(), "    REF S\n");
         if (!qx::assemble(text_loop("CALLED", "    CALLF Taille, 1\n    RESULT") + text_loop("OPCODE", "    LEN") +
-                              text_loop("FRAME", "    PUSHSTR \"mots\"\n    CALLF Position, 2\n    RESULT"),
+                              by_reference,
                           procs, e, StartedInstance::assembler_options())) {
             error_ = e.message;
             return;
@@ -50,8 +53,7 @@ private:
     std::unique_ptr<qx::CodeBlock> blocks_[3];
 };
 
-// Each loop's block and what a turn adds to its total: the length of
-// "quelques mots" (13), or the place of "mots" in it (10).
+// Each loop's block; a turn adds the length of "quelques mots" (13).
 void run_loop(benchmark::State& state, Loop loop) {
     Instance instance;
     if (!instance.error().empty()) {
@@ -59,7 +61,6 @@ void run_loop(benchmark::State& state, Loop loop) {
         return;
     }
     qx::CodeBlock* block = instance.block(loop);
-    const std::int32_t per_turn = loop == Loop::Frame ? 10 : 13;
     const auto n = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
         qx::VMCONTEXTE* ctx = qx::VM_pNouveauContexte(nullptr, nullptr, block);
@@ -69,7 +70,7 @@ void run_loop(benchmark::State& state, Loop loop) {
         ctx->result_target = &ctx->result;
         ctx->AjouteRef();
         qx::VM_pExecuteContexte(ctx, 0);
-        const bool right = !ctx->error && ctx->result.i32() == per_turn * n;
+        const bool right = !ctx->error && ctx->result.i32() == 13 * n;
         qx::VM_pTermineContexte(ctx);
         qx::VM_bRelacheContexte(ctx);
         if (!right) {

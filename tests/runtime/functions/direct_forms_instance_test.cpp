@@ -6,6 +6,7 @@
 
 #include "language/asm/assembler.h"
 #include "language/vm/procedure.h"
+#include "support/text_loop_listing.h"
 
 #include <memory>
 
@@ -51,23 +52,7 @@ TEST_F(DirectFormsInInstance, LongTextsComeBackWhole) {
     };
     std::vector<AssembledProcedure> procs;
     AsmError e;
-    ASSERT_TRUE(assemble(R"(.proc P
-    .param N i32
-    .local I i32
-    .local S str
-    PUSHI32 1
-    ST.I32 I
-TOP:
-    LD.I32 N
-    FOR.TEST.I32 I, 1, DONE
-    LD.STR S
-    PUSHSTR "a\xE9"
-    CONCAT
-    ST.STR S
-    FOR.STEP.I32 I, 1, TOP
-DONE:
-    LD.STR S
-    CALLF Majuscule, 1
+    ASSERT_TRUE(assemble(".proc P" + text_of_pieces_listing("a\\xE9") + R"(    CALLF Majuscule, 1
     RESULT
     RETVAL
     END

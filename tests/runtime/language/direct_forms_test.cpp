@@ -7,6 +7,7 @@
 
 #include "foundation/built_in_libraries.h"
 #include "language/registry/library_registry.h"
+#include "support/text_loop_listing.h"
 
 #include <string>
 
@@ -207,23 +208,7 @@ TEST_F(DirectForms, TextsAtTheLengthLimit) {
     // Majuscule(S), cut to the 50 bytes of the frame's own result buffer
     // (there is no work buffer here), or Taille(S) as the 16-bit integer the
     // frame gives (65500 is -36).
-    const std::string build = R"(
-    .param N i32
-    .local I i32
-    .local S str
-    PUSHI32 1
-    ST.I32 I
-TOP:
-    LD.I32 N
-    FOR.TEST.I32 I, 1, DONE
-    LD.STR S
-    PUSHSTR "a\xE9"
-    CONCAT
-    ST.STR S
-    FOR.STEP.I32 I, 1, TOP
-DONE:
-    LD.STR S
-)";
+    const std::string build = text_of_pieces_listing("a\\xE9");
     store.add(".proc U" + build + call(kMajuscule) + " RETVAL\n END\n.end\n");
     store.add(".proc L" + build + call(kTaille) + " RETVAL\n END\n.end\n");
     for (const std::int32_t n : {0, 25, 26, 32749, 32750, 3, 0}) {

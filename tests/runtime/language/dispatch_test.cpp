@@ -65,6 +65,31 @@ protected:
         }
         VM_bSetTerminaison(win::FALSE);
     }
+    // A case on arrays of an element type: the body made from the type, the
+    // value the arrays are set to and the code.
+    struct ArrayRow {
+        const char *type, *set;
+        std::string code;
+        const char* expected;
+        const char* in_test_mode = nullptr; // when not the same
+    };
+    // Runs each row's body, made by `make`, outside test mode and then in
+    // test mode (where a 32-bit subscript beyond 16 bits is refused).
+    template <class Rows, class Make> void check_both_modes(const Rows& rows, const Make& make) {
+        std::vector<std::string> bodies;
+        for (const ArrayRow& r : rows)
+            bodies.push_back(make(r.type, r.set, r.code));
+        for (bool test_mode : {false, true}) {
+            SCOPED_TRACE(test_mode ? "test mode" : "not in test mode");
+            std::vector<Case> cases;
+            for (std::size_t i = 0; i < bodies.size(); ++i)
+                cases.push_back(
+                    {bodies[i].c_str(), test_mode && rows[i].in_test_mode ? rows[i].in_test_mode : rows[i].expected});
+            VAL_vSetModeTest(test_mode);
+            check(cases);
+        }
+        VAL_vSetModeTest(false);
+    }
 };
 
 TEST_F(DispatchTest, StackAndConstants) {
@@ -426,13 +451,7 @@ TEST_F(DispatchTest, ElementStatements) {
                "\n REF A\n PUSHI16 2\n IDX.VAL";
     };
     const std::string update = " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN";
-    struct Row {
-        const char *type, *set;
-        std::string code;
-        const char* expected;
-        const char* in_test_mode = nullptr; // when not the same
-    };
-    const Row rows[] = {
+    const ArrayRow rows[] = {
         // a[i] = a[i] + k, and the same twice.
         {"i32", "PUSHI32 40", update, "i32 45"},
         {"i32", "PUSHI32 40", update + "\n" + update, "i32 50"},
@@ -493,20 +512,7 @@ TEST_F(DispatchTest, ElementStatements) {
              " REF A\n PUSHI16 2\n IDX.REF\n JMP M\n REF A\n LD.I32 I\n IDX.REF\nM:\n REF A\n LD.I32 I\n IDX.VAL\n"
              " LD.I32 K\n ADD\n ASSIGN", "i32 45"},
     };
-    std::vector<std::string> bodies;
-    for (const Row& r : rows)
-        bodies.push_back(elem(r.type, r.set, r.code));
-    // Outside test mode, then in test mode (where a 32-bit subscript beyond
-    // 16 bits is refused).
-    for (bool test_mode : {false, true}) {
-        SCOPED_TRACE(test_mode ? "test mode" : "not in test mode");
-        std::vector<Case> cases;
-        for (std::size_t i = 0; i < bodies.size(); ++i)
-            cases.push_back({bodies[i].c_str(), test_mode && rows[i].in_test_mode ? rows[i].in_test_mode : rows[i].expected});
-        VAL_vSetModeTest(test_mode);
-        check(cases);
-    }
-    VAL_vSetModeTest(false);
+    check_both_modes(rows, elem);
 }
 
 // Subscripts of arrays of two and three dimensions: the first subscript
@@ -525,13 +531,7 @@ TEST_F(DispatchTest, SubscriptsOfSeveralDimensions) {
     };
     const std::string a23 = " REF A\n LD.I32 I\n IDX.REF\n LD.I32 J\n IDX.VAL";
     const std::string c234 = " REF C\n PUSHI32 2\n IDX.REF\n PUSHI16 3\n IDX.REF\n LD.I16 H\n IDX.VAL2";
-    struct Row {
-        const char *type, *set;
-        std::string code;
-        const char* expected;
-        const char* in_test_mode = nullptr; // when not the same
-    };
-    const Row rows[] = {
+    const ArrayRow rows[] = {
         {"i32", "PUSHI32 77", a23, "i32 77"},
         {"i32", "PUSHI32 77", c234, "i32 77"},
         {"i32", "PUSHI32 77", " REF C\n PUSHI16 1\n IDX.REF\n PUSHI16 1\n IDX.REF\n PUSHI16 1\n IDX.VAL", "i32 0"},
@@ -565,18 +565,7 @@ TEST_F(DispatchTest, SubscriptsOfSeveralDimensions) {
         {"i32", "PUSHI32 77", " REF C\n PUSHI32 2\n IDX.REF\n PUSHI32 65539\n IDX.REF\n LD.I16 H\n IDX.VAL", "i32 77",
          "error 4221"},
     };
-    std::vector<std::string> bodies;
-    for (const Row& r : rows)
-        bodies.push_back(dims(r.type, r.set, r.code));
-    for (bool test_mode : {false, true}) {
-        SCOPED_TRACE(test_mode ? "test mode" : "not in test mode");
-        std::vector<Case> cases;
-        for (std::size_t i = 0; i < bodies.size(); ++i)
-            cases.push_back({bodies[i].c_str(), test_mode && rows[i].in_test_mode ? rows[i].in_test_mode : rows[i].expected});
-        VAL_vSetModeTest(test_mode);
-        check(cases);
-    }
-    VAL_vSetModeTest(false);
+    check_both_modes(rows, dims);
     // An array of two dimensions by reference: F(A, I, J) gives A[I, J];
     // another shape, another element type; three dimensions given for two
     // (a row where one value is expected).

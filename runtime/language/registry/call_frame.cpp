@@ -134,7 +134,9 @@ void keep(HeldObjects& h, void* object, std::uint32_t id) {
     h.kept[h.kept_count++] = KeptObject{object, id};
 }
 
-win::BOOL store(CADREAPPEL* f, std::uint8_t k, const void* value, std::uint32_t n, bool set_kind = true) {
+// Inline in each setter, so that its copy has a fixed size.
+[[gnu::always_inline]] inline win::BOOL store(CADREAPPEL* f, std::uint8_t k, const void* value, std::uint32_t n,
+                                              bool set_kind = true) {
     if (!QRINTERF_bTypeAccepte(f, k))
         return win::FALSE;
     auto* buffer = static_cast<std::uint8_t*>(ptr_of(cadre_u32(f, cadre::ResultBuffer)));
@@ -260,9 +262,9 @@ struct FrameLayout {
     // from `pristine` to `block`, the bytes of the whole block.
     std::size_t pristine, block;
 };
-FrameLayout layout_of(std::uint16_t count) {
+constexpr FrameLayout layout_of(std::uint16_t count) {
     const std::size_t n = std::size_t(count) + 1;
-    FrameLayout l;
+    FrameLayout l{};
     l.values = kArraysAt;
     l.types = l.values + 4 * n;
     l.lengths = l.types + n;
@@ -297,6 +299,16 @@ CADREAPPEL* init_frame(std::uint8_t* block, std::uint16_t count) {
     return f;
 }
 
+// Puts the copy of the new frame back in its block.
+[[gnu::always_inline]] inline void put_back(std::uint8_t* block, const FrameLayout& l) {
+    std::memcpy(block, block + l.pristine, kFrameRoom);
+    std::memcpy(block + kArraysAt, block + l.pristine + kFrameRoom, l.total - kArraysAt);
+}
+template <std::uint16_t count> void put_back(std::uint8_t* block) {
+    static constexpr FrameLayout l = layout_of(count);
+    put_back(block, l);
+}
+
 } // namespace
 
 CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count) {
@@ -312,11 +324,16 @@ CADREAPPEL* QRINTERF_pCadreDepuis(CADREAPPEL* spare, std::uint16_t spare_count, 
         return QRINTERF_pCreeCadre(count);
     }
     // The copy of the new frame made in this block put back; the ids kept
-    // from the spare's calls stay.
+    // from the spare's calls stay. Copies of a fixed size for the counts
+    // that calls mostly have.
     auto* block = reinterpret_cast<std::uint8_t*>(spare);
-    const FrameLayout l = layout_of(count);
-    std::memcpy(block, block + l.pristine, kFrameRoom);
-    std::memcpy(block + kArraysAt, block + l.pristine + kFrameRoom, l.total - kArraysAt);
+    switch (count) {
+    case 0: put_back<0>(block); break;
+    case 1: put_back<1>(block); break;
+    case 2: put_back<2>(block); break;
+    case 3: put_back<3>(block); break;
+    default: put_back(block, layout_of(count)); break;
+    }
     return spare;
 }
 

@@ -122,13 +122,17 @@ void convert_value(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a, const std::uin
         copy_value(ctx, s, a, real, 8, type::R8, 8);
         return;
     }
-    case type::DynString:
+    case type::DynString: {
+        // A text variable's string, the commonest argument by reference.
+        const char* text = VAL_pChaineDeSlot(storage);
+        copy_text(ctx, s, a, text ? text : "", VAL_nChaineLongueur(text));
+        return;
+    }
     case type::Fixed:
     case type::LenLed:
     case type::ZText: {
         TypeDescriptor bounded = d;
-        if (d.base() != type::DynString)
-            bounded.length = static_cast<std::uint16_t>(std::min<std::uint32_t>(d.length, cell_room));
+        bounded.length = static_cast<std::uint16_t>(std::min<std::uint32_t>(d.length, cell_room));
         const TextView tv = text_of(storage, bounded.base(), bounded.length);
         copy_text(ctx, s, a, tv.text, tv.length);
         return;
@@ -394,9 +398,9 @@ void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, CELLU
     // freed it.
     BuiltinSite* site = known && !ran_code ? known : site_of(ctx, instruction);
     bool kept = site && site->choice.generation == QRINTERF_nGeneration() && site->code == code && site->count == count;
-    // The frame is new, made for `count` arguments: its arrays are found
-    // once (for the end of the call too) and set directly.
-    const FrameArrays a = scope.arrays = cadre_arrays(f);
+    // The frame is new, made for `count` arguments: its arrays are where its
+    // layout puts them (kept for the end of the call too) and set directly.
+    const FrameArrays a = scope.arrays = cadre_new_arrays(f, static_cast<std::uint16_t>(count));
     for (int i = 1; i <= count; ++i) {
         bytes::put_u32(a.values, 4 * std::size_t(i), win::arena::slot_of(s.block + args[i].offset));
         a.types[i] = args[i].type;

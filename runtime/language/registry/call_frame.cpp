@@ -21,7 +21,7 @@ namespace {
 using win::arena::ptr_of;
 using win::arena::slot_of;
 
-constexpr std::size_t kFrameRoom = 96; // the frame, rounded up
+using cadre_detail::kFrameRoom;
 
 // Native objects named by 32-bit ids: both ways by hash, so that a call,
 // which names several objects, costs the same however many are known. Each
@@ -95,7 +95,8 @@ struct HeldObjects {
 
 static_assert(kFrameRoom % alignof(HeldObjects) == 0 && kFrameRoom == cadre_detail::kHeldAt);
 static_assert(offsetof(HeldObjects, field) == 0);
-constexpr std::size_t kArraysAt = kFrameRoom + (sizeof(HeldObjects) + 7) / 8 * 8;
+using cadre_detail::kArraysAt;
+static_assert(kArraysAt == kFrameRoom + (sizeof(HeldObjects) + 7) / 8 * 8);
 
 // Every frame comes from QRINTERF_pCreeCadre, whose block holds them.
 HeldObjects& held_of(CADREAPPEL* f) {
@@ -255,27 +256,8 @@ void cadre_detail::set_other_object(CADREAPPEL* f, std::size_t field, std::size_
 
 namespace {
 
-// The bytes of a frame for `count` arguments and where its arrays lie.
-struct FrameLayout {
-    std::size_t values, types, lengths, marks, status, result, total;
-    // A copy of the new frame (its first kFrameRoom bytes, then its arrays)
-    // from `pristine` to `block`, the bytes of the whole block.
-    std::size_t pristine, block;
-};
-constexpr FrameLayout layout_of(std::uint16_t count) {
-    const std::size_t n = std::size_t(count) + 1;
-    FrameLayout l{};
-    l.values = kArraysAt;
-    l.types = l.values + 4 * n;
-    l.lengths = l.types + n;
-    l.marks = l.lengths + 2 * n;
-    l.status = l.marks + n + (l.marks + n) % 2;
-    l.result = l.status + 2;
-    l.total = l.result + cadre::kResultCapacity + 1;
-    l.pristine = l.total;
-    l.block = l.pristine + kFrameRoom + (l.total - kArraysAt);
-    return l;
-}
+using cadre_detail::FrameLayout;
+using cadre_detail::layout_of;
 
 // Makes the zero-filled block of a frame for `count` arguments a new frame,
 // and keeps a copy of it for QRINTERF_pCadreDepuis.

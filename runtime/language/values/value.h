@@ -195,6 +195,14 @@ struct VARIABLEVM {
     void write(void* record) const;
 };
 
+// Whether a block's record is of a local it declares itself (no parameter,
+// no name resolved on use, nothing from outside): every activation's record
+// of it is made from the compiled one and only its binding changes, so that
+// it keeps the compiled descriptor.
+inline bool keeps_compiled_descriptor(const VARIABLEVM& v) {
+    return !(v.flags & (varflag::Param | varflag::Resolve | varflag::Outside));
+}
+
 // Storage size of a value (capped at 65535 for arrays).
 std::uint16_t VAL_nTaille(const TypeDescriptor& d, bool element_only, const void* value);
 // Number of elements: 1 for a non-array, the product of the dimensions (16 bits) otherwise.

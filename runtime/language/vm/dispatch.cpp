@@ -541,10 +541,7 @@ std::int16_t wrap16(std::int32_t v) {
         std::int32_t n;                                                                            \
         const std::size_t li = element_index(ip + 2, locals, n);                                   \
         if (!li || end - sp < 2) goto slow;                                                        \
-        const ops::PlainArray a = ops::plain_array(LOCAL_AT(0));                                   \
-        const std::uint8_t* e = ops::plain_element<by_value>(a, n);                                \
-        if (!e) goto slow;                                                                         \
-        ops::set_element<by_value>(*sp, a, e);                                                     \
+        if (!ops::plain_subscript_at<by_value>(ops::plain_array(LOCAL_AT(0)), n, *sp)) goto slow;  \
         ++sp;                                                                                      \
         ip += 3 + li;                                                                              \
         NEXT();                                                                                    \

@@ -843,14 +843,23 @@ step_slow:
         std::memcpy(t->b, sp->b, 10 + 4);
         NEXT();
     }
+    // The call and return leave the stack's top in the loop: only what they
+    // change is read back.
     CASE(CALLN) {
-        OUT_OF_LINE(done, frames::direct_call(ctx, static_cast<std::size_t>(bytes::get_i16(ip)), ip[2], ip + 3));
-        if (!done) goto slow;
+        if (!frames::direct_call(ctx, static_cast<std::size_t>(bytes::get_i16(ip)), ip[2], ip + 3, sp)) goto slow;
+        ip = ctx->ip;
+        code = ip;
+        locals = ctx->locals.records;
+        base = sp;
         NEXT();
     }
     CASE(END) {
-        OUT_OF_LINE(done, frames::direct_return(ctx));
-        if (!done) goto slow;
+        if (!frames::direct_return(ctx, sp)) goto slow;
+        ip = ctx->ip;
+        sp = ctx->sp;
+        code = ctx->code_base;
+        locals = ctx->locals.records;
+        base = ctx->floor();
         NEXT();
     }
 

@@ -170,12 +170,15 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 }
 
 // The frame's end after its exit block: the caller's state back, what the
-// activation held freed.
-[[gnu::always_inline]] inline void leave_frame(VMCONTEXTE* ctx, CodeBlock* block) {
+// activation held freed. `on_top`: the call stack is back at the running
+// frame's link, so that its entry is the one on top.
+[[gnu::always_inline]] inline void leave_frame(VMCONTEXTE* ctx, CodeBlock* block, bool on_top = false) {
     const bool unwind = ctx->unwind_after_exit;
     ctx->unwind_after_exit = false;
     // Read in place: nothing pushes until the frame's members are back.
-    const Frame& f = *static_cast<const Frame*>(ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost));
+    const Frame& f = *static_cast<const Frame*>(
+        on_top ? ctx->cs_pop_known_in_place(sizeof(Frame), kFrameCost)
+               : ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost));
     // The frame's cells and its arguments go first, while the locals' strings
     // that cells may show are still there: what an error left on the stack
     // (temporaries of an expression it interrupted) is freed with them.
@@ -222,7 +225,9 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
     if (!kept || !still_current(*kept, ctx))
         return false;
     CodeBlock* block = kept->block;
-    if (block->direct_arguments != argument_count || sp - ctx->floor() < argument_count ||
+    // The cells above the floor counted in bytes: no division by the cell's size.
+    const auto depth = reinterpret_cast<std::uintptr_t>(sp) - reinterpret_cast<std::uintptr_t>(ctx->floor());
+    if (block->direct_arguments != argument_count || depth < std::size_t(argument_count) * sizeof(CELLULEVM) ||
         !ctx->fits_below_guards(sizeof(Frame), kFrameCost, sp) || DBG_bSurveille())
         return false;
     LocalsDesc locals;
@@ -256,19 +261,21 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
 }
 
 // The common END: the return from a frame of mode 0 that has no exit block
-// to run, no missing result to report and no debugger to tell, `sp` the
-// stack's top. Does what END would and answers true, or answers false
-// having changed nothing.
+// to run, no missing result to report and no debugger to tell, with
+// nothing left on the call stack above its frame, `sp` the stack's top.
+// Does what END would and answers true, or answers false having changed
+// nothing.
 inline bool direct_return(VMCONTEXTE* ctx, CELLULEVM* sp) {
     const CELLULEVM* target = ctx->result_target;
     CodeBlock* block = ctx->procedure;
-    // The missing result is reported by END's handler.
-    if (ctx->frame_mode != 0 || ctx->exit_block || ctx->unwind_after_exit ||
+    // The missing result is reported by END's handler, an entry left
+    // above the frame refused by its pop.
+    if (ctx->frame_mode != 0 || ctx->exit_block || ctx->unwind_after_exit || ctx->cs_used != ctx->frame_link ||
         (ctx->exit_running && ctx->exit_running == ctx->frame_link) ||
         (target && target->type_word() == 0 && block && !block->not_function()) || DBG_bSurveille())
         return false;
     ctx->sp = sp;
-    leave_frame(ctx, block);
+    leave_frame(ctx, block, true);
     return true;
 }
 

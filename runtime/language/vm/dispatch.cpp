@@ -841,6 +841,12 @@ step_slow:
         --sp;
         t->clear();
         std::memcpy(t->b, sp->b, 10 + 4);
+        // The END that follows nearly every RETVAL is taken at once, as
+        // its dispatch would.
+        if (*ip == op_byte(Op::END)) {
+            ++ip;
+            goto end_now;
+        }
         NEXT();
     }
     // The call and return leave the stack's top in the loop: only what they
@@ -854,6 +860,7 @@ step_slow:
         NEXT();
     }
     CASE(END) {
+    end_now:
         if (!frames::direct_return(ctx, sp)) goto slow;
         ip = ctx->ip;
         sp = ctx->sp;

@@ -302,6 +302,14 @@ public:
         cs_cost -= cost;
         return cs_base + cs_used + kEntryHeader;
     }
+    // The same for an entry the caller knows to be on top (the running
+    // frame's, when the call stack is back at its frame link): its kind and
+    // size are not read.
+    const void* cs_pop_known_in_place(std::size_t size, std::size_t cost) {
+        cs_used -= entry_bytes(size);
+        cs_cost -= cost;
+        return cs_base + cs_used + kEntryHeader;
+    }
     // A push of `size` bytes and `cost` units finds room on the call stack
     // and stays within its guard.
     bool cs_fits(std::size_t size, std::size_t cost) const {

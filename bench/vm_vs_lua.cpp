@@ -1,6 +1,6 @@
 // The same programs as bench/vm_vs_lua.lua, on our interpreter: an integer
 // loop, a real arithmetic loop, string concatenation, a recursive call, a loop
-// over an array with subscripts, currency arithmetic and a loop of built-in
+// over an array with subscripts, one over an array of two dimensions, currency arithmetic and a loop of built-in
 // text functions (in a started instance, which they need). Prints
 // "NAME SECONDS VALUE" per program, the median of several runs in CPU time of
 // the process (the clock Lua's os.clock reads); bench/vm_vs_lua.sh runs both
@@ -119,6 +119,54 @@ NEXT:
 DONE:
  REF A
  PUSHI32 1000
+ IDX.VAL
+ RETVAL
+ END
+.end
+.proc AIDX2
+ .param N i32
+ .local K i32
+ .local I i32
+ .local J i32
+ .local A i32[100,10]
+ PUSHI32 1
+ ST.I32 K
+OUTER:
+ LD.I32 N
+ FOR.TEST.I32 K, 1, DONE
+ PUSHI32 1
+ ST.I32 I
+ROWS:
+ PUSHI32 100
+ FOR.TEST.I32 I, 1, NEXT
+ PUSHI32 1
+ ST.I32 J
+COLUMNS:
+ PUSHI32 10
+ FOR.TEST.I32 J, 1, NEXTROW
+ REF A
+ LD.I32 I
+ IDX.REF
+ LD.I32 J
+ IDX.REF
+ REF A
+ LD.I32 I
+ IDX.REF
+ LD.I32 J
+ IDX.VAL
+ LD.I32 K
+ ADD
+ ASSIGN
+ FOR.STEP.I32 J, 1, COLUMNS
+NEXTROW:
+ FOR.STEP.I32 I, 1, ROWS
+NEXT:
+ FOR.STEP.I32 K, 1, OUTER
+DONE:
+ REF A
+ PUSHI32 100
+ IDX.REF
+ PUSHI32 10
  IDX.VAL
  RETVAL
  END
@@ -265,6 +313,7 @@ int main(int argc, char** argv) {
         {"string_concat", "SCAT", 20000},
         {"recursive_call", "FIB", 27},
         {"array_loop", "AIDX", 10000},
+        {"array2_loop", "AIDX2", 10000},
         {"currency", "CUR", 1000000},
         {"text_functions", "STRF", 200000},
     };

@@ -29,6 +29,21 @@ local function aidx(n)
   end
   return a[1000]
 end
+-- Two dimensions as a table of rows.
+local function aidx2(n)
+  local a = {}
+  for i = 1, 100 do
+    local row = {}
+    for j = 1, 10 do row[j] = 0 end
+    a[i] = row
+  end
+  for k = 1, n do
+    for i = 1, 100 do
+      for j = 1, 10 do a[i][j] = a[i][j] + k end
+    end
+  end
+  return a[100][10]
+end
 -- Currency as integers scaled by 10^6.
 local function cur(n)
   local t, p = 0, 1250000
@@ -46,6 +61,7 @@ local programs = {
   {"string_concat", scat, 20000},
   {"recursive_call", fib, 27},
   {"array_loop", aidx, 10000},
+  {"array2_loop", aidx2, 10000},
   {"currency", cur, 1000000},
   {"text_functions", strf, 200000},
 }

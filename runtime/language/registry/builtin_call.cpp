@@ -122,13 +122,17 @@ void convert_value(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a, const std::uin
         copy_value(ctx, s, a, real, 8, type::R8, 8);
         return;
     }
-    case type::DynString:
+    case type::DynString: {
+        // A text variable's string, the commonest argument by reference.
+        const char* text = VAL_pChaineDeSlot(storage);
+        copy_text(ctx, s, a, text ? text : "", VAL_nChaineLongueur(text));
+        return;
+    }
     case type::Fixed:
     case type::LenLed:
     case type::ZText: {
         TypeDescriptor bounded = d;
-        if (d.base() != type::DynString)
-            bounded.length = static_cast<std::uint16_t>(std::min<std::uint32_t>(d.length, cell_room));
+        bounded.length = static_cast<std::uint16_t>(std::min<std::uint32_t>(d.length, cell_room));
         const TextView tv = text_of(storage, bounded.base(), bounded.length);
         copy_text(ctx, s, a, tv.text, tv.length);
         return;
@@ -150,13 +154,14 @@ CELLULEVM read_property(VMCONTEXTE* ctx, const std::uint8_t* field10) {
     return *ctx->pop();
 }
 
-void convert_argument(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a) {
+// Answers true when it read a field's property, which runs code.
+bool convert_argument(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a) {
     const CELLULEVM& c = a.cell;
     if (c.type_word() == type::DynString) {
         // A text value, the commonest argument.
         const char* text = c.string();
         copy_text(ctx, s, a, text ? text : "", VAL_nChaineLongueur(text));
-        return;
+        return false;
     }
     TypeDescriptor d = c.desc();
     const std::uint8_t* storage = c.value();
@@ -166,7 +171,7 @@ void convert_argument(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a) {
         if (d.dim_count()) {
             // An array by reference: its address, dimensions kept.
             copy_value(ctx, s, a, c.b, 4, d.type, 4);
-            return;
+            return false;
         }
         storage = static_cast<const std::uint8_t*>(c.ptr());
         if (!storage)
@@ -175,16 +180,17 @@ void convert_argument(VMCONTEXTE* ctx, ScratchBlock& s, Argument& a) {
         if (d.word() == type::Object) {
             // The object itself is the variable's storage: its address goes.
             copy_value(ctx, s, a, c.b, 4, d.type, 4);
-            return;
+            return false;
         }
     }
     if (d.word() == type::Field) {
         CELLULEVM v = read_property(ctx, storage);
         convert_value(ctx, s, a, v.value(), v.desc(), 10);
         VAL_vLibereCelluleTemporaire(v);
-        return;
+        return true;
     }
     convert_value(ctx, s, a, storage, d, room);
+    return false;
 }
 
 // Writes an output argument back into the variable or field its cell
@@ -308,15 +314,24 @@ void keep_choice(BuiltinSite& site, std::uint16_t code, int count, const Argumen
 // nothing but the earlier result freed, for any other call (a reference, a
 // field, another type, a choice no longer current, a status that the end
 // of a call would act on, no memory for the result), which takes the frame.
-// Made for each count, so that its loops are unrolled.
-template <int count> bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instruction) {
+// Made for each count, so that its loops are unrolled. The site it looked
+// up is left in `site` for the call through a frame.
+template <int count> bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instruction,
+                                      BuiltinSite*& site) {
     if (ctx->sp - ctx->floor() < count || (ctx->state & ~status::Nested))
         return false;
-    const BuiltinSite* site = site_of(ctx, instruction);
+    CELLULEVM* first = ctx->sp - count;
+    // The cells first: a reference, a field or another type takes the frame
+    // without the site's look-up (the frame looks it up itself).
+    for (int i = 0; i < count; ++i) {
+        const std::uint16_t w = first[i].type_word();
+        if (w != type::DynString && w != type::I16 && w != type::I32)
+            return false;
+    }
+    site = site_of(ctx, instruction);
     if (!site || !site->choice.direct || site->code != code || site->count != count ||
         !registry_kept_slot(code, site->choice))
         return false;
-    CELLULEVM* first = ctx->sp - count;
     DirectArgument args[count];
     for (int i = 0; i < count; ++i) {
         const CELLULEVM& c = first[i];
@@ -333,13 +348,11 @@ template <int count> bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const
                 return false;
             a = {nullptr, 0, c.i16()};
             break;
-        case type::I32:
+        default:
             if (site->types[i] != type::I32)
                 return false;
             a = {nullptr, 0, c.i32()};
             break;
-        default:
-            return false;
         }
     }
     // The result buffer: the work buffer when there is one, else the
@@ -367,24 +380,27 @@ template <int count> bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const
 
 // Copies the arguments into the scratch, builds the frame and calls the
 // function through the library registry, with the choice its site kept when
-// it holds.
+// it holds. `known` is the instruction's site when the direct call looked
+// it up already.
 void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, CELLULEVM* first, Argument* args,
-          CallScope& scope, const std::uint8_t* instruction) {
+          CallScope& scope, const std::uint8_t* instruction, BuiltinSite* known) {
+    bool ran_code = false;
     for (int i = 1; i <= count; ++i) {
         args[i].cell = first[i - 1];
-        convert_argument(ctx, s, args[i]);
+        ran_code |= convert_argument(ctx, s, args[i]);
     }
 
     CADREAPPEL* f = scope.make_frame(static_cast<std::uint16_t>(count));
     if (!f)
         raise(ctx, msg::PasAssezDeMemoire, msg::AppelFonctionStandard);
-    // The site is looked up now: reading the arguments may have run code
-    // that made other sites in the block.
-    BuiltinSite* site = site_of(ctx, instruction);
+    // The site is looked up now when reading the arguments ran code (a
+    // field's property), which may have made other sites in the block or
+    // freed it.
+    BuiltinSite* site = known && !ran_code ? known : site_of(ctx, instruction);
     bool kept = site && site->choice.generation == QRINTERF_nGeneration() && site->code == code && site->count == count;
-    // The frame is new, made for `count` arguments: its arrays are found
-    // once (for the end of the call too) and set directly.
-    const FrameArrays a = scope.arrays = cadre_arrays(f);
+    // The frame is new, made for `count` arguments: its arrays are where its
+    // layout puts them (kept for the end of the call too) and set directly.
+    const FrameArrays a = scope.arrays = cadre_new_arrays(f, static_cast<std::uint16_t>(count));
     for (int i = 1; i <= count; ++i) {
         bytes::put_u32(a.values, 4 * std::size_t(i), win::arena::slot_of(s.block + args[i].offset));
         a.types[i] = args[i].type;
@@ -465,7 +481,8 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
 }
 
 // The call through a frame.
-[[gnu::noinline]] void call_with_frame(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction) {
+[[gnu::noinline]] void call_with_frame(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction,
+                                      BuiltinSite* known) {
     if (count > cadre::kMaxArguments)
         raise(ctx, msg::TropDeParametres, msg::AppelFonctionStandard);
     if (ctx->result.type_word() == type::DynString) // only a text cell can hold a temporary
@@ -488,7 +505,7 @@ void finish(VMCONTEXTE* ctx, int count, CELLULEVM* first, Argument* args, CADREA
     Argument args[cadre::kMaxArguments + 1];
     CELLULEVM* first = ctx->cells(count);
     try {
-        call(ctx, code, count, s, first, args, scope, instruction);
+        call(ctx, code, count, s, first, args, scope, instruction, known);
     } catch (const VmAbandon& a) {
         // An error raised by the call: its arguments are done with.
         if (a.ctx == ctx && (a.code == abandon::Handler || a.code == abandon::Error || a.code == abandon::NoHandler))
@@ -504,23 +521,24 @@ BuiltinSite* VM_pSiteFonction(VMCONTEXTE* ctx, const std::uint8_t* instruction) 
 
 void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction) {
     static_assert(kDirectArguments == 3);
+    BuiltinSite* known = nullptr;
     switch (count) {
     case 1:
-        if (call_direct<1>(ctx, code, instruction))
+        if (call_direct<1>(ctx, code, instruction, known))
             return;
         break;
     case 2:
-        if (call_direct<2>(ctx, code, instruction))
+        if (call_direct<2>(ctx, code, instruction, known))
             return;
         break;
     case 3:
-        if (call_direct<3>(ctx, code, instruction))
+        if (call_direct<3>(ctx, code, instruction, known))
             return;
         break;
     default:
         break;
     }
-    call_with_frame(ctx, code, count, instruction);
+    call_with_frame(ctx, code, count, instruction, known);
 }
 
 } // namespace qx

@@ -21,7 +21,7 @@ namespace {
 using win::arena::ptr_of;
 using win::arena::slot_of;
 
-constexpr std::size_t kFrameRoom = 96; // the frame, rounded up
+using cadre_detail::kFrameRoom;
 
 // Native objects named by 32-bit ids: both ways by hash, so that a call,
 // which names several objects, costs the same however many are known. Each
@@ -95,7 +95,8 @@ struct HeldObjects {
 
 static_assert(kFrameRoom % alignof(HeldObjects) == 0 && kFrameRoom == cadre_detail::kHeldAt);
 static_assert(offsetof(HeldObjects, field) == 0);
-constexpr std::size_t kArraysAt = kFrameRoom + (sizeof(HeldObjects) + 7) / 8 * 8;
+using cadre_detail::kArraysAt;
+static_assert(kArraysAt == kFrameRoom + (sizeof(HeldObjects) + 7) / 8 * 8);
 
 // Every frame comes from QRINTERF_pCreeCadre, whose block holds them.
 HeldObjects& held_of(CADREAPPEL* f) {
@@ -134,7 +135,9 @@ void keep(HeldObjects& h, void* object, std::uint32_t id) {
     h.kept[h.kept_count++] = KeptObject{object, id};
 }
 
-win::BOOL store(CADREAPPEL* f, std::uint8_t k, const void* value, std::uint32_t n, bool set_kind = true) {
+// Inline in each setter, so that its copy has a fixed size.
+[[gnu::always_inline]] inline win::BOOL store(CADREAPPEL* f, std::uint8_t k, const void* value, std::uint32_t n,
+                                              bool set_kind = true) {
     if (!QRINTERF_bTypeAccepte(f, k))
         return win::FALSE;
     auto* buffer = static_cast<std::uint8_t*>(ptr_of(cadre_u32(f, cadre::ResultBuffer)));
@@ -253,27 +256,8 @@ void cadre_detail::set_other_object(CADREAPPEL* f, std::size_t field, std::size_
 
 namespace {
 
-// The bytes of a frame for `count` arguments and where its arrays lie.
-struct FrameLayout {
-    std::size_t values, types, lengths, marks, status, result, total;
-    // A copy of the new frame (its first kFrameRoom bytes, then its arrays)
-    // from `pristine` to `block`, the bytes of the whole block.
-    std::size_t pristine, block;
-};
-FrameLayout layout_of(std::uint16_t count) {
-    const std::size_t n = std::size_t(count) + 1;
-    FrameLayout l;
-    l.values = kArraysAt;
-    l.types = l.values + 4 * n;
-    l.lengths = l.types + n;
-    l.marks = l.lengths + 2 * n;
-    l.status = l.marks + n + (l.marks + n) % 2;
-    l.result = l.status + 2;
-    l.total = l.result + cadre::kResultCapacity + 1;
-    l.pristine = l.total;
-    l.block = l.pristine + kFrameRoom + (l.total - kArraysAt);
-    return l;
-}
+using cadre_detail::FrameLayout;
+using cadre_detail::layout_of;
 
 // Makes the zero-filled block of a frame for `count` arguments a new frame,
 // and keeps a copy of it for QRINTERF_pCadreDepuis.
@@ -297,6 +281,16 @@ CADREAPPEL* init_frame(std::uint8_t* block, std::uint16_t count) {
     return f;
 }
 
+// Puts the copy of the new frame back in its block.
+[[gnu::always_inline]] inline void put_back(std::uint8_t* block, const FrameLayout& l) {
+    std::memcpy(block, block + l.pristine, kFrameRoom);
+    std::memcpy(block + kArraysAt, block + l.pristine + kFrameRoom, l.total - kArraysAt);
+}
+template <std::uint16_t count> void put_back(std::uint8_t* block) {
+    static constexpr FrameLayout l = layout_of(count);
+    put_back(block, l);
+}
+
 } // namespace
 
 CADREAPPEL* QRINTERF_pCreeCadre(std::uint16_t count) {
@@ -312,11 +306,16 @@ CADREAPPEL* QRINTERF_pCadreDepuis(CADREAPPEL* spare, std::uint16_t spare_count, 
         return QRINTERF_pCreeCadre(count);
     }
     // The copy of the new frame made in this block put back; the ids kept
-    // from the spare's calls stay.
+    // from the spare's calls stay. Copies of a fixed size for the counts
+    // that calls mostly have.
     auto* block = reinterpret_cast<std::uint8_t*>(spare);
-    const FrameLayout l = layout_of(count);
-    std::memcpy(block, block + l.pristine, kFrameRoom);
-    std::memcpy(block + kArraysAt, block + l.pristine + kFrameRoom, l.total - kArraysAt);
+    switch (count) {
+    case 0: put_back<0>(block); break;
+    case 1: put_back<1>(block); break;
+    case 2: put_back<2>(block); break;
+    case 3: put_back<3>(block); break;
+    default: put_back(block, layout_of(count)); break;
+    }
     return spare;
 }
 

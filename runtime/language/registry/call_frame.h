@@ -129,6 +129,41 @@ struct FrameArrays {
                cadre_u32(f, cadre::Status) == slot(status) && cadre_u16(f, cadre::LastArgument) == last;
     }
 };
+namespace cadre_detail {
+// The block of a frame: the frame rounded up, what the block holds of its
+// objects (call_frame.cpp), then the arrays.
+constexpr std::size_t kFrameRoom = 96, kArraysAt = kFrameRoom + 216;
+// The bytes of a frame for `count` arguments and where its arrays lie.
+struct FrameLayout {
+    std::size_t values, types, lengths, marks, status, result, total;
+    // A copy of the new frame (its first kFrameRoom bytes, then its arrays)
+    // from `pristine` to `block`, the bytes of the whole block.
+    std::size_t pristine, block;
+};
+constexpr FrameLayout layout_of(std::uint16_t count) {
+    const std::size_t n = std::size_t(count) + 1;
+    FrameLayout l{};
+    l.values = kArraysAt;
+    l.types = l.values + 4 * n;
+    l.lengths = l.types + n;
+    l.marks = l.lengths + 2 * n;
+    l.status = l.marks + n + (l.marks + n) % 2;
+    l.result = l.status + 2;
+    l.total = l.result + cadre::kResultCapacity + 1;
+    l.pristine = l.total;
+    l.block = l.pristine + kFrameRoom + (l.total - kArraysAt);
+    return l;
+}
+} // namespace cadre_detail
+
+// The arrays of a frame as QRINTERF_pCreeCadre and QRINTERF_pCadreDepuis
+// make it for `count` arguments, found from its layout: what cadre_arrays
+// finds in a new frame, without reading its fields.
+inline FrameArrays cadre_new_arrays(CADREAPPEL* f, std::uint16_t count) {
+    const cadre_detail::FrameLayout l = cadre_detail::layout_of(count);
+    auto* b = reinterpret_cast<std::uint8_t*>(f);
+    return {b + l.values, b + l.types, b + l.lengths, b + l.marks, b + l.status, count, win::arena::range_view()};
+}
 inline FrameArrays cadre_arrays(const CADREAPPEL* f) {
     using namespace cadre_detail;
     const win::arena::RangeView r = win::arena::range_view();

@@ -330,13 +330,28 @@ win::BOOL QRINTERF_bConvertitArguments(CADREAPPEL* f, const SYNTAXE* s) {
     return win::TRUE;
 }
 
+namespace {
+
+// A text result made a temporary string whose slot goes into the result
+// slot. Out of line: the other kinds need no registers saved.
+[[gnu::noinline]] void text_result(const CADREAPPEL* f, void* slot, const std::uint8_t* buffer) {
+    const std::uint32_t n = std::min(cadre_u32(f, cadre::ResultLength), kLongestResultText);
+    char* s = n ? VAL_pChaineAlloue(frame_context(f), reinterpret_cast<const char*>(buffer), n, true) : nullptr;
+    VAL_vChaineVersSlot(slot, s);
+}
+
+} // namespace
+
 int QRINTERF_nRenvoieResultat(CADREAPPEL* f) {
+    using cadre_detail::array_at;
     const std::uint8_t k = f->b[cadre::ResultKind];
-    const FrameArrays a = cadre_arrays(f);
-    void* slot = a.has(0) ? a.value(0) : nullptr;
+    // The arrays of the result slot (index 0, always within the frame's
+    // count), each read once.
+    const win::arena::RangeView r = win::arena::range_view();
+    void* slot = r.ptr_of(bytes::get_u32(array_at(f, cadre::Values, r), 0));
     if (k == kind::None || !slot)
         return fail::None;
-    const auto* buffer = static_cast<const std::uint8_t*>(a.range.ptr_of(cadre_u32(f, cadre::ResultBuffer)));
+    const auto* buffer = static_cast<const std::uint8_t*>(r.ptr_of(cadre_u32(f, cadre::ResultBuffer)));
     std::uint8_t t = 0;
     std::uint16_t length = 0;
     switch (k) {
@@ -351,13 +366,10 @@ int QRINTERF_nRenvoieResultat(CADREAPPEL* f) {
     case kind::Real:
         std::memmove(slot, buffer, 8), t = type::R8, length = 8;
         break;
-    case kind::Text: {
-        const std::uint32_t n = std::min(cadre_u32(f, cadre::ResultLength), kLongestResultText);
-        char* s = n ? VAL_pChaineAlloue(frame_context(f), reinterpret_cast<const char*>(buffer), n, true) : nullptr;
-        VAL_vChaineVersSlot(slot, s);
+    case kind::Text:
+        text_result(f, slot, buffer);
         t = type::DynString, length = 4;
         break;
-    }
     case kind::Value:
         std::memmove(slot, buffer, 4), t = type::Memo, length = 4;
         break;
@@ -373,10 +385,11 @@ int QRINTERF_nRenvoieResultat(CADREAPPEL* f) {
         break;
     default: return fail::Result;
     }
-    a.types[0] = t;
-    bytes::put_u16(a.lengths, 0, length);
-    if (a.marks[0] != cadre::Closed)
-        a.marks[0] = cadre::Written;
+    array_at(f, cadre::Types, r)[0] = t;
+    bytes::put_u16(array_at(f, cadre::Lengths, r), 0, length);
+    std::uint8_t* marks = array_at(f, cadre::Marks, r);
+    if (marks[0] != cadre::Closed)
+        marks[0] = cadre::Written;
     return fail::None;
 }
 

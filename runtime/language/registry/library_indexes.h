@@ -18,10 +18,35 @@ constexpr std::uint32_t DllNonTrouvee = 2700, AppelFonctionStandard = 2601, Trop
 // moved): the choices kept by call sites are made again.
 void registry_changed();
 
+// The registry's own state (library_registry.cpp), visible here so that a
+// call's check of its kept choice is inline.
+namespace registry_detail {
+struct State {
+    TABLELIB* table = nullptr;
+    std::uint32_t broadcast = 0;
+    char* broadcast_text = nullptr; // low arena, so that its address fits the word
+    const ACCESMOTEUR* engine = nullptr;
+    std::uint32_t engine_instance = 0;
+    std::uint64_t generation = 1;
+};
+extern State state;
+} // namespace registry_detail
+
 // The slot of the library of a choice kept for function `code` while it
 // holds: the registry in the choice's generation, the library ready and its
 // record for the code the one chosen. Null otherwise.
-LIBRAIRIE* registry_kept_slot(std::uint16_t code, const KeptSyntax& choice);
+inline LIBRAIRIE* registry_kept_slot(std::uint16_t code, const KeptSyntax& choice) {
+    const registry_detail::State& r = registry_detail::state;
+    const auto library = static_cast<std::uint16_t>(code >> 8);
+    const unsigned n = code & 0xFFu;
+    if (choice.generation != r.generation || !r.table || library >= r.table->slot_count)
+        return nullptr;
+    LIBRAIRIE* s = &r.table->slots[library];
+    if (!(s->flags & slotflag::Initialised) || !s->module || n == 0 || n > s->functions.count ||
+        static_cast<const ENTREENOMS*>(s->functions.records) + (n - 1) != choice.record)
+        return nullptr;
+    return s;
+}
 
 // The work buffer that a library's function is given as its result buffer
 // and its capacity C; null when there is none (the frame's own 50 bytes are

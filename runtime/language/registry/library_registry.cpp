@@ -21,19 +21,13 @@
 
 namespace qx {
 
+registry_detail::State registry_detail::state;
+
 namespace {
 
 constexpr std::size_t kBroadcastText = 264;
 
-struct Registry {
-    TABLELIB* table = nullptr;
-    std::uint32_t broadcast = 0;
-    char* broadcast_text = nullptr; // low arena, so that its address fits the word
-    const ACCESMOTEUR* engine = nullptr;
-    std::uint32_t engine_instance = 0;
-    std::uint64_t generation = 1;
-};
-Registry registry;
+registry_detail::State& registry = registry_detail::state;
 
 // Short names of the libraries in messages when a slot has no file name.
 const char* short_name(std::uint16_t n) {
@@ -165,16 +159,6 @@ std::uint16_t registry_data_tag() {
 void registry_changed() { ++registry.generation; }
 
 std::uint64_t QRINTERF_nGeneration() { return registry.generation; }
-
-LIBRAIRIE* registry_kept_slot(std::uint16_t code, const KeptSyntax& choice) {
-    LIBRAIRIE* s = slot_of(registry.table, static_cast<std::uint16_t>(code >> 8));
-    const unsigned n = code & 0xFFu;
-    if (choice.generation != registry.generation || !s || !(s->flags & slotflag::Initialised) || !s->module ||
-        n == 0 || n > s->functions.count ||
-        static_cast<const ENTREENOMS*>(s->functions.records) + (n - 1) != choice.record)
-        return nullptr;
-    return s;
-}
 
 bool registry_grow_slots(TABLELIB* t, std::uint16_t count) {
     if (count <= t->slot_count)

@@ -257,8 +257,6 @@ void VAL_vChaineSetTemporaire(char* s, bool temporary) {
 }
 bool VAL_bChaineGlobale(const char* s) { return s && (base_of(s)[0] & kKindGlobal); }
 
-char* VAL_pChaineDeSlot(const void* slot) { return static_cast<char*>(win::arena::ptr_of(bytes::get_u32(slot))); }
-void VAL_vChaineVersSlot(void* slot, char* s) { bytes::put_u32(slot, 0, win::arena::slot_of(s)); }
 
 void VAL_vChaineLibere(char* s) {
     if (!s)

@@ -9,6 +9,7 @@
 // of its own. Both live in the low arena, so that a string fits a 4-byte slot.
 #pragma once
 
+#include "layer/arena.h"
 #include "layer/bytes.h"
 
 #include <cstddef>
@@ -37,9 +38,10 @@ inline bool VAL_bChaineTemporaire(const char* s) { return s && s[-3] == 1; }
 void VAL_vChaineSetTemporaire(char* s, bool temporary);
 bool VAL_bChaineGlobale(const char* s); // the kind that owns a block of its own
 
-// 4-byte slots holding a string (a variable, a cell's value): read and write.
-char* VAL_pChaineDeSlot(const void* slot);
-void VAL_vChaineVersSlot(void* slot, char* s);
+// 4-byte slots holding a string (a variable, a cell's value): read and
+// write, inline (every text argument and result goes through them).
+inline char* VAL_pChaineDeSlot(const void* slot) { return static_cast<char*>(win::arena::ptr_of(bytes::get_u32(slot))); }
+inline void VAL_vChaineVersSlot(void* slot, char* s) { bytes::put_u32(slot, 0, win::arena::slot_of(s)); }
 
 // Frees a string of either kind (nullptr ignored).
 void VAL_vChaineLibere(char* s);

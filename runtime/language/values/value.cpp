@@ -218,7 +218,11 @@ void VAL_vEmpileReference(VMCONTEXTE* ctx, void* address, const TypeDescriptor& 
     ctx->push()->set_reference(win::arena::slot_of(address), d);
 }
 
-void VM_vSetResultat(VMCONTEXTE* ctx, std::uint8_t t, std::uint16_t length, const void* value) {
+namespace {
+
+// VM_vSetResultat when the cell holds a text or the value is one: out of
+// line, so that the commoner numbers save no registers.
+[[gnu::noinline]] void set_result_text(VMCONTEXTE* ctx, std::uint8_t t, std::uint16_t length, const void* value) {
     CELLULEVM& r = ctx->result;
     if (r.type_word() == type::DynString) // only a text cell can hold a temporary
         VAL_vLibereCelluleTemporaire(r);
@@ -228,9 +232,22 @@ void VM_vSetResultat(VMCONTEXTE* ctx, std::uint8_t t, std::uint16_t length, cons
         r.set_string(s);
         return;
     }
-    std::size_t n = kTypeSize[t & type::BaseMask];
-    if (value && n)
-        std::memcpy(r.value(), value, n);
+    if (value)
+        copy_type_bytes(r.value(), value, kTypeSize[t & type::BaseMask]);
+    r.b[10] = t;
+}
+
+} // namespace
+
+void VM_vSetResultat(VMCONTEXTE* ctx, std::uint8_t t, std::uint16_t length, const void* value) {
+    CELLULEVM& r = ctx->result;
+    if (r.type_word() == type::DynString || t == type::Fixed || t == type::ZText) [[unlikely]] {
+        set_result_text(ctx, t, length, value);
+        return;
+    }
+    r.clear();
+    if (value)
+        copy_type_bytes(r.value(), value, kTypeSize[t & type::BaseMask]);
     r.b[10] = t;
 }
 

@@ -145,6 +145,20 @@ inline void set_number_value(CELLULEVM& c, const std::uint8_t* v, std::uint8_t t
     }
 }
 
+// Copies the n bytes of a value of a base type (n from kTypeSize: 0, 1, 2,
+// 4, 6, 8 or 10) by fixed-size moves: a copy of a variable size is a call.
+inline void copy_type_bytes(std::uint8_t* out, const void* value, std::size_t n) {
+    switch (n) {
+    case 1: std::memcpy(out, value, 1); break;
+    case 2: std::memcpy(out, value, 2); break;
+    case 4: std::memcpy(out, value, 4); break;
+    case 6: std::memcpy(out, value, 6); break;
+    case 8: std::memcpy(out, value, 8); break;
+    case 10: std::memcpy(out, value, 10); break;
+    default: break;
+    }
+}
+
 // The cell of a value pushed as its bytes (VAL_vEmpileBrut): an array's
 // slot with its whole descriptor, otherwise the value's 1, 2, 4, 8 or 10
 // bytes (a type without storage of its own copies nothing rather than read
@@ -156,9 +170,8 @@ inline void set_raw_value(CELLULEVM& c, const void* value, const TypeDescriptor&
         c.set_desc(d);
         return;
     }
-    const std::size_t n = kTypeSize[d.base()];
-    if (value && n)
-        std::memcpy(c.value(), value, n);
+    if (value)
+        copy_type_bytes(c.value(), value, kTypeSize[d.base()]);
     c.b[10] = d.type;
     c.b[11] = d.ext;
     bytes::put_u16(c.b, 12, d.length);
@@ -181,6 +194,14 @@ struct VARIABLEVM {
     // Writes the record in its 49-byte form (the value slot as compiled).
     void write(void* record) const;
 };
+
+// Whether a block's record is of a local it declares itself (no parameter,
+// no name resolved on use, nothing from outside): every activation's record
+// of it is made from the compiled one and only its binding changes, so that
+// it keeps the compiled descriptor.
+inline bool keeps_compiled_descriptor(const VARIABLEVM& v) {
+    return !(v.flags & (varflag::Param | varflag::Resolve | varflag::Outside));
+}
 
 // Storage size of a value (capped at 65535 for arrays).
 std::uint16_t VAL_nTaille(const TypeDescriptor& d, bool element_only, const void* value);

@@ -98,8 +98,9 @@ std::int16_t wrap16(std::int32_t v) {
     // Element statements: those of the running block's code, found by its
     // table of offsets (read again whenever the code may have changed).
     const std::uint8_t* elements_code = nullptr;
-    const std::uint16_t* elements_at = nullptr;
+    const std::uint32_t* elements_at = nullptr;
     const ElementStatement* elements_entries = nullptr;
+    const ElementStatement* element_now = nullptr; // the one running
 
 // Operands at the instruction pointer (just past the opcode byte).
 #define LOCAL_AT(at) ops::operand_local(locals, ip + (at))
@@ -122,6 +123,14 @@ std::int16_t wrap16(std::int32_t v) {
                                          FUSED_ENTRY(ELEM_UPDATE)
                                              FUSED_ENTRY(STATEMENT)
                                              FUSED_ENTRY(STR_APPEND_K) FUSED_ENTRY(STR_APPEND_L)});
+    // The typed forms of the element statements (element_statements.h).
+    static void* const element_labels[] = {
+        &&element_None,
+#define ELEMENT_LABEL(name, shape, t, declared) &&element_##name,
+        QX_TYPED_ELEMENT_FORMS(ELEMENT_LABEL)
+#undef ELEMENT_LABEL
+    };
+    static_assert(std::size(element_labels) == element::TypedCount, "a label for every typed form");
     // The steps of a fused statement (fused_statements.h).
     static void* const step_labels[] = {
 #define STEP_LABEL(name) &&step_##name,
@@ -531,24 +540,18 @@ std::int16_t wrap16(std::int32_t v) {
         std::int32_t n;                                                                            \
         const std::size_t li = element_index(ip + 2, locals, n);                                   \
         if (!li || end - sp < 2) goto slow;                                                        \
-        const ops::PlainArray a = ops::plain_array(LOCAL_AT(0));                                   \
-        const std::uint8_t* e = ops::plain_element<by_value>(a, n);                                \
-        if (!e) goto slow;                                                                         \
-        ops::set_element<by_value>(*sp, a, e);                                                     \
+        if (!ops::plain_subscript_at<by_value>(ops::plain_array(LOCAL_AT(0)), n, *sp)) goto slow;  \
         ++sp;                                                                                      \
         ip += 3 + li;                                                                              \
         NEXT();                                                                                    \
     }
     FUSED_SUBSCRIPT(REF_IDX_VAL, true)
     FUSED_SUBSCRIPT(REF_IDX_REF, false)
-    // The element statements (element_statements.h), out of line.
-    // The typed forms inline; when one of their checks fails (nothing
-    // changed), the general form out of line.
-#define TYPED_ELEMENT_CASE(name, shape, t)                                                         \
-    case element::name:                                                                            \
-        next = element::typed_##shape<type::t>(*s, locals, ip);                                    \
-        break;
-#define ELEMENT_STATEMENT(name, cells, general)                                                    \
+    // The element statements (element_statements.h): the typed form the load
+    // gave the statement runs inline; when one of its checks fails (nothing
+    // changed), or it has none, the general form out of line, then the
+    // instructions.
+#define ELEMENT_STATEMENT(name, cells)                                                             \
     FUSED_CASE(name) {                                                                             \
         if (code != elements_code) [[unlikely]] {                                                  \
             const CodeBlock* b = ctx->procedure;                                                   \
@@ -557,26 +560,45 @@ std::int16_t wrap16(std::int32_t v) {
             elements_at = b->elements.at.data();                                                   \
             elements_entries = b->elements.entries.data();                                         \
         }                                                                                          \
-        const std::uint16_t k = elements_at[ip - 1 - code];                                        \
+        const std::uint32_t k = ElementStatements::index_of(elements_at[ip - 1 - code]);           \
         if (!k || end - sp < cells) goto slow;                                                     \
-        const ElementStatement* s = elements_entries + (k - 1);                                    \
-        const std::uint8_t* next = nullptr;                                                        \
-        switch (s->typed) {                                                                        \
-            QX_TYPED_ELEMENT_FORMS(TYPED_ELEMENT_CASE)                                             \
-        default:                                                                                   \
-            break;                                                                                 \
-        }                                                                                          \
-        if (!next) {                                                                               \
-            SAVE_STATE();                                                                          \
-            next = general(*s, locals, ip);                                                        \
-            LOAD_STATE();                                                                          \
-            if (!next) goto slow;                                                                  \
-        }                                                                                          \
-        ip = next;                                                                                 \
+        element_now = elements_entries + (k - 1);                                                  \
+        ELEMENT_FORM_DISPATCH();                                                                   \
+    }
+#if QX_THREADED_DISPATCH
+#define ELEMENT_FORM_DISPATCH() goto* element_labels[element_now->typed]
+#else
+#define TYPED_ELEMENT_GOTO(name, shape, t, declared)                                               \
+    case element::name:                                                                            \
+        goto element_##name;
+#define ELEMENT_FORM_DISPATCH()                                                                    \
+    switch (element_now->typed) {                                                                  \
+        QX_TYPED_ELEMENT_FORMS(TYPED_ELEMENT_GOTO)                                                 \
+    default:                                                                                       \
+        goto element_None;                                                                         \
+    }
+#endif
+    ELEMENT_STATEMENT(ELEM_SET, 2)
+    ELEMENT_STATEMENT(ELEM_UPDATE, 3)
+// Past the statement: its length is read from the offset table, not from
+// the entry, so that the next dispatch does not wait for the entry's reads.
+#define PAST_ELEMENT_STATEMENT() ip += ElementStatements::length_of(elements_at[ip - 1 - code]) - 1
+#define TYPED_ELEMENT_FORM(name, shape, t, declared)                                               \
+    element_##name : {                                                                             \
+        if (!element::typed_##shape<type::t, declared>(*element_now, locals)) goto element_None;   \
+        PAST_ELEMENT_STATEMENT();                                                                  \
         NEXT();                                                                                    \
     }
-    ELEMENT_STATEMENT(ELEM_SET, 2, element_set)
-    ELEMENT_STATEMENT(ELEM_UPDATE, 3, element_update)
+    QX_TYPED_ELEMENT_FORMS(TYPED_ELEMENT_FORM)
+element_None : {
+    SAVE_STATE();
+    const bool done = element_now->form >= ElementStatement::Form::Add ? element_update(*element_now, locals)
+                                                                        : element_set(*element_now, locals);
+    LOAD_STATE();
+    if (!done) goto slow;
+    PAST_ELEMENT_STATEMENT();
+    NEXT();
+}
     // Fused: an expression statement (fused_statements.h), computed in the
     // slots and stored at once when the stack has the room its instructions
     // need and every guard holds; otherwise (nothing changed before the
@@ -916,7 +938,10 @@ slow:
 #undef SAVE_STATE
 #undef LOAD_STATE
 #undef ELEMENT_STATEMENT
-#undef TYPED_ELEMENT_CASE
+#undef TYPED_ELEMENT_FORM
+#undef PAST_ELEMENT_STATEMENT
+#undef TYPED_ELEMENT_GOTO
+#undef ELEMENT_FORM_DISPATCH
 #undef SIZE_I32
 #undef SIZE_I16
 #undef SIZE_R8

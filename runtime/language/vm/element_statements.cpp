@@ -133,12 +133,22 @@ bool declared_operand(const CodeBlock& b, ElementOperand& o) {
     return o.word < 32 && ((o.types >> o.word) & 1);
 }
 
-// The typed form of a statement on elements of type code t, 0 for none.
-element::Typed typed_of(std::uint8_t t, Form form, bool same) {
+// Whether a local (valid, as declared_array and declared_operand found) is
+// one the block declares itself; a constant operand counts as one.
+bool own_local(const CodeBlock& b, std::int16_t local) {
+    return keeps_compiled_descriptor(b.locals[static_cast<std::size_t>(local)]);
+}
+bool own_operand(const CodeBlock& b, const ElementOperand& o) { return !o.size || own_local(b, o.local); }
+
+// The typed form of a statement on elements of type code t, 0 for none;
+// `own`: every local of it is one the block declares.
+element::Typed typed_of(std::uint8_t t, Form form, bool same, bool own) {
     const bool update = form == Form::Add || form == Form::Subtract || form == Form::Multiply;
     const int shape = !update ? 0 : same ? 1 : 2;
     const int column = t == type::I16 ? 0 : t == type::I32 ? 1 : t == type::R8 ? 2 : -1;
-    return column < 0 ? element::None : static_cast<element::Typed>(1 + 3 * shape + column);
+    if (column < 0)
+        return element::None;
+    return static_cast<element::Typed>(1 + 3 * shape + column + (own ? element::OnDeclared : 0));
 }
 
 } // namespace
@@ -190,39 +200,41 @@ bool add_element_statement(CodeBlock& block, std::size_t offset) {
     s.length = static_cast<std::uint16_t>(at - offset);
     const std::uint8_t element = declared_array(block, s.a, s.declared_a);
     const bool update = s.form == Form::Add || s.form == Form::Subtract || s.form == Form::Multiply;
+    const bool other = update && !s.same;
     if (element && typed_form(element, s.form, s.x.value.type) && declared_operand(block, s.i) &&
         declared_operand(block, s.x) &&
-        (!update || s.same || (declared_array(block, s.b, s.declared_b) == element && declared_operand(block, s.j))))
-        s.typed = typed_of(element, s.form, s.same);
+        (!other || (declared_array(block, s.b, s.declared_b) == element && declared_operand(block, s.j)))) {
+        const bool own = own_local(block, s.a) && own_operand(block, s.i) && own_operand(block, s.x) &&
+                         (!other || (own_local(block, s.b) && own_operand(block, s.j)));
+        s.typed = typed_of(element, s.form, s.same, own);
+    }
     ElementStatements& t = block.elements;
     if (t.at.empty())
         t.at.assign(block.code_size, 0);
     t.entries.push_back(s);
-    t.at[offset] = static_cast<std::uint16_t>(t.entries.size());
+    t.at[offset] = static_cast<std::uint32_t>(t.entries.size()) | std::uint32_t(s.length) << 16;
     return true;
 }
 
-const std::uint8_t* element_set(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip) {
+bool element_set(const ElementStatement& s, const VARIABLEVM* locals) {
     ops::PlainNumber n, v;
     if (!read_operand(s.i, locals, n) || !read_operand(s.x, locals, v))
-        return nullptr;
+        return false;
     const ops::PlainArray a = ops::plain_array(ops::local_at(locals, s.a));
     std::uint8_t* e = ops::plain_element<false>(a, n.i);
     const std::uint16_t t = a.type & type::BaseMask;
-    if (!e || !(s.form == Form::Assign ? ops::store_plain_number(e, t, v)
-                                       : ops::plain_compound(e, t, v, s.form == Form::AddTo)))
-        return nullptr;
-    return ip - 1 + s.length;
+    return e && (s.form == Form::Assign ? ops::store_plain_number(e, t, v)
+                                        : ops::plain_compound(e, t, v, s.form == Form::AddTo));
 }
 
-const std::uint8_t* element_update(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip) {
+bool element_update(const ElementStatement& s, const VARIABLEVM* locals) {
     ops::PlainNumber n, m, v, y;
     if (!read_operand(s.i, locals, n) || !read_operand(s.x, locals, y))
-        return nullptr;
+        return false;
     // a[i] = a[i] op x: the element is found once (an element read by value
     // passes every check of one by reference).
     if (!s.same && !read_operand(s.j, locals, m))
-        return nullptr;
+        return false;
     const ops::PlainArray b = ops::plain_array(ops::local_at(locals, s.b));
     std::uint8_t* eb = ops::plain_element<true>(b, s.same ? n.i : m.i);
     ops::PlainArray a = b;
@@ -234,10 +246,8 @@ const std::uint8_t* element_update(const ElementStatement& s, const VARIABLEVM* 
     const ops::Arith op = s.form == Form::Add ? ops::Arith::Add
                           : s.form == Form::Subtract ? ops::Arith::Sub
                                                      : ops::Arith::Mul;
-    if (!ea || !eb || !ops::stored_plain_number(eb, b.type & type::BaseMask, v) ||
-        !ops::plain_number_arithmetic(v, y, op) || !ops::store_plain_number(ea, a.type & type::BaseMask, v))
-        return nullptr;
-    return ip - 1 + s.length;
+    return ea && eb && ops::stored_plain_number(eb, b.type & type::BaseMask, v) &&
+           ops::plain_number_arithmetic(v, y, op) && ops::store_plain_number(ea, a.type & type::BaseMask, v);
 }
 
 } // namespace qx

@@ -54,20 +54,29 @@ bool add_element_statement(CodeBlock& block, std::size_t offset);
 namespace element {
 
 // The typed forms a load gives a statement (ElementStatement::typed), by
-// their shape (a[i] = x, += x, -= x; a[i] = a[i] op x; a[i] = b[j] op x)
-// and the arrays' element type, in that order.
+// their shape (a[i] = x, += x, -= x; a[i] = a[i] op x; a[i] = b[j] op x),
+// the arrays' element type and whether every local of the statement is one
+// the block declares (no parameter, no name resolved on use, nothing from
+// outside: its record keeps the compiled descriptor in every activation, so
+// that only its binding is checked), in that order.
 // clang-format off
 #define QX_TYPED_ELEMENT_FORMS(X) \
-    X(SetI16, set, I16) X(SetI32, set, I32) X(SetR8, set, R8) \
-    X(SameI16, same, I16) X(SameI32, same, I32) X(SameR8, same, R8) \
-    X(OtherI16, other, I16) X(OtherI32, other, I32) X(OtherR8, other, R8)
+    X(SetI16, set, I16, false) X(SetI32, set, I32, false) X(SetR8, set, R8, false) \
+    X(SameI16, same, I16, false) X(SameI32, same, I32, false) X(SameR8, same, R8, false) \
+    X(OtherI16, other, I16, false) X(OtherI32, other, I32, false) X(OtherR8, other, R8, false) \
+    X(SetI16Declared, set, I16, true) X(SetI32Declared, set, I32, true) X(SetR8Declared, set, R8, true) \
+    X(SameI16Declared, same, I16, true) X(SameI32Declared, same, I32, true) X(SameR8Declared, same, R8, true) \
+    X(OtherI16Declared, other, I16, true) X(OtherI32Declared, other, I32, true) X(OtherR8Declared, other, R8, true)
 // clang-format on
 enum Typed : std::uint8_t {
     None,
-#define QX_TYPED_ELEMENT_ENUM(name, shape, t) name,
+#define QX_TYPED_ELEMENT_ENUM(name, shape, t, declared) name,
     QX_TYPED_ELEMENT_FORMS(QX_TYPED_ELEMENT_ENUM)
 #undef QX_TYPED_ELEMENT_ENUM
+    TypedCount
 };
+// From a form to its form on declared locals.
+constexpr std::uint8_t OnDeclared = SetI16Declared - SetI16;
 
 static_assert(sizeof(TypeDescriptor) == kDescriptorSize, "a descriptor's bytes in order, no padding");
 // The first 8 bytes of a descriptor with the reference bit set: a parameter
@@ -78,28 +87,35 @@ inline std::uint64_t descriptor_bytes(const TypeDescriptor& desc) {
     return d | type::ByRef;
 }
 // The storage of element n of an array local of the typed form: the local
-// bound with the descriptor it is declared with (held by reference or not),
-// n within it, the whole array in the arena.
-template <std::uint8_t T>
+// bound with the descriptor it is declared with (held by reference or not;
+// with Declared, the record's own), n within it, the whole array in the
+// arena (an unbound local, address 0, is not).
+template <std::uint8_t T, bool Declared>
 inline std::uint8_t* typed_element(const ElementArray& declared, const VARIABLEVM& v, std::int32_t n) {
-    const std::uint64_t d = descriptor_bytes(v.desc);
     const auto at = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(v.value));
     const std::uint32_t k = static_cast<std::uint32_t>(n) - 1u;
-    if (d != declared.desc || k >= declared.bound || !win::arena::inside(at, declared.whole))
+    if constexpr (!Declared)
+        if (descriptor_bytes(v.desc) != declared.desc)
+            return nullptr;
+    if (k >= declared.bound || !win::arena::inside(at, declared.whole))
         return nullptr;
     return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(at + kTypeSize[T] * k));
 }
 
 // The storage of a local operand of the typed form: the local bound with the
-// type word it is declared with.
+// type word it is declared with (with Declared, the record's own).
+template <bool Declared>
 inline const std::uint8_t* declared_storage(const ElementOperand& o, const VARIABLEVM* locals) {
     const VARIABLEVM& v = ops::local_at(locals, o.local);
+    if constexpr (Declared)
+        return static_cast<const std::uint8_t*>(v.value);
     return v.desc.word() == o.word ? static_cast<const std::uint8_t*>(v.value) : nullptr;
 }
 // An operand of the typed form as its instruction pushes it: a subscript or
 // the number of integer elements as a 32-bit integer, the number of real
 // elements as a double.
-template <class N> inline bool typed_operand(const ElementOperand& o, const VARIABLEVM* locals, N& x) {
+template <bool Declared, class N>
+inline bool typed_operand(const ElementOperand& o, const VARIABLEVM* locals, N& x) {
     constexpr bool kReal = std::is_same_v<N, double>;
     if (!o.size) {
         if constexpr (kReal)
@@ -108,7 +124,7 @@ template <class N> inline bool typed_operand(const ElementOperand& o, const VARI
             x = o.value.i;
         return true;
     }
-    const std::uint8_t* p = declared_storage(o, locals);
+    const std::uint8_t* p = declared_storage<Declared>(o, locals);
     if (!p)
         return false;
     if constexpr (kReal)
@@ -119,17 +135,17 @@ template <class N> inline bool typed_operand(const ElementOperand& o, const VARI
 }
 template <std::uint8_t T> using TypedNumber = std::conditional_t<T == type::R8, double, std::int32_t>;
 
-// a[i] = x, += x, -= x on elements of type code T: the address past the
-// statement, nullptr (nothing changed) when a check fails.
-template <std::uint8_t T>
-inline const std::uint8_t* typed_set(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip) {
+// a[i] = x, += x, -= x on elements of type code T; false (nothing changed)
+// when a check fails.
+template <std::uint8_t T, bool Declared>
+inline bool typed_set(const ElementStatement& s, const VARIABLEVM* locals) {
     using Form = ElementStatement::Form;
     std::int32_t n;
     TypedNumber<T> x;
     std::uint8_t* e;
-    if (!typed_operand(s.i, locals, n) || !typed_operand(s.x, locals, x) ||
-        !(e = typed_element<T>(s.declared_a, ops::local_at(locals, s.a), n)))
-        return nullptr;
+    if (!typed_operand<Declared>(s.i, locals, n) || !typed_operand<Declared>(s.x, locals, x) ||
+        !(e = typed_element<T, Declared>(s.declared_a, ops::local_at(locals, s.a), n)))
+        return false;
     const bool add = s.form == Form::AddTo;
     if constexpr (T == type::R8) {
         bytes::put_f64(e, 0, s.form == Form::Assign ? x : bytes::get_f64(e) + (add ? x : -x));
@@ -142,26 +158,26 @@ inline const std::uint8_t* typed_set(const ElementStatement& s, const VARIABLEVM
         const auto y = static_cast<std::uint32_t>(x);
         ops::add_to_integer(e, T, add ? y : 0u - y);
     }
-    return ip - 1 + s.length;
+    return true;
 }
 
 // a[i] = b[j] op x on elements of type code T; with Same, b[j] is a[i].
-template <std::uint8_t T, bool Same>
-inline const std::uint8_t* typed_update(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip) {
+template <std::uint8_t T, bool Declared, bool Same>
+inline bool typed_update(const ElementStatement& s, const VARIABLEVM* locals) {
     using Form = ElementStatement::Form;
     std::int32_t n, m;
     TypedNumber<T> y;
-    if (!typed_operand(s.i, locals, n) || !typed_operand(s.x, locals, y))
-        return nullptr;
-    std::uint8_t* ea = typed_element<T>(s.declared_a, ops::local_at(locals, s.a), n);
+    if (!typed_operand<Declared>(s.i, locals, n) || !typed_operand<Declared>(s.x, locals, y))
+        return false;
+    std::uint8_t* ea = typed_element<T, Declared>(s.declared_a, ops::local_at(locals, s.a), n);
     std::uint8_t* eb = ea;
     if constexpr (!Same) {
-        if (!typed_operand(s.j, locals, m))
-            return nullptr;
-        eb = typed_element<T>(s.declared_b, ops::local_at(locals, s.b), m);
+        if (!typed_operand<Declared>(s.j, locals, m))
+            return false;
+        eb = typed_element<T, Declared>(s.declared_b, ops::local_at(locals, s.b), m);
     }
     if (!ea || !eb)
-        return nullptr;
+        return false;
     const Form f = s.form;
     if constexpr (T == type::R8) {
         const double x = bytes::get_f64(eb);
@@ -175,28 +191,28 @@ inline const std::uint8_t* typed_update(const ElementStatement& s, const VARIABL
         const std::int32_t x = bytes::get_i16(eb);
         const std::int32_t r = f == Form::Add ? x + y : f == Form::Subtract ? x - y : x * y;
         if (f == Form::Multiply && (r < -32768 || r > 32767))
-            return nullptr;
+            return false;
         bytes::put_u16(ea, 0, static_cast<std::uint16_t>(static_cast<std::uint32_t>(r)));
     }
-    return ip - 1 + s.length;
+    return true;
 }
-template <std::uint8_t T>
-inline const std::uint8_t* typed_same(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip) {
-    return typed_update<T, true>(s, locals, ip);
+template <std::uint8_t T, bool Declared>
+inline bool typed_same(const ElementStatement& s, const VARIABLEVM* locals) {
+    return typed_update<T, Declared, true>(s, locals);
 }
-template <std::uint8_t T>
-inline const std::uint8_t* typed_other(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip) {
-    return typed_update<T, false>(s, locals, ip);
+template <std::uint8_t T, bool Declared>
+inline bool typed_other(const ElementStatement& s, const VARIABLEVM* locals) {
+    return typed_update<T, Declared, false>(s, locals);
 }
 
 } // namespace element
 
 // The general forms of the statements, on arrays of any number type with
-// the arithmetic and stores of the instructions' common case (the address
-// past the statement, nullptr when its instructions must run):
+// the arithmetic and stores of the instructions' common case (false, with
+// nothing changed, when its instructions must run):
 //   REF a; i; IDX.REF; x; ASSIGN (ADDEQ, SUBEQ)            a[i] = x (+= x, -= x)
-const std::uint8_t* element_set(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip);
+bool element_set(const ElementStatement& s, const VARIABLEVM* locals);
 //   REF a; i; IDX.REF; REF b; j; IDX.VAL; x; op; ASSIGN    a[i] = b[j] op x
-const std::uint8_t* element_update(const ElementStatement& s, const VARIABLEVM* locals, const std::uint8_t* ip);
+bool element_update(const ElementStatement& s, const VARIABLEVM* locals);
 
 } // namespace qx

@@ -53,12 +53,16 @@ struct ElementStatement {
 
 struct ElementStatements {
     std::vector<ElementStatement> entries;
-    // By code offset: 1 + index of the statement fused there, 0 for none;
-    // sized to the code once one is.
-    std::vector<std::uint16_t> at;
+    // By code offset: 1 + index of the statement fused there (0 for none) in
+    // the low 16 bits, its length in the high 16; sized to the code once one
+    // is. The run loop finds the next instruction from here, so that it
+    // does not wait for the entry to be read.
+    std::vector<std::uint32_t> at;
 
+    static std::uint32_t index_of(std::uint32_t at) { return at & 0xFFFFu; }
+    static std::uint32_t length_of(std::uint32_t at) { return at >> 16; }
     const ElementStatement* find(std::size_t offset) const {
-        return offset < at.size() && at[offset] ? &entries[at[offset] - 1u] : nullptr;
+        return offset < at.size() && index_of(at[offset]) ? &entries[index_of(at[offset]) - 1u] : nullptr;
     }
 };
 

@@ -157,7 +157,7 @@ private:
         if (local < 0 || static_cast<std::size_t>(local) >= b_.locals.size())
             return false;
         const VARIABLEVM& v = b_.locals[static_cast<std::size_t>(local)];
-        return !(v.flags & (varflag::Param | varflag::Resolve | varflag::Outside)) && (types & word_bit(v.desc.word()));
+        return keeps_compiled_descriptor(v) && (types & word_bit(v.desc.word()));
     }
     // A read (`code` one of ReadI16 to ReadCurrency) guarded by `types`, or
     // by the one type word of `types` when `exact`.

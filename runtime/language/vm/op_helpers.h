@@ -96,8 +96,8 @@ inline std::uint8_t* plain_number_storage(const VARIABLEVM& v, std::size_t size)
 }
 
 // The common subscript: a 16-bit index (or a 32-bit one within 16 bits) of a
-// one-dimension array of numbers held by reference, within its bounds and its
-// 65535 bytes. The helpers below answer it without a call (the run loop's
+// one-dimension array of numbers held by reference (or the first of an array
+// of two or three dimensions), within its bounds and its 65535 bytes. The helpers below answer it without a call (the run loop's
 // cases use them too); in every other case they answer false or nullptr,
 // with nothing changed, and the general subscript takes it (and raises what
 // it raises). An array not wholly in the arena's range is left to the
@@ -109,18 +109,26 @@ inline std::uint8_t* plain_number_storage(const VARIABLEVM& v, std::size_t size)
 struct PlainArray {
     std::uint8_t type, ext;
     std::uint16_t length, count;
+    std::uint16_t inner[2]; // the second and third dimensions
     std::uint64_t at;
 };
 // The array a reference cell designates.
 inline PlainArray plain_array(const CELLULEVM& array) {
-    return {array.type_byte(), array.b[11], array.length(), bytes::get_u16(array.b, 14), array.u32()};
+    return {array.type_byte(),          array.b[11],
+            array.length(),             bytes::get_u16(array.b, 14),
+            {bytes::get_u16(array.b, 16), bytes::get_u16(array.b, 18)},
+            array.u32()};
 }
 // The array of the reference REF would push for a local: its descriptor
 // with the reference bit (an unbound local has no storage: address 0,
-// refused). The first dimension of a local that has none is never read.
+// refused). The dimensions of a local that has none are never read.
 inline PlainArray plain_array(const VARIABLEVM& array) {
     const TypeDescriptor& d = array.desc;
-    return {static_cast<std::uint8_t>(d.type | type::ByRef), d.ext, d.length, d.dims[0],
+    return {static_cast<std::uint8_t>(d.type | type::ByRef),
+            d.ext,
+            d.length,
+            d.dims[0],
+            {d.dims[1], d.dims[2]},
             static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(array.value))};
 }
 // The index of a plain subscript's cell: a 16-bit or a 32-bit integer.
@@ -180,16 +188,44 @@ template <bool ByValue> inline void set_element(CELLULEVM& out, const PlainArray
         out.set_reference(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(element)), d);
     }
 }
+// The first subscript of an array of numbers of two or three dimensions
+// held by reference (no dynamic reference): a reference to the array of one
+// dimension less at subscript n (from 1), by value too, with the descriptor
+// the general subscript gives it; n within the first dimension and 32767,
+// the whole array within 65535 bytes and in the arena.
+inline bool plain_row(const PlainArray& array, std::int32_t n, CELLULEVM& out) {
+    constexpr std::uint32_t kTypes = element_types(false);
+    const std::uint32_t w = array.type | std::uint32_t(array.ext) << 8;
+    const std::uint32_t base = w & type::BaseMask;
+    const std::uint32_t dims = (w ^ base ^ type::ByRef) >> type::DimShift;
+    if ((w & type::ByRef) == 0 || dims < 2 || dims > 3 || !((kTypes >> base) & 1))
+        return false;
+    // The bytes of one row; the rows within 65535 bytes in all.
+    const std::uint64_t row = std::uint64_t(kTypeSize[base]) * array.inner[0] * (dims == 3 ? array.inner[1] : 1u);
+    const std::uint8_t* at = row <= 65535 ? plain_element_at(array.at, array.count, static_cast<std::uint32_t>(row), n) : nullptr;
+    if (!at)
+        return false;
+    TypeDescriptor d;
+    d.type = static_cast<std::uint8_t>(base | (dims - 1) << type::DimShift);
+    d.length = array.length;
+    d.dims[0] = array.inner[0];
+    d.dims[1] = array.inner[1];
+    out.set_reference(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(at)), d);
+    return true;
+}
+// The subscript n of `array` into `out`: an element, or the row of an array
+// of two or three dimensions.
+template <bool ByValue> inline bool plain_subscript_at(const PlainArray& array, std::int32_t n, CELLULEVM& out) {
+    if (const std::uint8_t* element = plain_element<ByValue>(array, n)) {
+        set_element<ByValue>(out, array, element);
+        return true;
+    }
+    return plain_row(array, n, out);
+}
 // The subscript of `array` by the index cell into `out`.
 template <bool ByValue> inline bool plain_subscript_of(const PlainArray& array, const CELLULEVM& index, CELLULEVM& out) {
     std::int32_t n;
-    if (!plain_index(index, n))
-        return false;
-    const std::uint8_t* element = plain_element<ByValue>(array, n);
-    if (!element)
-        return false;
-    set_element<ByValue>(out, array, element);
-    return true;
+    return plain_index(index, n) && plain_subscript_at<ByValue>(array, n, out);
 }
 // Done in place on the two top cells: the array's cell becomes the element's
 // value (`by_value`) or a reference to it; the caller drops the index's cell.

@@ -57,15 +57,20 @@ pid_t start(const std::string& command, const std::string& output = "/dev/null")
     return pid;
 }
 
-// Its exit status, -1 when it did not end within `seconds`.
+// How long a step may take, in seconds: sanitizer builds on a loaded machine
+// start and draw many times slower than an optimised build alone.
+constexpr int kPatience = 90;
+
+// Its exit status, -1 when it did not end within `seconds` (0: looks once).
 int wait_for(pid_t pid, int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
+    for (int i = 0;; ++i) {
         int raw = 0;
         if (waitpid(pid, &raw, WNOHANG) == pid)
             return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        if (i >= seconds * 20)
+            return -1;
         usleep(50000);
     }
-    return -1;
 }
 
 // A virtual X server of the test's own, on a free display number.
@@ -113,7 +118,7 @@ protected:
     }
     // Runs xdotool commands against the display, waiting for them to finish.
     int xdotool(const std::string& args) const {
-        return std::system(("DISPLAY=" + display + " timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str());
+        return std::system(("DISPLAY=" + display + " timeout " + std::to_string(kPatience) + " xdotool " + args + " >/dev/null 2>&1").c_str());
     }
     pid_t server = -1;
     std::string display, dir;
@@ -156,14 +161,14 @@ TEST_F(Xvfb, QxrunShowsTheExampleTakesInputAndEndsWhenTheWindowSystemAsks) {
     // The window system asks the application to end (as closing the window
     // does): the run ends normally and writes the screen it presented.
     kill(run, SIGTERM);
-    EXPECT_EQ(wait_for(run, 20), 0) << tooltest::read_file(dir + "/qxrun.txt");
+    EXPECT_EQ(wait_for(run, kPatience), 0) << tooltest::read_file(dir + "/qxrun.txt");
     EXPECT_EQ(tooltest::read_file(shots + "/end.png").substr(0, 4), "\x89PNG");
 }
 
 // The test's own loop: ends at ESCAPE, or when the watchdog timer says that
 // the input never came.
 bool run_until_escape(win::HWND watchdog_owner) {
-    win::SetTimer(watchdog_owner, 1, 20000, nullptr);
+    win::SetTimer(watchdog_owner, 1, kPatience * 1000, nullptr);
     win::MSG m{};
     while (win::GetMessageA(&m, 0, 0, 0) > 0) {
         if (m.message == win::WM_KEYDOWN && m.wParam == static_cast<win::WPARAM>(win::VK_ESCAPE))
@@ -192,7 +197,7 @@ TEST_F(Xvfb, RealClicksAndKeysReachTheWindows) {
     const pid_t user = start(x + "search --sync --onlyvisible --name 'display test' sleep 0.5 mousemove --window %1 50 72 click 1 "
                              "sleep 0.3 type 'Ab 1;' && sleep 0.3 && " + x + "key Escape");
     const bool ended = run_until_escape(top);
-    wait_for(user, 20);
+    wait_for(user, kPatience);
     EXPECT_TRUE(ended) << "the escape key never came";
     EXPECT_EQ(GetFocus(), edit);
     char text[64] = {};

@@ -307,5 +307,61 @@ TEST(CallFrame, AFrameMadeAgainKeepsTheIdsOfItsLastObjects) {
     EXPECT_EQ(frame_object_count(), before);
 }
 
+// A frame made again (QRINTERF_pCadreDepuis) after a call that wrote over
+// its header, arrays, status and result buffer is byte for byte a new
+// frame, for the counts put back by copies of a fixed size and the others;
+// the arrays its layout gives are those its fields name.
+TEST(CallFrame, AFrameMadeAgainIsANewFrameWhereItsLayoutSays) {
+    for (std::uint16_t n : {0, 1, 2, 3, 4, 7, 50}) {
+        SCOPED_TRACE(n);
+        Frame fresh(n);
+        ASSERT_NE(fresh.f, nullptr);
+        CADREAPPEL* f = QRINTERF_pCreeCadre(n);
+        ASSERT_NE(f, nullptr);
+        const FrameArrays found = cadre_arrays(f);
+        // What a handler may leave: every argument, mark and length, the
+        // status, the result buffer and the header's result fields.
+        std::memset(found.values, 0x5A, found.status + 2 + cadre::kResultCapacity - found.values);
+        f->b[cadre::ResultKind] = kind::Text;
+        cadre_set_u32(f, cadre::ResultLength, 7);
+        cadre_set_u32(f, cadre::Error, 193);
+        cadre_release_objects(f);
+        f = QRINTERF_pCadreDepuis(f, n, n);
+        ASSERT_NE(f, nullptr);
+        const FrameArrays a = cadre_arrays(f), by_layout = cadre_new_arrays(f, n);
+        EXPECT_EQ(by_layout.values, a.values);
+        EXPECT_EQ(by_layout.types, a.types);
+        EXPECT_EQ(by_layout.lengths, a.lengths);
+        EXPECT_EQ(by_layout.marks, a.marks);
+        EXPECT_EQ(by_layout.status, a.status);
+        EXPECT_EQ(by_layout.last, n);
+        EXPECT_TRUE(by_layout.named_by(f));
+        // The same bytes as a new frame, but for the slots of its own arrays.
+        const auto* mine = reinterpret_cast<const std::uint8_t*>(f);
+        const auto* other = reinterpret_cast<const std::uint8_t*>(fresh.f);
+        const FrameArrays theirs = cadre_new_arrays(fresh.f, n);
+        for (std::size_t at : {cadre::Values, cadre::Types, cadre::Lengths, cadre::Status, cadre::Marks,
+                               cadre::ResultBuffer})
+            EXPECT_EQ(cadre_u32(f, at) - static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(mine)),
+                      cadre_u32(fresh.f, at) - static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(other)))
+                << at;
+        for (std::size_t at = 0; at < cadre::kSize; ++at) {
+            const bool own_slot = (at >= cadre::Values && at < cadre::Status + 4) ||
+                                  (at >= cadre::ResultBuffer && at < cadre::ResultBuffer + 4) ||
+                                  (at >= cadre::Marks && at < cadre::Marks + 4);
+            if (!own_slot) {
+                EXPECT_EQ(mine[at], other[at]) << "header byte " << at;
+            }
+        }
+        EXPECT_EQ(std::memcmp(a.types, theirs.types, std::size_t(n) + 1), 0);
+        EXPECT_EQ(std::memcmp(a.lengths, theirs.lengths, 2 * (std::size_t(n) + 1)), 0);
+        EXPECT_EQ(std::memcmp(a.marks, theirs.marks, std::size_t(n) + 1), 0);
+        EXPECT_EQ(a.status_word(), 0);
+        EXPECT_EQ(std::memcmp(a.status + 2, theirs.status + 2, cadre::kResultCapacity + 1), 0);
+        EXPECT_EQ(a.value(0), a.status + 2) << "slot 0 is the frame's result buffer";
+        QRINTERF_vLibereCadre(f);
+    }
+}
+
 } // namespace
 } // namespace qx

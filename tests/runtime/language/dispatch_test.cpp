@@ -65,6 +65,31 @@ protected:
         }
         VM_bSetTerminaison(win::FALSE);
     }
+    // A case on arrays of an element type: the body made from the type, the
+    // value the arrays are set to and the code.
+    struct ArrayRow {
+        const char *type, *set;
+        std::string code;
+        const char* expected;
+        const char* in_test_mode = nullptr; // when not the same
+    };
+    // Runs each row's body, made by `make`, outside test mode and then in
+    // test mode (where a 32-bit subscript beyond 16 bits is refused).
+    template <class Rows, class Make> void check_both_modes(const Rows& rows, const Make& make) {
+        std::vector<std::string> bodies;
+        for (const ArrayRow& r : rows)
+            bodies.push_back(make(r.type, r.set, r.code));
+        for (bool test_mode : {false, true}) {
+            SCOPED_TRACE(test_mode ? "test mode" : "not in test mode");
+            std::vector<Case> cases;
+            for (std::size_t i = 0; i < bodies.size(); ++i)
+                cases.push_back(
+                    {bodies[i].c_str(), test_mode && rows[i].in_test_mode ? rows[i].in_test_mode : rows[i].expected});
+            VAL_vSetModeTest(test_mode);
+            check(cases);
+        }
+        VAL_vSetModeTest(false);
+    }
 };
 
 TEST_F(DispatchTest, StackAndConstants) {
@@ -426,13 +451,7 @@ TEST_F(DispatchTest, ElementStatements) {
                "\n REF A\n PUSHI16 2\n IDX.VAL";
     };
     const std::string update = " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN";
-    struct Row {
-        const char *type, *set;
-        std::string code;
-        const char* expected;
-        const char* in_test_mode = nullptr; // when not the same
-    };
-    const Row rows[] = {
+    const ArrayRow rows[] = {
         // a[i] = a[i] + k, and the same twice.
         {"i32", "PUSHI32 40", update, "i32 45"},
         {"i32", "PUSHI32 40", update + "\n" + update, "i32 50"},
@@ -493,20 +512,78 @@ TEST_F(DispatchTest, ElementStatements) {
              " REF A\n PUSHI16 2\n IDX.REF\n JMP M\n REF A\n LD.I32 I\n IDX.REF\nM:\n REF A\n LD.I32 I\n IDX.VAL\n"
              " LD.I32 K\n ADD\n ASSIGN", "i32 45"},
     };
-    std::vector<std::string> bodies;
-    for (const Row& r : rows)
-        bodies.push_back(elem(r.type, r.set, r.code));
-    // Outside test mode, then in test mode (where a 32-bit subscript beyond
-    // 16 bits is refused).
-    for (bool test_mode : {false, true}) {
-        SCOPED_TRACE(test_mode ? "test mode" : "not in test mode");
-        std::vector<Case> cases;
-        for (std::size_t i = 0; i < bodies.size(); ++i)
-            cases.push_back({bodies[i].c_str(), test_mode && rows[i].in_test_mode ? rows[i].in_test_mode : rows[i].expected});
-        VAL_vSetModeTest(test_mode);
-        check(cases);
-    }
-    VAL_vSetModeTest(false);
+    check_both_modes(rows, elem);
+}
+
+// Subscripts of arrays of two and three dimensions: the first subscript
+// gives the array of one dimension less (by reference, by value too), the
+// last the element; every bound, a 32-bit subscript beyond 16 bits, other
+// element types and arrays by reference as the handlers give them.
+TEST_F(DispatchTest, SubscriptsOfSeveralDimensions) {
+    // A of `t`[3,4] and C of `t`[2,3,4] with A[2,3] and C[2,3,4] set by
+    // `set`, locals I = 2, J = 3, H = 4, then `code`.
+    auto dims = [](const char* t, const char* set, const std::string& code) {
+        return std::string(".local A ") + t + "[3,4]\n.local C " + t +
+               "[2,3,4]\n.local I i32\n.local J i32\n.local H i16\n"
+               " PUSHI32 2\n ST.I32 I\n PUSHI32 3\n ST.I32 J\n PUSHI16 4\n ST.I16 H\n"
+               " REF A\n PUSHI16 2\n IDX.REF\n PUSHI16 3\n IDX.REF\n " + set + "\n ASSIGN\n"
+               " REF C\n LD.I32 I\n IDX.REF\n LD.I32 J\n IDX.REF2\n LD.I16 H\n IDX.REF\n " + set + "\n ASSIGN\n" + code;
+    };
+    const std::string a23 = " REF A\n LD.I32 I\n IDX.REF\n LD.I32 J\n IDX.VAL";
+    const std::string c234 = " REF C\n PUSHI32 2\n IDX.REF\n PUSHI16 3\n IDX.REF\n LD.I16 H\n IDX.VAL2";
+    const ArrayRow rows[] = {
+        {"i32", "PUSHI32 77", a23, "i32 77"},
+        {"i32", "PUSHI32 77", c234, "i32 77"},
+        {"i32", "PUSHI32 77", " REF C\n PUSHI16 1\n IDX.REF\n PUSHI16 1\n IDX.REF\n PUSHI16 1\n IDX.VAL", "i32 0"},
+        // By value, the first subscripts give the row all the same; a
+        // subscript computed (no fused form).
+        {"i32", "PUSHI32 77", " REF A\n LD.I32 I\n IDX.VAL\n LD.I32 J\n IDX.VAL", "i32 77"},
+        {"i32", "PUSHI32 77", " REF A\n PUSHI16 1\n PUSHI16 1\n ADD.I16\n IDX.REF\n PUSHI16 3\n IDX.VAL2", "i32 77"},
+        {"i32", "PUSHI32 77", " REF C\n PUSHI16 2\n IDX.VAL\n LD.I32 J\n IDX.VAL\n PUSHI16 4\n IDX.VAL", "i32 77"},
+        // Stored through the subscripts, read back.
+        {"i32", "PUSHI32 77", " REF A\n LD.I32 J\n IDX.REF\n LD.I16 H\n IDX.REF\n PUSHI32 -9\n ASSIGN\n"
+                              " REF A\n PUSHI16 3\n IDX.REF\n PUSHI32 4\n IDX.VAL", "i32 -9"},
+        {"i16", "PUSHI16 -5", c234, "i16 -5"},
+        {"r8", "PUSHR8 2.5", a23, "r8 2.5"},
+        {"u8", "PUSHI16 200", a23, "i16 200"},
+        {"r4", "PUSHR8 0.5", c234, "r4 0.5"},
+        {"cur", "PUSHI16 3", a23, "cur 3"},
+        {"str", "PUSHSTR \"ab\"", a23, "str \"ab\""},
+        {"str", "PUSHSTR \"ab\"", c234, "str \"ab\""},
+        // Out of bounds in each dimension, on either side.
+        {"i32", "PUSHI32 77", " REF A\n PUSHI16 4\n IDX.REF\n PUSHI16 1\n IDX.VAL", "error 2709"},
+        {"i32", "PUSHI32 77", " REF A\n PUSHI16 0\n IDX.REF\n PUSHI16 1\n IDX.VAL", "error 2709"},
+        {"i32", "PUSHI32 77", " REF A\n PUSHI16 3\n IDX.REF\n PUSHI16 5\n IDX.VAL", "error 2709"},
+        {"i32", "PUSHI32 77", " REF C\n PUSHI16 3\n IDX.REF\n PUSHI16 1\n IDX.REF\n PUSHI16 1\n IDX.VAL", "error 2709"},
+        {"i32", "PUSHI32 77", " REF C\n PUSHI16 2\n IDX.REF\n PUSHI16 4\n IDX.REF\n PUSHI16 1\n IDX.VAL", "error 2709"},
+        {"i32", "PUSHI32 77", " REF C\n PUSHI16 2\n IDX.REF\n PUSHI16 3\n IDX.REF\n PUSHI16 5\n IDX.VAL", "error 2709"},
+        {"i32", "PUSHI32 77", " REF C\n PUSHI32 -1\n IDX.REF\n PUSHI16 1\n IDX.REF\n PUSHI16 1\n IDX.VAL", "error 2709"},
+        // Too many subscripts; a 32-bit first subscript beyond 16 bits (cut
+        // to 2 outside test mode).
+        {"i32", "PUSHI32 77", a23 + "\n PUSHI16 1\n IDX.VAL", "error 2708"},
+        {"i32", "PUSHI32 77", " REF A\n PUSHI32 65538\n IDX.REF\n LD.I32 J\n IDX.VAL", "i32 77", "error 4221"},
+        {"i32", "PUSHI32 77", " REF C\n PUSHI32 2\n IDX.REF\n PUSHI32 65539\n IDX.REF\n LD.I16 H\n IDX.VAL", "i32 77",
+         "error 4221"},
+    };
+    check_both_modes(rows, dims);
+    // An array of two dimensions by reference: F(A, I, J) gives A[I, J];
+    // another shape, another element type; three dimensions given for two
+    // (a row where one value is expected).
+    const std::string f = ".proc F\n .param A i32[3,4]&\n .param I i32\n .param J i32\n REF A\n LD.I32 I\n IDX.REF\n"
+                          " LD.I32 J\n IDX.VAL\n RETVAL\n END\n.end\n";
+    auto call = [](const char* t, const char* i, const char* j) {
+        return std::string(".byname F nostore\n.local B ") + t + "\n REF B\n PUSHI16 2\n IDX.REF\n PUSHI16 3\n IDX.REF\n"
+               " PUSHI16 41\n ASSIGN\n RES.RESERVE\n REF B\n PUSHI32 " + i + "\n PUSHI32 " + j + "\n CALLN F, 3";
+    };
+    const std::string calls[] = {call("i32[3,4]", "2", "3"), call("i16[5,3]", "2", "3"), call("i32[2,3]", "2", "4"),
+                                 call("r8[2,3,2]", "2", "3")};
+    const Case by_reference[] = {
+        {calls[0].c_str(), "i32 41"},
+        {calls[1].c_str(), "i16 41"},
+        {calls[2].c_str(), "error 2709"},
+        {calls[3].c_str(), "error 2707"},
+    };
+    check(by_reference, f);
 }
 
 // The element statements of a procedure whose array and subscript are

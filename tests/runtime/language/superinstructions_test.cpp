@@ -215,41 +215,51 @@ TEST(Superinstructions, StatementStepsByKindOfLocal) {
 // declared element type or takes the general form.
 TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
     using Form = ElementStatement::Form;
-    const std::string locals = ".local A i32[3]\n.local B i32[3]\n.local W i16[3]\n.local R r8[3]\n.local U u8[3]\n"
-                               ".local I i32\n.local H i16\n.local K i32\n.local X r8\n.local F r4\n";
+    const std::string locals = ".param Q i32[3]&\n.param P i32\n.local A i32[3]\n.local B i32[3]\n.local W i16[3]\n"
+                               ".local R r8[3]\n.local U u8[3]\n.local I i32\n.local H i16\n.local K i32\n.local X r8\n"
+                               ".local F r4\n";
+    // The typed form checks every local's descriptor, or (Own) only the
+    // binding of locals the block declares itself.
+    enum Typed { General, Checked, Own };
     const std::string ai = " REF A\n LD.I32 I\n IDX.REF\n";
     struct Row {
         std::string body;
         Form form;
         bool same;
         std::size_t length;
-        bool typed;
+        Typed typed;
     };
     const Row rows[] = {
-        {ai + " REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", Form::Add, true, 19, true},
+        {ai + " REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", Form::Add, true, 19, Own},
         {" REF A\n PUSHI32 2\n IDX.REF\n REF A\n PUSHI32 2\n IDX.VAL2\n PUSHI16 3\n SUB\n ASSIGN", Form::Subtract, true,
-         23, true},
-        {ai + " REF B\n LD.I32 I\n IDX.VAL\n LD.I16 H\n MUL\n ASSIGN", Form::Multiply, false, 19, true},
+         23, Own},
+        {ai + " REF B\n LD.I32 I\n IDX.VAL\n LD.I16 H\n MUL\n ASSIGN", Form::Multiply, false, 19, Own},
         {" REF R\n LD.I16 H\n IDX.REF2\n REF R\n LD.I16 H\n IDX.VAL\n PUSHR8 0.5\n MUL\n ASSIGN", Form::Multiply, true,
-         25, true},
-        {" REF W\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", Form::AddTo, false, 11, true},
-        {" REF R\n LD.I32 I\n IDX.REF\n LD.R8 X\n SUBEQ", Form::SubtractFrom, false, 11, true},
-        {ai + " PUSHI32 7\n ASSIGN", Form::Assign, false, 13, true},
+         25, Own},
+        {" REF W\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", Form::AddTo, false, 11, Own},
+        {" REF R\n LD.I32 I\n IDX.REF\n LD.R8 X\n SUBEQ", Form::SubtractFrom, false, 11, Own},
+        {ai + " PUSHI32 7\n ASSIGN", Form::Assign, false, 13, Own},
         // The same array by another subscript instruction.
         {" REF A\n PUSHI32 2\n IDX.REF\n REF A\n PUSHI16 2\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", Form::Add, false, 21,
-         true},
+         Own},
         // A subscript local declared of a type its read takes as it is.
-        {" REF A\n LD.I32 F\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, true},
+        {" REF A\n LD.I32 F\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, Own},
+        // An array, a subscript, a number or the other array a parameter.
+        {" REF Q\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, Checked},
+        {" REF A\n LD.I32 P\n IDX.REF\n REF A\n LD.I32 P\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", Form::Add, true, 19,
+         Checked},
+        {ai + " REF A\n LD.I32 I\n IDX.VAL\n LD.I32 P\n SUB\n ASSIGN", Form::Subtract, true, 19, Checked},
+        {ai + " REF Q\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", Form::Add, false, 19, Checked},
         // The general form: arrays of two types, a real number on integer
         // elements, a 32-bit result for 16-bit elements, bytes, a subscript
         // local its read does not take.
-        {ai + " REF W\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", Form::Add, false, 19, false},
-        {ai + " REF A\n LD.I32 I\n IDX.VAL\n LD.R8 X\n ADD\n ASSIGN", Form::Add, true, 19, false},
+        {ai + " REF W\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", Form::Add, false, 19, General},
+        {ai + " REF A\n LD.I32 I\n IDX.VAL\n LD.R8 X\n ADD\n ASSIGN", Form::Add, true, 19, General},
         {" REF W\n LD.I32 I\n IDX.REF\n REF W\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", Form::Add, true, 19,
-         false},
-        {" REF W\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, false},
-        {" REF U\n LD.I32 I\n IDX.REF\n PUSHI16 1\n ADDEQ", Form::AddTo, false, 11, false},
-        {" REF A\n LD.I32 H\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, false},
+         General},
+        {" REF W\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, General},
+        {" REF U\n LD.I32 I\n IDX.REF\n PUSHI16 1\n ADDEQ", Form::AddTo, false, 11, General},
+        {" REF A\n LD.I32 H\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, General},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.body);
@@ -261,7 +271,8 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
         EXPECT_EQ(s->form, r.form);
         EXPECT_EQ(s->same, r.same);
         EXPECT_EQ(s->length, r.length);
-        EXPECT_EQ(s->typed != element::None, r.typed);
+        EXPECT_EQ(s->typed == element::None ? General : s->typed < element::SetI16Declared ? Checked : Own, r.typed);
+        EXPECT_EQ(ElementStatements::length_of(block->elements.at[0]), r.length);
         EXPECT_FALSE(block->elements.find(1));
     }
 }

@@ -443,7 +443,8 @@ std::int16_t wrap16(std::int32_t v) {
         const auto limit = GET_##t(limit_storage);                                                 \
         const auto x = GET_##t(p);                                                                 \
         const std::uint8_t* test = at + LENGTH_##form(t);                                          \
-        ip = (test[3] != 0 ? !(limit >= x) : !(limit <= x)) ? code + bytes::get_u16(test + 4) : test + 6; \
+        const bool done = test[3] != 0 ? !(limit >= x) : !(limit <= x);                           \
+        ip = __builtin_expect(done, 0) ? code + bytes::get_u16(test + 4) : test + 6;                \
         NEXT();                                                                                    \
     }
     FUSED_FOR_LOOP(I32, L)
@@ -599,6 +600,20 @@ element_None : {
     PAST_ELEMENT_STATEMENT();
     NEXT();
 }
+// The running step; a refused step brings ip back to the statement first.
+#define STEP_NOW (reinterpret_cast<const StatementStep*>(ip))
+#if QX_THREADED_DISPATCH
+#define STEP(name) step_##name:
+#define RUN_STEP() goto* step_labels[STEP_NOW->code]
+#else
+#define STEP(name) case statement::name:
+#define RUN_STEP() goto next_step
+#endif
+#define NEXT_STEP()                                                                                \
+    do {                                                                                           \
+        ip += sizeof(StatementStep);                                                               \
+        RUN_STEP();                                                                                \
+    } while (0)
     // Fused: an expression statement (fused_statements.h), computed in the
     // slots and stored at once when the stack has the room its instructions
     // need and every guard holds; otherwise (nothing changed before the
@@ -619,32 +634,18 @@ element_None : {
         if (reinterpret_cast<const std::uint8_t*>(end) - reinterpret_cast<const std::uint8_t*>(sp) < s->room) goto slow;
         statement_ip = ip;
         ip = reinterpret_cast<const std::uint8_t*>(s);
-#if QX_THREADED_DISPATCH
-        goto* step_labels[s->code];
-#else
-        goto next_step;
-#endif
+        RUN_STEP();
     }
     // The steps, outside any scope so that every jump may reach them.
-// The running step; a refused step brings ip back to the statement first.
-#define STEP_NOW (reinterpret_cast<const StatementStep*>(ip))
-#if QX_THREADED_DISPATCH
-#define STEP(name) step_##name:
-#define NEXT_STEP()                                                                                \
-    do {                                                                                           \
-        ip += sizeof(StatementStep);                                                               \
-        goto* step_labels[STEP_NOW->code];                                                         \
-    } while (0)
-#else
-#define STEP(name) case statement::name:
-#define NEXT_STEP()                                                                                \
-    do {                                                                                           \
-        ip += sizeof(StatementStep);                                                               \
-        goto next_step;                                                                            \
-    } while (0)
+#if !QX_THREADED_DISPATCH
 next_step:
     switch (STEP_NOW->code) {
 #endif
+// A step refused: nothing has changed, the statement's instructions run.
+// Refusals are rare; the step's own work falls through.
+#define REFUSE_IF(condition)                                                                       \
+    if (condition) [[unlikely]]                                                                    \
+    goto step_slow
 // The storage of the step's local when its type word is one the step takes
 // (or the one it takes) and it is bound.
 #define STEP_STORAGE(p)                                                                            \
@@ -687,14 +688,14 @@ next_step:
         READ_STEPS(ReadR8, f, get_f64, )
 // Ten bytes that fit 64 bits: the top two the sign of the rest.
 #define CURRENCY_FITS(p, value) (bytes::get_i16(p, 8) == ((value) < 0 ? -1 : 0))
-        READ_STEPS(ReadCurrency, i, get_i64, if (!CURRENCY_FITS(p, value)) goto step_slow)
+        READ_STEPS(ReadCurrency, i, get_i64, REFUSE_IF(!CURRENCY_FITS(p, value)))
         STEP(Integer)
         STEP(Real) {
             slot[STEP_NOW->at] = STEP_NOW->k;
             NEXT_STEP();
         }
 // An operator on slot[at] and slot[at + 1], and its form on slot[at] and the
-// step's constant. `body` works on x and y and may refuse (goto step_slow).
+// step's constant. `body` works on x and y and may refuse (REFUSE_IF).
 // `read` takes the L form's operand from the local's storage p.
 #define OPERATOR_STEP(name, read, body)                                                            \
     STEP(name) {                                                                                   \
@@ -722,14 +723,14 @@ next_step:
 #define OPERAND_R8(y, p) y.f = bytes::get_f64(p)
 #define OPERAND_CURRENCY(y, p)                                                                     \
     y.i = bytes::get_i64(p);                                                                       \
-    if (!CURRENCY_FITS(p, y.i)) goto step_slow
+    REFUSE_IF(!CURRENCY_FITS(p, y.i))
 #define WRAP16(v) static_cast<std::int16_t>(static_cast<std::uint16_t>(v))
 #define WRAP32(a, o, b) static_cast<std::int32_t>(static_cast<std::uint32_t>(a) o static_cast<std::uint32_t>(b))
         OPERATOR_STEP(AddI16, OPERAND_I16, x.i = WRAP16(x.i + y.i))
         OPERATOR_STEP(SubI16, OPERAND_I16, x.i = WRAP16(x.i - y.i))
         OPERATOR_STEP(MulI16, OPERAND_I16, {
             const std::int64_t product = x.i * y.i;
-            if (product < -32768 || product > 32767) goto step_slow;
+            REFUSE_IF(product < -32768 || product > 32767);
             x.i = product;
         })
         OPERATOR_STEP(AddI32, OPERAND_I32, x.i = WRAP32(x.i, +, y.i))
@@ -738,21 +739,28 @@ next_step:
         OPERATOR_STEP(AddR8, OPERAND_R8, x.f += y.f)
         OPERATOR_STEP(SubR8, OPERAND_R8, x.f -= y.f)
         OPERATOR_STEP(MulR8, OPERAND_R8, x.f *= y.f)
-        OPERATOR_STEP(AddCurrency, OPERAND_CURRENCY, if (!monetaire64_add(x.i, y.i)) goto step_slow)
-        OPERATOR_STEP(SubCurrency, OPERAND_CURRENCY, if (!monetaire64_subtract(x.i, y.i)) goto step_slow)
-        OPERATOR_STEP(MulCurrency, OPERAND_CURRENCY, if (!monetaire64_multiply(x.i, y.i)) goto step_slow)
-        OPERATOR_STEP(MulCurrencyInteger, OPERAND_CURRENCY, if (!monetaire64_scale(x.i, y.i)) goto step_slow)
+        OPERATOR_STEP(AddCurrency, OPERAND_CURRENCY, REFUSE_IF(!monetaire64_add(x.i, y.i)))
+        OPERATOR_STEP(SubCurrency, OPERAND_CURRENCY, REFUSE_IF(!monetaire64_subtract(x.i, y.i)))
+        OPERATOR_STEP(MulCurrency, OPERAND_CURRENCY, REFUSE_IF(!monetaire64_multiply(x.i, y.i)))
+        OPERATOR_STEP(MulCurrencyInteger, OPERAND_CURRENCY, REFUSE_IF(!monetaire64_scale(x.i, y.i)))
         STEP(ToCurrency) {
             slot[STEP_NOW->at].i *= kMonetaireOne; // a 32-bit number: within 64 bits
             NEXT_STEP();
         }
-// The store: slot 0 into the local, then past the statement's instructions.
+// The store: slot 0 into the local, then the instruction after the
+// statement's (its offset the step's constant: ip does not wait for the
+// statement's own), or the loop's step after it.
 #define STORE_STEP(name, storage, put)                                                             \
     STEP(name) {                                                                                   \
         storage(p);                                                                                \
         put;                                                                                       \
-        ip = statement_ip + STEP_NOW->k.i;                                                         \
+        ip = code + STEP_NOW->k.i;                                                                 \
         NEXT();                                                                                    \
+    }                                                                                              \
+    STEP(name##Looping) {                                                                          \
+        storage(p);                                                                                \
+        put;                                                                                       \
+        NEXT_STEP();                                                                               \
     }
 #define STORE_STEPS(name, put)                                                                     \
     STORE_STEP(name, STEP_STORAGE, put)                                                            \
@@ -765,6 +773,48 @@ next_step:
             bytes::put_u64(p, 0, static_cast<std::uint64_t>(slot[0].i));
             bytes::put_i16(p, 8, slot[0].i < 0 ? -1 : 0);
         })
+// The FOR back-edge after a statement (LoopData): the checks of its fused
+// case, made before the variable changes; when one fails, its instructions
+// run. Then the body again (its first step at once when it is this
+// statement: the stack room checked at the statement's entry still holds,
+// nothing having moved the stack) or the exit.
+#define LOOP_STEP(name, T, C, get, put, limit_storage, limit)                                      \
+    STEP(name) {                                                                                   \
+        const StatementStep& s = *STEP_NOW;                                                        \
+        const LoopData d = LoopData::of((&s)[1]);                                                  \
+        const VARIABLEVM& v = locals[s.local];                                                     \
+        auto* p = static_cast<std::uint8_t*>(v.value);                                             \
+        limit_storage;                                                                             \
+        if (!p || v.desc.word() != type::T || sp >= end) [[unlikely]] {                            \
+            ip = code + d.back_edge;                                                               \
+            NEXT();                                                                                \
+        }                                                                                          \
+        bytes::put(p, 0, static_cast<decltype(bytes::get(p))>(bytes::get(p) + s.room));           \
+        const C bound = limit;                                                                     \
+        const C x = static_cast<C>(bytes::get(p));                                                 \
+        if (s.at ? !(bound >= x) : !(bound <= x)) [[unlikely]] {                                   \
+            ip = code + d.exit;                                                                    \
+            NEXT();                                                                                \
+        }                                                                                          \
+        if (d.to_first) {                                                                          \
+            ip -= d.to_first;                                                                      \
+            RUN_STEP();                                                                            \
+        }                                                                                          \
+        ip = code + d.body;                                                                        \
+        NEXT();                                                                                    \
+    }
+// The limit's local, of one of the step's type words and bound; any other
+// takes the back-edge's instructions.
+#define LIMIT_LOCAL(get)                                                                           \
+    const VARIABLEVM& l = locals[s.k.i];                                                           \
+    const std::uint16_t lw = l.desc.word();                                                        \
+    const std::uint8_t* lp = static_cast<const std::uint8_t*>(l.value);                            \
+    if (lw >= 64 || !((s.types >> lw) & 1) || !lp) [[unlikely]]                                    \
+        p = nullptr
+        LOOP_STEP(LoopI32L, I32, std::int32_t, get_u32, put_u32, LIMIT_LOCAL(), bytes::get_i32(lp))
+        LOOP_STEP(LoopI32K, I32, std::int32_t, get_u32, put_u32, , static_cast<std::int32_t>(s.k.i))
+        LOOP_STEP(LoopI16L, I16, std::int16_t, get_u16, put_u16, LIMIT_LOCAL(), bytes::get_i16(lp))
+        LOOP_STEP(LoopI16K, I16, std::int16_t, get_u16, put_u16, , static_cast<std::int16_t>(s.k.i))
 #if !QX_THREADED_DISPATCH
     default:
         goto step_slow;
@@ -775,7 +825,11 @@ step_slow:
     goto slow;
 #undef STEP
 #undef NEXT_STEP
+#undef RUN_STEP
+#undef LOOP_STEP
+#undef LIMIT_LOCAL
 #undef STEP_NOW
+#undef REFUSE_IF
 #undef STEP_STORAGE
 #undef STEP_STORAGE_EXACT
 #undef STEP_STORAGE_KNOWN

@@ -4,6 +4,7 @@
 #include "language/vm/op_helpers.h"
 #include "language/vm/opcodes.h"
 #include "language/vm/procedure.h"
+#include "language/vm/superinstructions.h"
 
 #include <bit>
 
@@ -346,6 +347,28 @@ private:
     std::size_t depth_ = 0, deepest_ = 0, operators_ = 0;
 };
 
+// The Loop step and its data after a statement's store (whose code becomes
+// its looping form) for the back-edge at `back_edge`; `first` is the
+// statement's first step when the loop's body starts with the statement,
+// 0 otherwise.
+void add_loop(std::vector<StatementStep>& steps, const ForBackEdge& e, std::size_t back_edge, std::size_t first) {
+    steps.back().code = static_cast<std::uint8_t>(steps.back().code + ThenLoop);
+    StatementStep s;
+    s.code = e.narrow ? (e.by_local ? LoopI16L : LoopI16K) : (e.by_local ? LoopI32L : LoopI32K);
+    s.at = e.upward ? 1 : 0;
+    s.local = e.variable;
+    s.room = e.increment;
+    s.types = e.by_local ? plain_words(e.narrow ? 2 : 4) : 0;
+    s.k.i = e.limit;
+    const LoopData d{static_cast<std::uint32_t>(e.body), static_cast<std::uint32_t>(e.exit),
+                     static_cast<std::uint32_t>(back_edge),
+                     first ? static_cast<std::uint32_t>((steps.size() - first) * sizeof(StatementStep)) : 0};
+    StatementStep data;
+    d.put(data);
+    steps.push_back(s);
+    steps.push_back(data);
+}
+
 } // namespace
 
 std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i) {
@@ -369,14 +392,19 @@ std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& sta
         else if (!by_reference && op != Op::ASSIGN)
             done = c.store(op, bytes::get_i16(end + 1));
     }
-    const std::size_t length = j + 1 < starts.size() ? starts[j + 1] - starts[i] : block.code_size - starts[i];
-    if (!done || length > 65535) {
+    const std::size_t next = j + 1 < starts.size() ? starts[j + 1] : block.code_size;
+    ForBackEdge loop;
+    const bool looping = done && next < block.code_size && for_back_edge(block, next, loop) &&
+                         (!loop.by_local || static_cast<std::size_t>(loop.limit) < block.locals.size());
+    if (!done || next - starts[i] > 65535) {
         fs.steps.resize(first);
         return 0;
     }
     if (fs.at.empty())
         fs.at.assign(block.code_size, 0);
-    fs.steps.back().k.i = static_cast<std::int64_t>(length) - 1;
+    fs.steps.back().k.i = static_cast<std::int64_t>(next);
+    if (looping)
+        add_loop(fs.steps, loop, next, loop.body == starts[i] ? first : 0);
     fs.steps[first].room = static_cast<std::uint32_t>((c.deepest() + (by_reference ? 1 : 0)) * sizeof(CELLULEVM));
     fs.at[starts[i]] = static_cast<std::uint32_t>(first * sizeof(StatementStep));
     return j + 1 - i;

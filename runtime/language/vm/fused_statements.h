@@ -45,8 +45,18 @@ namespace statement {
 //       of the type words `types`; with Known: a local that a read of the
 //       statement found of one of them (nothing between can change it); with
 //       Declared: a local declared of one of them, its binding checked; the
-//       constant is the bytes the statement's instructions take past the
-//       fused byte.
+//       constant is the code offset of the instruction after the
+//       statement's;
+//   StoreI16Looping ... StoreCurrencyDeclaredLooping  the same stores of a
+//       statement followed by a FOR back-edge: the Loop step comes next;
+//   LoopI32L, LoopI32K, LoopI16L, LoopI16K  the back-edge after the store
+//       (superinstructions.h, ForBackEdge), decoded at load: the variable
+//       stepped, its limit (a local, L, or a constant, K) read after it and
+//       the test, to the loop's exit or its body; a body that starts with
+//       the statement runs its first step again without a dispatch. The
+//       step's record is followed by one of data (LoopData). When one of
+//       the back-edge's checks fails, the statement is stored and the
+//       back-edge's own instructions run.
 // clang-format off
 #define QX_STATEMENT_READS(X, K) X(ReadI16##K) X(ReadI32##K) X(ReadR8##K) X(ReadCurrency##K)
 #define QX_STATEMENT_OPERATORS(X, K) \
@@ -57,7 +67,9 @@ namespace statement {
 #define QX_STATEMENT_STEPS(X) \
     QX_STATEMENT_READS(X, ) QX_STATEMENT_READS(X, Exact) QX_STATEMENT_READS(X, Declared) X(Integer) X(Real) \
     QX_STATEMENT_OPERATORS(X, ) QX_STATEMENT_OPERATORS(X, K) QX_STATEMENT_OPERATORS(X, L) X(ToCurrency) \
-    QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known) QX_STATEMENT_STORES(X, Declared)
+    QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known) QX_STATEMENT_STORES(X, Declared) \
+    QX_STATEMENT_STORES(X, Looping) QX_STATEMENT_STORES(X, KnownLooping) QX_STATEMENT_STORES(X, DeclaredLooping) \
+    X(LoopI32L) X(LoopI32K) X(LoopI16L) X(LoopI16K)
 // clang-format on
 enum Step : std::uint8_t {
 #define QX_STEP_ENUM(name) name,
@@ -69,7 +81,7 @@ static_assert(StepCount <= 256, "step codes fit in a byte");
 // The offsets from a step to its other forms.
 constexpr std::uint8_t WithConstant = AddI16K - AddI16, WithLocal = AddI16L - AddI16, Exactly = ReadI16Exact - ReadI16,
                        ReadDeclared = ReadI16Declared - ReadI16, AlreadyChecked = StoreI16Known - StoreI16,
-                       StoreDeclared = StoreI16Declared - StoreI16;
+                       StoreDeclared = StoreI16Declared - StoreI16, ThenLoop = StoreI16Looping - StoreI16;
 // The slots of the longest expression compiled.
 constexpr std::size_t kSlots = 8;
 } // namespace statement
@@ -93,8 +105,37 @@ struct StatementStep {
     StatementSlot k{0};
 };
 
+// A Loop step's record (the variable in `local`):
+//   at      1 when the loop counts upward (FOR.TEST's direction);
+//   room    what the step adds to the variable's bits;
+//   types   the type words the limit's local may have (L forms);
+//   k.i     the limit's local (L forms) or the limit (K forms).
+// The record after it says where the loop goes, as code offsets (LoopData).
+struct LoopData {
+    std::uint32_t body = 0;      // past the FOR.TEST: the loop's body
+    std::uint32_t exit = 0;      // the FOR.TEST's target
+    std::uint32_t back_edge = 0; // the FOR.STEP: run as it is when a check fails
+    // The bytes from the Loop step back to the statement's first step when
+    // the body starts with the statement, 0 otherwise.
+    std::uint32_t to_first = 0;
+
+    // Kept in the record's `types` and `k`.
+    void put(StatementStep& r) const;
+    static LoopData of(const StatementStep& r);
+};
+
+inline void LoopData::put(StatementStep& r) const {
+    r.types = body | std::uint64_t(exit) << 32;
+    r.k.i = static_cast<std::int64_t>(back_edge | std::uint64_t(to_first) << 32);
+}
+inline LoopData LoopData::of(const StatementStep& r) {
+    const auto k = static_cast<std::uint64_t>(r.k.i);
+    return {static_cast<std::uint32_t>(r.types), static_cast<std::uint32_t>(r.types >> 32),
+            static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(k >> 32)};
+}
+
 // A block's fused statements: their steps one after the other, each
-// statement's ending with its store.
+// statement's ending with its store (and a loop's step and data).
 struct FusedStatements {
     // The first is none of a statement's, so that no statement starts at 0.
     std::vector<StatementStep> steps;
@@ -114,7 +155,8 @@ struct FusedStatements {
 
 // The statement that the instructions from the one at `starts[i]` make in the
 // block's stored code, added to the block's statements: the number of
-// instructions it takes, 0 (nothing added) when they make none.
+// instructions it takes, 0 (nothing added) when they make none. A statement
+// that a FOR back-edge follows takes the back-edge as its last step.
 std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i);
 
 } // namespace qx

@@ -84,10 +84,9 @@ public:
         if (is(i, Op::LD_STR) && (is(i + 1, Op::PUSHSTR) || is(i + 1, Op::LD_STR)) && is(i + 2, Op::CONCAT) &&
             is(i + 3, Op::ST_STR) && operand(i) == operand(i + 3))
             return is(i + 1, Op::PUSHSTR) ? fused::STR_APPEND_K : fused::STR_APPEND_L;
-        if (is(i, Op::FOR_STEP_I32))
-            return for_loop(i, kI32, Op::FOR_TEST_I32, fused::FOR_LOOP_I32_L, fused::FOR_LOOP_I32_K);
-        if (is(i, Op::FOR_STEP_I16))
-            return for_loop(i, kI16, Op::FOR_TEST_I16, fused::FOR_LOOP_I16_L, fused::FOR_LOOP_I16_K);
+        if (ForBackEdge e; for_back_edge(b_, starts_[i], e))
+            return e.narrow ? (e.by_local ? fused::FOR_LOOP_I16_L : fused::FOR_LOOP_I16_K)
+                            : (e.by_local ? fused::FOR_LOOP_I32_L : fused::FOR_LOOP_I32_K);
         return 0;
     }
 
@@ -103,24 +102,6 @@ private:
     bool number(std::size_t i) const { return subscript(i) || is(i, Op::LD_R8) || is(i, Op::PUSHR8); }
     // The first operand (u16) of instruction i.
     std::uint16_t operand(std::size_t i) const { return bytes::get_u16(b_.code, starts_[i] + 1); }
-    // A FOR.STEP whose target loads the limit (a local or a constant of the
-    // loop's type) before the FOR.TEST of the same variable.
-    std::uint8_t for_loop(std::size_t i, const TypeOps& t, Op test, std::uint8_t by_local,
-                          std::uint8_t by_constant) const {
-        const std::uint8_t* step = b_.code + starts_[i];
-        const std::size_t target = bytes::get_u16(step, 5);
-        Instruction limit, check;
-        if (decode_instruction(b_.code, b_.code_size, target, limit) != DecodeStatus::ok ||
-            decode_instruction(b_.code, b_.code_size, target + limit.length, check) != DecodeStatus::ok ||
-            check.op != op_byte(test) || bytes::get_u16(b_.code, target + limit.length + 1) != bytes::get_u16(step, 1))
-            return 0;
-        if (limit.op == op_byte(t.ld))
-            return by_local;
-        if (limit.op == op_byte(t.push))
-            return by_constant;
-        return 0;
-    }
-
     const CodeBlock& b_;
     std::vector<std::size_t> starts_;
 };
@@ -141,6 +122,41 @@ void op_fused(VMCONTEXTE* c) {
 
 } // namespace
 
+// A FOR.STEP whose target loads the limit (a local or a constant of the
+// loop's type) before the FOR.TEST of the same variable.
+bool for_back_edge(const CodeBlock& b, std::size_t at, ForBackEdge& e) {
+    if (at >= b.code_size)
+        return false;
+    const std::uint8_t* step = b.code + at;
+    const bool narrow = *step == op_byte(Op::FOR_STEP_I16);
+    if (!narrow && *step != op_byte(Op::FOR_STEP_I32))
+        return false;
+    const TypeOps& t = narrow ? kI16 : kI32;
+    const std::size_t target = bytes::get_u16(step, 5);
+    Instruction limit, check;
+    if (decode_instruction(b.code, b.code_size, target, limit) != DecodeStatus::ok ||
+        decode_instruction(b.code, b.code_size, target + limit.length, check) != DecodeStatus::ok ||
+        check.op != op_byte(narrow ? Op::FOR_TEST_I16 : Op::FOR_TEST_I32) ||
+        bytes::get_u16(b.code, target + limit.length + 1) != bytes::get_u16(step, 1))
+        return false;
+    const std::uint8_t* l = b.code + target;
+    const std::uint8_t* test = l + limit.length;
+    if (limit.op == op_byte(t.ld))
+        e.limit = bytes::get_i16(l + 1);
+    else if (limit.op == op_byte(t.push))
+        e.limit = narrow ? bytes::get_i16(l + 1) : bytes::get_i32(l + 1);
+    else
+        return false;
+    e.narrow = narrow;
+    e.by_local = limit.op == op_byte(t.ld);
+    e.upward = test[3] != 0;
+    e.variable = bytes::get_i16(step + 1);
+    e.increment = narrow ? bytes::get_u16(step + 3) : static_cast<std::uint32_t>(std::int32_t(bytes::get_i16(step + 3)));
+    e.body = target + limit.length + check.length;
+    e.exit = bytes::get_u16(test + 4);
+    return true;
+}
+
 void fuse_instructions(CodeBlock& block) {
     block.run.assign(block.code, block.code + block.code_size);
     block.statements = {};
@@ -151,9 +167,12 @@ void fuse_instructions(CodeBlock& block) {
     for (std::size_t i = 0; i < m.count(); ++i) {
         if (read[i])
             continue;
-        std::uint8_t f = m.match(i);
         // An expression statement is compiled where no shorter form starts:
-        // those run in fewer instructions than the statement's steps.
+        // those run in fewer instructions than the statement's steps. One
+        // that a FOR back-edge follows takes the back-edge with it, which
+        // saves the dispatches of both (and of the statement again when it
+        // starts the loop's body).
+        std::uint8_t f = m.match(i);
         if (!f && fuse_statement(block, m.starts(), i))
             f = fused::STATEMENT;
         // An element statement's instructions go to the block's side table.

@@ -15,6 +15,7 @@
 
 #include "language/vm/opcodes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qx {
@@ -89,6 +90,22 @@ enum : std::uint8_t {
 static_assert(First >= kOpcodeCount, "fused opcodes lie past the opcode table");
 static_assert(End <= 256, "fused opcodes fit in a byte");
 } // namespace fused
+
+// A FOR back-edge of a block's stored code: FOR.STEP.T i, s, t where t holds
+// the limit (LD.T l, or PUSH.T k) then FOR.TEST.T i, d, x, T one of I32, I16.
+struct ForBackEdge {
+    bool narrow = false;   // the I16 forms
+    bool by_local = false; // the limit is LD.T of a local
+    bool upward = false;   // FOR.TEST's direction
+    std::int16_t variable = 0;
+    std::uint32_t increment = 0; // what the step adds to the variable's bits
+    std::int32_t limit = 0;      // the limit's local, or the limit
+    std::size_t body = 0;        // past the FOR.TEST
+    std::size_t exit = 0;        // the FOR.TEST's target
+};
+// The back-edge that the instruction at `at` of the block's validated code
+// starts, when it is one; false otherwise.
+bool for_back_edge(const CodeBlock& block, std::size_t at, ForBackEdge& edge);
 
 // Builds the block's run copy of its code (validated) with the fused opcodes.
 void fuse_instructions(CodeBlock& block);

@@ -436,6 +436,86 @@ TEST_F(DispatchTest, FusedStatements) {
     check(parameters, add_one);
 }
 
+// A statement that a FOR back-edge follows takes the back-edge as its last
+// step: when the loop's body starts with the statement, its steps run again
+// without a dispatch; otherwise the body (or the exit) is dispatched.
+TEST_F(DispatchTest, StatementsWithTheirBackEdge) {
+    const Case cases[] = {
+        // The body is the statement: upward to a local limit, currency.
+        {".local I i32\n.local N i32\n.local T cur\n.local P cur\n REF P\n PUSHSTR \"1.25\"\n ASSIGN\n PUSHI32 5\n"
+         " ST.I32 N\n PUSHI32 1\n ST.I32 I\nL:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n REF T\n VAL T\n VAL P\n PUSHI16 3\n"
+         " MUL\n ADD\n ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n VAL T",
+         "cur 18.75"},
+        // Downward by -2 to a constant: I = 10, 8, 6, 4, 2.
+        {".local I i32\n.local S i32\n PUSHI32 10\n ST.I32 I\nL:\n PUSHI32 1\n FOR.TEST.I32 I, 0, D\n REF S\n VAL S\n"
+         " VAL I\n PUSHI32 2\n MUL\n ADD\n ASSIGN\n FOR.STEP.I32 I, -2, L\nD:\n LD.I32 S",
+         "i32 60"},
+        // 16-bit loops: to a local limit, and down by 65535 (-1) to a constant.
+        {".local H i16\n.local K i16\n.local S i16\n PUSHI16 4\n ST.I16 K\n PUSHI16 1\n ST.I16 H\nL:\n LD.I16 K\n"
+         " FOR.TEST.I16 H, 1, D\n REF S\n VAL S\n VAL H\n ADD\n PUSHI16 1\n ADD\n ASSIGN\n FOR.STEP.I16 H, 1, L\nD:\n"
+         " LD.I16 S",
+         "i16 14"},
+        {".local H i16\n.local S i16\n PUSHI16 3\n ST.I16 H\nL:\n PUSHI16 1\n FOR.TEST.I16 H, 0, D\n REF S\n VAL S\n"
+         " PUSHI16 2\n MUL\n VAL H\n ADD\n ASSIGN\n FOR.STEP.I16 H, 65535, L\nD:\n LD.I16 S",
+         "i16 17"},
+        // A loop that does not run.
+        {".local I i32\n.local S i32\n PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 0\n FOR.TEST.I32 I, 1, D\n REF S\n VAL S\n"
+         " VAL I\n ADD\n PUSHI32 1\n ADD\n ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n LD.I32 S",
+         "i32 0"},
+        // The body does not start with the statement.
+        {".local I i32\n.local S i32\n PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 4\n FOR.TEST.I32 I, 1, D\n PUSHI16 0\n DROP\n"
+         " REF S\n VAL S\n VAL I\n PUSHI32 3\n MUL\n ADD\n ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n LD.I32 S",
+         "i32 30"},
+        // A turn that jumps to the back-edge past the statement (I = 3).
+        {".local I i32\n.local S i32\n PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 5\n FOR.TEST.I32 I, 1, D\n LD.I32 I\n"
+         " PUSHI32 3\n EQ.I32\n JZ.I16 B\n JMP C\nB:\n REF S\n VAL S\n VAL I\n PUSHI32 2\n MUL\n ADD\n ASSIGN\nC:\n"
+         " FOR.STEP.I32 I, 1, L\nD:\n LD.I32 S",
+         "i32 24"},
+        // The statement before an outer loop's back-edge, after an inner loop
+        // whose body is a statement.
+        {".local I i32\n.local J i32\n.local S i32\n PUSHI32 1\n ST.I32 I\nO:\n PUSHI32 3\n FOR.TEST.I32 I, 1, D\n"
+         " PUSHI32 1\n ST.I32 J\nN:\n PUSHI32 2\n FOR.TEST.I32 J, 1, E\n REF S\n VAL S\n VAL J\n PUSHI32 10\n MUL\n"
+         " ADD\n ASSIGN\n FOR.STEP.I32 J, 1, N\nE:\n REF S\n VAL S\n VAL I\n PUSHI32 100\n MUL\n ADD\n ASSIGN\n"
+         " FOR.STEP.I32 I, 1, O\nD:\n LD.I32 S",
+         "i32 690"},
+        // The statement changes the limit, or the variable: both are read
+        // again after the step.
+        {".local I i32\n.local N i32\n PUSHI32 10\n ST.I32 N\n PUSHI32 1\n ST.I32 I\nL:\n LD.I32 N\n"
+         " FOR.TEST.I32 I, 1, D\n REF N\n VAL N\n PUSHI32 1\n SUB\n ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n LD.I32 N\n"
+         " LD.I32 I\n PUSHI32 100\n MUL\n ADD",
+         "i32 605"},
+        {".local I i32\n PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 10\n FOR.TEST.I32 I, 1, D\n REF I\n VAL I\n PUSHI32 1\n"
+         " ADD\n ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n LD.I32 I",
+         "i32 11"},
+        // A sum past 64 bits on the third turn: the instructions take that
+        // turn and the next (whose amount no longer fits), and the loop goes
+        // on.
+        {".local I i32\n.local T cur\n.local P cur\n REF P\n PUSHSTR \"4000000000000\"\n ASSIGN\n PUSHI32 1\n ST.I32 I\n"
+         "L:\n PUSHI32 4\n FOR.TEST.I32 I, 1, D\n REF T\n VAL T\n VAL P\n ADD\n ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n VAL T",
+         "cur 16000000000000"},
+        // Out of range on the second turn: the instructions' error.
+        {".local I i32\n.local T cur\n.local P cur\n REF P\n PUSHSTR \"400000000000000000\"\n ASSIGN\n PUSHI32 1\n"
+         " ST.I32 I\nL:\n PUSHI32 4\n FOR.TEST.I32 I, 1, D\n REF T\n VAL T\n VAL P\n ADD\n ASSIGN\n"
+         " FOR.STEP.I32 I, 1, L\nD:\n VAL T",
+         "error 2722"},
+        // Reals through a typed store (no shorter form starts there).
+        {".local I i32\n.local X r8\n.local Y r8\n PUSHR8 0.5\n ST.8 Y\n PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 3\n"
+         " FOR.TEST.I32 I, 1, D\n VAL X\n VAL Y\n ADD\n PUSHR8 2\n MUL\n ST.8 X\n FOR.STEP.I32 I, 1, L\nD:\n LD.R8 X",
+         "r8 7"},
+    };
+    check(cases);
+    // A parameter as the loop's limit, of the declared type and of another
+    // one (a 16-bit integer is too small for LD.I32: error 2713).
+    const std::string sum_to = ".proc F\n .param N i32\n .local I i32\n .local S i32\n PUSHI32 1\n ST.I32 I\nL:\n"
+                               " LD.I32 N\n FOR.TEST.I32 I, 1, D\n REF S\n VAL S\n VAL I\n ADD\n PUSHI32 1\n ADD\n"
+                               " ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n LD.I32 S\n RETVAL\n END\n.end\n";
+    const Case parameters[] = {
+        {".byname F nostore\n RES.RESERVE\n PUSHI32 4\n CALLN F, 1", "i32 14"},
+        {".byname F nostore\n RES.RESERVE\n PUSHI16 4\n CALLN F, 1", "error 2713"},
+    };
+    check(parameters, sum_to);
+}
+
 // Element statements fused into one opcode (a[i] = x, a[i] += x, a[i] -= x,
 // a[i] = b[j] op x) and the cases where one of their instructions must take
 // its handler's path: the fused case and the stored instructions agree.

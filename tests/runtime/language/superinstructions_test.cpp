@@ -157,6 +157,8 @@ std::vector<int> statement_steps(const std::string& body) {
         if (const StatementStep* s = block->statements.find(at)) {
             for (;; ++s) {
                 out.push_back(s->code);
+                if (s->code >= statement::StoreI16Looping && s->code < statement::LoopI32L)
+                    continue; // the back-edge's step follows
                 if (s->code >= statement::StoreI16)
                     break;
             }
@@ -208,6 +210,62 @@ TEST(Superinstructions, StatementStepsByKindOfLocal) {
         SCOPED_TRACE(k.body);
         EXPECT_EQ(statement_steps(k.body), k.steps);
     }
+}
+
+// A statement that a FOR back-edge follows ends with the back-edge's step,
+// decoded at load: the variable, its step, the limit, the direction, where
+// the loop goes, and whether the body starts with the statement.
+TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
+    using namespace statement;
+    const std::string locals = ".local I i32\n.local N i32\n.local S i32\n.local H i16\n.local T cur\n";
+    const std::string sum = " REF S\n VAL S\n VAL I\n PUSHI32 3\n MUL\n ADD\n ASSIGN\n";
+    struct Row {
+        std::string body;
+        std::vector<int> steps;
+        int variable, at, increment, limit; // the Loop step's
+        std::size_t statement, body_at, exit, back_edge;
+        bool to_first;
+    };
+    const Row rows[] = {
+        {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
+         {ReadI32Declared, MulI32K, AddI32L, StoreI32KnownLooping, LoopI32L}, 0, 1, 1, 1, 9, 9, 33, 26, true},
+        {"L:\n PUSHI32 7\n FOR.TEST.I32 I, 0, D\n" + sum + " FOR.STEP.I32 I, -2, L\nD:",
+         {ReadI32Declared, MulI32K, AddI32L, StoreI32KnownLooping, LoopI32K}, 0, 0, -2, 7, 11, 11, 35, 28, true},
+        // The body starts elsewhere.
+        {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n PUSHI16 0\n DROP\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
+         {ReadI32Declared, MulI32K, AddI32L, StoreI32KnownLooping, LoopI32L}, 0, 1, 1, 1, 13, 9, 37, 30, false},
+        {"L:\n PUSHI16 9\n FOR.TEST.I16 H, 1, D\n LD.I16 H\n PUSHI16 2\n ADD\n LD.I16 H\n SUB\n ST.I16 H\n"
+         " FOR.STEP.I16 H, 65535, L\nD:",
+         {ReadI16Declared, AddI16K, SubI16L, StoreI16KnownLooping, LoopI16K}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.body);
+        EXPECT_EQ(statement_steps(locals + r.body), r.steps);
+        const auto block = loaded(locals, r.body);
+        ASSERT_TRUE(block);
+        const StatementStep* s = block->statements.find(r.statement);
+        ASSERT_TRUE(s);
+        while (s->code < LoopI32L)
+            ++s;
+        EXPECT_EQ(s->local, r.variable);
+        EXPECT_EQ(s->at, r.at);
+        EXPECT_EQ(s->room, static_cast<std::uint32_t>(r.increment));
+        EXPECT_EQ(s->k.i, r.limit);
+        const LoopData d = LoopData::of(s[1]);
+        EXPECT_EQ(d.body, r.body_at);
+        EXPECT_EQ(d.exit, r.exit);
+        EXPECT_EQ(d.back_edge, r.back_edge);
+        EXPECT_EQ(d.to_first != 0, r.to_first);
+        if (r.to_first) {
+            EXPECT_EQ(s - d.to_first / sizeof(StatementStep), block->statements.find(r.statement));
+        }
+    }
+    // A statement followed by anything else stores and goes on; a back-edge
+    // of another variable than its test's is none.
+    EXPECT_EQ(statement_steps(locals + sum + " PUSHI16 0\n DROP"),
+              (std::vector<int>{ReadI32Declared, MulI32K, AddI32L, StoreI32Known}));
+    EXPECT_EQ(statement_steps(locals + "L:\n LD.I32 N\n FOR.TEST.I32 N, 1, D\n" + sum + " FOR.STEP.I32 I, 1, L\nD:"),
+              (std::vector<int>{ReadI32Declared, MulI32K, AddI32L, StoreI32Known}));
 }
 
 // What a load puts in the side table of an element statement: its form,

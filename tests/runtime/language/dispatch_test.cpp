@@ -818,6 +818,8 @@ TEST_F(DispatchTest, Calls) {
     const std::string text_arg = call + " PUSHSTR \"ab\"\n CALLN F, 1\n";
     const std::string k0 = call + " CALLN F, 0\n";
     const std::string k2 = call + " PUSHI32 5\n PUSHI32 6\n CALLN F, 2\n";
+    const std::string two_calls = call + " PUSHI32 5\n PUSHSTR \"ab\"\n CALLN F, 2\n RES.RESERVE\n PUSHI32 6\n"
+                                         " PUSHI32 7\n CALLN F, 2\n ADD.I32\n";
     const std::string unknown = ".byname NONE nostore\n RES.RESERVE\n CALLN NONE, 0\n";
     const std::string deep = ".byname DEEP nostore\n RES.RESERVE\n PUSHI32 1\n CALLN DEEP, 1\n";
     const std::string fib_proc = ".proc FIB\n .byname FIB nostore\n .param N i32\n LD.I32 N\n PUSHI32 2\n LT.I32\n"
@@ -840,6 +842,12 @@ TEST_F(DispatchTest, Calls) {
         {".proc F\n .param N i32\n PUSHI16 -3\n RETVAL\n END\n.end\n", k1, "i16 -3"},
         {".proc F\n PUSHI16 9\n RETVAL\n END\n.end\n", k0, "i16 9"},
         {inc_proc, by_ref, "i32 5"},
+        // A result not followed at once by END; two parameters, the second a
+        // text: the call goes to the handler after the first was bound in
+        // the block's spare records, and the next call with numbers binds
+        // every record again.
+        {".proc F\n .param N i32\n LD.I32 N\n RETVAL\n PUSHI16 1\n DROP\n END\n.end\n", k1, "i32 5"},
+        {".proc F\n .param N i32\n .param T str\n LD.I32 N\n RETVAL\n END\n.end\n", two_calls, "i32 11"},
         // The handlers: a text argument (the parameter's own copy), a text
         // result, a result by reference, a local with storage, an optional
         // parameter, an exit block, an error handler left on return, a
@@ -858,6 +866,9 @@ TEST_F(DispatchTest, Calls) {
         {".proc F\n .param N i32\n ONERROR H\n END\nH:\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "i32 5"},
         {".proc F\n .param N i32\n END\n.end\n", k1, "error 2717"},
         {".proc F\n .version 48\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "error 4524"},
+        // An entry left on the call stack above the frame: END's handler
+        // refuses the return.
+        {".proc F\n .param N i32\n LD.I32 N\n RETVAL\n RES.NONE\n END\n.end\n", k1, "error 2790"},
         // Errors: too few and too many arguments, no such procedure, a
         // recursion past the stacks' guards.
         {".proc F\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n", k0, "error 2715"},

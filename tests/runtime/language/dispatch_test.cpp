@@ -566,6 +566,21 @@ TEST_F(DispatchTest, ElementStatements) {
         {"u8", "PUSHI16 250", " REF A\n PUSHI16 2\n IDX.REF\n PUSHI16 10\n ADDEQ", "i16 4"},
         {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n SUBEQ", "r8 1"},
         {"i16", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI16 -7\n ASSIGN", "i16 -7"},
+        // Bytes take the low byte of a 16-bit integer, unsigned 16-bit
+        // integers the low 16 bits of an integer, as the assignment converts
+        // them; a byte given a 32-bit integer is the handler's.
+        {"u8", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI16 300\n ASSIGN", "i16 44"},
+        {"u8", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI16 -1\n ASSIGN", "i16 255"},
+        {"u8", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "i16 5"},
+        {"u8", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI32 300\n ASSIGN", "i16 44"},
+        {"u8", "PUSHI16 200", update, "i16 205"},
+        {"u8", "PUSHI16 200", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n PUSHI16 2\n MUL\n ASSIGN", "i16 144"},
+        {"u16", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI16 -1\n ASSIGN", "i32 65535"},
+        {"u16", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI32 70000\n ASSIGN", "i32 4464"},
+        {"u16", "PUSHI32 65535", update, "i32 4"},
+        {"u16", "PUSHI32 65535", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 -1\n MUL\n ASSIGN",
+         "i32 1"},
+        {"u16", "PUSHI32 65535", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n ASSIGN", "i32 0"},
         // The handler's: a real added to an integer, a 4-byte real, a value
         // of another type, an array of texts.
         {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 2\n ADDEQ", "i32 42"},

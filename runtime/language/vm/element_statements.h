@@ -95,15 +95,16 @@ inline std::uint64_t descriptor_bytes(const TypeDescriptor& desc) {
 // with Declared, the record's own), n within it, the whole array in the
 // arena (an unbound local, address 0, is not).
 template <std::uint8_t T, bool Declared>
-inline std::uint8_t* typed_element(const ElementArray& declared, const VARIABLEVM& v, std::int32_t n) {
+inline bool typed_element(const ElementArray& declared, const VARIABLEVM& v, std::int32_t n, std::uint8_t*& e) {
     const auto at = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(v.value));
     const std::uint32_t k = static_cast<std::uint32_t>(n) - 1u;
     if constexpr (!Declared)
         if (descriptor_bytes(v.desc) != declared.desc)
-            return nullptr;
+            return false;
     if (k >= declared.bound || !win::arena::inside(at, declared.whole))
-        return nullptr;
-    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(at + kTypeSize[T] * k));
+        return false;
+    e = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(at + kTypeSize[T] * k));
+    return true;
 }
 
 // The storage of a local operand of the typed form: the local bound with the
@@ -133,8 +134,10 @@ inline bool typed_operand(const ElementOperand& o, const VARIABLEVM* locals, N& 
         return false;
     if constexpr (kReal)
         x = bytes::get_f64(p);
+    else if (o.size == 4) [[likely]]
+        x = bytes::get_i32(p);
     else
-        x = o.size == 4 ? bytes::get_i32(p) : bytes::get_i16(p);
+        x = bytes::get_i16(p);
     return true;
 }
 template <std::uint8_t T> using TypedNumber = std::conditional_t<T == type::R8, double, std::int32_t>;
@@ -148,7 +151,7 @@ inline bool typed_set(const ElementStatement& s, const VARIABLEVM* locals) {
     TypedNumber<T> x;
     std::uint8_t* e;
     if (!typed_operand<Declared>(s.a.subscripts[0], locals, n) || !typed_operand<Declared>(s.x, locals, x) ||
-        !(e = typed_element<T, Declared>(s.declared_a, ops::local_at(locals, s.a.local), n)))
+        !typed_element<T, Declared>(s.declared_a, ops::local_at(locals, s.a.local), n, e))
         return false;
     const bool add = s.form == Form::AddTo;
     if constexpr (T == type::R8) {
@@ -173,15 +176,14 @@ inline bool typed_update(const ElementStatement& s, const VARIABLEVM* locals) {
     TypedNumber<T> y;
     if (!typed_operand<Declared>(s.a.subscripts[0], locals, n) || !typed_operand<Declared>(s.x, locals, y))
         return false;
-    std::uint8_t* ea = typed_element<T, Declared>(s.declared_a, ops::local_at(locals, s.a.local), n);
-    std::uint8_t* eb = ea;
-    if constexpr (!Same) {
-        if (!typed_operand<Declared>(s.b.subscripts[0], locals, m))
-            return false;
-        eb = typed_element<T, Declared>(s.declared_b, ops::local_at(locals, s.b.local), m);
-    }
-    if (!ea || !eb)
+    std::uint8_t *ea, *eb;
+    if (!typed_element<T, Declared>(s.declared_a, ops::local_at(locals, s.a.local), n, ea))
         return false;
+    eb = ea;
+    if constexpr (!Same)
+        if (!typed_operand<Declared>(s.b.subscripts[0], locals, m) ||
+            !typed_element<T, Declared>(s.declared_b, ops::local_at(locals, s.b.local), m, eb))
+            return false;
     const Form f = s.form;
     if constexpr (T == type::R8) {
         const double x = bytes::get_f64(eb);

@@ -16,20 +16,24 @@ namespace qx {
 
 namespace {
 
-// The language's default conversion of a numeric value to text.
+// The language's default conversion to text of a numeric value of type t
+// (its bytes at p): a temporary string, null when it has no text or no
+// memory is left (raised on ctx when one is given).
+char* default_number_text(VMCONTEXTE* ctx, const void* p, std::uint8_t t) {
+    std::uint8_t value[16] = {};
+    const std::uint8_t size = kTypeSize[t & type::BaseMask];
+    if (!p || size == 0 || size > sizeof value)
+        return nullptr;
+    std::memcpy(value, p, size);
+    if (VAL_nConvertit(ctx, value, &t, type::DynString) != 0)
+        return nullptr;
+    return VAL_pChaineDeSlot(value);
+}
+
 win::BOOL default_text(CADREAPPEL* f, const ArgValue& v) {
     if (v.kind != ArgValue::Integer && v.kind != ArgValue::Real && v.kind != ArgValue::Currency)
         return put_text(f, {});
-    std::uint8_t value[16] = {};
-    const void* p = QRINTERF_pParametre(f, 1);
-    const std::uint8_t size = kTypeSize[v.type & type::BaseMask];
-    if (!p || size == 0 || size > sizeof value)
-        return put_text(f, {});
-    std::memcpy(value, p, size);
-    std::uint8_t t = v.type;
-    if (VAL_nConvertit(frame_context(f), value, &t, type::DynString) != 0)
-        return put_text(f, {});
-    char* s = VAL_pChaineDeSlot(value);
+    char* s = default_number_text(frame_context(f), QRINTERF_pParametre(f, 1), v.type);
     const win::BOOL done = put_text(f, std::string_view(s ? s : "", VAL_nChaineLongueur(s)));
     VAL_vChaineLibere(s);
     return done;
@@ -55,6 +59,23 @@ win::BOOL number_to_text(CADREAPPEL* f, Formatter format) {
 } // namespace
 
 win::BOOL QRSTD_VersChaine(CADREAPPEL* f) { return number_to_text(f, printf_to_text); }
+
+template <std::uint8_t Type> bool direct_number_text(CELLULEVM& result, const DirectArgument* a, std::uint32_t) {
+    std::uint8_t value[4];
+    if (Type == type::I16)
+        bytes::put_i16(value, 0, static_cast<std::int16_t>(a[0].number));
+    else
+        bytes::put_i32(value, 0, a[0].number);
+    // An integer's text is never empty: none is no memory, which the frame
+    // raises.
+    char* s = default_number_text(nullptr, value, Type);
+    if (!s)
+        return false;
+    result.set_string(s);
+    return true;
+}
+template bool direct_number_text<type::I16>(CELLULEVM&, const DirectArgument*, std::uint32_t);
+template bool direct_number_text<type::I32>(CELLULEVM&, const DirectArgument*, std::uint32_t);
 
 win::BOOL QRSTD_NumeriqueVersChaine(CADREAPPEL* f) { return number_to_text(f, numeric_to_text); }
 

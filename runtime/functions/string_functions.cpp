@@ -177,6 +177,48 @@ double value_of(std::string_view s) {
     return read_decimal_real(s);
 }
 
+// `Caract`: the byte of code n; false outside 0..255 (error 223).
+bool char_of_code(std::int32_t n, char& c) {
+    if (n < 0 || n > 255)
+        return false;
+    c = static_cast<char>(n);
+    return true;
+}
+
+// `Répète`: the length of n times s (nothing for n below 1), and the text
+// written.
+std::uint64_t repeated_length(std::string_view s, std::int32_t n) {
+    return n > 0 ? std::uint64_t(s.size()) * static_cast<std::uint64_t>(n) : 0;
+}
+void write_repeated(char* out, std::string_view s, std::uint64_t length) {
+    if (s.empty())
+        return;
+    for (std::uint64_t at = 0; at < length; at += s.size())
+        std::memcpy(out + at, s.data(), s.size());
+}
+
+// `Remplace`: the length of s with every t (not empty), from the left and
+// not overlapping, replaced by `by`, and the text written.
+std::uint64_t replaced_length(std::string_view s, std::string_view t, std::string_view by) {
+    std::uint64_t length = s.size();
+    for (std::size_t at = 0; (at = find(s, t, at)) != std::string_view::npos; at += t.size())
+        length = length - t.size() + by.size();
+    return length;
+}
+void write_replaced(char* out, std::string_view s, std::string_view t, std::string_view by) {
+    std::size_t from = 0, length = 0;
+    const auto append = [&](const char* bytes, std::size_t n) {
+        if (n)
+            std::memmove(out + length, bytes, n);
+        length += n;
+    };
+    for (std::size_t at; (at = find(s, t, from)) != std::string_view::npos; from = at + t.size()) {
+        append(s.data() + from, at - from);
+        append(by.data(), by.size());
+    }
+    append(s.data() + from, s.size() - from);
+}
+
 // The text of argument 1 with every byte mapped, cut to C.
 win::BOOL put_mapped(CADREAPPEL* f, const ArgText& s, const ByteMap& map) {
     const ResultBuffer r = result_buffer(f);
@@ -261,18 +303,14 @@ win::BOOL QRSTD_Repete(CADREAPPEL* f) {
     if (arg_syntax(f) != 0)
         return win::FALSE;
     const ArgText s = arg_text(f, 1);
-    const std::int32_t n = arg_int(f, 2);
-    const std::uint64_t count = n > 0 ? static_cast<std::uint64_t>(n) : 0;
+    const std::uint64_t length = repeated_length(s.view(), arg_int(f, 2));
     const ResultBuffer r = result_buffer(f);
     if (!r.data)
         return win::FALSE;
-    if (std::uint64_t(s.length) * count > r.capacity)
+    if (length > r.capacity)
         return raise_error(f, stdmsg::ChaineTropLongue);
-    std::uint32_t at = 0;
-    if (s.length)
-        for (std::uint64_t i = 0; i < count; ++i, at += s.length)
-            std::memcpy(r.data + at, s.text, s.length);
-    return close_text(f, at);
+    write_repeated(r.data, s.view(), length);
+    return close_text(f, static_cast<std::uint32_t>(length));
 }
 
 win::BOOL QRSTD_Remplace(CADREAPPEL* f) {
@@ -284,22 +322,12 @@ win::BOOL QRSTD_Remplace(CADREAPPEL* f) {
     const ResultBuffer r = result_buffer(f);
     if (!r.data)
         return win::FALSE;
-    std::uint32_t length = 0;
-    auto append = [&](const char* bytes, std::uint32_t n) {
-        if (std::uint64_t(length) + n > r.capacity)
-            return false;
-        if (n)
-            std::memmove(r.data + length, bytes, n);
-        length += n;
-        return true;
-    };
-    std::size_t from = 0;
-    for (std::size_t at; (at = find(s.view(), t.view(), from)) != std::string_view::npos; from = at + t.length)
-        if (!append(s.text + from, static_cast<std::uint32_t>(at - from)) || !append(by.text, by.length))
-            return raise_error(f, stdmsg::ChaineTropLongue);
-    if (!append(s.text + from, static_cast<std::uint32_t>(s.length - from)))
+    // The text only grows as it is made: it fits when its whole length does.
+    const std::uint64_t length = replaced_length(s.view(), t.view(), by.view());
+    if (length > r.capacity)
         return raise_error(f, stdmsg::ChaineTropLongue);
-    return close_text(f, length);
+    write_replaced(r.data, s.view(), t.view(), by.view());
+    return close_text(f, static_cast<std::uint32_t>(length));
 }
 
 win::BOOL QRSTD_Complete(CADREAPPEL* f) {
@@ -345,10 +373,9 @@ win::BOOL QRSTD_Val(CADREAPPEL* f) {
 win::BOOL QRSTD_Caract(CADREAPPEL* f) {
     if (arg_syntax(f) != 0)
         return win::FALSE;
-    const std::int32_t n = arg_int(f, 1);
-    if (n < 0 || n > 255)
+    char c;
+    if (!char_of_code(arg_int(f, 1), c))
         return raise_error(f, stdmsg::HorsBornes);
-    const char c = static_cast<char>(n);
     return put_text(f, std::string_view(&c, 1));
 }
 
@@ -406,20 +433,26 @@ namespace {
 // The result as the end of a call leaves it in the context's result cell: a
 // temporary string of the text cut to C (its bytes mapped when a map is
 // given; null for an empty text), a 16-bit integer or a real.
-bool direct_text(CELLULEVM& result, std::string_view text, std::uint32_t capacity, const ByteMap* map = nullptr) {
-    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), capacity));
+// A text result of n bytes that `write` writes (null for none).
+template <class Write> bool direct_written(CELLULEVM& result, std::uint32_t n, Write write) {
     char* s = nullptr;
     if (n) {
         s = VAL_pChaineAEcrire(n, true);
         if (!s)
             return false;
+        write(s);
+    }
+    result.set_string(s);
+    return true;
+}
+bool direct_text(CELLULEVM& result, std::string_view text, std::uint32_t capacity, const ByteMap* map = nullptr) {
+    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), capacity));
+    return direct_written(result, n, [&](char* s) {
         if (map)
             map_bytes(s, text.data(), n, *map);
         else
             std::memcpy(s, text.data(), n);
-    }
-    result.set_string(s);
-    return true;
+    });
 }
 
 std::string_view view_of(const DirectArgument& a) { return {a.text, a.length}; }
@@ -466,11 +499,36 @@ template <bool From> bool direct_position(CELLULEVM& result, const DirectArgumen
     return true;
 }
 
+// The forms of functions that raise an error decline the call that would
+// raise it (it then goes through a frame, which raises it).
+bool direct_char(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    char c;
+    return char_of_code(a[0].number, c) && direct_text(result, std::string_view(&c, 1), capacity);
+}
+bool direct_repeated(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    const std::string_view s = view_of(a[0]);
+    const std::uint64_t length = repeated_length(s, a[1].number);
+    return length <= capacity &&
+           direct_written(result, static_cast<std::uint32_t>(length), [&](char* out) { write_repeated(out, s, length); });
+}
+bool direct_replaced(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    const std::string_view s = view_of(a[0]), t = view_of(a[1]), by = view_of(a[2]);
+    if (t.empty())
+        return direct_written(result, 0, [](char*) {});
+    const std::uint64_t length = replaced_length(s, t, by);
+    return length <= capacity &&
+           direct_written(result, static_cast<std::uint32_t>(length), [&](char* out) { write_replaced(out, s, t, by); });
+}
+
 struct DirectEntry {
     LibraryHandler handler;
     std::uint8_t syntax;
     std::uint8_t result; // the result kind the handler gives
     DirectForm form;
+    // The text result may be longer than the first argument.
+    bool longer = false;
+    // The frame type of the first argument the form is for (0: any).
+    std::uint8_t first = 0;
 };
 constexpr DirectEntry kDirectForms[] = {
     {QRSTD_Majuscule, 0, kind::Text, direct_upper},
@@ -489,30 +547,39 @@ constexpr DirectEntry kDirectForms[] = {
     {QRSTD_Taille, 0, kind::Short, direct_length},
     {QRSTD_Asc, 0, kind::Short, direct_asc},
     {QRSTD_Val, 0, kind::Real, direct_value},
+    {QRSTD_Caract, 0, kind::Text, direct_char},
+    {QRSTD_Repete, 0, kind::Text, direct_repeated, true},
+    {QRSTD_Remplace, 0, kind::Text, direct_replaced, true},
+    {QRSTD_VersChaine, 0, kind::Text, direct_whole, false, type::ZText},
+    {QRSTD_VersChaine, 0, kind::Text, direct_number_text<type::I16>, false, type::I16},
+    {QRSTD_VersChaine, 0, kind::Text, direct_number_text<type::I32>, false, type::I32},
 };
 
 } // namespace
 
-DirectForm standard_direct_form(const ENTREENOMS* record, std::uint8_t syntax, const std::uint8_t* types,
-                                int count) {
+DirectChoice standard_direct_form(const ENTREENOMS* record, std::uint8_t syntax, const std::uint8_t* types,
+                                  int count) {
     if (!record || !record->syntaxes || syntax >= record->syntax_count || count < 1 || count > kDirectArguments)
-        return nullptr;
+        return {};
     const SYNTAXE& s = record->syntaxes[syntax];
     if (s.count != count)
-        return nullptr;
+        return {};
     // A text taken as it is, a number given as a 16-bit or 32-bit integer
-    // (which its conversion to 32 bits keeps), no value rule.
+    // (which its conversion to 32 bits keeps), either one for a parameter
+    // of any type (which takes it as it is), no value rule.
     for (int i = 0; i < count; ++i) {
         const auto p = static_cast<std::uint8_t>(s.params[i].type & 0xFF);
-        const bool text = p == ptype::Text && types[i] == type::ZText;
-        const bool number = p == ptype::Number && (types[i] == type::I16 || types[i] == type::I32);
+        const bool is_text = types[i] == type::ZText, is_integer = types[i] == type::I16 || types[i] == type::I32;
+        const bool text = (p == ptype::Text || p == ptype::Any) && is_text;
+        const bool number = (p == ptype::Number || p == ptype::Any) && is_integer;
         if (s.params[i].rule || !(text || number))
-            return nullptr;
+            return {};
     }
     for (const DirectEntry& e : kDirectForms)
-        if (e.handler == record->handler && e.syntax == syntax && e.result == s.result)
-            return e.form;
-    return nullptr;
+        if (e.handler == record->handler && e.syntax == syntax && e.result == s.result &&
+            (!e.first || e.first == types[0]))
+            return {e.form, e.longer};
+    return {};
 }
 
 } // namespace qx

@@ -33,11 +33,15 @@ win::BOOL QRSTD_Remplace(CADREAPPEL* frame);
 // The direct form of a function record's syntax for arguments of the frame
 // types `types` (count of them) when its handler is one of the text
 // functions above and its parameters take them as they are (a text, or a
-// number given as a 16-bit or 32-bit integer) with no value rule and the
-// result kind the syntax names: Majuscule, Minuscule, Inverse, SansEspace,
-// Droite and Gauche of (s) and (s, n), Milieu, Position, Taille, Asc and
-// Val. Null for any other. A text result is never longer than the first
-// argument.
-DirectForm standard_direct_form(const ENTREENOMS* record, std::uint8_t syntax, const std::uint8_t* types, int count);
+// number given as a 16-bit or 32-bit integer; either for a parameter of any
+// type) with no value rule and the result kind the syntax names:
+// Majuscule, Minuscule, Inverse, SansEspace, Droite and Gauche of (s) and
+// (s, n), Milieu, Position, Taille, Asc, Val, Caract, Répète, Remplace and
+// VersChaîne of one text or integer. None for any other. Only the results
+// of Répète and Remplace may be longer than their first argument.
+DirectChoice standard_direct_form(const ENTREENOMS* record, std::uint8_t syntax, const std::uint8_t* types, int count);
+// VersChaîne's direct form for a 16-bit or 32-bit integer: its text by the
+// language's conversion (number_to_string.cpp).
+template <std::uint8_t Type> bool direct_number_text(CELLULEVM& result, const DirectArgument* args, std::uint32_t capacity);
 
 } // namespace qx

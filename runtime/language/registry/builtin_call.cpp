@@ -302,8 +302,11 @@ void keep_choice(BuiltinSite& site, std::uint16_t code, int count, const Argumen
     site.count = static_cast<std::uint8_t>(count);
     for (int i = 1; i <= count; ++i)
         site.types[i - 1] = args[i].type;
-    if (QRINTERF_bChoixSyntaxe(code, f, &site.choice))
-        site.choice.direct = standard_direct_form(site.choice.record, site.choice.syntax, site.types, count);
+    if (QRINTERF_bChoixSyntaxe(code, f, &site.choice)) {
+        const DirectChoice direct = standard_direct_form(site.choice.record, site.choice.syntax, site.types, count);
+        site.choice.direct = direct.form;
+        site.choice.direct_longer = direct.longer;
+    }
 }
 
 // A call whose site kept a direct form, with arguments of the types it was
@@ -356,10 +359,10 @@ template <int count> bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const
         }
     }
     // The result buffer: the work buffer when there is one, else the
-    // frame's own. No text result is longer than the first argument: one
-    // that either holds whole needs neither.
+    // frame's own. Only the forms whose result may be longer than their
+    // first argument need to know which when that argument fits either.
     std::uint32_t capacity = cadre::kResultCapacity;
-    if (args[0].length > capacity && !registry_result_buffer(&capacity))
+    if ((site->choice.direct_longer || args[0].length > capacity) && !registry_result_buffer(&capacity))
         capacity = cadre::kResultCapacity;
     // The result of an earlier call goes first, as in the call through a
     // frame (which would do it again, finding nothing).

@@ -25,8 +25,15 @@ constexpr int kDirectArguments = 3;
 // of a call writes it, from the arguments as they stand on the stack and the
 // capacity C of the result buffer the handler would have been given. It
 // answers false, having changed nothing, when it cannot (no memory for the
-// result), and the call then goes through a frame.
+// result) or when the handler would raise an error, and the call then goes
+// through a frame (which raises it).
 using DirectForm = bool (*)(CELLULEVM& result, const DirectArgument* args, std::uint32_t capacity);
+// A direct form, and whether its text result may be longer than its first
+// argument (the result buffer's capacity is then always looked for).
+struct DirectChoice {
+    DirectForm form = nullptr;
+    bool longer = false;
+};
 
 // The registry's choice for a function and the frame types of its arguments.
 struct KeptSyntax {
@@ -39,8 +46,10 @@ struct KeptSyntax {
     // An argument is converted by its parameter or checked by a value rule.
     bool converts = false;
     // The handler's direct form for the syntax and the argument types, when
-    // it has one.
+    // it has one, and whether its result may be longer than its first
+    // argument.
     DirectForm direct = nullptr;
+    bool direct_longer = false;
 };
 
 // A CALLF instruction of a block and what it kept: the code, the count and

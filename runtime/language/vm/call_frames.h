@@ -136,53 +136,49 @@ inline void count_activation(CodeBlock* block) {
 inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage || t == type::TempAuto; }
 
 // The caller's state goes on the call stack and the callee's frame becomes
-// the running one, its locals not made yet: the arguments (the cells above
-// the floor) become the storage of the parameters. `fitted`: the caller
-// found room for the frame already (VMCONTEXTE::cs_fits).
-[[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count, std::uint32_t object,
+// the running one, its locals not made yet: the arguments (the cells below
+// `sp`, the stack's top) become the storage of the parameters; the caller
+// resumes at `return_ip`. `fitted`: the caller found room for the frame
+// already (VMCONTEXTE::cs_fits).
+[[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count,
+                                               std::uint32_t object, const std::uint8_t* return_ip, CELLULEVM* sp,
                                                bool fitted = false) {
     void* at = fitted ? ctx->cs_push_fitted(CallEntry::Frame, sizeof(Frame), kFrameCost)
                       : ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost);
-    // Written in place, every member given in their order: nothing is
-    // cleared first, nothing copied.
-    new (at) Frame{static_cast<std::int16_t>(argument_count),
-                  static_cast<std::uint16_t>(ctx->publics.size()),
-                  ctx->ip,
-                  ctx->code_base,
-                  ctx->name_base,
-                  ctx->sp,
-                  ctx->handler,
-                  ctx->exit_block,
-                  ctx->frame_mode,
-                  ctx->locals,
-                  ctx->current_object,
-                  ctx->procedure,
-                  ctx->frame_link,
-                  ctx->exit_running,
-                  ctx->floor(),
-                  ctx->reserve_marked};
-    ctx->set_floor(ctx->sp);
-    ctx->procedure = block;
-    ctx->frame_link = ctx->cs_used;
-    ctx->handler = 0;
-    ctx->exit_block = 0;
-    ctx->exit_running = 0;
-    ctx->frame_mode = static_cast<std::int16_t>(frame_mode);
-    ctx->current_object = object;
-    ctx->reserve_marked = false;
-    ctx->locals = {};
+    // Written in place: the caller's state as one block, nothing cleared
+    // first.
+    Frame* f = new (at) Frame;
+    copy_frame_state(*f, *ctx);
+    f->ip = return_ip;
+    f->sp = sp;
+    f->floor = ctx->floor();
+    f->argument_count = static_cast<std::int16_t>(argument_count);
+    f->public_count = static_cast<std::uint16_t>(ctx->publics.size());
+    ctx->set_floor(sp);
     ctx->ip = block->run_code();
     ctx->code_base = ctx->ip;
     ctx->name_base = block->names;
+    ctx->locals = {};
+    ctx->procedure = block;
+    ctx->frame_link = ctx->cs_used;
+    ctx->exit_running = 0;
+    ctx->current_object = object;
+    ctx->handler = 0;
+    ctx->exit_block = 0;
+    ctx->frame_mode = static_cast<std::int16_t>(frame_mode);
+    ctx->reserve_marked = false;
 }
 
 // The frame's end after its exit block: the caller's state back, what the
-// activation held freed.
-[[gnu::always_inline]] inline void leave_frame(VMCONTEXTE* ctx, CodeBlock* block) {
+// activation held freed. `on_top`: the call stack is back at the running
+// frame's link, so that its entry is the one on top.
+[[gnu::always_inline]] inline void leave_frame(VMCONTEXTE* ctx, CodeBlock* block, bool on_top = false) {
     const bool unwind = ctx->unwind_after_exit;
     ctx->unwind_after_exit = false;
     // Read in place: nothing pushes until the frame's members are back.
-    const Frame& f = *static_cast<const Frame*>(ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost));
+    const Frame& f = *static_cast<const Frame*>(
+        on_top ? ctx->cs_pop_known_in_place(sizeof(Frame), kFrameCost)
+               : ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost));
     // The frame's cells and its arguments go first, while the locals' strings
     // that cells may show are still there: what an error left on the stack
     // (temporaries of an expression it interrupted) is freed with them.
@@ -198,18 +194,7 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     if (ctx->handler && ctx->handler_depth)
         --ctx->handler_depth;
 
-    ctx->ip = f.ip;
-    ctx->code_base = f.code_base;
-    ctx->name_base = f.name_base;
-    ctx->handler = f.handler;
-    ctx->exit_block = f.exit_block;
-    ctx->frame_mode = f.frame_mode;
-    ctx->locals = f.locals;
-    ctx->current_object = f.current_object;
-    ctx->procedure = f.procedure;
-    ctx->frame_link = f.frame_link;
-    ctx->exit_running = f.exit_running;
-    ctx->reserve_marked = f.reserve_marked;
+    copy_frame_state(*ctx, f);
     if (ctx->publics.size() > f.public_count)
         ctx->publics.resize(f.public_count);
     ctx->result_target = ctx->pop_result_target();
@@ -217,63 +202,80 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
         VM_nTraiteErreur(ctx, 1);
 }
 
+// The records a direct call of `block` binds: the copy the block keeps
+// from an ended activation (a new one kept there first when none is left),
+// still the block's until the call takes it.
+inline VARIABLEVM* spare_records(CodeBlock* block) {
+    if (!block->spare_count) [[unlikely]]
+        block->spare_copies[block->spare_count++] = new_copy(block);
+    return block->spare_copies[block->spare_count - 1];
+}
+
 // The common CALLN: the procedure that the running block's record `local`
 // found before (VM_pProcedureAppelee), called with frame mode 0 and the
-// `argument_count` top cells when its activations need nothing but their
-// arguments (CodeBlock::direct_arguments), none of them is a text by value, the
-// stacks have room and no breakpoints are kept; the caller resumes at
-// `return_ip`. Does what VM_vAppel would and answers true, or answers false
-// having changed nothing.
-inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, const std::uint8_t* return_ip) {
+// `argument_count` cells below `sp` (the stack's top) when its activations
+// need nothing but their arguments (CodeBlock::direct_arguments), none of
+// them is a text by value, the stacks have room and the debugger link does
+// not watch; the caller resumes at `return_ip`. Does what VM_vAppel would
+// (ctx->sp left as it was: the caller keeps the top) and answers true, or
+// answers false having changed nothing but the block's spare records.
+inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, const std::uint8_t* return_ip,
+                        CELLULEVM* sp) {
     const ResolvedCall* kept = kept_call(ctx, local);
     if (!kept || !still_current(*kept, ctx))
         return false;
     CodeBlock* block = kept->block;
-    if (block->direct_arguments != argument_count || ctx->sp - ctx->floor() < argument_count ||
-        !ctx->fits_below_guards(sizeof(Frame), kFrameCost))
+    // The cells above the floor counted in bytes: no division by the cell's size.
+    const auto depth = reinterpret_cast<std::uintptr_t>(sp) - reinterpret_cast<std::uintptr_t>(ctx->floor());
+    if (block->direct_arguments != argument_count || depth < std::size_t(argument_count) * sizeof(CELLULEVM) ||
+        !ctx->fits_below_guards(sizeof(Frame), kFrameCost, sp) || DBG_bSurveille())
         return false;
-    CELLULEVM* args = ctx->sp - argument_count;
-    // A text by value becomes the parameter's own copy: the general path.
-    for (int i = 0; i < argument_count; ++i)
-        if (args[i].type_word() == type::DynString)
-            return false;
-    if (DBG_bSurveille())
-        return false;
-    ctx->ip = return_ip;
-    enter_frame(ctx, block, 0, argument_count, 0, true);
-    if (!block->record_count)
-        return true;
-    // Each record written once: what a reused record's last activation
-    // bound is replaced by the compiled record or by its argument.
-    take_records(block, ctx->locals);
-    count_activation(block);
-    // Every compiled record of such a block is unbound: a name starts so,
-    // a parameter is bound to its argument.
-    const VARIABLEVM* from = block->locals.data();
-    VARIABLEVM* to = ctx->locals.records;
-    VARIABLEVM* const last = to + ctx->locals.count;
-    for (; to != last; ++from, ++to) {
-        rebind_as_compiled(*to, *from);
-        if (!(from->flags & varflag::Resolve))
-            bind_parameter(ctx, *to, *args++, 0);
+    LocalsDesc locals;
+    if (block->record_count) {
+        // Each record written once, in the block's spare copy, which the
+        // call takes only once every argument was found fit: a name as
+        // compiled (unbound), a parameter bound to its argument. A text by
+        // value becomes the parameter's own copy: the general path.
+        VARIABLEVM* const records = spare_records(block);
+        CELLULEVM* arg = sp - argument_count;
+        const VARIABLEVM* from = block->locals.data();
+        VARIABLEVM* to = records;
+        for (VARIABLEVM* const last = to + block->record_count; to != last; ++from, ++to) {
+            if (from->flags & varflag::Resolve) {
+                rebind_as_compiled(*to, *from);
+                continue;
+            }
+            if (arg->type_word() == type::DynString)
+                return false;
+            to->file_slot = from->file_slot;
+            to->flags = from->flags;
+            bind_parameter(ctx, *to, *arg++, 0);
+        }
+        --block->spare_count;
+        count_activation(block);
+        locals = {records, block->record_count, false};
     }
+    enter_frame(ctx, block, 0, argument_count, 0, return_ip, sp, true);
+    ctx->locals = locals;
     return true;
 }
 
 // The common END: the return from a frame of mode 0 that has no exit block
-// to run, no missing result to report and no debugger to tell. Does what
-// END would and answers true, or answers false having changed nothing.
-inline bool direct_return(VMCONTEXTE* ctx) {
+// to run, no missing result to report and no debugger to tell, with
+// nothing left on the call stack above its frame, `sp` the stack's top.
+// Does what END would and answers true, or answers false having changed
+// nothing.
+inline bool direct_return(VMCONTEXTE* ctx, CELLULEVM* sp) {
     const CELLULEVM* target = ctx->result_target;
     CodeBlock* block = ctx->procedure;
-    // The missing result is reported by END's handler.
-    if (ctx->frame_mode != 0 || ctx->exit_block || ctx->unwind_after_exit ||
+    // The missing result is reported by END's handler, an entry left
+    // above the frame refused by its pop.
+    if (ctx->frame_mode != 0 || ctx->exit_block || ctx->unwind_after_exit || ctx->cs_used != ctx->frame_link ||
         (ctx->exit_running && ctx->exit_running == ctx->frame_link) ||
-        (target && target->type_word() == 0 && block && !block->not_function()))
+        (target && target->type_word() == 0 && block && !block->not_function()) || DBG_bSurveille())
         return false;
-    if (DBG_bSurveille())
-        return false;
-    leave_frame(ctx, block);
+    ctx->sp = sp;
+    leave_frame(ctx, block, true);
     return true;
 }
 

@@ -250,7 +250,7 @@ void VM_vAppel(VMCONTEXTE* ctx, CodeBlock* block, const char* name, int frame_mo
     if (block->version < header::MinVersion)
         VM_vErreurAppel(ctx, msg::NonRecompile, block->full_name.c_str(), nullptr);
     CELLULEVM* args = ctx->cells(argument_count);
-    enter_frame(ctx, block, frame_mode, argument_count, object);
+    enter_frame(ctx, block, frame_mode, argument_count, object, ctx->ip, ctx->sp);
     if (!VM_bInitLocales(block, ctx->locals, true))
         VM_vErreurAppel(ctx, msg::PasAssezDeMemoire, block->name.c_str(), nullptr);
 

@@ -972,16 +972,32 @@ step_slow:
         --sp;
         t->clear();
         std::memcpy(t->b, sp->b, 10 + 4);
+        // The END that follows nearly every RETVAL is taken at once, as
+        // its dispatch would.
+        if (*ip == op_byte(Op::END)) {
+            ++ip;
+            goto end_now;
+        }
         NEXT();
     }
+    // The call and return leave the stack's top in the loop: only what they
+    // change is read back.
     CASE(CALLN) {
-        OUT_OF_LINE(done, frames::direct_call(ctx, static_cast<std::size_t>(bytes::get_i16(ip)), ip[2], ip + 3));
-        if (!done) goto slow;
+        if (!frames::direct_call(ctx, static_cast<std::size_t>(bytes::get_i16(ip)), ip[2], ip + 3, sp)) goto slow;
+        ip = ctx->ip;
+        code = ip;
+        locals = ctx->locals.records;
+        base = sp;
         NEXT();
     }
     CASE(END) {
-        OUT_OF_LINE(done, frames::direct_return(ctx));
-        if (!done) goto slow;
+    end_now:
+        if (!frames::direct_return(ctx, sp)) goto slow;
+        ip = ctx->ip;
+        sp = ctx->sp;
+        code = ctx->code_base;
+        locals = ctx->locals.records;
+        base = ctx->floor();
         NEXT();
     }
 

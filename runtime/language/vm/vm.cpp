@@ -77,7 +77,7 @@ namespace {
 std::uint64_t context_serials = 0;
 }
 
-VMCONTEXTE::VMCONTEXTE() : serial(++context_serials) { result.clear(); }
+VMCONTEXTE::VMCONTEXTE() : FrameState{}, serial(++context_serials) { result.clear(); }
 
 VMCONTEXTE::~VMCONTEXTE() {
     // The Automation client whose call this context ran gets its result.

@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace qx {
@@ -104,26 +105,59 @@ struct LocalsDesc {
 // wrong kind is refused instead of misreading the stack.
 enum class CallEntry : std::uint8_t { ResultTarget = 1, Frame = 2, LocalIndex = 3, Method = 4, AutomationName = 5 };
 
-struct Frame {
-    std::int16_t argument_count;
-    std::uint16_t public_count;
+// The state of the running frame that a call saves and its return puts
+// back as it was: one block of members, so that both are a few wide moves.
+struct FrameState {
+    // No member initialisers: a frame entry is written whole in place, and
+    // the context value-initialises its own (all zero).
     const std::uint8_t* ip;
     const std::uint8_t* code_base;
     const std::uint8_t* name_base;
-    CELLULEVM* sp;
+    LocalsDesc locals;
+    CodeBlock* procedure;
+    std::size_t frame_link;   // bytes of the call stack in use at the running frame's end
+    std::size_t exit_running; // frame link of the frame whose exit block runs, 0 when none
+    std::uint32_t current_object;
     std::uint16_t handler;
     std::uint16_t exit_block;
     std::int16_t frame_mode;
-    LocalsDesc locals;
-    std::uint32_t current_object;
-    CodeBlock* procedure;
-    std::size_t frame_link;
-    std::size_t exit_running; // frame link of the frame whose exit block runs
-    CELLULEVM* floor;         // the caller's stack floor
+    // The running activation has a mark in the reserve: it is set when the
+    // activation first takes storage there, and its return frees back to it.
     bool reserve_marked;
+    // Fills the block to a multiple of 16 bytes, so that no member of a
+    // derived class lies in its tail and a copy is whole wide moves.
+    std::uint8_t unused[5];
 };
 
-class VMCONTEXTE : public CMaillon {
+// A frame entry of the call stack: the caller's state, and what the return
+// needs to drop the callee's cells.
+struct Frame : FrameState {
+    CELLULEVM* sp;    // the caller's stack top at the call (the arguments below it)
+    CELLULEVM* floor; // the caller's stack floor
+    std::int16_t argument_count;
+    std::uint16_t public_count;
+};
+static_assert(std::is_trivially_copyable_v<FrameState> && sizeof(FrameState) % 16 == 0);
+
+// Copies a frame state as 16-byte moves (a plain copy of the block may
+// become a string move, slower than the moves for so few bytes).
+inline void copy_frame_state(FrameState& to, const FrameState& from) {
+    auto* t = reinterpret_cast<unsigned char*>(&to);
+    const auto* f = reinterpret_cast<const unsigned char*>(&from);
+#if defined(__GNUC__)
+    using Chunk = unsigned char __attribute__((vector_size(16)));
+#pragma GCC unroll 8
+    for (std::size_t at = 0; at < sizeof(FrameState); at += 16) {
+        Chunk c;
+        std::memcpy(&c, f + at, 16);
+        std::memcpy(t + at, &c, 16);
+    }
+#else
+    std::memcpy(t, f, sizeof(FrameState));
+#endif
+}
+
+class VMCONTEXTE : public CMaillon, public FrameState {
 public:
     VMCONTEXTE();
     ~VMCONTEXTE() override;
@@ -131,18 +165,7 @@ public:
     std::uint32_t references = 1;
     const std::uint64_t serial; // unique among the contexts of the process
     std::uint8_t first_guard = 0xAA;
-    const std::uint8_t* ip = nullptr;
-    const std::uint8_t* code_base = nullptr;
-    const std::uint8_t* name_base = nullptr;
     CELLULEVM* sp = nullptr;
-    std::uint16_t handler = 0;
-    std::uint16_t exit_block = 0;
-    std::int16_t frame_mode = 0;
-    LocalsDesc locals;
-    std::uint32_t current_object = 0;
-    CodeBlock* procedure = nullptr;
-    std::size_t frame_link = 0;      // bytes of the call stack in use at the running frame's end
-    std::size_t exit_running = 0;    // frame link of the frame whose exit block runs, 0 when none
     bool unwind_after_exit = false;  // an error left an exit block: unwind once its frame returned
     CELLULEVM* result_target = nullptr;
     void* call_record = nullptr;     // the process record of the window engine
@@ -150,9 +173,6 @@ public:
     std::int16_t argument_count = 0;
     std::uint16_t handler_depth = 0;
     MEMRESERVE* reserve = nullptr;
-    // The running activation has a mark in the reserve: it is set when the
-    // activation first takes storage there, and its return frees back to it.
-    bool reserve_marked = false;
     std::vector<VARIABLEVM> publics;
     bool called_from_outside = false;
     std::uint8_t* cs_base = nullptr; // call stack
@@ -232,9 +252,11 @@ public:
     }
     bool past_guard() const { return sp > vs_guard_ || cs_cost > cs_guard_cost_; }
     // An entry of `size` bytes and `cost` units finds room on the call stack
-    // within its guard, and the value stack is within its own guard: what
-    // past_guard() would answer after the push.
-    bool fits_below_guards(std::size_t size, std::size_t cost) const { return cs_fits(size, cost) && sp <= vs_guard_; }
+    // within its guard, and the value stack (its top at `top`) is within
+    // its own guard: what past_guard() would answer after the push.
+    bool fits_below_guards(std::size_t size, std::size_t cost, const CELLULEVM* top) const {
+        return cs_fits(size, cost) && top <= vs_guard_;
+    }
     // One past the last cell of the value stack.
     CELLULEVM* vs_end() const { return vs_end_; }
 
@@ -277,6 +299,14 @@ public:
         if (cs_used < need || tail[0] != static_cast<std::uint8_t>(kind) || bytes::get_u32(tail, 4) != size)
             [[unlikely]] call_stack_fault();
         cs_used -= need;
+        cs_cost -= cost;
+        return cs_base + cs_used + kEntryHeader;
+    }
+    // The same for an entry the caller knows to be on top (the running
+    // frame's, when the call stack is back at its frame link): its kind and
+    // size are not read.
+    const void* cs_pop_known_in_place(std::size_t size, std::size_t cost) {
+        cs_used -= entry_bytes(size);
         cs_cost -= cost;
         return cs_base + cs_used + kEntryHeader;
     }

@@ -36,11 +36,26 @@ protected:
         VM_bRelacheContexte(c);
         return out;
     }
+    // The block run with each n gives n times `piece`, its site kept a
+    // direct form and no string is left behind.
+    void expect_pieces(const std::string& piece, std::initializer_list<std::int32_t> ns) {
+        const std::size_t strings = VAL_nNbChainesVivantes();
+        for (const std::int32_t n : ns) {
+            SCOPED_TRACE(n);
+            std::string whole;
+            for (int i = 0; i < n; ++i)
+                whole += piece;
+            EXPECT_EQ(run(n), whole);
+        }
+        ASSERT_FALSE(block->builtin_sites.empty());
+        EXPECT_TRUE(block->builtin_sites[0].choice.direct);
+        EXPECT_EQ(VAL_nNbChainesVivantes(), strings);
+    }
     std::unique_ptr<CodeBlock> block;
 };
 
-TEST_F(DirectFormsInInstance, LongTextsComeBackWhole) {
-    // Majuscule of n times "a\xe9" made by appends.
+// Assembles a listing whose CALLF instructions name their functions.
+std::unique_ptr<CodeBlock> load(const std::string& listing) {
     AsmOptions options;
     options.function_code = [](std::string_view name) -> std::optional<std::uint16_t> {
         const std::string n(name);
@@ -52,27 +67,41 @@ TEST_F(DirectFormsInInstance, LongTextsComeBackWhole) {
     };
     std::vector<AssembledProcedure> procs;
     AsmError e;
-    ASSERT_TRUE(assemble(".proc P" + text_of_pieces_listing("a\\xE9") + R"(    CALLF Majuscule, 1
+    if (!assemble(listing, procs, e, options)) {
+        ADD_FAILURE() << e.line << ": " << e.message;
+        return nullptr;
+    }
+    return VM_pChargeProcedure(procs.at(0).bytes.data(), procs.at(0).bytes.size());
+}
+
+TEST_F(DirectFormsInInstance, LongTextsComeBackWhole) {
+    // Majuscule of n times "a\xe9" made by appends.
+    block = load(".proc P" + text_of_pieces_listing("a\\xE9") + R"(    CALLF Majuscule, 1
     RESULT
     RETVAL
     END
 .end
-)",
-                         procs, e, options))
-        << e.line << ": " << e.message;
-    block = VM_pChargeProcedure(procs.at(0).bytes.data(), procs.at(0).bytes.size());
+)");
     ASSERT_TRUE(block);
-    const std::size_t strings = VAL_nNbChainesVivantes();
-    for (const std::int32_t n : {26, 32750, 26, 32750, 1000}) {
-        SCOPED_TRACE(n);
-        std::string upper;
-        for (int i = 0; i < n; ++i)
-            upper += "AE";
-        EXPECT_EQ(run(n), upper);
-    }
-    ASSERT_FALSE(block->builtin_sites.empty());
-    EXPECT_TRUE(block->builtin_sites[0].choice.direct);
-    EXPECT_EQ(VAL_nNbChainesVivantes(), strings);
+    expect_pieces("AE", {26, 32750, 26, 32750, 1000});
+}
+
+TEST_F(DirectFormsInInstance, ResultsLongerThanTheirFirstArgumentComeBackWhole) {
+    // RepeatString("ab", n): a short first argument, a result past the
+    // frame's own 50 bytes up to the string limit, as the work buffer
+    // gives it.
+    block = load(R"(.proc P
+    .param N i32
+    PUSHSTR "ab"
+    LD.I32 N
+    CALLF RepeatString, 2
+    RESULT
+    RETVAL
+    END
+.end
+)");
+    ASSERT_TRUE(block);
+    expect_pieces("ab", {26, 26, 32750, 1000, 32750, 3});
 }
 
 } // namespace

@@ -29,6 +29,23 @@ protected:
         return " CALLF " + std::to_string(code >> 8) + ":" + std::to_string(code & 0xFF) + ", " +
                std::to_string(count) + "\n RESULT\n";
     }
+    // P(K) run with each row's K: its text result, and whether the site
+    // keeps a direct form after it.
+    struct SiteRow {
+        int k;
+        const char* expected;
+        bool direct;
+    };
+    template <std::size_t N> void run_rows(const SiteRow (&rows)[N]) {
+        for (const SiteRow& row : rows) {
+            SCOPED_TRACE(row.k);
+            const RunResult r = run("P", {i32(row.k)});
+            ASSERT_EQ(r.error_id, 0u) << r.error_text;
+            EXPECT_EQ(r.text, row.expected);
+            EXPECT_EQ(site("P").choice.direct != nullptr, row.direct);
+        }
+        EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+    }
     const BuiltinSite& site(const std::string& proc, std::size_t i = 0) {
         CodeBlock* b = store.find(proc);
         EXPECT_TRUE(b && b->builtin_sites.size() > i);
@@ -164,6 +181,117 @@ TEST_F(DirectForms, TextsAndIntegersOfEitherWidth) {
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
 }
 
+constexpr std::uint16_t kCaract = 0x0108, kRepete = 0x010D, kVersChaine = 0x010F, kRemplace = 0x0193;
+
+TEST_F(DirectForms, FunctionsThatRaiseDeclineTheCallsThatRaise) {
+    // Each listing runs three times at one instruction: the first through a
+    // frame, the others direct, or through the frame again when the handler
+    // would raise (223 out of bounds, 193 a text longer than the 50 bytes of
+    // the frame's own result buffer: there is no work buffer here).
+    const std::string fifty(50, 'x');
+    std::string ab25;
+    for (int i = 0; i < 25; ++i)
+        ab25 += "ab";
+    const struct Case {
+        std::string pushes;
+        std::uint16_t code;
+        int count;
+        std::string expected; // "str TEXT" or "error N"
+    } cases[] = {
+        {" PUSHI16 65", kCaract, 1, "str A"},
+        {" PUSHI32 255", kCaract, 1, "str \xff"},
+        {" PUSHI32 0", kCaract, 1, std::string("str ") + '\0'},
+        {" PUSHI16 256", kCaract, 1, "error 223"},
+        {" PUSHI32 -1", kCaract, 1, "error 223"},
+        {" PUSHSTR \"ab\"\n PUSHI16 3", kRepete, 2, "str ababab"},
+        {" PUSHSTR \"ab\"\n PUSHI32 25", kRepete, 2, "str " + ab25},
+        {" PUSHSTR \"ab\"\n PUSHI32 26", kRepete, 2, "error 193"},
+        {" PUSHSTR \"ab\"\n PUSHI16 0", kRepete, 2, "str "},
+        {" PUSHSTR \"ab\"\n PUSHI32 -7", kRepete, 2, "str "},
+        {" PUSHSTR \"\"\n PUSHI32 2147483647", kRepete, 2, "str "},
+        {" PUSHSTR \"abcd\"\n PUSHI32 1073741825", kRepete, 2, "error 193"},
+        {" PUSHSTR \"a-b-c\"\n PUSHSTR \"-\"\n PUSHSTR \"+\"", kRemplace, 3, "str a+b+c"},
+        {" PUSHSTR \"aaaa\"\n PUSHSTR \"aa\"\n PUSHSTR \"a\"", kRemplace, 3, "str aa"},
+        {" PUSHSTR \"aaa\"\n PUSHSTR \"aa\"\n PUSHSTR \"b\"", kRemplace, 3, "str ba"},
+        {" PUSHSTR \"abcb\"\n PUSHSTR \"b\"\n PUSHSTR \"\"", kRemplace, 3, "str ac"},
+        {" PUSHSTR \"abc\"\n PUSHSTR \"\"\n PUSHSTR \"x\"", kRemplace, 3, "str "},
+        {" PUSHSTR \"" + fifty + "\"\n PUSHSTR \"x\"\n PUSHSTR \"y\"", kRemplace, 3, "str " + std::string(50, 'y')},
+        {" PUSHSTR \"" + fifty + "\"\n PUSHSTR \"xx\"\n PUSHSTR \"xxx\"", kRemplace, 3, "error 193"},
+        {" PUSHSTR \"a-b\"\n PUSHSTR \"-\"\n PUSHSTR \"" + fifty + "\"", kRemplace, 3, "error 193"},
+        {" PUSHI16 -7", kVersChaine, 1, "str -7"},
+        {" PUSHI32 -2147483648", kVersChaine, 1, "str -2147483648"},
+        {" PUSHSTR \"abc\"", kVersChaine, 1, "str abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pushes + " " + std::to_string(c.code));
+        store.clear();
+        store.add(".proc P\n" + c.pushes + "\n" + call(c.code, c.count) + " RETVAL\n END\n.end\n");
+        for (int turn = 0; turn < 3; ++turn) {
+            const RunResult r = run("P");
+            const std::string got = r.error_id ? "error " + std::to_string(r.error_id) : "str " + r.text;
+            EXPECT_EQ(got, c.expected) << "turn " << turn;
+        }
+        EXPECT_TRUE(site("P").choice.direct);
+    }
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
+TEST_F(DirectForms, AnErrorLeavesTheSiteDirect) {
+    // Caract(K) at one site: a good code, one out of bounds (the frame
+    // raises, the procedure catches nothing), a good one again.
+    store.add(".proc P\n .param K i32\n LD.I32 K\n" + call(kCaract) + " RETVAL\n END\n.end\n");
+    const struct Row {
+        int k;
+        const char* expected; // null: error 223
+    } rows[] = {{66, "B"}, {66, "B"}, {300, nullptr}, {67, "C"}, {-5, nullptr}, {68, "D"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.k);
+        const RunResult r = run("P", {i32(row.k)});
+        if (!row.expected) {
+            EXPECT_EQ(r.error_id, 223u) << r.error_text;
+        } else {
+            ASSERT_EQ(r.error_id, 0u) << r.error_text;
+            EXPECT_EQ(r.text, row.expected);
+        }
+        EXPECT_TRUE(site("P").choice.direct);
+    }
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
+TEST_F(DirectForms, VersChaineOfEachTypeAtOneSite) {
+    // VersChaîne(x): x the 16-bit 7 (K 0), the 32-bit 70000 (K 1), the text
+    // "t" (K 2) or the real 1.5 (K 3, which no direct form takes).
+    store.add(R"(.proc P
+    .param K i32
+    LD.I32 K
+    JZ SHORT
+    LD.I32 K
+    PUSHI32 1
+    SUB
+    JZ LONG
+    LD.I32 K
+    PUSHI32 2
+    SUB
+    JZ TEXT
+    PUSHR8 1.5
+    JMP CALL
+TEXT:
+    PUSHSTR "t"
+    JMP CALL
+LONG:
+    PUSHI32 70000
+    JMP CALL
+SHORT:
+    PUSHI16 7
+CALL:
+)" + call(kVersChaine) +
+              " RETVAL\n END\n.end\n");
+    const SiteRow rows[] = {{0, "7", true},     {0, "7", true},     {1, "70000", true}, {1, "70000", true},
+                {2, "t", true},     {2, "t", true},     {3, "1.5", false},  {3, "1.5", false},
+                {0, "7", true},     {2, "t", true},     {1, "70000", true}};
+    run_rows(rows);
+}
+
 TEST_F(DirectForms, AnotherIntegerWidthAtTheSameSiteIsChosenAgain) {
     // Gauche("abcdef", n): n the 16-bit 2 (K 0), the 32-bit 4 (K 1) or the
     // real 3 (K 2, which the frame converts).
@@ -186,21 +314,10 @@ SHORT:
 CALL:
 )" + call(0x010A, 2) +
               " RETVAL\n END\n.end\n");
-    const struct Row {
-        int k;
-        const char* expected;
-        bool direct; // the site keeps a direct form after the row
-    } rows[] = {{0, "ab", true},   {0, "ab", true},   {1, "abcd", true},
+    const SiteRow rows[] = {{0, "ab", true},   {0, "ab", true},   {1, "abcd", true},
                 {1, "abcd", true}, {2, "abc", false}, {2, "abc", false},
                 {0, "ab", true},   {1, "abcd", true}, {0, "ab", true}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.k);
-        const RunResult r = run("P", {i32(row.k)});
-        ASSERT_EQ(r.error_id, 0u) << r.error_text;
-        EXPECT_EQ(r.text, row.expected);
-        EXPECT_EQ(site("P").choice.direct != nullptr, row.direct);
-    }
-    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+    run_rows(rows);
 }
 
 TEST_F(DirectForms, TextsAtTheLengthLimit) {

@@ -624,6 +624,8 @@ TEST_F(DispatchTest, SubscriptsOfSeveralDimensions) {
     };
     const std::string a23 = " REF A\n LD.I32 I\n IDX.REF\n LD.I32 J\n IDX.VAL";
     const std::string c234 = " REF C\n PUSHI32 2\n IDX.REF\n PUSHI16 3\n IDX.REF\n LD.I16 H\n IDX.VAL2";
+    const std::string upd = " REF A\n LD.I32 I\n IDX.REF\n LD.I32 J\n IDX.REF\n REF A\n LD.I32 I\n IDX.REF\n LD.I32 J\n"
+                            " IDX.VAL\n PUSHI16 5\n ADD\n ASSIGN\n";
     const ArrayRow rows[] = {
         {"i32", "PUSHI32 77", a23, "i32 77"},
         {"i32", "PUSHI32 77", c234, "i32 77"},
@@ -643,6 +645,29 @@ TEST_F(DispatchTest, SubscriptsOfSeveralDimensions) {
         {"cur", "PUSHI16 3", a23, "cur 3"},
         {"str", "PUSHSTR \"ab\"", a23, "str \"ab\""},
         {"str", "PUSHSTR \"ab\"", c234, "str \"ab\""},
+        // Element statements: A[I, J] = A[I, J] + 5 and each element type,
+        // C[2, J, H] += 1, A[1, 1] = C[2, J, H] * 2, and to a row of A.
+        {"i32", "PUSHI32 77", upd + a23, "i32 82"},
+        {"i16", "PUSHI16 -5", upd + a23, "i16 0"},
+        {"r8", "PUSHR8 2.5", upd + a23, "r8 7.5"},
+        {"u8", "PUSHI16 200", upd + a23, "i16 205"},
+        {"r4", "PUSHR8 0.5", upd + a23, "r4 5.5"},
+        {"cur", "PUSHI16 3", upd + a23, "cur 8"},
+        {"str", "PUSHSTR \"ab\"", upd + a23, "str \"ab5\""},
+        {"i32", "PUSHI32 77", " REF C\n PUSHI16 2\n IDX.REF\n LD.I32 J\n IDX.REF\n LD.I16 H\n IDX.REF\n PUSHI16 1\n ADDEQ\n" + c234,
+         "i32 78"},
+        {"i16", "PUSHI16 7", " REF A\n PUSHI16 1\n IDX.REF\n PUSHI16 1\n IDX.REF\n REF C\n PUSHI16 2\n IDX.REF\n LD.I32 J\n"
+                             " IDX.REF\n LD.I16 H\n IDX.VAL\n PUSHI16 2\n MUL\n ASSIGN\n REF A\n PUSHI16 1\n IDX.REF\n"
+                             " PUSHI16 1\n IDX.VAL",
+         "i16 14"},
+        {"i32", "PUSHI32 77", " REF A\n PUSHI16 2\n IDX.REF\n PUSHI32 9\n ASSIGN\n" + a23, "error 2707"},
+        {"i32", "PUSHI32 77", " REF A\n PUSHI16 2\n IDX.REF\n PUSHI32 9\n IDX.REF\n PUSHI16 1\n ASSIGN\n" + a23,
+         "error 2709"},
+        {"i32", "PUSHI32 77", " REF A\n LD.I32 J\n IDX.REF\n LD.I32 J\n IDX.REF\n REF C\n PUSHI16 2\n IDX.REF\n"
+                              " PUSHI16 1\n IDX.REF\n PUSHI16 5\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN\n" + a23,
+         "error 2709"},
+        {"i32", "PUSHI32 77", " REF A\n PUSHI32 65538\n IDX.REF\n LD.I32 J\n IDX.REF\n PUSHI32 1\n SUBEQ\n" + a23, "i32 76",
+         "error 4221"},
         // Out of bounds in each dimension, on either side.
         {"i32", "PUSHI32 77", " REF A\n PUSHI16 4\n IDX.REF\n PUSHI16 1\n IDX.VAL", "error 2709"},
         {"i32", "PUSHI32 77", " REF A\n PUSHI16 0\n IDX.REF\n PUSHI16 1\n IDX.VAL", "error 2709"},
@@ -806,6 +831,8 @@ TEST_F(DispatchTest, Calls) {
     const std::string text_arg = call + " PUSHSTR \"ab\"\n CALLN F, 1\n";
     const std::string k0 = call + " CALLN F, 0\n";
     const std::string k2 = call + " PUSHI32 5\n PUSHI32 6\n CALLN F, 2\n";
+    const std::string two_calls = call + " PUSHI32 5\n PUSHSTR \"ab\"\n CALLN F, 2\n RES.RESERVE\n PUSHI32 6\n"
+                                         " PUSHI32 7\n CALLN F, 2\n ADD.I32\n";
     const std::string unknown = ".byname NONE nostore\n RES.RESERVE\n CALLN NONE, 0\n";
     const std::string deep = ".byname DEEP nostore\n RES.RESERVE\n PUSHI32 1\n CALLN DEEP, 1\n";
     const std::string fib_proc = ".proc FIB\n .byname FIB nostore\n .param N i32\n LD.I32 N\n PUSHI32 2\n LT.I32\n"
@@ -828,6 +855,12 @@ TEST_F(DispatchTest, Calls) {
         {".proc F\n .param N i32\n PUSHI16 -3\n RETVAL\n END\n.end\n", k1, "i16 -3"},
         {".proc F\n PUSHI16 9\n RETVAL\n END\n.end\n", k0, "i16 9"},
         {inc_proc, by_ref, "i32 5"},
+        // A result not followed at once by END; two parameters, the second a
+        // text: the call goes to the handler after the first was bound in
+        // the block's spare records, and the next call with numbers binds
+        // every record again.
+        {".proc F\n .param N i32\n LD.I32 N\n RETVAL\n PUSHI16 1\n DROP\n END\n.end\n", k1, "i32 5"},
+        {".proc F\n .param N i32\n .param T str\n LD.I32 N\n RETVAL\n END\n.end\n", two_calls, "i32 11"},
         // The handlers: a text argument (the parameter's own copy), a text
         // result, a result by reference, a local with storage, an optional
         // parameter, an exit block, an error handler left on return, a
@@ -846,6 +879,9 @@ TEST_F(DispatchTest, Calls) {
         {".proc F\n .param N i32\n ONERROR H\n END\nH:\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "i32 5"},
         {".proc F\n .param N i32\n END\n.end\n", k1, "error 2717"},
         {".proc F\n .version 48\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "error 4524"},
+        // An entry left on the call stack above the frame: END's handler
+        // refuses the return.
+        {".proc F\n .param N i32\n LD.I32 N\n RETVAL\n RES.NONE\n END\n.end\n", k1, "error 2790"},
         // Errors: too few and too many arguments, no such procedure, a
         // recursion past the stacks' guards.
         {".proc F\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n", k0, "error 2715"},

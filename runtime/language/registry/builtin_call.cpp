@@ -421,17 +421,16 @@ void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, CELLU
 
     // What the site kept is copied, for the call may run code that changes
     // or destroys the block.
-    KeptSyntax choice;
-    if (kept)
-        choice = site->choice;
-    else if (site)
-        keep_choice(*site, code, count, args, f);
-
-    VM_pSetContexteFonction(ctx);
-    if (choice.generation)
+    if (kept) {
+        const KeptSyntax choice = site->choice;
+        VM_pSetContexteFonction(ctx);
         QRINTERF_vAppelleAvecChoix(code, f, choice);
-    else
+    } else {
+        if (site)
+            keep_choice(*site, code, count, args, f);
+        VM_pSetContexteFonction(ctx);
         QRINTERF_vAppelleFonction(code, f);
+    }
     VM_pSetContexteFonction(nullptr);
 }
 

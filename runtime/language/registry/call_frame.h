@@ -243,6 +243,21 @@ inline void cadre_set_object(CADREAPPEL* f, std::size_t field, void* object) {
     set_other_object(f, field, i, object);
 }
 
+// The object that an object field names: the one the frame's block holds
+// for the field when the field holds its id (the block's reference keeps
+// the id naming it), without the id table; the id table's otherwise.
+inline void* cadre_object(const CADREAPPEL* f, std::size_t field) {
+    using namespace cadre_detail;
+    const std::uint32_t id = cadre_u32(f, field);
+    const std::size_t i = field_index(field);
+    if (id && i < kObjectFieldCount) {
+        const auto* fo = reinterpret_cast<const FieldObject*>(reinterpret_cast<const std::uint8_t*>(f) + kHeldAt) + i;
+        if (fo->id == id)
+            return fo->object;
+    }
+    return frame_object(id);
+}
+
 // Result setters: TRUE when stored, FALSE (frame unchanged) when the
 // expected kind refuses it.
 inline win::BOOL QRINTERF_bTypeAccepte(const CADREAPPEL* f, std::uint8_t k) {

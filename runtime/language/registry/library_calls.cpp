@@ -50,7 +50,7 @@ VMCONTEXTE* frame_context(const CADREAPPEL* f) {
 }
 
 LIBRAIRIE* frame_slot(const CADREAPPEL* f) {
-    return static_cast<LIBRAIRIE*>(frame_object(cadre_u32(f, cadre::LibrarySlot)));
+    return static_cast<LIBRAIRIE*>(cadre_object(f, cadre::LibrarySlot));
 }
 
 int argument_count(const CADREAPPEL* f) { return cadre_u16(f, cadre::LastArgument); }
@@ -551,7 +551,7 @@ void start_call(std::uint16_t code, CADREAPPEL* f) {
     }
     cadre_set_object(f, cadre::LibraryContext, context);
     // The calling process's window.
-    cadre_set_u32(f, cadre::Window, process_window_handle(frame_object(cadre_u32(f, cadre::CallRecord))));
+    cadre_set_u32(f, cadre::Window, process_window_handle(cadre_object(f, cadre::CallRecord)));
     std::uint32_t capacity = 0;
     if (std::uint8_t* work = registry_result_buffer(&capacity)) {
         cadre_set_u32(f, cadre::ResultBuffer, slot_of(work));

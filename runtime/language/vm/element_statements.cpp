@@ -1,5 +1,7 @@
 #include "language/vm/element_statements.h"
 
+#include "language/vm/superinstructions.h"
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -151,33 +153,49 @@ element::Typed typed_of(std::uint8_t t, Form form, bool same, bool own) {
     return static_cast<element::Typed>(1 + 3 * shape + column + (own ? element::OnDeclared : 0));
 }
 
-} // namespace
-
-bool add_element_statement(CodeBlock& block, std::size_t offset) {
-    ElementStatement s;
-    std::size_t at = offset;
-    const std::size_t lr = instruction_is(block, at, {Op::REF});
+// `REF a; s1; IDX.REF; s2; IDX.REF; s3` at `at` of the stored code, one to
+// three subscripts, each but the first after an IDX.REF (or IDX.REF2) and
+// followed by an IDX of any form: the array's local and its subscripts into
+// `r`, the length up to the IDX after the last one; 0 when the instructions
+// there are not such.
+std::size_t decode_subscripts(const CodeBlock& b, std::size_t at, ElementReference& r) {
+    const std::size_t start = at;
+    const std::size_t lr = instruction_is(b, at, {Op::REF});
     if (!lr)
-        return false;
-    s.a = bytes::get_i16(block.code + at + 1);
+        return 0;
+    r.local = bytes::get_i16(b.code + at + 1);
     at += lr;
+    const std::size_t l1 = decode_operand(b, at, false, r.subscripts[0]);
+    if (!l1)
+        return 0;
+    at += l1;
+    r.rank = 1;
+    for (ElementOperand next; r.rank < 3;) {
+        const std::size_t li = instruction_is(b, at, {Op::IDX_REF, Op::IDX_REF2});
+        const std::size_t ls = li ? decode_operand(b, at + li, false, next) : 0;
+        if (!ls || !instruction_is(b, at + li + ls, {Op::IDX_REF, Op::IDX_REF2, Op::IDX_VAL, Op::IDX_VAL2}))
+            break;
+        r.subscripts[r.rank++] = next;
+        at += li + ls;
+    }
+    return at - start;
+}
+
+// The element statement at `offset` of the stored code into `s` (its
+// instructions, not yet typed); false when the instructions there are not
+// one.
+bool decode_statement(const CodeBlock& block, std::size_t offset, ElementStatement& s) {
+    std::size_t at = offset;
+    const std::size_t la = decode_subscripts(block, at, s.a);
     std::size_t n;
-    const std::size_t li = decode_operand(block, at, false, s.i);
-    if (!li)
+    if (!la || !(n = instruction_is(block, at + la, {Op::IDX_REF, Op::IDX_REF2})))
         return false;
-    at += li;
-    if (!(n = instruction_is(block, at, {Op::IDX_REF, Op::IDX_REF2})))
-        return false;
-    at += n;
-    if (const std::size_t r = instruction_is(block, at, {Op::REF})) {
-        // a[i] = b[j] op x
-        s.b = bytes::get_i16(block.code + at + 1);
-        const std::size_t j = at + r;
-        if (!(n = decode_operand(block, j, false, s.j)))
-            return false;
-        at = j + n;
-        // b and j the same instructions as a and i: the element is found once.
-        s.same = s.a == s.b && n == li && std::equal(block.code + offset + lr, block.code + offset + lr + n, block.code + j);
+    at += la + n;
+    if (const std::size_t lb = decode_subscripts(block, at, s.b)) {
+        // a[i] = b[j] op x; b[j] the same instructions as a[i]: the element
+        // is found once.
+        s.same = lb == la && std::equal(block.code + offset, block.code + offset + la, block.code + at);
+        at += lb;
         if (!(n = instruction_is(block, at, {Op::IDX_VAL, Op::IDX_VAL2})))
             return false;
         at += n;
@@ -198,14 +216,34 @@ bool add_element_statement(CodeBlock& block, std::size_t offset) {
             return false;
     }
     s.length = static_cast<std::uint16_t>(at - offset);
-    const std::uint8_t element = declared_array(block, s.a, s.declared_a);
-    const bool update = s.form == Form::Add || s.form == Form::Subtract || s.form == Form::Multiply;
+    return true;
+}
+
+} // namespace
+
+std::uint8_t element_statement_at(const CodeBlock& block, std::size_t offset) {
+    ElementStatement s;
+    if (!decode_statement(block, offset, s))
+        return 0;
+    return s.form >= Form::Add ? fused::ELEM_UPDATE : fused::ELEM_SET;
+}
+
+bool add_element_statement(CodeBlock& block, std::size_t offset) {
+    ElementStatement s;
+    if (!decode_statement(block, offset, s))
+        return false;
+    // The typed forms take arrays of one dimension by one subscript.
+    const bool update = s.form >= Form::Add;
     const bool other = update && !s.same;
-    if (element && typed_form(element, s.form, s.x.value.type) && declared_operand(block, s.i) &&
+    const std::uint8_t element = s.a.rank == 1 ? declared_array(block, s.a.local, s.declared_a) : 0;
+    ElementOperand& i = s.a.subscripts[0];
+    ElementOperand& j = s.b.subscripts[0];
+    if (element && typed_form(element, s.form, s.x.value.type) && declared_operand(block, i) &&
         declared_operand(block, s.x) &&
-        (!other || (declared_array(block, s.b, s.declared_b) == element && declared_operand(block, s.j)))) {
-        const bool own = own_local(block, s.a) && own_operand(block, s.i) && own_operand(block, s.x) &&
-                         (!other || (own_local(block, s.b) && own_operand(block, s.j)));
+        (!other || (s.b.rank == 1 && declared_array(block, s.b.local, s.declared_b) == element &&
+                    declared_operand(block, j)))) {
+        const bool own = own_local(block, s.a.local) && own_operand(block, i) && own_operand(block, s.x) &&
+                         (!other || (own_local(block, s.b.local) && own_operand(block, j)));
         s.typed = typed_of(element, s.form, s.same, own);
     }
     ElementStatements& t = block.elements;
@@ -216,38 +254,53 @@ bool add_element_statement(CodeBlock& block, std::size_t offset) {
     return true;
 }
 
+namespace {
+
+// The storage of the element the subscripts name (read by value or by
+// reference), and its type code: the rows of the first subscripts, then the
+// element of the last; nullptr when one of them must take its instruction.
+template <bool ByValue>
+std::uint8_t* element_of(const ElementReference& r, const VARIABLEVM* locals, std::uint8_t& t) {
+    ops::PlainArray a = ops::plain_array(ops::local_at(locals, r.local));
+    ops::PlainNumber n;
+    for (std::uint8_t k = 0; k + 1 < r.rank; ++k)
+        if (!read_operand(r.subscripts[k], locals, n) || !ops::plain_row(a, n.i, a))
+            return nullptr;
+    if (!read_operand(r.subscripts[r.rank - 1], locals, n))
+        return nullptr;
+    t = a.type & type::BaseMask;
+    return ops::plain_element<ByValue>(a, n.i);
+}
+
+} // namespace
+
 bool element_set(const ElementStatement& s, const VARIABLEVM* locals) {
-    ops::PlainNumber n, v;
-    if (!read_operand(s.i, locals, n) || !read_operand(s.x, locals, v))
+    ops::PlainNumber v;
+    std::uint8_t t;
+    std::uint8_t* e;
+    if (!read_operand(s.x, locals, v) || !(e = element_of<false>(s.a, locals, t)))
         return false;
-    const ops::PlainArray a = ops::plain_array(ops::local_at(locals, s.a));
-    std::uint8_t* e = ops::plain_element<false>(a, n.i);
-    const std::uint16_t t = a.type & type::BaseMask;
-    return e && (s.form == Form::Assign ? ops::store_plain_number(e, t, v)
-                                        : ops::plain_compound(e, t, v, s.form == Form::AddTo));
+    return s.form == Form::Assign ? ops::store_plain_number(e, t, v)
+                                  : ops::plain_compound(e, t, v, s.form == Form::AddTo);
 }
 
 bool element_update(const ElementStatement& s, const VARIABLEVM* locals) {
-    ops::PlainNumber n, m, v, y;
-    if (!read_operand(s.i, locals, n) || !read_operand(s.x, locals, y))
-        return false;
+    ops::PlainNumber v{}, y{};
+    std::uint8_t ta, tb;
+    std::uint8_t *ea, *eb;
     // a[i] = a[i] op x: the element is found once (an element read by value
     // passes every check of one by reference).
-    if (!s.same && !read_operand(s.j, locals, m))
+    if (!read_operand(s.x, locals, y) || !(eb = element_of<true>(s.b, locals, tb)))
         return false;
-    const ops::PlainArray b = ops::plain_array(ops::local_at(locals, s.b));
-    std::uint8_t* eb = ops::plain_element<true>(b, s.same ? n.i : m.i);
-    ops::PlainArray a = b;
-    std::uint8_t* ea = eb;
-    if (!s.same) {
-        a = ops::plain_array(ops::local_at(locals, s.a));
-        ea = ops::plain_element<false>(a, n.i);
-    }
+    ta = tb;
+    ea = eb;
+    if (!s.same && !(ea = element_of<false>(s.a, locals, ta)))
+        return false;
     const ops::Arith op = s.form == Form::Add ? ops::Arith::Add
                           : s.form == Form::Subtract ? ops::Arith::Sub
                                                      : ops::Arith::Mul;
-    return ea && eb && ops::stored_plain_number(eb, b.type & type::BaseMask, v) &&
-           ops::plain_number_arithmetic(v, y, op) && ops::store_plain_number(ea, a.type & type::BaseMask, v);
+    return ops::stored_plain_number(eb, tb, v) && ops::plain_number_arithmetic(v, y, op) &&
+           ops::store_plain_number(ea, ta, v);
 }
 
 } // namespace qx

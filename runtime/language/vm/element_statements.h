@@ -45,6 +45,10 @@ inline std::size_t element_index(const std::uint8_t* p, const VARIABLEVM* locals
     return 0;
 }
 
+// The fused opcode of the element statement at `offset` of the block's
+// stored code (ELEM_SET or ELEM_UPDATE), 0 when the instructions there are
+// not one.
+std::uint8_t element_statement_at(const CodeBlock& block, std::size_t offset);
 // The element statement of the block's run copy whose fused opcode is at
 // `offset`, added to its side table at load from the stored code; false,
 // with nothing added, when the instructions there are not one (the opcode
@@ -143,8 +147,8 @@ inline bool typed_set(const ElementStatement& s, const VARIABLEVM* locals) {
     std::int32_t n;
     TypedNumber<T> x;
     std::uint8_t* e;
-    if (!typed_operand<Declared>(s.i, locals, n) || !typed_operand<Declared>(s.x, locals, x) ||
-        !(e = typed_element<T, Declared>(s.declared_a, ops::local_at(locals, s.a), n)))
+    if (!typed_operand<Declared>(s.a.subscripts[0], locals, n) || !typed_operand<Declared>(s.x, locals, x) ||
+        !(e = typed_element<T, Declared>(s.declared_a, ops::local_at(locals, s.a.local), n)))
         return false;
     const bool add = s.form == Form::AddTo;
     if constexpr (T == type::R8) {
@@ -167,14 +171,14 @@ inline bool typed_update(const ElementStatement& s, const VARIABLEVM* locals) {
     using Form = ElementStatement::Form;
     std::int32_t n, m;
     TypedNumber<T> y;
-    if (!typed_operand<Declared>(s.i, locals, n) || !typed_operand<Declared>(s.x, locals, y))
+    if (!typed_operand<Declared>(s.a.subscripts[0], locals, n) || !typed_operand<Declared>(s.x, locals, y))
         return false;
-    std::uint8_t* ea = typed_element<T, Declared>(s.declared_a, ops::local_at(locals, s.a), n);
+    std::uint8_t* ea = typed_element<T, Declared>(s.declared_a, ops::local_at(locals, s.a.local), n);
     std::uint8_t* eb = ea;
     if constexpr (!Same) {
-        if (!typed_operand<Declared>(s.j, locals, m))
+        if (!typed_operand<Declared>(s.b.subscripts[0], locals, m))
             return false;
-        eb = typed_element<T, Declared>(s.declared_b, ops::local_at(locals, s.b), m);
+        eb = typed_element<T, Declared>(s.declared_b, ops::local_at(locals, s.b.local), m);
     }
     if (!ea || !eb)
         return false;

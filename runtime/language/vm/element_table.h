@@ -33,21 +33,31 @@ struct ElementArray {
     std::uint16_t whole = 0;
 };
 
+// An element of an array local by one to three subscripts: REF a; i;
+// IDX.REF; j; IDX.REF; k and the IDX that ends them.
+struct ElementReference {
+    std::int16_t local = 0;
+    std::uint8_t rank = 0; // the subscripts
+    ElementOperand subscripts[3];
+};
+
 // REF a; i; IDX.REF; x; ASSIGN (ADDEQ, SUBEQ)            a[i] = x (+= x, -= x)
 // REF a; i; IDX.REF; REF b; j; IDX.VAL; x; op; ASSIGN    a[i] = b[j] op x
+// where each of a[i] and b[j] may take up to three subscripts (a[i, j, k]:
+// REF a; i; IDX.REF; j; IDX.REF; k; IDX.REF).
 struct ElementStatement {
     enum class Form : std::uint8_t { Assign, AddTo, SubtractFrom, Add, Subtract, Multiply };
     Form form = Form::Assign;
-    bool same = false; // a[i] = a[i] op x: b and j are the instructions of a and i
-    std::int16_t a = 0, b = 0;
+    bool same = false; // a[i] = a[i] op x: b[j] is the instructions of a[i]
     std::uint16_t length = 0; // its bytes, from the fused opcode on
     // Its typed form (element::Typed in element_statements.h), chosen at
-    // load when the arrays are declared with 16-bit or 32-bit integers or
-    // 8-byte reals and the number gives an element of that type: it checks
-    // that the locals are bound as declared and runs without asking what
-    // anything is. 0: only the general form.
+    // load when the arrays are declared of one dimension of 16-bit or 32-bit
+    // integers or 8-byte reals and the number gives an element of that type:
+    // it checks that the locals are bound as declared and runs without
+    // asking what anything is. 0: only the general form.
     std::uint8_t typed = 0;
-    ElementOperand i, j, x;
+    ElementReference a, b;
+    ElementOperand x;
     ElementArray declared_a, declared_b;
 };
 

@@ -189,11 +189,11 @@ template <bool ByValue> inline void set_element(CELLULEVM& out, const PlainArray
     }
 }
 // The first subscript of an array of numbers of two or three dimensions
-// held by reference (no dynamic reference): a reference to the array of one
-// dimension less at subscript n (from 1), by value too, with the descriptor
-// the general subscript gives it; n within the first dimension and 32767,
-// the whole array within 65535 bytes and in the arena.
-inline bool plain_row(const PlainArray& array, std::int32_t n, CELLULEVM& out) {
+// held by reference (no dynamic reference): the array of one dimension less
+// at subscript n (from 1), by value too, with the descriptor the general
+// subscript gives it; n within the first dimension and 32767, the whole
+// array within 65535 bytes and in the arena.
+inline bool plain_row(const PlainArray& array, std::int32_t n, PlainArray& row) {
     constexpr std::uint32_t kTypes = element_types(false);
     const std::uint32_t w = array.type | std::uint32_t(array.ext) << 8;
     const std::uint32_t base = w & type::BaseMask;
@@ -201,17 +201,28 @@ inline bool plain_row(const PlainArray& array, std::int32_t n, CELLULEVM& out) {
     if ((w & type::ByRef) == 0 || dims < 2 || dims > 3 || !((kTypes >> base) & 1))
         return false;
     // The bytes of one row; the rows within 65535 bytes in all.
-    const std::uint64_t row = std::uint64_t(kTypeSize[base]) * array.inner[0] * (dims == 3 ? array.inner[1] : 1u);
-    const std::uint8_t* at = row <= 65535 ? plain_element_at(array.at, array.count, static_cast<std::uint32_t>(row), n) : nullptr;
+    const std::uint64_t bytes = std::uint64_t(kTypeSize[base]) * array.inner[0] * (dims == 3 ? array.inner[1] : 1u);
+    const std::uint8_t* at = bytes <= 65535 ? plain_element_at(array.at, array.count, static_cast<std::uint32_t>(bytes), n) : nullptr;
     if (!at)
         return false;
-    TypeDescriptor d;
-    d.type = static_cast<std::uint8_t>(base | (dims - 1) << type::DimShift);
-    d.length = array.length;
-    d.dims[0] = array.inner[0];
-    d.dims[1] = array.inner[1];
-    out.set_reference(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(at)), d);
+    row = {static_cast<std::uint8_t>(base | type::ByRef | (dims - 1) << type::DimShift),
+           0,
+           array.length,
+           array.inner[0],
+           {array.inner[1], 0},
+           static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(at))};
     return true;
+}
+// A reference cell that shows the array (within the arena).
+inline void set_array_reference(CELLULEVM& out, const PlainArray& array) {
+    TypeDescriptor d;
+    d.type = array.type;
+    d.ext = array.ext;
+    d.length = array.length;
+    d.dims[0] = array.count;
+    d.dims[1] = array.inner[0];
+    d.dims[2] = array.inner[1];
+    out.set_reference(static_cast<std::uint32_t>(array.at), d);
 }
 // The subscript n of `array` into `out`: an element, or the row of an array
 // of two or three dimensions.
@@ -220,7 +231,11 @@ template <bool ByValue> inline bool plain_subscript_at(const PlainArray& array, 
         set_element<ByValue>(out, array, element);
         return true;
     }
-    return plain_row(array, n, out);
+    PlainArray row;
+    if (!plain_row(array, n, row))
+        return false;
+    set_array_reference(out, row);
+    return true;
 }
 // The subscript of `array` by the index cell into `out`.
 template <bool ByValue> inline bool plain_subscript_of(const PlainArray& array, const CELLULEVM& index, CELLULEVM& out) {

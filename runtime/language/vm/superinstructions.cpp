@@ -69,16 +69,12 @@ public:
             if (is(i, r.t.push) && is(i + 1, r.op) && is(i + 2, r.t.st))
                 return r.k_st;
         }
-        if (is(i, Op::REF) && subscript(i + 1)) {
-            if (element_reference(i + 2)) {
-                if (is(i + 3, Op::REF) && subscript(i + 4) && element_value(i + 5) && number(i + 6) &&
-                    (is(i + 7, Op::ADD) || is(i + 7, Op::SUB) || is(i + 7, Op::MUL)) && is(i + 8, Op::ASSIGN))
-                    return fused::ELEM_UPDATE;
-                if (number(i + 3) && (is(i + 4, Op::ASSIGN) || is(i + 4, Op::ADDEQ) || is(i + 4, Op::SUBEQ)))
-                    return fused::ELEM_SET;
+        if (is(i, Op::REF)) {
+            if (const std::uint8_t f = element_statement_at(b_, starts_[i]))
+                return f;
+            if (subscript(i + 1) && element_reference(i + 2))
                 return fused::REF_IDX_REF;
-            }
-            if (element_value(i + 2))
+            if (subscript(i + 1) && element_value(i + 2))
                 return fused::REF_IDX_VAL;
         }
         if (is(i, Op::LD_STR) && (is(i + 1, Op::PUSHSTR) || is(i + 1, Op::LD_STR)) && is(i + 2, Op::CONCAT) &&
@@ -98,8 +94,6 @@ private:
     }
     bool element_reference(std::size_t i) const { return is(i, Op::IDX_REF) || is(i, Op::IDX_REF2); }
     bool element_value(std::size_t i) const { return is(i, Op::IDX_VAL) || is(i, Op::IDX_VAL2); }
-    // A number of an element statement: a local or a constant.
-    bool number(std::size_t i) const { return subscript(i) || is(i, Op::LD_R8) || is(i, Op::PUSHR8); }
     // The first operand (u16) of instruction i.
     std::uint16_t operand(std::size_t i) const { return bytes::get_u16(b_.code, starts_[i] + 1); }
     const CodeBlock& b_;
@@ -163,7 +157,7 @@ void fuse_instructions(CodeBlock& block) {
     block.elements = {};
     const Matcher m(block);
     // The instructions an element case reads from the code keep their bytes.
-    std::vector<bool> read(m.count() + 9, false);
+    std::vector<bool> read(m.count() + 1, false);
     for (std::size_t i = 0; i < m.count(); ++i) {
         if (read[i])
             continue;
@@ -183,10 +177,14 @@ void fuse_instructions(CodeBlock& block) {
         block.run[m.offset(i)] = f;
         if (f == fused::REF_IDX_VAL || f == fused::REF_IDX_REF)
             read[i + 1] = true;
-        if (f == fused::ELEM_SET)
-            read[i + 1] = read[i + 3] = read[i + 4] = true;
-        if (f == fused::ELEM_UPDATE)
-            read[i + 1] = read[i + 4] = read[i + 6] = read[i + 7] = read[i + 8] = true;
+        // No other sequence starts inside an element statement but at the
+        // REF of its second array, where a subscript's form serves the
+        // instructions run one at a time.
+        if (f == fused::ELEM_SET || f == fused::ELEM_UPDATE) {
+            const std::size_t end = m.offset(i) + block.elements.find(m.offset(i))->length;
+            for (std::size_t j = i + 1; j < m.count() && m.offset(j) < end; ++j)
+                read[j] = block.code[m.offset(j)] != op_byte(Op::REF);
+        }
     }
 }
 

@@ -221,12 +221,6 @@ bool VMCONTEXTE::allocate_stacks(std::uint16_t value_cells, std::uint16_t call_u
     return true;
 }
 
-CELLULEVM* VMCONTEXTE::cells(int n) {
-    if (n < 0 || sp - floor_ < n)
-        underflow();
-    return sp - n;
-}
-
 void VMCONTEXTE::free_temporary(CELLULEVM& cell) { VAL_vLibereCelluleTemporaire(cell); }
 
 void VMCONTEXTE::overflow() { ERR_vDeclenche(this, msg::TropDImbrications, 0, 0); VM_vAbandonne(this, abandon::Error); }

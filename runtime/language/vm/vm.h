@@ -234,7 +234,11 @@ public:
     }
     // The n top cells must exist above the floor (n >= 0); the deepest of
     // them is answered.
-    CELLULEVM* cells(int n);
+    CELLULEVM* cells(int n) {
+        if (n < 0 || sp - floor_ < n)
+            underflow();
+        return sp - n;
+    }
     CELLULEVM* floor() const { return floor_; }
     // Raises the floor to the stack's top (what is on the stack stays there)
     // or puts back a floor saved before.

@@ -244,6 +244,38 @@ TEST(CallFrame, TheFrameHoldsTheIdsOfItsObjectFields) {
     EXPECT_EQ(frame_object_count(), before);
 }
 
+// cadre_object names what frame_object names for every field: an object
+// field the frame set, one holding an id put there by other means (another
+// holder's, or one that names nothing), an empty one, and the calling
+// context's field, which the frame does not hold.
+TEST(CallFrame, TheObjectOfAFieldIsTheIdTablesOne) {
+    int a = 0, b = 0, c = 0;
+    Frame fr(1);
+    CADREAPPEL* f = fr.f;
+    cadre_set_object(f, cadre::CallRecord, &a);
+    cadre_set_object(f, cadre::LibrarySlot, &b);
+    const std::uint32_t other = frame_object_id(&c);
+    cadre_set_u32(f, cadre::NameRecord, other);
+    cadre_set_u32(f, cadre::LibraryContext, 0x7FFFFFF0u);
+    cadre_set_u32(f, cadre::Context, other);
+    for (std::size_t field : {cadre::CallRecord, cadre::LibrarySlot, cadre::NameRecord, cadre::LibraryContext,
+                              cadre::ErrorTextsRecords, cadre::Context})
+        EXPECT_EQ(cadre_object(f, field), frame_object(cadre_u32(f, field))) << field;
+    EXPECT_EQ(cadre_object(f, cadre::CallRecord), &a);
+    EXPECT_EQ(cadre_object(f, cadre::NameRecord), &c);
+    EXPECT_EQ(cadre_object(f, cadre::LibraryContext), nullptr);
+    // The call record's field set to another holder's id of b: b, not a.
+    const std::uint32_t b_id = frame_object_id(&b);
+    cadre_set_u32(f, cadre::CallRecord, b_id);
+    EXPECT_EQ(cadre_object(f, cadre::CallRecord), &b);
+    cadre_set_u32(f, cadre::CallRecord, 0);
+    cadre_set_u32(f, cadre::NameRecord, 0);
+    cadre_set_u32(f, cadre::LibraryContext, 0);
+    cadre_set_u32(f, cadre::Context, 0);
+    frame_object_release(b_id);
+    frame_object_release(other);
+}
+
 // A frame made again for the next call (QRINTERF_pCadreDepuis) keeps the
 // references its last calls held: a field set to one of those objects gets
 // the same id, fields start empty all the same, and what is kept is bounded

@@ -611,6 +611,8 @@ TEST_F(DispatchTest, SubscriptsOfSeveralDimensions) {
     };
     const std::string a23 = " REF A\n LD.I32 I\n IDX.REF\n LD.I32 J\n IDX.VAL";
     const std::string c234 = " REF C\n PUSHI32 2\n IDX.REF\n PUSHI16 3\n IDX.REF\n LD.I16 H\n IDX.VAL2";
+    const std::string upd = " REF A\n LD.I32 I\n IDX.REF\n LD.I32 J\n IDX.REF\n REF A\n LD.I32 I\n IDX.REF\n LD.I32 J\n"
+                            " IDX.VAL\n PUSHI16 5\n ADD\n ASSIGN\n";
     const ArrayRow rows[] = {
         {"i32", "PUSHI32 77", a23, "i32 77"},
         {"i32", "PUSHI32 77", c234, "i32 77"},
@@ -630,6 +632,29 @@ TEST_F(DispatchTest, SubscriptsOfSeveralDimensions) {
         {"cur", "PUSHI16 3", a23, "cur 3"},
         {"str", "PUSHSTR \"ab\"", a23, "str \"ab\""},
         {"str", "PUSHSTR \"ab\"", c234, "str \"ab\""},
+        // Element statements: A[I, J] = A[I, J] + 5 and each element type,
+        // C[2, J, H] += 1, A[1, 1] = C[2, J, H] * 2, and to a row of A.
+        {"i32", "PUSHI32 77", upd + a23, "i32 82"},
+        {"i16", "PUSHI16 -5", upd + a23, "i16 0"},
+        {"r8", "PUSHR8 2.5", upd + a23, "r8 7.5"},
+        {"u8", "PUSHI16 200", upd + a23, "i16 205"},
+        {"r4", "PUSHR8 0.5", upd + a23, "r4 5.5"},
+        {"cur", "PUSHI16 3", upd + a23, "cur 8"},
+        {"str", "PUSHSTR \"ab\"", upd + a23, "str \"ab5\""},
+        {"i32", "PUSHI32 77", " REF C\n PUSHI16 2\n IDX.REF\n LD.I32 J\n IDX.REF\n LD.I16 H\n IDX.REF\n PUSHI16 1\n ADDEQ\n" + c234,
+         "i32 78"},
+        {"i16", "PUSHI16 7", " REF A\n PUSHI16 1\n IDX.REF\n PUSHI16 1\n IDX.REF\n REF C\n PUSHI16 2\n IDX.REF\n LD.I32 J\n"
+                             " IDX.REF\n LD.I16 H\n IDX.VAL\n PUSHI16 2\n MUL\n ASSIGN\n REF A\n PUSHI16 1\n IDX.REF\n"
+                             " PUSHI16 1\n IDX.VAL",
+         "i16 14"},
+        {"i32", "PUSHI32 77", " REF A\n PUSHI16 2\n IDX.REF\n PUSHI32 9\n ASSIGN\n" + a23, "error 2707"},
+        {"i32", "PUSHI32 77", " REF A\n PUSHI16 2\n IDX.REF\n PUSHI32 9\n IDX.REF\n PUSHI16 1\n ASSIGN\n" + a23,
+         "error 2709"},
+        {"i32", "PUSHI32 77", " REF A\n LD.I32 J\n IDX.REF\n LD.I32 J\n IDX.REF\n REF C\n PUSHI16 2\n IDX.REF\n"
+                              " PUSHI16 1\n IDX.REF\n PUSHI16 5\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN\n" + a23,
+         "error 2709"},
+        {"i32", "PUSHI32 77", " REF A\n PUSHI32 65538\n IDX.REF\n LD.I32 J\n IDX.REF\n PUSHI32 1\n SUBEQ\n" + a23, "i32 76",
+         "error 4221"},
         // Out of bounds in each dimension, on either side.
         {"i32", "PUSHI32 77", " REF A\n PUSHI16 4\n IDX.REF\n PUSHI16 1\n IDX.VAL", "error 2709"},
         {"i32", "PUSHI32 77", " REF A\n PUSHI16 0\n IDX.REF\n PUSHI16 1\n IDX.VAL", "error 2709"},

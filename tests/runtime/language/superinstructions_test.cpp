@@ -86,12 +86,21 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
          {{0, ELEM_UPDATE}, {7, REF_IDX_VAL}}},
         {" REF A\n PUSHI32 1\n IDX.REF\n REF B\n LD.I16 H\n IDX.VAL2\n PUSHR8 2\n MUL\n ASSIGN",
          {{0, ELEM_UPDATE}, {9, REF_IDX_VAL}}},
+        // Two and three subscripts on either side (the second array's first
+        // subscript fused).
+        {" REF A\n LD.I32 B\n IDX.REF\n PUSHI16 3\n IDX.REF\n LD.I32 C\n ASSIGN", {{0, ELEM_SET}}},
+        {" REF A\n LD.I32 B\n IDX.REF\n PUSHI16 3\n IDX.REF2\n LD.I16 H\n IDX.REF\n REF A\n PUSHI16 1\n IDX.REF\n"
+         " LD.I32 C\n IDX.VAL\n LD.I32 C\n SUB\n ASSIGN",
+         {{0, ELEM_UPDATE}, {15, REF_IDX_REF}}},
         // A value that is not a number of a local or a constant, an operator
-        // with no element form, a second subscript.
+        // with no element form, four subscripts, a subscript after IDX.VAL.
         {" REF A\n LD.I32 B\n IDX.REF\n PUSHSTR \"x\"\n ASSIGN", {{0, REF_IDX_REF}}},
         {" REF A\n LD.I32 B\n IDX.REF\n REF A\n LD.I32 B\n IDX.VAL\n LD.I32 C\n DIV\n ASSIGN",
          {{0, REF_IDX_REF}, {7, REF_IDX_VAL}}},
-        {" REF A\n LD.I32 B\n IDX.REF\n PUSHI16 3\n IDX.REF\n LD.I32 C\n ASSIGN", {{0, REF_IDX_REF}}},
+        {" REF A\n PUSHI16 1\n IDX.REF\n PUSHI16 2\n IDX.REF\n PUSHI16 3\n IDX.REF\n PUSHI16 4\n IDX.REF\n"
+         " LD.I32 C\n ASSIGN",
+         {{0, REF_IDX_REF}}},
+        {" REF A\n LD.I32 B\n IDX.VAL\n PUSHI16 3\n IDX.REF\n LD.I32 C\n ASSIGN", {{0, REF_IDX_VAL}}},
         // The back-edge of a loop with its limit and test.
         {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {{9, FOR_LOOP_I32_L}}},
         {"T:\n PUSHI32 9\n FOR.TEST.I32 A, 0, D\n FOR.STEP.I32 A, -1, T\nD:", {{11, FOR_LOOP_I32_K}}},
@@ -275,7 +284,7 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
     using Form = ElementStatement::Form;
     const std::string locals = ".param Q i32[3]&\n.param P i32\n.local A i32[3]\n.local B i32[3]\n.local W i16[3]\n"
                                ".local R r8[3]\n.local U u8[3]\n.local I i32\n.local H i16\n.local K i32\n.local X r8\n"
-                               ".local F r4\n";
+                               ".local F r4\n.local M i32[3,4]\n";
     // The typed form checks every local's descriptor, or (Own) only the
     // binding of locals the block declares itself.
     enum Typed { General, Checked, Own };
@@ -318,6 +327,15 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
         {" REF W\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, General},
         {" REF U\n LD.I32 I\n IDX.REF\n PUSHI16 1\n ADDEQ", Form::AddTo, false, 11, General},
         {" REF A\n LD.I32 H\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, General},
+        // Two subscripts: of an array of two dimensions, the same element on
+        // both sides; of an array of one.
+        {" REF M\n LD.I32 I\n IDX.REF\n LD.I32 K\n IDX.REF\n REF M\n LD.I32 I\n IDX.REF\n LD.I32 K\n IDX.VAL\n"
+         " PUSHI32 1\n ADD\n ASSIGN",
+         Form::Add, true, 29, General},
+        {" REF M\n LD.I32 I\n IDX.REF\n LD.I32 K\n IDX.REF\n REF M\n LD.I32 K\n IDX.REF\n LD.I32 I\n IDX.VAL\n"
+         " PUSHI32 1\n ADD\n ASSIGN",
+         Form::Add, false, 29, General},
+        {" REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n IDX.REF\n PUSHI32 1\n ASSIGN", Form::Assign, false, 17, General},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.body);

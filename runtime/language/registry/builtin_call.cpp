@@ -326,38 +326,36 @@ template <int count> bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const
     CELLULEVM* first = ctx->sp - count;
     // The cells first: a reference, a field or another type takes the frame
     // without the site's look-up (the frame looks it up itself).
-    for (int i = 0; i < count; ++i) {
-        const std::uint16_t w = first[i].type_word();
-        if (w != type::DynString && w != type::I16 && w != type::I32)
-            return false;
-    }
-    site = site_of(ctx, instruction);
-    if (!site || !site->choice.direct || site->code != code || site->count != count ||
-        !registry_kept_slot(code, site->choice))
-        return false;
     DirectArgument args[count];
+    std::uint8_t types[count];
     for (int i = 0; i < count; ++i) {
         const CELLULEVM& c = first[i];
         DirectArgument& a = args[i];
         switch (c.type_word()) {
         case type::DynString:
-            if (site->types[i] != type::ZText)
-                return false;
+            types[i] = type::ZText;
             a.text = c.string();
             a.length = VAL_nChaineLongueur(a.text);
             break;
         case type::I16:
-            if (site->types[i] != type::I16)
-                return false;
+            types[i] = type::I16;
             a = {nullptr, 0, c.i16()};
             break;
-        default:
-            if (site->types[i] != type::I32)
-                return false;
+        case type::I32:
+            types[i] = type::I32;
             a = {nullptr, 0, c.i32()};
             break;
+        default:
+            return false;
         }
     }
+    site = site_of(ctx, instruction);
+    if (!site || !site->choice.direct || site->code != code || site->count != count ||
+        !registry_kept_slot(code, site->choice))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (site->types[i] != types[i])
+            return false;
     // The result buffer: the work buffer when there is one, else the
     // frame's own. Only the forms whose result may be longer than their
     // first argument need to know which when that argument fits either.

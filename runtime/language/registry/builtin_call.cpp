@@ -398,7 +398,8 @@ void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, CELLU
     // field's property), which may have made other sites in the block or
     // freed it.
     BuiltinSite* site = known && !ran_code ? known : site_of(ctx, instruction);
-    bool kept = site && site->choice.generation == QRINTERF_nGeneration() && site->code == code && site->count == count;
+    bool kept = site && site->choice.generation == registry_detail::state.generation && site->code == code &&
+                site->count == count;
     // The frame is new, made for `count` arguments: its arrays are where its
     // layout puts them (kept for the end of the call too) and set directly.
     const FrameArrays a = scope.arrays = cadre_new_arrays(f, static_cast<std::uint16_t>(count));

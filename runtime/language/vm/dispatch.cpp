@@ -95,6 +95,8 @@ std::int16_t wrap16(std::int32_t v) {
     const StatementStep* statements_steps = nullptr;
     const std::uint8_t* statement_ip = nullptr;
     StatementSlot slot[statement::kSlots + 1]; // an operator's second slot lies past the first
+    std::int64_t acc = 0; // slot 0, whole numbers and currency
+    double accf = 0;      // slot 0, reals
     // Element statements: those of the running block's code, found by its
     // table of offsets (read again whenever the code may have changed).
     const std::uint8_t* elements_code = nullptr;
@@ -670,84 +672,128 @@ next_step:
     STEP_STORAGE_KNOWN(p);                                                                         \
     if (!p) [[unlikely]]                                                                           \
         goto step_slow
-// A read by each of the three guards.
-#define READ_STEP(name, storage, field, get, check)                                                \
+// Where a step's result goes: slot `at` in memory, or the accumulator that
+// stands for slot 0 (the Acc forms), a register for whole numbers and
+// currency (`acc`) and one for reals (`accf`).
+#define IN_SLOT(field) slot[STEP_NOW->at].field
+#define IN_ACC_i acc
+#define IN_ACC_f accf
+#define IN_ACC(field) IN_ACC_##field
+#define SCALAR_i std::int64_t
+#define SCALAR_f double
+// A read by each of the three guards, into a slot or the accumulator.
+#define READ_STEP(name, storage, field, get, check, target)                                        \
     STEP(name) {                                                                                   \
         storage(p);                                                                                \
         const auto value = bytes::get(p);                                                          \
         check;                                                                                     \
-        slot[STEP_NOW->at].field = value;                                                          \
+        target(field) = value;                                                                     \
         NEXT_STEP();                                                                               \
     }
+#define READ_FORMS(name, field, get, check, target, A)                                             \
+    READ_STEP(name##A, STEP_STORAGE, field, get, check, target)                                    \
+    READ_STEP(name##Exact##A, STEP_STORAGE_EXACT, field, get, check, target)                       \
+    READ_STEP(name##Declared##A, STEP_STORAGE_DECLARED, field, get, check, target)
 #define READ_STEPS(name, field, get, check)                                                        \
-    READ_STEP(name, STEP_STORAGE, field, get, check)                                               \
-    READ_STEP(name##Exact, STEP_STORAGE_EXACT, field, get, check)                                  \
-    READ_STEP(name##Declared, STEP_STORAGE_DECLARED, field, get, check)
+    READ_FORMS(name, field, get, check, IN_SLOT, )                                                 \
+    READ_FORMS(name, field, get, check, IN_ACC, Acc)
         READ_STEPS(ReadI16, i, get_i16, )
         READ_STEPS(ReadI32, i, get_i32, )
         READ_STEPS(ReadR8, f, get_f64, )
 // Ten bytes that fit 64 bits: the top two the sign of the rest.
 #define CURRENCY_FITS(p, value) (bytes::get_i16(p, 8) == ((value) < 0 ? -1 : 0))
         READ_STEPS(ReadCurrency, i, get_i64, REFUSE_IF(!CURRENCY_FITS(p, value)))
-        STEP(Integer)
-        STEP(Real) {
-            slot[STEP_NOW->at] = STEP_NOW->k;
-            NEXT_STEP();
-        }
-// An operator on slot[at] and slot[at + 1], and its form on slot[at] and the
-// step's constant. `body` works on x and y and may refuse (REFUSE_IF).
-// `read` takes the L form's operand from the local's storage p.
-#define OPERATOR_STEP(name, read, body)                                                            \
+#define CONSTANT_STEP(name, field, target)                                                         \
     STEP(name) {                                                                                   \
-        StatementSlot& x = slot[STEP_NOW->at];                                                     \
-        const StatementSlot& y = slot[std::size_t(STEP_NOW->at) + 1];                              \
+        target(field) = STEP_NOW->k.field;                                                         \
+        NEXT_STEP();                                                                               \
+    }
+        CONSTANT_STEP(Integer, i, IN_SLOT)
+        CONSTANT_STEP(Real, f, IN_SLOT)
+        CONSTANT_STEP(IntegerAcc, i, IN_ACC)
+        CONSTANT_STEP(RealAcc, f, IN_ACC)
+// An operator on slot[at] and slot[at + 1] (`second`), and its forms on
+// slot[at] and the step's constant (K) or a declared local (L, `read` taking
+// the operand from the local's storage p). `body` works on x and y, numbers
+// of the slot's field, and may refuse (REFUSE_IF).
+#define OPERATOR_FORMS(name, field, read, body, target, second, A)                                 \
+    STEP(name##A) {                                                                                \
+        SCALAR_##field& x = target(field);                                                         \
+        const SCALAR_##field y = second.field;                                                     \
         body;                                                                                      \
         NEXT_STEP();                                                                               \
     }                                                                                              \
-    STEP(name##K) {                                                                                \
-        StatementSlot& x = slot[STEP_NOW->at];                                                     \
-        const StatementSlot& y = STEP_NOW->k;                                                      \
+    STEP(name##K##A) {                                                                             \
+        SCALAR_##field& x = target(field);                                                         \
+        const SCALAR_##field y = STEP_NOW->k.field;                                                \
         body;                                                                                      \
         NEXT_STEP();                                                                               \
     }                                                                                              \
-    STEP(name##L) {                                                                                \
-        StatementSlot& x = slot[STEP_NOW->at];                                                     \
+    STEP(name##L##A) {                                                                             \
+        SCALAR_##field& x = target(field);                                                         \
         STEP_STORAGE_DECLARED(p);                                                                  \
-        StatementSlot y;                                                                           \
+        SCALAR_##field y;                                                                          \
         read(y, p);                                                                                \
         body;                                                                                      \
         NEXT_STEP();                                                                               \
     }
-#define OPERAND_I16(y, p) y.i = bytes::get_i16(p)
-#define OPERAND_I32(y, p) y.i = bytes::get_i32(p)
-#define OPERAND_R8(y, p) y.f = bytes::get_f64(p)
+// The Into forms: the L form on the accumulator, stored into its local.
+#define INTO_FORM(name, field, read, body, put, after)                                             \
+    STEP(name) {                                                                                   \
+        SCALAR_##field& x = IN_ACC(field);                                                         \
+        STEP_STORAGE_DECLARED(p);                                                                  \
+        SCALAR_##field y;                                                                          \
+        read(y, p);                                                                                \
+        body;                                                                                      \
+        put(p, x);                                                                                 \
+        after;                                                                                     \
+    }
+#define OPERATOR_STEP(name, field, read, put, body)                                                \
+    OPERATOR_FORMS(name, field, read, body, IN_SLOT, slot[std::size_t(STEP_NOW->at) + 1], )        \
+    OPERATOR_FORMS(name, field, read, body, IN_ACC, slot[1], Acc)                                  \
+    INTO_FORM(name##Into, field, read, body, put, ip = code + STEP_NOW->k.i; NEXT())               \
+    INTO_FORM(name##IntoLooping, field, read, body, put, NEXT_STEP())
+// A slot's number into a local's storage as the typed store writes it.
+#define PUT_AS_I16(p, v) bytes::put_i16(p, 0, static_cast<std::int16_t>(v))
+#define PUT_AS_I32(p, v) bytes::put_i32(p, 0, static_cast<std::int32_t>(v))
+#define PUT_AS_R8(p, v) bytes::put_f64(p, 0, v)
+#define PUT_AS_CURRENCY(p, v)                                                                      \
+    bytes::put_u64(p, 0, static_cast<std::uint64_t>(v));                                           \
+    bytes::put_i16(p, 8, (v) < 0 ? -1 : 0)
+#define OPERAND_I16(y, p) y = bytes::get_i16(p)
+#define OPERAND_I32(y, p) y = bytes::get_i32(p)
+#define OPERAND_R8(y, p) y = bytes::get_f64(p)
 #define OPERAND_CURRENCY(y, p)                                                                     \
-    y.i = bytes::get_i64(p);                                                                       \
-    REFUSE_IF(!CURRENCY_FITS(p, y.i))
+    y = bytes::get_i64(p);                                                                         \
+    REFUSE_IF(!CURRENCY_FITS(p, y))
 #define WRAP16(v) static_cast<std::int16_t>(static_cast<std::uint16_t>(v))
 #define WRAP32(a, o, b) static_cast<std::int32_t>(static_cast<std::uint32_t>(a) o static_cast<std::uint32_t>(b))
-        OPERATOR_STEP(AddI16, OPERAND_I16, x.i = WRAP16(x.i + y.i))
-        OPERATOR_STEP(SubI16, OPERAND_I16, x.i = WRAP16(x.i - y.i))
-        OPERATOR_STEP(MulI16, OPERAND_I16, {
-            const std::int64_t product = x.i * y.i;
+        OPERATOR_STEP(AddI16, i, OPERAND_I16, PUT_AS_I16, x = WRAP16(x + y))
+        OPERATOR_STEP(SubI16, i, OPERAND_I16, PUT_AS_I16, x = WRAP16(x - y))
+        OPERATOR_STEP(MulI16, i, OPERAND_I16, PUT_AS_I16, {
+            const std::int64_t product = x * y;
             REFUSE_IF(product < -32768 || product > 32767);
-            x.i = product;
+            x = product;
         })
-        OPERATOR_STEP(AddI32, OPERAND_I32, x.i = WRAP32(x.i, +, y.i))
-        OPERATOR_STEP(SubI32, OPERAND_I32, x.i = WRAP32(x.i, -, y.i))
-        OPERATOR_STEP(MulI32, OPERAND_I32, x.i = WRAP32(x.i, *, y.i))
-        OPERATOR_STEP(AddR8, OPERAND_R8, x.f += y.f)
-        OPERATOR_STEP(SubR8, OPERAND_R8, x.f -= y.f)
-        OPERATOR_STEP(MulR8, OPERAND_R8, x.f *= y.f)
-        OPERATOR_STEP(AddCurrency, OPERAND_CURRENCY, REFUSE_IF(!monetaire64_add(x.i, y.i)))
-        OPERATOR_STEP(SubCurrency, OPERAND_CURRENCY, REFUSE_IF(!monetaire64_subtract(x.i, y.i)))
-        OPERATOR_STEP(MulCurrency, OPERAND_CURRENCY, REFUSE_IF(!monetaire64_multiply(x.i, y.i)))
-        OPERATOR_STEP(MulCurrencyInteger, OPERAND_CURRENCY, REFUSE_IF(!monetaire64_scale(x.i, y.i)))
+        OPERATOR_STEP(AddI32, i, OPERAND_I32, PUT_AS_I32, x = WRAP32(x, +, y))
+        OPERATOR_STEP(SubI32, i, OPERAND_I32, PUT_AS_I32, x = WRAP32(x, -, y))
+        OPERATOR_STEP(MulI32, i, OPERAND_I32, PUT_AS_I32, x = WRAP32(x, *, y))
+        OPERATOR_STEP(AddR8, f, OPERAND_R8, PUT_AS_R8, x += y)
+        OPERATOR_STEP(SubR8, f, OPERAND_R8, PUT_AS_R8, x -= y)
+        OPERATOR_STEP(MulR8, f, OPERAND_R8, PUT_AS_R8, x *= y)
+        OPERATOR_STEP(AddCurrency, i, OPERAND_CURRENCY, PUT_AS_CURRENCY, REFUSE_IF(!monetaire64_add(x, y)))
+        OPERATOR_STEP(SubCurrency, i, OPERAND_CURRENCY, PUT_AS_CURRENCY, REFUSE_IF(!monetaire64_subtract(x, y)))
+        OPERATOR_STEP(MulCurrency, i, OPERAND_CURRENCY, PUT_AS_CURRENCY, REFUSE_IF(!monetaire64_multiply(x, y)))
+        OPERATOR_STEP(MulCurrencyInteger, i, OPERAND_CURRENCY, PUT_AS_CURRENCY, REFUSE_IF(!monetaire64_scale(x, y)))
         STEP(ToCurrency) {
             slot[STEP_NOW->at].i *= kMonetaireOne; // a 32-bit number: within 64 bits
             NEXT_STEP();
         }
-// The store: slot 0 into the local, then the instruction after the
+        STEP(ToCurrencyAcc) {
+            acc *= kMonetaireOne;
+            NEXT_STEP();
+        }
+// The store: the accumulator into the local, then the instruction after the
 // statement's (its offset the step's constant: ip does not wait for the
 // statement's own), or the loop's step after it.
 #define STORE_STEP(name, storage, put)                                                             \
@@ -766,51 +812,43 @@ next_step:
     STORE_STEP(name, STEP_STORAGE, put)                                                            \
     STORE_STEP(name##Known, STEP_STORAGE_KNOWN, put)                                               \
     STORE_STEP(name##Declared, STEP_STORAGE_DECLARED, put)
-        STORE_STEPS(StoreI16, bytes::put_i16(p, 0, static_cast<std::int16_t>(slot[0].i)))
-        STORE_STEPS(StoreI32, bytes::put_i32(p, 0, static_cast<std::int32_t>(slot[0].i)))
-        STORE_STEPS(StoreR8, bytes::put_f64(p, 0, slot[0].f))
-        STORE_STEPS(StoreCurrency, {
-            bytes::put_u64(p, 0, static_cast<std::uint64_t>(slot[0].i));
-            bytes::put_i16(p, 8, slot[0].i < 0 ? -1 : 0);
-        })
+        STORE_STEPS(StoreI16, PUT_AS_I16(p, acc))
+        STORE_STEPS(StoreI32, PUT_AS_I32(p, acc))
+        STORE_STEPS(StoreR8, PUT_AS_R8(p, accf))
+        STORE_STEPS(StoreCurrency, PUT_AS_CURRENCY(p, acc))
 // The FOR back-edge after a statement (LoopData): the checks of its fused
 // case, made before the variable changes; when one fails, its instructions
-// run. Then the body again (its first step at once when it is this
-// statement: the stack room checked at the statement's entry still holds,
-// nothing having moved the stack) or the exit.
+// run (loop_declined). Then the body again (its first step at once when it
+// is this statement: the stack room checked at the statement's entry still
+// holds, nothing having moved the stack) or the exit.
 #define LOOP_STEP(name, T, C, get, put, limit_storage, limit)                                      \
     STEP(name) {                                                                                   \
         const StatementStep& s = *STEP_NOW;                                                        \
-        const LoopData d = LoopData::of((&s)[1]);                                                  \
         const VARIABLEVM& v = locals[s.local];                                                     \
         auto* p = static_cast<std::uint8_t*>(v.value);                                             \
+        if (!p || v.desc.word() != type::T || sp >= end) [[unlikely]]                              \
+            goto loop_declined;                                                                    \
         limit_storage;                                                                             \
-        if (!p || v.desc.word() != type::T || sp >= end) [[unlikely]] {                            \
-            ip = code + d.back_edge;                                                               \
-            NEXT();                                                                                \
-        }                                                                                          \
         bytes::put(p, 0, static_cast<decltype(bytes::get(p))>(bytes::get(p) + s.room));           \
-        const C bound = limit;                                                                     \
-        const C x = static_cast<C>(bytes::get(p));                                                 \
-        if (s.at ? !(bound >= x) : !(bound <= x)) [[unlikely]] {                                   \
-            ip = code + d.exit;                                                                    \
+        const std::int64_t ahead = std::int64_t(static_cast<C>(bytes::get(p))) - (limit);          \
+        if ((s.at ? ahead : -ahead) > 0) [[unlikely]] {                                            \
+            ip = code + LoopData::exit_of((&s)[1]);                                                \
             NEXT();                                                                                \
         }                                                                                          \
-        if (d.to_first) {                                                                          \
-            ip -= d.to_first;                                                                      \
+        if (const std::uint32_t back = LoopData::to_first_of((&s)[1])) [[likely]] {                \
+            ip -= back;                                                                            \
             RUN_STEP();                                                                            \
         }                                                                                          \
-        ip = code + d.body;                                                                        \
+        ip = code + LoopData::body_of((&s)[1]);                                                    \
         NEXT();                                                                                    \
     }
-// The limit's local, of one of the step's type words and bound; any other
-// takes the back-edge's instructions.
-#define LIMIT_LOCAL(get)                                                                           \
+// The limit's local, of one of the step's type words and bound.
+#define LIMIT_LOCAL()                                                                              \
     const VARIABLEVM& l = locals[s.k.i];                                                           \
     const std::uint16_t lw = l.desc.word();                                                        \
     const std::uint8_t* lp = static_cast<const std::uint8_t*>(l.value);                            \
     if (lw >= 64 || !((s.types >> lw) & 1) || !lp) [[unlikely]]                                    \
-        p = nullptr
+    goto loop_declined
         LOOP_STEP(LoopI32L, I32, std::int32_t, get_u32, put_u32, LIMIT_LOCAL(), bytes::get_i32(lp))
         LOOP_STEP(LoopI32K, I32, std::int32_t, get_u32, put_u32, , static_cast<std::int32_t>(s.k.i))
         LOOP_STEP(LoopI16L, I16, std::int16_t, get_u16, put_u16, LIMIT_LOCAL(), bytes::get_i16(lp))
@@ -820,6 +858,9 @@ next_step:
         goto step_slow;
     }
 #endif
+loop_declined:
+    ip = code + LoopData::back_edge_of(STEP_NOW[1]);
+    NEXT();
 step_slow:
     ip = statement_ip;
     goto slow;
@@ -835,7 +876,21 @@ step_slow:
 #undef STEP_STORAGE_KNOWN
 #undef STEP_STORAGE_DECLARED
 #undef READ_STEPS
+#undef READ_FORMS
 #undef READ_STEP
+#undef IN_SLOT
+#undef IN_ACC_i
+#undef IN_ACC_f
+#undef IN_ACC
+#undef SCALAR_i
+#undef SCALAR_f
+#undef CONSTANT_STEP
+#undef OPERATOR_FORMS
+#undef INTO_FORM
+#undef PUT_AS_I16
+#undef PUT_AS_I32
+#undef PUT_AS_R8
+#undef PUT_AS_CURRENCY
 #undef OPERATOR_STEP
 #undef OPERAND_I16
 #undef OPERAND_I32

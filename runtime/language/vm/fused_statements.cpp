@@ -26,6 +26,31 @@ constexpr std::uint64_t word_bit(std::uint16_t w) { return w < 64 ? std::uint64_
 // The type words a read of `size` bytes by LD.T takes (ops::plain_storage).
 std::uint64_t plain_words(std::size_t size) { return ops::kPlainTypes.any[size]; }
 
+// The read of a declared local that an operator's L form makes, 0xFF
+// for an operator without one.
+std::uint8_t operand_read(std::uint8_t code) {
+    switch (code) {
+    case AddI16:
+    case SubI16:
+    case MulI16:
+        return ReadI16 + ReadDeclared;
+    case AddI32:
+    case SubI32:
+    case MulI32:
+        return ReadI32 + ReadDeclared;
+    case AddR8:
+    case SubR8:
+    case MulR8:
+        return ReadR8 + ReadDeclared;
+    case AddCurrency:
+    case SubCurrency:
+    case MulCurrency:
+        return ReadCurrency + ReadDeclared;
+    default:
+        return 0xFF;
+    }
+}
+
 class Compiler {
 public:
     Compiler(const CodeBlock& b, std::vector<StatementStep>& out) : b_(b), out_(out), start_(out.size()) {}
@@ -239,30 +264,6 @@ private:
         --depth_;
         ++operators_;
     }
-    // The read of a declared local that an operator's L form makes, 0xFF
-    // for an operator without one.
-    static std::uint8_t operand_read(std::uint8_t code) {
-        switch (code) {
-        case AddI16:
-        case SubI16:
-        case MulI16:
-            return ReadI16 + ReadDeclared;
-        case AddI32:
-        case SubI32:
-        case MulI32:
-            return ReadI32 + ReadDeclared;
-        case AddR8:
-        case SubR8:
-        case MulR8:
-            return ReadR8 + ReadDeclared;
-        case AddCurrency:
-        case SubCurrency:
-        case MulCurrency:
-            return ReadCurrency + ReadDeclared;
-        default:
-            return 0xFF;
-        }
-    }
     // For a sum or product on slots a and a + 1: the index of the step that
     // read slot a's operand as the L form reads it, when every step after it
     // works on the slots above (the right operand); 0 for none.
@@ -352,7 +353,8 @@ private:
 // statement's first step when the loop's body starts with the statement,
 // 0 otherwise.
 void add_loop(std::vector<StatementStep>& steps, const ForBackEdge& e, std::size_t back_edge, std::size_t first) {
-    steps.back().code = static_cast<std::uint8_t>(steps.back().code + ThenLoop);
+    std::uint8_t& last = steps.back().code;
+    last = static_cast<std::uint8_t>(last + (last >= AddI16Into ? IntoThenLoop : ThenLoop));
     StatementStep s;
     s.code = e.narrow ? (e.by_local ? LoopI16L : LoopI16K) : (e.by_local ? LoopI32L : LoopI32K);
     s.at = e.upward ? 1 : 0;
@@ -369,9 +371,58 @@ void add_loop(std::vector<StatementStep>& steps, const ForBackEdge& e, std::size
     steps.push_back(data);
 }
 
+// Whether `code` is an operator's L form, and one whose operands may change
+// places.
+bool with_local(std::uint8_t code) { return code >= AddI16L && code <= MulCurrencyIntegerL; }
+bool commutes(std::uint8_t code) {
+    switch (code - WithLocal) {
+    case AddI16:
+    case MulI16:
+    case AddI32:
+    case MulI32:
+    case AddR8:
+    case MulR8:
+    case AddCurrency:
+    case MulCurrency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// X = ... op X: the steps from `first`, the store last, become the
+// operator's Into form when its L operand is the stored local, which a read
+// of the statement found of a type the store takes (the store's Known form)
+// or which the block declares of one (its Declared form). A sum or product
+// whose left operand is the stored local, read just before, takes it as its
+// L operand instead (the operands change places, as the compiler does).
+void store_into_operand(std::vector<StatementStep>& steps, std::size_t first) {
+    const std::size_t n = steps.size();
+    if (n < first + 2)
+        return;
+    const StatementStep store = steps[n - 1];
+    StatementStep& op = steps[n - 2];
+    const int guard = (store.code - StoreI16) / (StoreI16Known - StoreI16);
+    if (guard != 1 && guard != 2) // Known, Declared
+        return;
+    if (!with_local(op.code) || op.at != 0)
+        return;
+    if (op.local != store.local && n >= first + 3 && commutes(op.code)) {
+        StatementStep& left = steps[n - 3];
+        if (left.at == 0 && left.local == store.local && left.code == operand_read(static_cast<std::uint8_t>(op.code - WithLocal)))
+            std::swap(left.local, op.local);
+    }
+    if (op.local != store.local)
+        return;
+    op.code = static_cast<std::uint8_t>(op.code + Into);
+    op.k = store.k;
+    steps.pop_back();
+}
+
 } // namespace
 
-std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i) {
+std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i,
+                           bool looping_only) {
     FusedStatements& fs = block.statements;
     if (fs.steps.empty())
         fs.steps.emplace_back();
@@ -396,13 +447,25 @@ std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& sta
     ForBackEdge loop;
     const bool looping = done && next < block.code_size && for_back_edge(block, next, loop) &&
                          (!loop.by_local || static_cast<std::size_t>(loop.limit) < block.locals.size());
-    if (!done || next - starts[i] > 65535) {
+    if (!done || next - starts[i] > 65535 || (looping_only && !looping)) {
+        fs.steps.resize(first);
+        return 0;
+    }
+    fs.steps.back().k.i = static_cast<std::int64_t>(next);
+    store_into_operand(fs.steps, first);
+    // Where a shorter form starts, a statement is taken with its back-edge
+    // only when its work is at most two steps: each step hands its value to
+    // the next through memory, which a byte-coded form does not.
+    if (looping_only && fs.steps.size() - first > 2) {
         fs.steps.resize(first);
         return 0;
     }
     if (fs.at.empty())
         fs.at.assign(block.code_size, 0);
-    fs.steps.back().k.i = static_cast<std::int64_t>(next);
+    // The steps on slot 0 take the accumulator (the last step reads it).
+    for (std::size_t n = first; n + 1 < fs.steps.size(); ++n)
+        if (fs.steps[n].at == 0)
+            fs.steps[n].code = static_cast<std::uint8_t>(fs.steps[n].code + InAccumulator);
     if (looping)
         add_loop(fs.steps, loop, next, loop.body == starts[i] ? first : 0);
     fs.steps[first].room = static_cast<std::uint32_t>((c.deepest() + (by_reference ? 1 : 0)) * sizeof(CELLULEVM));

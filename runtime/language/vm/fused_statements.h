@@ -47,6 +47,16 @@ namespace statement {
 //       Declared: a local declared of one of them, its binding checked; the
 //       constant is the code offset of the instruction after the
 //       statement's;
+//   AddI16Into ... MulCurrencyIntegerInto  the L form of an operator on the
+//       accumulator stored into its own local, which a read of the
+//       statement found of a type the store takes (X = ... op X): the
+//       statement's last step, the constant the next instruction's offset;
+//       with Looping, the Loop step follows;
+//   ReadI16Acc ... ToCurrencyAcc  each step above that writes slot 0 (at
+//       0) in its form on the accumulator, which stands for slot 0 and which
+//       the run loop keeps in a register (a statement's work mostly goes
+//       through slot 0: a value written to memory and read back at once by
+//       the next step would wait for the store each time);
 //   StoreI16Looping ... StoreCurrencyDeclaredLooping  the same stores of a
 //       statement followed by a FOR back-edge: the Loop step comes next;
 //   LoopI32L, LoopI32K, LoopI16L, LoopI16K  the back-edge after the store
@@ -64,12 +74,16 @@ namespace statement {
     X(AddR8##K) X(SubR8##K) X(MulR8##K) \
     X(AddCurrency##K) X(SubCurrency##K) X(MulCurrency##K) X(MulCurrencyInteger##K)
 #define QX_STATEMENT_STORES(X, K) X(StoreI16##K) X(StoreI32##K) X(StoreR8##K) X(StoreCurrency##K)
+#define QX_STATEMENT_SLOT_STEPS(X, A) \
+    QX_STATEMENT_READS(X, A) QX_STATEMENT_READS(X, Exact##A) QX_STATEMENT_READS(X, Declared##A) X(Integer##A) \
+    X(Real##A) QX_STATEMENT_OPERATORS(X, A) QX_STATEMENT_OPERATORS(X, K##A) QX_STATEMENT_OPERATORS(X, L##A) \
+    X(ToCurrency##A)
 #define QX_STATEMENT_STEPS(X) \
-    QX_STATEMENT_READS(X, ) QX_STATEMENT_READS(X, Exact) QX_STATEMENT_READS(X, Declared) X(Integer) X(Real) \
-    QX_STATEMENT_OPERATORS(X, ) QX_STATEMENT_OPERATORS(X, K) QX_STATEMENT_OPERATORS(X, L) X(ToCurrency) \
+    QX_STATEMENT_SLOT_STEPS(X, ) \
     QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known) QX_STATEMENT_STORES(X, Declared) \
     QX_STATEMENT_STORES(X, Looping) QX_STATEMENT_STORES(X, KnownLooping) QX_STATEMENT_STORES(X, DeclaredLooping) \
-    X(LoopI32L) X(LoopI32K) X(LoopI16L) X(LoopI16K)
+    X(LoopI32L) X(LoopI32K) X(LoopI16L) X(LoopI16K) \
+    QX_STATEMENT_SLOT_STEPS(X, Acc) QX_STATEMENT_OPERATORS(X, Into) QX_STATEMENT_OPERATORS(X, IntoLooping)
 // clang-format on
 enum Step : std::uint8_t {
 #define QX_STEP_ENUM(name) name,
@@ -81,7 +95,18 @@ static_assert(StepCount <= 256, "step codes fit in a byte");
 // The offsets from a step to its other forms.
 constexpr std::uint8_t WithConstant = AddI16K - AddI16, WithLocal = AddI16L - AddI16, Exactly = ReadI16Exact - ReadI16,
                        ReadDeclared = ReadI16Declared - ReadI16, AlreadyChecked = StoreI16Known - StoreI16,
-                       StoreDeclared = StoreI16Declared - StoreI16, ThenLoop = StoreI16Looping - StoreI16;
+                       StoreDeclared = StoreI16Declared - StoreI16, ThenLoop = StoreI16Looping - StoreI16,
+                       InAccumulator = ReadI16Acc - ReadI16, Into = AddI16Into - AddI16L,
+                       IntoThenLoop = AddI16IntoLooping - AddI16Into;
+static_assert(ToCurrencyAcc - ToCurrency == InAccumulator, "each step on a slot has its form on slot 0");
+// The last step of a statement (a store, or an operator's Into form), and
+// whether the back-edge's step follows it.
+constexpr bool ends_statement(std::uint8_t code) {
+    return (code >= StoreI16 && code < LoopI32L) || code >= AddI16Into;
+}
+constexpr bool ends_looping(std::uint8_t code) {
+    return (code >= StoreI16Looping && code < LoopI32L) || code >= AddI16IntoLooping;
+}
 // The slots of the longest expression compiled.
 constexpr std::size_t kSlots = 8;
 } // namespace statement
@@ -110,7 +135,9 @@ struct StatementStep {
 //   room    what the step adds to the variable's bits;
 //   types   the type words the limit's local may have (L forms);
 //   k.i     the limit's local (L forms) or the limit (K forms).
-// The record after it says where the loop goes, as code offsets (LoopData).
+// The record after it says where the loop goes, as code offsets (LoopData):
+// `room` the bytes back to the statement's first step, `types` the body and
+// the exit, `k` the back-edge, read one at a time by the run loop.
 struct LoopData {
     std::uint32_t body = 0;      // past the FOR.TEST: the loop's body
     std::uint32_t exit = 0;      // the FOR.TEST's target
@@ -119,20 +146,17 @@ struct LoopData {
     // the body starts with the statement, 0 otherwise.
     std::uint32_t to_first = 0;
 
-    // Kept in the record's `types` and `k`.
-    void put(StatementStep& r) const;
-    static LoopData of(const StatementStep& r);
+    void put(StatementStep& r) const {
+        r.room = to_first;
+        r.types = body | std::uint64_t(exit) << 32;
+        r.k.i = back_edge;
+    }
+    static std::uint32_t body_of(const StatementStep& r) { return static_cast<std::uint32_t>(r.types); }
+    static std::uint32_t exit_of(const StatementStep& r) { return static_cast<std::uint32_t>(r.types >> 32); }
+    static std::uint32_t back_edge_of(const StatementStep& r) { return static_cast<std::uint32_t>(r.k.i); }
+    static std::uint32_t to_first_of(const StatementStep& r) { return r.room; }
+    static LoopData of(const StatementStep& r) { return {body_of(r), exit_of(r), back_edge_of(r), to_first_of(r)}; }
 };
-
-inline void LoopData::put(StatementStep& r) const {
-    r.types = body | std::uint64_t(exit) << 32;
-    r.k.i = static_cast<std::int64_t>(back_edge | std::uint64_t(to_first) << 32);
-}
-inline LoopData LoopData::of(const StatementStep& r) {
-    const auto k = static_cast<std::uint64_t>(r.k.i);
-    return {static_cast<std::uint32_t>(r.types), static_cast<std::uint32_t>(r.types >> 32),
-            static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(k >> 32)};
-}
 
 // A block's fused statements: their steps one after the other, each
 // statement's ending with its store (and a loop's step and data).
@@ -156,7 +180,10 @@ struct FusedStatements {
 // The statement that the instructions from the one at `starts[i]` make in the
 // block's stored code, added to the block's statements: the number of
 // instructions it takes, 0 (nothing added) when they make none. A statement
-// that a FOR back-edge follows takes the back-edge as its last step.
-std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i);
+// that a FOR back-edge follows takes the back-edge as its last step; with
+// `looping_only`, only such a statement of at most two steps is added (one
+// that may replace a shorter form).
+std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i,
+                           bool looping_only = false);
 
 } // namespace qx

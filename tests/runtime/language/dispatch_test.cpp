@@ -392,6 +392,19 @@ TEST_F(DispatchTest, FusedStatements) {
         {".local X r8\n.local Y r8\n PUSHR8 1.5\n ST.8 X\n PUSHR8 2\n ST.8 Y\n REF X\n VAL X\n VAL Y\n VAL Y\n MUL\n"
          " SUB\n ASSIGN\n LD.R8 X",
          "r8 -2.5"},
+        // The operator stores into its own operand (X = ... op X), of each
+        // type: a difference, a real product, a rounded currency product, a
+        // 16-bit product that widens (the general operator's).
+        {".local H i16\n PUSHI16 7\n ST.I16 H\n REF H\n PUSHI16 5\n VAL H\n SUB\n ASSIGN\n LD.I16 H", "i16 -2"},
+        {".local X r8\n.local Y r8\n PUSHR8 1.5\n ST.8 X\n PUSHR8 -2\n ST.8 Y\n REF X\n VAL X\n VAL Y\n MUL\n ASSIGN\n"
+         " LD.R8 X",
+         "r8 -3"},
+        {".local T cur\n.local P cur\n REF T\n PUSHSTR \"0.000001\"\n ASSIGN\n REF P\n PUSHSTR \"0.5\"\n ASSIGN\n REF T\n"
+         " VAL T\n VAL P\n MUL\n ASSIGN\n VAL T",
+         "cur 0.000001"},
+        {".local H i16\n.local G i16\n PUSHI16 300\n ST.I16 H\n PUSHI16 300\n ST.I16 G\n REF H\n VAL G\n VAL H\n MUL\n"
+         " ASSIGN\n LD.I16 H",
+         "i16 24464"}, // 90000 cut to 16 bits by the assignment
         // Reals, through a typed store.
         {".local X r8\n PUSHR8 3\n ST.8 X\n LD.R8 X\n PUSHR8 0.5\n MUL.R8\n PUSHR8 0.25\n ADD.R8\n ST.8 X\n LD.R8 X",
          "r8 1.75"},

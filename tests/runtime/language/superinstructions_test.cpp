@@ -106,6 +106,12 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
         {"T:\n PUSHI32 9\n FOR.TEST.I32 A, 0, D\n FOR.STEP.I32 A, -1, T\nD:", {{11, FOR_LOOP_I32_K}}},
         {"T:\n LD.I16 H\n FOR.TEST.I16 H, 1, D\n FOR.STEP.I16 H, 1, T\nD:", {{9, FOR_LOOP_I16_L}}},
         {"T:\n PUSHI16 4\n FOR.TEST.I16 H, 1, D\n FOR.STEP.I16 H, 1, T\nD:", {{9, FOR_LOOP_I16_K}}},
+        // A statement of two steps before a back-edge is taken with it even
+        // where a shorter form starts; one of three steps is not.
+        {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n LD.I32 C\n LD.I32 A\n ADD.I32\n ST.I32 C\n FOR.STEP.I32 A, 1, T\nD:",
+         {{9, STATEMENT}, {19, FOR_LOOP_I32_L}}},
+        {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n LD.I32 A\n PUSHI32 1\n ADD.I32\n ST.I32 C\n FOR.STEP.I32 A, 1, T\nD:",
+         {{9, LK_ST_ADD_I32}, {12, K_ST_ADD_I32}, {21, FOR_LOOP_I32_L}}},
         // A test of another variable, a limit of another width, a step to
         // something else than a test.
         {"T:\n LD.I32 B\n FOR.TEST.I32 C, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {}},
@@ -156,7 +162,11 @@ TEST(Superinstructions, ExpressionStatementsFusedAtLoad) {
     }
 }
 
-// The steps of the first statement that a load compiles in P, the store last.
+// Whether a step is the back-edge's that ends a looping statement.
+bool is_loop(int code) { return code >= statement::LoopI32L && code <= statement::LoopI16K; }
+
+// The steps of the first statement that a load compiles in P, the store (and
+// the back-edge's step) last.
 std::vector<int> statement_steps(const std::string& body) {
     std::vector<int> out;
     const auto block = loaded("", body);
@@ -166,9 +176,9 @@ std::vector<int> statement_steps(const std::string& body) {
         if (const StatementStep* s = block->statements.find(at)) {
             for (;; ++s) {
                 out.push_back(s->code);
-                if (s->code >= statement::StoreI16Looping && s->code < statement::LoopI32L)
+                if (statement::ends_looping(s->code))
                     continue; // the back-edge's step follows
-                if (s->code >= statement::StoreI16)
+                if (statement::ends_statement(s->code) || is_loop(s->code))
                     break;
             }
             break;
@@ -179,8 +189,10 @@ std::vector<int> statement_steps(const std::string& body) {
 // A local the block declares keeps its compiled type in every activation:
 // its reads and stores check its binding only, and its read as an
 // operator's right operand (or left one of a sum or product) is the
-// operator's own. A parameter (bound with its argument's type) and a name
+// operator's own; when that local is the one stored into, the operator
+// stores it (Into). A parameter (bound with its argument's type) and a name
 // resolved on use (with its variable's) keep the check of the type word.
+// The steps that write slot 0 take the accumulator (Acc).
 TEST(Superinstructions, StatementStepsByKindOfLocal) {
     using namespace statement;
     struct Case {
@@ -189,31 +201,38 @@ TEST(Superinstructions, StatementStepsByKindOfLocal) {
     };
     const Case cases[] = {
         {".local T cur\n.local P cur\n REF T\n VAL T\n VAL P\n PUSHI16 3\n MUL\n ADD\n ASSIGN",
-         {ReadCurrencyDeclared, MulCurrencyIntegerK, AddCurrencyL, StoreCurrencyKnown}},
+         {ReadCurrencyDeclaredAcc, MulCurrencyIntegerKAcc, AddCurrencyInto}},
         // A difference keeps its operands' order; an integer is brought to
         // currency in its slot, the amount read by the sum.
         {".local T cur\n.local P cur\n REF T\n VAL T\n VAL P\n PUSHI16 3\n MUL\n SUB\n ASSIGN",
-         {ReadCurrencyDeclared, ReadCurrencyDeclared, MulCurrencyIntegerK, SubCurrency, StoreCurrencyKnown}},
+         {ReadCurrencyDeclaredAcc, ReadCurrencyDeclared, MulCurrencyIntegerK, SubCurrencyAcc, StoreCurrencyKnown}},
         {".local T cur\n.local A i32\n REF T\n VAL T\n VAL A\n ADD\n ASSIGN",
-         {ReadI32Declared, ToCurrency, AddCurrencyL, StoreCurrencyKnown}},
+         {ReadI32DeclaredAcc, ToCurrencyAcc, AddCurrencyInto}},
         // The left integer brought to currency after the right read: that
         // read stays a step of its own.
         {".local T cur\n.local A i32\n REF T\n VAL A\n VAL T\n SUB\n ASSIGN",
-         {ReadI32Declared, ReadCurrencyDeclared, ToCurrency, SubCurrency, StoreCurrencyKnown}},
+         {ReadI32DeclaredAcc, ReadCurrencyDeclared, ToCurrencyAcc, SubCurrencyAcc, StoreCurrencyKnown}},
+        // X = X op Y of a sum or product: Y is read first, the operator
+        // stores into X; a difference keeps its order.
+        {".local S i32\n.local I i32\n LD.I32 S\n LD.I32 I\n ADD.I32\n PUSHI32 0\n ADD.I32\n ST.I32 S",
+         {ReadI32DeclaredAcc, AddI32LAcc, AddI32KAcc, StoreI32Known}},
+        {".local S i32\n.local I i32\n REF S\n VAL S\n VAL I\n ADD\n ASSIGN", {ReadI32DeclaredAcc, AddI32Into}},
+        {".local S i32\n.local I i32\n REF S\n VAL S\n VAL I\n SUB\n ASSIGN",
+         {ReadI32DeclaredAcc, SubI32LAcc, StoreI32Known}},
         {".local X r8\n.local Y r8\n REF X\n VAL X\n VAL Y\n VAL Y\n MUL\n SUB\n ASSIGN",
-         {ReadR8Declared, ReadR8Declared, MulR8L, SubR8, StoreR8Known}},
+         {ReadR8DeclaredAcc, ReadR8Declared, MulR8L, SubR8Acc, StoreR8Known}},
         {".param N i32\n.local A i32\n REF A\n VAL N\n LD.I32 N\n ADD\n ASSIGN",
-         {ReadI32Exact, ReadI32, AddI32, StoreI32Declared}},
+         {ReadI32ExactAcc, ReadI32, AddI32Acc, StoreI32Declared}},
         {".byname G i16\n.local H i16\n LD.I16 G\n PUSHI16 2\n ADD\n LD.I16 H\n SUB\n ST.I16 H",
-         {ReadI16, AddI16K, SubI16L, StoreI16Known}},
-        {".byname G i16\n.local H i16\n LD.I16 H\n PUSHI16 2\n ADD\n ST.I16 G", {ReadI16Declared, AddI16K, StoreI16}},
+         {ReadI16Acc, AddI16KAcc, SubI16Into}},
+        {".byname G i16\n.local H i16\n LD.I16 H\n PUSHI16 2\n ADD\n ST.I16 G", {ReadI16DeclaredAcc, AddI16KAcc, StoreI16}},
         // A declared local read through a narrower type takes its bytes as
         // they are; one of another type than a VAL takes is not fused.
         {".local X r8\n.local A i32\n REF A\n LD.I32 X\n PUSHI32 1\n ADD\n ASSIGN",
-         {ReadI32Declared, AddI32K, StoreI32Declared}},
+         {ReadI32DeclaredAcc, AddI32KAcc, StoreI32Declared}},
         // A parameter read by LD.I32 (which takes any plain type of 4 bytes or
         // more) and stored by ST.I32 (numbers only): the store checks again.
-        {".param N i32\n.local A i32\n LD.I32 N\n PUSHI32 1\n ADD\n ST.I32 N", {ReadI32, AddI32K, StoreI32}},
+        {".param N i32\n.local A i32\n LD.I32 N\n PUSHI32 1\n ADD\n ST.I32 N", {ReadI32Acc, AddI32KAcc, StoreI32}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.body);
@@ -237,15 +256,15 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
     };
     const Row rows[] = {
         {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
-         {ReadI32Declared, MulI32K, AddI32L, StoreI32KnownLooping, LoopI32L}, 0, 1, 1, 1, 9, 9, 33, 26, true},
+         {ReadI32DeclaredAcc, MulI32KAcc, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 9, 9, 33, 26, true},
         {"L:\n PUSHI32 7\n FOR.TEST.I32 I, 0, D\n" + sum + " FOR.STEP.I32 I, -2, L\nD:",
-         {ReadI32Declared, MulI32K, AddI32L, StoreI32KnownLooping, LoopI32K}, 0, 0, -2, 7, 11, 11, 35, 28, true},
+         {ReadI32DeclaredAcc, MulI32KAcc, AddI32IntoLooping, LoopI32K}, 0, 0, -2, 7, 11, 11, 35, 28, true},
         // The body starts elsewhere.
         {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n PUSHI16 0\n DROP\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
-         {ReadI32Declared, MulI32K, AddI32L, StoreI32KnownLooping, LoopI32L}, 0, 1, 1, 1, 13, 9, 37, 30, false},
+         {ReadI32DeclaredAcc, MulI32KAcc, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 13, 9, 37, 30, false},
         {"L:\n PUSHI16 9\n FOR.TEST.I16 H, 1, D\n LD.I16 H\n PUSHI16 2\n ADD\n LD.I16 H\n SUB\n ST.I16 H\n"
          " FOR.STEP.I16 H, 65535, L\nD:",
-         {ReadI16Declared, AddI16K, SubI16L, StoreI16KnownLooping, LoopI16K}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
+         {ReadI16DeclaredAcc, AddI16KAcc, SubI16IntoLooping, LoopI16K}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.body);
@@ -254,7 +273,7 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
         ASSERT_TRUE(block);
         const StatementStep* s = block->statements.find(r.statement);
         ASSERT_TRUE(s);
-        while (s->code < LoopI32L)
+        while (!is_loop(s->code))
             ++s;
         EXPECT_EQ(s->local, r.variable);
         EXPECT_EQ(s->at, r.at);
@@ -272,9 +291,9 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
     // A statement followed by anything else stores and goes on; a back-edge
     // of another variable than its test's is none.
     EXPECT_EQ(statement_steps(locals + sum + " PUSHI16 0\n DROP"),
-              (std::vector<int>{ReadI32Declared, MulI32K, AddI32L, StoreI32Known}));
+              (std::vector<int>{ReadI32DeclaredAcc, MulI32KAcc, AddI32Into}));
     EXPECT_EQ(statement_steps(locals + "L:\n LD.I32 N\n FOR.TEST.I32 N, 1, D\n" + sum + " FOR.STEP.I32 I, 1, L\nD:"),
-              (std::vector<int>{ReadI32Declared, MulI32K, AddI32L, StoreI32Known}));
+              (std::vector<int>{ReadI32DeclaredAcc, MulI32KAcc, AddI32Into}));
 }
 
 // What a load puts in the side table of an element statement: its form,

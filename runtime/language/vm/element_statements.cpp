@@ -1,5 +1,6 @@
 #include "language/vm/element_statements.h"
 
+#include "language/vm/assignment.h"
 #include "language/vm/superinstructions.h"
 
 #include <algorithm>
@@ -278,50 +279,68 @@ bool add_element_statement(CodeBlock& block, std::size_t offset) {
 namespace {
 
 // The storage of the element the subscripts name (read by value or by
-// reference), and its type code: the rows of the first subscripts, then the
-// element of the last; nullptr when one of them must take its instruction.
+// reference), and in `a` the array of one dimension it lies in: the rows of
+// the first subscripts, then the element of the last; nullptr when one of
+// them must take its instruction.
 template <bool ByValue>
-std::uint8_t* element_of(const ElementReference& r, const VARIABLEVM* locals, std::uint8_t& t) {
-    ops::PlainArray a = ops::plain_array(ops::local_at(locals, r.local));
+std::uint8_t* element_of(const ElementReference& r, const VARIABLEVM* locals, ops::PlainArray& a) {
+    a = ops::plain_array(ops::local_at(locals, r.local));
     ops::PlainNumber n;
     for (std::uint8_t k = 0; k + 1 < r.rank; ++k)
         if (!read_operand(r.subscripts[k], locals, n) || !ops::plain_row(a, n.i, a))
             return nullptr;
     if (!read_operand(r.subscripts[r.rank - 1], locals, n))
         return nullptr;
-    t = a.type & type::BaseMask;
     return ops::plain_element<ByValue>(a, n.i);
+}
+
+// b op y into the element at ea, on cells as the instructions have them
+// (the element's value cell, the number's, the general operator's common
+// case, the assignment's store): for the elements that no PlainNumber holds
+// (currency: an amount with an integer).
+bool update_on_cells(std::uint8_t* ea, const ops::PlainArray& a, const std::uint8_t* eb, const ops::PlainArray& b,
+                     const ops::PlainNumber& y, ops::Arith op) {
+    TypeDescriptor d;
+    d.type = b.type & type::BaseMask;
+    d.length = b.length;
+    CELLULEVM x, k;
+    set_raw_value(x, eb, d);
+    k.clear();
+    ops::set_plain_number(k, y);
+    return ops::plain_arithmetic(x, k, op) && plain_store(ea, a.type & type::BaseMask, x);
 }
 
 } // namespace
 
 bool element_set(const ElementStatement& s, const VARIABLEVM* locals) {
     ops::PlainNumber v;
-    std::uint8_t t;
+    ops::PlainArray a;
     std::uint8_t* e;
-    if (!read_operand(s.x, locals, v) || !(e = element_of<false>(s.a, locals, t)))
+    if (!read_operand(s.x, locals, v) || !(e = element_of<false>(s.a, locals, a)))
         return false;
+    const std::uint8_t t = a.type & type::BaseMask;
     return s.form == Form::Assign ? ops::store_plain_number(e, t, v)
                                   : ops::plain_compound(e, t, v, s.form == Form::AddTo);
 }
 
 bool element_update(const ElementStatement& s, const VARIABLEVM* locals) {
     ops::PlainNumber v{}, y{};
-    std::uint8_t ta, tb;
+    ops::PlainArray a, b;
     std::uint8_t *ea, *eb;
     // a[i] = a[i] op x: the element is found once (an element read by value
     // passes every check of one by reference).
-    if (!read_operand(s.x, locals, y) || !(eb = element_of<true>(s.b, locals, tb)))
+    if (!read_operand(s.x, locals, y) || !(eb = element_of<true>(s.b, locals, b)))
         return false;
-    ta = tb;
+    a = b;
     ea = eb;
-    if (!s.same && !(ea = element_of<false>(s.a, locals, ta)))
+    if (!s.same && !(ea = element_of<false>(s.a, locals, a)))
         return false;
     const ops::Arith op = s.form == Form::Add ? ops::Arith::Add
                           : s.form == Form::Subtract ? ops::Arith::Sub
                                                      : ops::Arith::Mul;
-    return ops::stored_plain_number(eb, tb, v) && ops::plain_number_arithmetic(v, y, op) &&
-           ops::store_plain_number(ea, ta, v);
+    if (!ops::stored_plain_number(eb, b.type & type::BaseMask, v))
+        return update_on_cells(ea, a, eb, b, y, op);
+    return ops::plain_number_arithmetic(v, y, op) && ops::store_plain_number(ea, a.type & type::BaseMask, v);
 }
 
 } // namespace qx

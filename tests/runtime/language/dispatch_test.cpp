@@ -572,6 +572,12 @@ TEST_F(DispatchTest, ElementStatements) {
         {"r8", "PUSHR8 1.5", update, "r8 6.5"},
         {"u8", "PUSHI16 200", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 100\n ADD\n ASSIGN", "i16 44"},
         {"cur", "PUSHI16 3", update, "cur 8"},
+        // Currency by an integer on cells as the instructions have them, by a
+        // real the handler's; 4-byte reals the handler's.
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n LD.I32 K\n MUL\n ASSIGN", "cur 15"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 7\n SUB\n ASSIGN", "cur -4"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.R8 X\n SUB\n ASSIGN", "cur 2.5"},
+        {"r4", "PUSHR8 1.5", update, "r4 6.5"},
         {"i16", "PUSHI16 3", update, "i16 8"},
         // a[i] = x, += x, -= x.
         {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", "i32 45"},

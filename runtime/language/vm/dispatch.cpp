@@ -128,7 +128,7 @@ std::int16_t wrap16(std::int32_t v) {
     // The typed forms of the element statements (element_statements.h).
     static void* const element_labels[] = {
         &&element_None,
-#define ELEMENT_LABEL(name, shape, t, declared) &&element_##name,
+#define ELEMENT_LABEL(name, shape, t, declared, multi) &&element_##name,
         QX_TYPED_ELEMENT_FORMS(ELEMENT_LABEL)
 #undef ELEMENT_LABEL
     };
@@ -571,7 +571,7 @@ std::int16_t wrap16(std::int32_t v) {
 #if QX_THREADED_DISPATCH
 #define ELEMENT_FORM_DISPATCH() goto* element_labels[element_now->typed]
 #else
-#define TYPED_ELEMENT_GOTO(name, shape, t, declared)                                               \
+#define TYPED_ELEMENT_GOTO(name, shape, t, declared, multi)                                        \
     case element::name:                                                                            \
         goto element_##name;
 #define ELEMENT_FORM_DISPATCH()                                                                    \
@@ -586,9 +586,9 @@ std::int16_t wrap16(std::int32_t v) {
 // Past the statement: its length is read from the offset table, not from
 // the entry, so that the next dispatch does not wait for the entry's reads.
 #define PAST_ELEMENT_STATEMENT() ip += ElementStatements::length_of(elements_at[ip - 1 - code]) - 1
-#define TYPED_ELEMENT_FORM(name, shape, t, declared)                                               \
+#define TYPED_ELEMENT_FORM(name, shape, t, declared, multi)                                        \
     element_##name : {                                                                             \
-        if (!element::typed_##shape<type::t, declared>(*element_now, locals)) goto element_None;   \
+        if (!element::typed_##shape<type::t, declared, multi>(*element_now, locals)) goto element_None; \
         PAST_ELEMENT_STATEMENT();                                                                  \
         NEXT();                                                                                    \
     }

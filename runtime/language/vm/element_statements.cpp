@@ -107,19 +107,25 @@ bool typed_form(std::uint8_t t, Form form, std::uint16_t x) {
     return x == type::I16;
 }
 
-// The element type of a local declared as a one-dimension array of 16-bit
-// or 32-bit integers or 8-byte reals of at most 65535 bytes, with what the
-// typed form checks of it in `declared`; 0 for any other.
-std::uint8_t declared_array(const CodeBlock& b, std::int16_t local, ElementArray& declared) {
+// The element type of a local declared as an array of `rank` dimensions of
+// 16-bit or 32-bit integers or 8-byte reals of at most 65535 bytes, with what
+// the typed form checks of it in `declared`; 0 for any other.
+std::uint8_t declared_array(const CodeBlock& b, std::int16_t local, std::uint8_t rank, ElementArray& declared) {
     if (local < 0 || static_cast<std::size_t>(local) >= b.locals.size())
         return 0;
     const TypeDescriptor& d = b.locals[static_cast<std::size_t>(local)].desc;
     const std::uint8_t t = d.base();
-    const std::uint32_t whole = std::uint32_t(kTypeSize[t]) * d.dims[0];
-    if (d.ext || d.dim_count() != 1 || (t != type::I16 && t != type::I32 && t != type::R8) || whole > 65535)
+    std::uint64_t whole = kTypeSize[t];
+    for (std::uint8_t q = 0; q < rank; ++q)
+        whole *= d.dims[q];
+    if (d.ext || d.dim_count() != rank || (t != type::I16 && t != type::I32 && t != type::R8) || whole > 65535)
         return 0;
     declared.desc = element::descriptor_bytes(d);
-    declared.bound = d.dims[0] < 32767 ? d.dims[0] : 32767;
+    declared.third = d.dims[2];
+    for (std::uint8_t q = 0; q < rank; ++q) {
+        declared.bound[q] = d.dims[q] < 32767 ? d.dims[q] : 32767;
+        declared.dims[q] = d.dims[q];
+    }
     declared.whole = static_cast<std::uint16_t>(whole);
     return t;
 }
@@ -143,14 +149,29 @@ bool own_local(const CodeBlock& b, std::int16_t local) {
 bool own_operand(const CodeBlock& b, const ElementOperand& o) { return !o.size || own_local(b, o.local); }
 
 // The typed form of a statement on elements of type code t, 0 for none;
-// `own`: every local of it is one the block declares.
-element::Typed typed_of(std::uint8_t t, Form form, bool same, bool own) {
+// `own`: every local of it is one the block declares; `multi`: its arrays
+// have several dimensions (whose forms check every local's descriptor).
+element::Typed typed_of(std::uint8_t t, Form form, bool same, bool own, bool multi) {
     const bool update = form == Form::Add || form == Form::Subtract || form == Form::Multiply;
     const int shape = !update ? 0 : same ? 1 : 2;
     const int column = t == type::I16 ? 0 : t == type::I32 ? 1 : t == type::R8 ? 2 : -1;
     if (column < 0)
         return element::None;
-    return static_cast<element::Typed>(1 + 3 * shape + column + (own ? element::OnDeclared : 0));
+    const int kind = multi ? element::OnDimensions : own ? element::OnDeclared : 0;
+    return static_cast<element::Typed>(1 + 3 * shape + column + kind);
+}
+// Whether every subscript of r is declared with a type word its read takes.
+bool declared_subscripts(const CodeBlock& b, ElementReference& r) {
+    for (std::uint8_t q = 0; q < r.rank; ++q)
+        if (!declared_operand(b, r.subscripts[q]))
+            return false;
+    return true;
+}
+bool own_subscripts(const CodeBlock& b, const ElementReference& r) {
+    for (std::uint8_t q = 0; q < r.rank; ++q)
+        if (!own_operand(b, r.subscripts[q]))
+            return false;
+    return true;
 }
 
 // `REF a; s1; IDX.REF; s2; IDX.REF; s3` at `at` of the stored code, one to
@@ -232,19 +253,19 @@ bool add_element_statement(CodeBlock& block, std::size_t offset) {
     ElementStatement s;
     if (!decode_statement(block, offset, s))
         return false;
-    // The typed forms take arrays of one dimension by one subscript.
+    // The typed forms take arrays of as many dimensions as their subscripts,
+    // both of one dimension or both of several.
     const bool update = s.form >= Form::Add;
     const bool other = update && !s.same;
-    const std::uint8_t element = s.a.rank == 1 ? declared_array(block, s.a.local, s.declared_a) : 0;
-    ElementOperand& i = s.a.subscripts[0];
-    ElementOperand& j = s.b.subscripts[0];
-    if (element && typed_form(element, s.form, s.x.value.type) && declared_operand(block, i) &&
+    const std::uint8_t element = declared_array(block, s.a.local, s.a.rank, s.declared_a);
+    if (element && typed_form(element, s.form, s.x.value.type) && declared_subscripts(block, s.a) &&
         declared_operand(block, s.x) &&
-        (!other || (s.b.rank == 1 && declared_array(block, s.b.local, s.declared_b) == element &&
-                    declared_operand(block, j)))) {
-        const bool own = own_local(block, s.a.local) && own_operand(block, i) && own_operand(block, s.x) &&
-                         (!other || (own_local(block, s.b.local) && own_operand(block, j)));
-        s.typed = typed_of(element, s.form, s.same, own);
+        (!other || ((s.b.rank == 1) == (s.a.rank == 1) &&
+                    declared_array(block, s.b.local, s.b.rank, s.declared_b) == element &&
+                    declared_subscripts(block, s.b)))) {
+        const bool own = own_local(block, s.a.local) && own_subscripts(block, s.a) && own_operand(block, s.x) &&
+                         (!other || (own_local(block, s.b.local) && own_subscripts(block, s.b)));
+        s.typed = typed_of(element, s.form, s.same, own, s.a.rank > 1);
     }
     ElementStatements& t = block.elements;
     if (t.at.empty())

@@ -59,28 +59,33 @@ namespace element {
 
 // The typed forms a load gives a statement (ElementStatement::typed), by
 // their shape (a[i] = x, += x, -= x; a[i] = a[i] op x; a[i] = b[j] op x),
-// the arrays' element type and whether every local of the statement is one
+// the arrays' element type, whether every local of the statement is one
 // the block declares (no parameter, no name resolved on use, nothing from
 // outside: its record keeps the compiled descriptor in every activation, so
-// that only its binding is checked), in that order.
+// that only its binding is checked) and whether its arrays have two or
+// three dimensions (their whole descriptors checked), in that order.
 // clang-format off
+#define QX_TYPED_ELEMENT_SHAPES(X, suffix, declared, multi) \
+    X(SetI16##suffix, set, I16, declared, multi) X(SetI32##suffix, set, I32, declared, multi) \
+    X(SetR8##suffix, set, R8, declared, multi) \
+    X(SameI16##suffix, same, I16, declared, multi) X(SameI32##suffix, same, I32, declared, multi) \
+    X(SameR8##suffix, same, R8, declared, multi) \
+    X(OtherI16##suffix, other, I16, declared, multi) X(OtherI32##suffix, other, I32, declared, multi) \
+    X(OtherR8##suffix, other, R8, declared, multi)
 #define QX_TYPED_ELEMENT_FORMS(X) \
-    X(SetI16, set, I16, false) X(SetI32, set, I32, false) X(SetR8, set, R8, false) \
-    X(SameI16, same, I16, false) X(SameI32, same, I32, false) X(SameR8, same, R8, false) \
-    X(OtherI16, other, I16, false) X(OtherI32, other, I32, false) X(OtherR8, other, R8, false) \
-    X(SetI16Declared, set, I16, true) X(SetI32Declared, set, I32, true) X(SetR8Declared, set, R8, true) \
-    X(SameI16Declared, same, I16, true) X(SameI32Declared, same, I32, true) X(SameR8Declared, same, R8, true) \
-    X(OtherI16Declared, other, I16, true) X(OtherI32Declared, other, I32, true) X(OtherR8Declared, other, R8, true)
+    QX_TYPED_ELEMENT_SHAPES(X, , false, false) QX_TYPED_ELEMENT_SHAPES(X, Declared, true, false) \
+    QX_TYPED_ELEMENT_SHAPES(X, Dimensions, false, true)
 // clang-format on
 enum Typed : std::uint8_t {
     None,
-#define QX_TYPED_ELEMENT_ENUM(name, shape, t, declared) name,
+#define QX_TYPED_ELEMENT_ENUM(name, shape, t, declared, multi) name,
     QX_TYPED_ELEMENT_FORMS(QX_TYPED_ELEMENT_ENUM)
 #undef QX_TYPED_ELEMENT_ENUM
     TypedCount
 };
-// From a form to its form on declared locals.
-constexpr std::uint8_t OnDeclared = SetI16Declared - SetI16;
+// From a form to its form on declared locals, and to its form on arrays of
+// several dimensions.
+constexpr std::uint8_t OnDeclared = SetI16Declared - SetI16, OnDimensions = SetI16Dimensions - SetI16;
 
 static_assert(sizeof(TypeDescriptor) == kDescriptorSize, "a descriptor's bytes in order, no padding");
 // The first 8 bytes of a descriptor with the reference bit set: a parameter
@@ -90,21 +95,14 @@ inline std::uint64_t descriptor_bytes(const TypeDescriptor& desc) {
     std::memcpy(&d, &desc, sizeof d);
     return d | type::ByRef;
 }
-// The storage of element n of an array local of the typed form: the local
-// bound with the descriptor it is declared with (held by reference or not;
-// with Declared, the record's own), n within it, the whole array in the
-// arena (an unbound local, address 0, is not).
-template <std::uint8_t T, bool Declared>
-inline std::uint8_t* typed_element(const ElementArray& declared, const VARIABLEVM& v, std::int32_t n) {
-    const auto at = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(v.value));
-    const std::uint32_t k = static_cast<std::uint32_t>(n) - 1u;
-    if constexpr (!Declared)
-        if (descriptor_bytes(v.desc) != declared.desc)
-            return nullptr;
-    if (k >= declared.bound || !win::arena::inside(at, declared.whole))
-        return nullptr;
-    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(at + kTypeSize[T] * k));
-}
+// The storage of the element of an array local of the typed form at the
+// subscripts of r: the local bound with the descriptor it is declared with
+// (held by reference or not; with Declared, the record's own; with Multi,
+// its third dimension too), each subscript within its dimension, the whole
+// array in the arena (an unbound local, address 0, is not).
+template <std::uint8_t T, bool Declared, bool Multi>
+inline bool typed_element(const ElementArray& declared, const ElementReference& r, const VARIABLEVM* locals,
+                          std::uint8_t*& e);
 
 // The storage of a local operand of the typed form: the local bound with the
 // type word it is declared with (with Declared, the record's own).
@@ -133,22 +131,50 @@ inline bool typed_operand(const ElementOperand& o, const VARIABLEVM* locals, N& 
         return false;
     if constexpr (kReal)
         x = bytes::get_f64(p);
+    else if (o.size == 4) [[likely]]
+        x = bytes::get_i32(p);
     else
-        x = o.size == 4 ? bytes::get_i32(p) : bytes::get_i16(p);
+        x = bytes::get_i16(p);
+    return true;
+}
+template <std::uint8_t T, bool Declared, bool Multi>
+inline bool typed_element(const ElementArray& declared, const ElementReference& r, const VARIABLEVM* locals,
+                          std::uint8_t*& e) {
+    const VARIABLEVM& v = ops::local_at(locals, r.local);
+    const auto at = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(v.value));
+    std::int32_t n;
+    if (!typed_operand<Declared>(r.subscripts[0], locals, n))
+        return false;
+    std::uint32_t k = static_cast<std::uint32_t>(n) - 1u;
+    if constexpr (!Declared)
+        if (descriptor_bytes(v.desc) != declared.desc || (Multi && v.desc.dims[2] != declared.third))
+            return false;
+    if (k >= declared.bound[0])
+        return false;
+    if constexpr (Multi)
+        for (std::uint8_t q = 1; q < r.rank; ++q) {
+            if (!typed_operand<Declared>(r.subscripts[q], locals, n))
+                return false;
+            const std::uint32_t m = static_cast<std::uint32_t>(n) - 1u;
+            if (m >= declared.bound[q])
+                return false;
+            k = k * declared.dims[q] + m;
+        }
+    if (!win::arena::inside(at, declared.whole))
+        return false;
+    e = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(at + kTypeSize[T] * k));
     return true;
 }
 template <std::uint8_t T> using TypedNumber = std::conditional_t<T == type::R8, double, std::int32_t>;
 
 // a[i] = x, += x, -= x on elements of type code T; false (nothing changed)
 // when a check fails.
-template <std::uint8_t T, bool Declared>
+template <std::uint8_t T, bool Declared, bool Multi>
 inline bool typed_set(const ElementStatement& s, const VARIABLEVM* locals) {
     using Form = ElementStatement::Form;
-    std::int32_t n;
     TypedNumber<T> x;
     std::uint8_t* e;
-    if (!typed_operand<Declared>(s.a.subscripts[0], locals, n) || !typed_operand<Declared>(s.x, locals, x) ||
-        !(e = typed_element<T, Declared>(s.declared_a, ops::local_at(locals, s.a.local), n)))
+    if (!typed_operand<Declared>(s.x, locals, x) || !typed_element<T, Declared, Multi>(s.declared_a, s.a, locals, e))
         return false;
     const bool add = s.form == Form::AddTo;
     if constexpr (T == type::R8) {
@@ -166,22 +192,17 @@ inline bool typed_set(const ElementStatement& s, const VARIABLEVM* locals) {
 }
 
 // a[i] = b[j] op x on elements of type code T; with Same, b[j] is a[i].
-template <std::uint8_t T, bool Declared, bool Same>
+template <std::uint8_t T, bool Declared, bool Multi, bool Same>
 inline bool typed_update(const ElementStatement& s, const VARIABLEVM* locals) {
     using Form = ElementStatement::Form;
-    std::int32_t n, m;
     TypedNumber<T> y;
-    if (!typed_operand<Declared>(s.a.subscripts[0], locals, n) || !typed_operand<Declared>(s.x, locals, y))
+    std::uint8_t *ea, *eb;
+    if (!typed_operand<Declared>(s.x, locals, y) || !typed_element<T, Declared, Multi>(s.declared_a, s.a, locals, ea))
         return false;
-    std::uint8_t* ea = typed_element<T, Declared>(s.declared_a, ops::local_at(locals, s.a.local), n);
-    std::uint8_t* eb = ea;
-    if constexpr (!Same) {
-        if (!typed_operand<Declared>(s.b.subscripts[0], locals, m))
+    eb = ea;
+    if constexpr (!Same)
+        if (!typed_element<T, Declared, Multi>(s.declared_b, s.b, locals, eb))
             return false;
-        eb = typed_element<T, Declared>(s.declared_b, ops::local_at(locals, s.b.local), m);
-    }
-    if (!ea || !eb)
-        return false;
     const Form f = s.form;
     if constexpr (T == type::R8) {
         const double x = bytes::get_f64(eb);
@@ -200,13 +221,13 @@ inline bool typed_update(const ElementStatement& s, const VARIABLEVM* locals) {
     }
     return true;
 }
-template <std::uint8_t T, bool Declared>
+template <std::uint8_t T, bool Declared, bool Multi>
 inline bool typed_same(const ElementStatement& s, const VARIABLEVM* locals) {
-    return typed_update<T, Declared, true>(s, locals);
+    return typed_update<T, Declared, Multi, true>(s, locals);
 }
-template <std::uint8_t T, bool Declared>
+template <std::uint8_t T, bool Declared, bool Multi>
 inline bool typed_other(const ElementStatement& s, const VARIABLEVM* locals) {
-    return typed_update<T, Declared, false>(s, locals);
+    return typed_update<T, Declared, Multi, false>(s, locals);
 }
 
 } // namespace element

@@ -25,11 +25,14 @@ struct ElementOperand {
 
 // An array local as declared, for the typed form: the first 8 bytes of its
 // descriptor (type, dynamic-reference byte, length, first two dimensions),
-// the reference bit set, and what they give, the subscripts taken (the first dimension, at most
-// 32767) and the bytes of the whole array (at most 65535).
+// the reference bit set, and its third dimension; what they give: the
+// subscripts each dimension takes (at most 32767), the dimensions the later
+// subscripts step by and the bytes of the whole array (at most 65535).
 struct ElementArray {
     std::uint64_t desc = 0;
-    std::uint16_t bound = 0;
+    std::uint16_t third = 0;
+    std::uint16_t bound[3] = {0, 0, 0};
+    std::uint16_t dims[3] = {0, 0, 0};
     std::uint16_t whole = 0;
 };
 
@@ -51,10 +54,11 @@ struct ElementStatement {
     bool same = false; // a[i] = a[i] op x: b[j] is the instructions of a[i]
     std::uint16_t length = 0; // its bytes, from the fused opcode on
     // Its typed form (element::Typed in element_statements.h), chosen at
-    // load when the arrays are declared of one dimension of 16-bit or 32-bit
-    // integers or 8-byte reals and the number gives an element of that type:
-    // it checks that the locals are bound as declared and runs without
-    // asking what anything is. 0: only the general form.
+    // load when the arrays are declared of 16-bit or 32-bit integers or
+    // 8-byte reals with as many dimensions as their subscripts and the
+    // number gives an element of that type: it checks that the locals are
+    // bound as declared and runs without asking what anything is. 0: only
+    // the general form.
     std::uint8_t typed = 0;
     ElementReference a, b;
     ElementOperand x;

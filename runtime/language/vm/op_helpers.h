@@ -305,8 +305,18 @@ inline bool stored_plain_number(const std::uint8_t* p, std::uint8_t t, PlainNumb
         return false;
     }
 }
-// plain_store for a PlainNumber: into storage of exactly its type.
+// plain_store for a PlainNumber: into storage of exactly its type, or of a
+// byte from a 16-bit integer (its low byte) or of an unsigned 16-bit integer
+// from a 16 or 32-bit one (its low 16 bits), as the assignment converts them.
 inline bool store_plain_number(std::uint8_t* p, std::uint16_t t, const PlainNumber& n) {
+    if (t == type::U8 && n.type == type::I16) {
+        p[0] = static_cast<std::uint8_t>(n.i);
+        return true;
+    }
+    if (t == type::U16 && n.type != type::R8) {
+        bytes::put_u16(p, 0, static_cast<std::uint16_t>(static_cast<std::uint32_t>(n.i)));
+        return true;
+    }
     if (n.type != t)
         return false;
     if (t == type::I16)

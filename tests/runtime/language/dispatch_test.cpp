@@ -584,6 +584,21 @@ TEST_F(DispatchTest, ElementStatements) {
         {"u8", "PUSHI16 250", " REF A\n PUSHI16 2\n IDX.REF\n PUSHI16 10\n ADDEQ", "i16 4"},
         {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n SUBEQ", "r8 1"},
         {"i16", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI16 -7\n ASSIGN", "i16 -7"},
+        // Bytes take the low byte of a 16-bit integer, unsigned 16-bit
+        // integers the low 16 bits of an integer, as the assignment converts
+        // them; a byte given a 32-bit integer is the handler's.
+        {"u8", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI16 300\n ASSIGN", "i16 44"},
+        {"u8", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI16 -1\n ASSIGN", "i16 255"},
+        {"u8", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "i16 5"},
+        {"u8", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI32 300\n ASSIGN", "i16 44"},
+        {"u8", "PUSHI16 200", update, "i16 205"},
+        {"u8", "PUSHI16 200", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n PUSHI16 2\n MUL\n ASSIGN", "i16 144"},
+        {"u16", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI16 -1\n ASSIGN", "i32 65535"},
+        {"u16", "PUSHI16 1", " REF A\n LD.I32 I\n IDX.REF\n PUSHI32 70000\n ASSIGN", "i32 4464"},
+        {"u16", "PUSHI32 65535", update, "i32 4"},
+        {"u16", "PUSHI32 65535", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 -1\n MUL\n ASSIGN",
+         "i32 1"},
+        {"u16", "PUSHI32 65535", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n ASSIGN", "i32 0"},
         // The handler's: a real added to an integer, a 4-byte real, a value
         // of another type, an array of texts.
         {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 2\n ADDEQ", "i32 42"},
@@ -707,6 +722,46 @@ TEST_F(DispatchTest, SubscriptsOfSeveralDimensions) {
         {calls[3].c_str(), "error 2707"},
     };
     check(by_reference, f);
+    // Statements on arrays by reference: G(A, I, J) adds 5 to A[I, J] and
+    // H(C, K) sets C[1, 2, K] = 9, typed by the declared shapes; arguments of
+    // another shape (the third dimension alone too), another element type
+    // and more dimensions than the statement's subscripts.
+    const std::string g =
+        ".proc G\n .notfunc\n .param A i32[3,4]&\n .param I i32\n .param J i32\n REF A\n LD.I32 I\n IDX.REF\n"
+        " LD.I32 J\n IDX.REF\n REF A\n LD.I32 I\n IDX.REF\n LD.I32 J\n IDX.VAL\n PUSHI32 5\n ADD\n ASSIGN\n END\n.end\n"
+        ".proc H\n .notfunc\n .param C i32[2,3,4]&\n .param K i16\n REF C\n PUSHI16 1\n IDX.REF\n PUSHI16 2\n"
+        " IDX.REF\n LD.I16 K\n IDX.REF\n PUSHI32 9\n ASSIGN\n END\n.end\n";
+    // B of `t` with B[2, 3] = 41 (or B[1, 2, k]), then G or H, then `read`.
+    auto statement = [](const char* t, const std::string& set, const char* call, const std::string& read) {
+        return std::string(".byname G nostore\n.byname H nostore\n.local B ") + t + "\n" + set + " RES.NONE\n REF B\n " +
+               call + "\n" + read;
+    };
+    const std::string b23 = " REF B\n PUSHI16 2\n IDX.REF\n PUSHI16 3\n IDX.VAL";
+    const std::string set23 = " REF B\n PUSHI16 2\n IDX.REF\n PUSHI16 3\n IDX.REF\n PUSHI16 41\n ASSIGN\n";
+    const std::string b12k = " REF B\n PUSHI16 1\n IDX.REF\n PUSHI16 2\n IDX.REF\n PUSHI16 3\n IDX.VAL";
+    const std::string b122 = " REF B\n PUSHI16 1\n IDX.REF\n PUSHI16 2\n IDX.REF\n PUSHI16 2\n IDX.VAL";
+    const std::string statements[] = {
+        statement("i32[3,4]", set23, "PUSHI32 2\n PUSHI32 3\n CALLN G, 3", b23),
+        statement("i32[3,5]", set23, "PUSHI32 2\n PUSHI32 3\n CALLN G, 3", b23),
+        statement("i16[3,4]", set23, "PUSHI32 2\n PUSHI32 3\n CALLN G, 3", b23),
+        statement("i32[2,3]", set23, "PUSHI32 2\n PUSHI32 4\n CALLN G, 3", b23),
+        statement("i32[3,4,2]", "", "PUSHI32 2\n PUSHI32 3\n CALLN G, 3", b23 + "\n PUSHI16 1\n IDX.VAL"),
+        statement("i32[2,3,4]", "", "PUSHI16 3\n CALLN H, 2", b12k),
+        // The third dimension alone differs: C[1, 2, 3] is the 8th element
+        // of a [2,3,5] array; the 7th, B[1, 2, 2], is where strides of
+        // [2,3,4] would put it.
+        statement("i32[2,3,5]", "", "PUSHI16 3\n CALLN H, 2", b12k),
+        statement("i32[2,3,5]", "", "PUSHI16 3\n CALLN H, 2", b122),
+        statement("i32[2,3,5]", "", "PUSHI16 5\n CALLN H, 2", " REF B\n PUSHI16 1\n IDX.REF\n PUSHI16 2\n IDX.REF\n PUSHI16 5\n IDX.VAL"),
+        statement("i32[2,3,4]", "", "PUSHI16 5\n CALLN H, 2", b12k),
+    };
+    const Case on_statements[] = {
+        {statements[0].c_str(), "i32 46"}, {statements[1].c_str(), "i32 46"}, {statements[2].c_str(), "i16 46"},
+        {statements[3].c_str(), "error 2709"}, {statements[4].c_str(), "error 2707"}, {statements[5].c_str(), "i32 9"},
+        {statements[6].c_str(), "i32 9"}, {statements[7].c_str(), "i32 0"}, {statements[8].c_str(), "i32 9"},
+        {statements[9].c_str(), "error 2709"},
+    };
+    check(on_statements, g);
 }
 
 // The element statements of a procedure whose array and subscript are

@@ -309,8 +309,9 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
                                ".local R r8[3]\n.local U u8[3]\n.local I i32\n.local H i16\n.local K i32\n.local X r8\n"
                                ".local F r4\n.local M i32[3,4]\n";
     // The typed form checks every local's descriptor, or (Own) only the
-    // binding of locals the block declares itself.
-    enum Typed { General, Checked, Own };
+    // binding of locals the block declares itself; on arrays of several
+    // dimensions (Dimensions), every descriptor whole.
+    enum Typed { General, Checked, Own, Dimensions };
     const std::string ai = " REF A\n LD.I32 I\n IDX.REF\n";
     struct Row {
         std::string body;
@@ -351,14 +352,19 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
         {" REF U\n LD.I32 I\n IDX.REF\n PUSHI16 1\n ADDEQ", Form::AddTo, false, 11, General},
         {" REF A\n LD.I32 H\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 11, General},
         // Two subscripts: of an array of two dimensions, the same element on
-        // both sides; of an array of one.
+        // both sides, another; of an array of one; one subscript of an array
+        // of two; an array of one dimension and one of two.
         {" REF M\n LD.I32 I\n IDX.REF\n LD.I32 K\n IDX.REF\n REF M\n LD.I32 I\n IDX.REF\n LD.I32 K\n IDX.VAL\n"
          " PUSHI32 1\n ADD\n ASSIGN",
-         Form::Add, true, 29, General},
+         Form::Add, true, 29, Dimensions},
         {" REF M\n LD.I32 I\n IDX.REF\n LD.I32 K\n IDX.REF\n REF M\n LD.I32 K\n IDX.REF\n LD.I32 I\n IDX.VAL\n"
          " PUSHI32 1\n ADD\n ASSIGN",
-         Form::Add, false, 29, General},
+         Form::Add, false, 29, Dimensions},
+        {" REF M\n LD.I32 P\n IDX.REF\n PUSHI16 2\n IDX.REF\n LD.I32 K\n ASSIGN", Form::Assign, false, 15, Dimensions},
         {" REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n IDX.REF\n PUSHI32 1\n ASSIGN", Form::Assign, false, 17, General},
+        {" REF M\n LD.I32 I\n IDX.REF\n PUSHI32 1\n ASSIGN", Form::Assign, false, 13, General},
+        {ai + " REF M\n LD.I32 I\n IDX.REF\n LD.I32 K\n IDX.VAL\n PUSHI32 1\n ADD\n ASSIGN", Form::Add, false, 25,
+         General},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.body);
@@ -370,7 +376,11 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
         EXPECT_EQ(s->form, r.form);
         EXPECT_EQ(s->same, r.same);
         EXPECT_EQ(s->length, r.length);
-        EXPECT_EQ(s->typed == element::None ? General : s->typed < element::SetI16Declared ? Checked : Own, r.typed);
+        EXPECT_EQ(s->typed == element::None                ? General
+                  : s->typed >= element::SetI16Dimensions ? Dimensions
+                  : s->typed >= element::SetI16Declared   ? Own
+                                                          : Checked,
+                  r.typed);
         EXPECT_EQ(ElementStatements::length_of(block->elements.at[0]), r.length);
         EXPECT_FALSE(block->elements.find(1));
     }

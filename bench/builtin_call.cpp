@@ -3,7 +3,9 @@
 // direct form, the call site's kept choice reading the text where it lies)
 // against the same loop with the length opcode LEN, and the Taille loop
 // with the text passed by reference, which no direct form takes: the call
-// frame handed to the library registry.
+// frame handed to the library registry. Then a function that may raise an
+// error, Remplace (the length of the text with its "o" replaced by "0"),
+// in its direct form and, with the text by reference, through its frame.
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
 #include "started_instance.h"
@@ -16,7 +18,7 @@
 namespace {
 
 // The loops, in the order of their procedures.
-enum class Loop { Called, Opcode, Frame };
+enum class Loop { Called, Opcode, Frame, Replace, ReplaceFrame };
 
 // A started instance with the procedures loaded.
 class Instance {
@@ -28,11 +30,11 @@ public:
         }
         std::vector<qx::AssembledProcedure> procs;
         qx::AsmError e;
-        std::string by_reference = text_loop("FRAME", "    CALLF Taille, 1\n    RESULT");
-        const std::string read = "    LD.STR S\n";
-        by_reference.replace(by_reference.find(read), read.size(), "    REF S\n");
+        const char* replace = "    PUSHSTR \"o\"\n    PUSHSTR \"0\"\n    CALLF Remplace, 3\n    RESULT\n"
+                              "    CALLF Taille, 1\n    RESULT";
         if (!qx::assemble(text_loop("CALLED", "    CALLF Taille, 1\n    RESULT") + text_loop("OPCODE", "    LEN") +
-                              by_reference,
+                              by_reference(text_loop("FRAME", "    CALLF Taille, 1\n    RESULT")) +
+                              text_loop("REPLACE", replace) + by_reference(text_loop("REPLACEFRAME", replace)),
                           procs, e, StartedInstance::assembler_options())) {
             error_ = e.message;
             return;
@@ -50,7 +52,12 @@ public:
 private:
     StartedInstance instance_;
     std::string error_;
-    std::unique_ptr<qx::CodeBlock> blocks_[3];
+    // The loop with its text passed by reference.
+    static std::string by_reference(std::string loop) {
+        const std::string read = "    LD.STR S\n";
+        return loop.replace(loop.find(read), read.size(), "    REF S\n");
+    }
+    std::unique_ptr<qx::CodeBlock> blocks_[5];
 };
 
 // Each loop's block; a turn adds the length of "quelques mots" (13).
@@ -95,6 +102,16 @@ void BM_BuiltinCallThroughFrame(benchmark::State& state) {
     run_loop(state, Loop::Frame);
 }
 BENCHMARK(BM_BuiltinCallThroughFrame)->Arg(10000);
+
+void BM_ReplaceDirect(benchmark::State& state) {
+    run_loop(state, Loop::Replace);
+}
+BENCHMARK(BM_ReplaceDirect)->Arg(10000);
+
+void BM_ReplaceThroughFrame(benchmark::State& state) {
+    run_loop(state, Loop::ReplaceFrame);
+}
+BENCHMARK(BM_ReplaceThroughFrame)->Arg(10000);
 
 } // namespace
 

@@ -326,38 +326,36 @@ template <int count> bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const
     CELLULEVM* first = ctx->sp - count;
     // The cells first: a reference, a field or another type takes the frame
     // without the site's look-up (the frame looks it up itself).
-    for (int i = 0; i < count; ++i) {
-        const std::uint16_t w = first[i].type_word();
-        if (w != type::DynString && w != type::I16 && w != type::I32)
-            return false;
-    }
-    site = site_of(ctx, instruction);
-    if (!site || !site->choice.direct || site->code != code || site->count != count ||
-        !registry_kept_slot(code, site->choice))
-        return false;
     DirectArgument args[count];
+    std::uint8_t types[count];
     for (int i = 0; i < count; ++i) {
         const CELLULEVM& c = first[i];
         DirectArgument& a = args[i];
         switch (c.type_word()) {
         case type::DynString:
-            if (site->types[i] != type::ZText)
-                return false;
+            types[i] = type::ZText;
             a.text = c.string();
             a.length = VAL_nChaineLongueur(a.text);
             break;
         case type::I16:
-            if (site->types[i] != type::I16)
-                return false;
+            types[i] = type::I16;
             a = {nullptr, 0, c.i16()};
             break;
-        default:
-            if (site->types[i] != type::I32)
-                return false;
+        case type::I32:
+            types[i] = type::I32;
             a = {nullptr, 0, c.i32()};
             break;
+        default:
+            return false;
         }
     }
+    site = site_of(ctx, instruction);
+    if (!site || !site->choice.direct || site->code != code || site->count != count ||
+        !registry_kept_slot(code, site->choice))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (site->types[i] != types[i])
+            return false;
     // The result buffer: the work buffer when there is one, else the
     // frame's own. Only the forms whose result may be longer than their
     // first argument need to know which when that argument fits either.
@@ -400,7 +398,8 @@ void call(VMCONTEXTE* ctx, std::uint16_t code, int count, ScratchBlock& s, CELLU
     // field's property), which may have made other sites in the block or
     // freed it.
     BuiltinSite* site = known && !ran_code ? known : site_of(ctx, instruction);
-    bool kept = site && site->choice.generation == QRINTERF_nGeneration() && site->code == code && site->count == count;
+    bool kept = site && site->choice.generation == registry_detail::state.generation && site->code == code &&
+                site->count == count;
     // The frame is new, made for `count` arguments: its arrays are where its
     // layout puts them (kept for the end of the call too) and set directly.
     const FrameArrays a = scope.arrays = cadre_new_arrays(f, static_cast<std::uint16_t>(count));

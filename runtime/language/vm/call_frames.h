@@ -146,8 +146,9 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     void* at = fitted ? ctx->cs_push_fitted(CallEntry::Frame, sizeof(Frame), kFrameCost)
                       : ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost);
     // Written in place: the caller's state as one block, nothing cleared
-    // first.
-    Frame* f = new (at) Frame;
+    // first (the copy makes the frame there: a constructor would first
+    // clear its locals).
+    auto* f = static_cast<Frame*>(at);
     copy_frame_state(*f, *ctx);
     f->ip = return_ip;
     f->sp = sp;

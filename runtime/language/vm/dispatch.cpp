@@ -100,7 +100,10 @@ std::int16_t wrap16(std::int32_t v) {
     // Element statements: those of the running block's code, found by its
     // table of offsets (read again whenever the code may have changed).
     const std::uint8_t* elements_code = nullptr;
-    const std::uint32_t* elements_at = nullptr;
+    // The running code's offset table biased so that the entry of the
+    // fused byte before ip is read at `elements_at + 4 * ip` (one address
+    // from ip: the step past a statement waits for one read only).
+    std::uintptr_t elements_at = 0;
     const ElementStatement* elements_entries = nullptr;
     const ElementStatement* element_now = nullptr; // the one running
 
@@ -554,16 +557,19 @@ std::int16_t wrap16(std::int32_t v) {
     // gave the statement runs inline; when one of its checks fails (nothing
     // changed), or it has none, the general form out of line, then the
     // instructions.
+#define ELEMENT_AT()                                                                               \
+    (*reinterpret_cast<const std::uint32_t*>(elements_at + sizeof(std::uint32_t) * reinterpret_cast<std::uintptr_t>(ip)))
 #define ELEMENT_STATEMENT(name, cells)                                                             \
     FUSED_CASE(name) {                                                                             \
         if (code != elements_code) [[unlikely]] {                                                  \
             const CodeBlock* b = ctx->procedure;                                                   \
             if (!b || code != b->run.data() || b->elements.at.empty()) goto slow;                  \
             elements_code = code;                                                                  \
-            elements_at = b->elements.at.data();                                                   \
+            elements_at = reinterpret_cast<std::uintptr_t>(b->elements.at.data()) -                \
+                          sizeof(std::uint32_t) * (reinterpret_cast<std::uintptr_t>(code) + 1);   \
             elements_entries = b->elements.entries.data();                                         \
         }                                                                                          \
-        const std::uint32_t k = ElementStatements::index_of(elements_at[ip - 1 - code]);           \
+        const std::uint32_t k = ElementStatements::index_of(ELEMENT_AT());                         \
         if (!k || end - sp < cells) goto slow;                                                     \
         element_now = elements_entries + (k - 1);                                                  \
         ELEMENT_FORM_DISPATCH();                                                                   \
@@ -585,7 +591,7 @@ std::int16_t wrap16(std::int32_t v) {
     ELEMENT_STATEMENT(ELEM_UPDATE, 3)
 // Past the statement: its length is read from the offset table, not from
 // the entry, so that the next dispatch does not wait for the entry's reads.
-#define PAST_ELEMENT_STATEMENT() ip += ElementStatements::length_of(elements_at[ip - 1 - code]) - 1
+#define PAST_ELEMENT_STATEMENT() ip += ElementStatements::advance_of(ELEMENT_AT())
 #define TYPED_ELEMENT_FORM(name, shape, t, declared, multi)                                        \
     element_##name : {                                                                             \
         if (!element::typed_##shape<type::t, declared, multi>(*element_now, locals)) goto element_None; \
@@ -1049,6 +1055,7 @@ slow:
 #undef ELEMENT_STATEMENT
 #undef TYPED_ELEMENT_FORM
 #undef PAST_ELEMENT_STATEMENT
+#undef ELEMENT_AT
 #undef TYPED_ELEMENT_GOTO
 #undef ELEMENT_FORM_DISPATCH
 #undef SIZE_I32

@@ -271,7 +271,7 @@ bool add_element_statement(CodeBlock& block, std::size_t offset) {
     if (t.at.empty())
         t.at.assign(block.code_size, 0);
     t.entries.push_back(s);
-    t.at[offset] = static_cast<std::uint32_t>(t.entries.size()) | std::uint32_t(s.length) << 16;
+    t.at[offset] = static_cast<std::uint32_t>(t.entries.size()) | std::uint32_t(s.length - 1u) << 16;
     return true;
 }
 

@@ -68,13 +68,15 @@ struct ElementStatement {
 struct ElementStatements {
     std::vector<ElementStatement> entries;
     // By code offset: 1 + index of the statement fused there (0 for none) in
-    // the low 16 bits, its length in the high 16; sized to the code once one
-    // is. The run loop finds the next instruction from here, so that it
-    // does not wait for the entry to be read.
+    // the low 16 bits, its length less the fused byte in the high 16; sized
+    // to the code once one is. The run loop finds the next instruction from
+    // here, so that it does not wait for the entry to be read.
     std::vector<std::uint32_t> at;
 
     static std::uint32_t index_of(std::uint32_t at) { return at & 0xFFFFu; }
-    static std::uint32_t length_of(std::uint32_t at) { return at >> 16; }
+    // From just past the fused byte to the next instruction.
+    static std::uint32_t advance_of(std::uint32_t at) { return at >> 16; }
+    static std::uint32_t length_of(std::uint32_t at) { return advance_of(at) + 1; }
     const ElementStatement* find(std::size_t offset) const {
         return offset < at.size() && index_of(at[offset]) ? &entries[index_of(at[offset]) - 1u] : nullptr;
     }

@@ -1038,12 +1038,21 @@ TEST_F(DispatchTest, ErrorHandler) {
     const std::string listing =
         ".proc P\n.byname Z i32\n.local A i32\n ONERROR S\n PUSHI32 9\n ST.I32 A\n"
         " LD.I32 A\n PUSHI32 1\n ADD.I32\n RETVAL\n END\nS:\n LD.I32 Z\n RETVAL\n END\n.end\n";
-    for (bool table : {false, true}) {
-        SCOPED_TRACE(table ? "handler table" : "run loop");
-        VM_bSetTerminaison(win::FALSE);
-        const RunResult r = table ? stepped(listing) : looped(listing);
-        EXPECT_EQ(r.error_id, msg::IdentificateurInconnu);
-        EXPECT_EQ(cell_text(r.result), "i32 10");
+    // The caller's handler, set before three calls (the later ones direct),
+    // is its own again once they returned; the callee's is gone with it.
+    const std::string after_calls =
+        ".proc F\n .param N i32\n ONERROR G\n PUSHI32 -1\n RETVAL\n END\nG:\n LD.I32 N\n RETVAL\n END\n.end\n"
+        ".proc P\n.byname F nostore\n.byname Z i32\n.local I i32\n ONERROR S\n PUSHI32 10\n RETVAL\n END\nS:\n"
+        " PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 3\n FOR.TEST.I32 I, 1, D\n RES.RESERVE\n LD.I32 I\n CALLN F, 1\n DROP\n"
+        " FOR.STEP.I32 I, 1, L\nD:\n LD.I32 Z\n RETVAL\n END\n.end\n";
+    for (const std::string* l : {&listing, &after_calls}) {
+        for (bool table : {false, true}) {
+            SCOPED_TRACE(table ? "handler table" : "run loop");
+            VM_bSetTerminaison(win::FALSE);
+            const RunResult r = table ? stepped(*l) : looped(*l);
+            EXPECT_EQ(r.error_id, msg::IdentificateurInconnu);
+            EXPECT_EQ(cell_text(r.result), "i32 10");
+        }
     }
     VM_bSetTerminaison(win::FALSE);
 }

@@ -219,6 +219,28 @@ void write_replaced(char* out, std::string_view s, std::string_view t, std::stri
     append(s.data() + from, s.size() - from);
 }
 
+// `ExtraitChaîne`: field n (from 1; below 1 is 1) of s cut at each `sep`;
+// the byte 4 past the last field, nothing for an empty separator.
+constexpr std::string_view kTabText(&kTab, 1), kEotText(&kEot, 1);
+std::string_view extracted(std::string_view s, std::int32_t n, std::string_view sep) {
+    if (sep.empty())
+        return {};
+    std::string_view rest = s;
+    std::int64_t skipped = 0;
+    for (; skipped < std::int64_t(n) - 1; ++skipped) {
+        const std::size_t at = find_separator(rest, sep);
+        if (at == std::string_view::npos)
+            break;
+        rest.remove_prefix(at + sep.size());
+    }
+    const std::size_t at = find_separator(rest, sep);
+    if (at != std::string_view::npos)
+        return rest.substr(0, at);
+    if (n <= 1 || skipped == std::int64_t(n) - 1)
+        return rest;
+    return kEotText;
+}
+
 // The text of argument 1 with every byte mapped, cut to C.
 win::BOOL put_mapped(CADREAPPEL* f, const ArgText& s, const ByteMap& map) {
     const ResultBuffer r = result_buffer(f);
@@ -385,24 +407,7 @@ win::BOOL QRSTD_ExtraitChaine(CADREAPPEL* f) {
         return win::FALSE;
     const ArgText s = arg_text(f, 1);
     const std::int32_t n = arg_int(f, 2);
-    const char tab = kTab;
-    const std::string_view sep = which == 0 ? std::string_view(&tab, 1) : arg_text(f, 3).view();
-    if (sep.empty())
-        return put_text(f, {});
-    std::string_view rest = s.view();
-    std::int64_t skipped = 0;
-    for (; skipped < std::int64_t(n) - 1; ++skipped) {
-        const std::size_t at = find_separator(rest, sep);
-        if (at == std::string_view::npos)
-            break;
-        rest.remove_prefix(at + sep.size());
-    }
-    const std::size_t at = find_separator(rest, sep);
-    if (at != std::string_view::npos)
-        return put_text(f, rest.substr(0, at));
-    if (n <= 1 || skipped == std::int64_t(n) - 1)
-        return put_text(f, rest);
-    return put_text(f, std::string_view(&kEot, 1));
+    return put_text(f, extracted(s.view(), n, which == 0 ? kTabText : arg_text(f, 3).view()));
 }
 
 win::BOOL QRSTD_Transfert(CADREAPPEL* f) {
@@ -520,6 +525,10 @@ bool direct_replaced(CELLULEVM& result, const DirectArgument* a, std::uint32_t c
            direct_written(result, static_cast<std::uint32_t>(length), [&](char* out) { write_replaced(out, s, t, by); });
 }
 
+template <bool Separator> bool direct_extracted(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    return direct_text(result, extracted(view_of(a[0]), a[1].number, Separator ? view_of(a[2]) : kTabText), capacity);
+}
+
 struct DirectEntry {
     LibraryHandler handler;
     std::uint8_t syntax;
@@ -548,6 +557,8 @@ constexpr DirectEntry kDirectForms[] = {
     {QRSTD_Asc, 0, kind::Short, direct_asc},
     {QRSTD_Val, 0, kind::Real, direct_value},
     {QRSTD_Caract, 0, kind::Text, direct_char},
+    {QRSTD_ExtraitChaine, 0, kind::Text, direct_extracted<false>},
+    {QRSTD_ExtraitChaine, 1, kind::Text, direct_extracted<true>},
     {QRSTD_Repete, 0, kind::Text, direct_repeated, true},
     {QRSTD_Remplace, 0, kind::Text, direct_replaced, true},
     {QRSTD_VersChaine, 0, kind::Text, direct_whole, false, type::ZText},

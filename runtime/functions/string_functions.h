@@ -36,8 +36,8 @@ win::BOOL QRSTD_Remplace(CADREAPPEL* frame);
 // number given as a 16-bit or 32-bit integer; either for a parameter of any
 // type) with no value rule and the result kind the syntax names:
 // Majuscule, Minuscule, Inverse, SansEspace, Droite and Gauche of (s) and
-// (s, n), Milieu, Position, Taille, Asc, Val, Caract, Répète, Remplace and
-// VersChaîne of one text or integer. None for any other. Only the results
+// (s, n), Milieu, Position, Taille, Asc, Val, Caract, ExtraitChaîne,
+// Répète, Remplace and VersChaîne of one text or integer. None for any other. Only the results
 // of Répète and Remplace may be longer than their first argument.
 DirectChoice standard_direct_form(const ENTREENOMS* record, std::uint8_t syntax, const std::uint8_t* types, int count);
 // VersChaîne's direct form for a 16-bit or 32-bit integer: its text by the

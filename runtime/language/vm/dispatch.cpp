@@ -743,6 +743,16 @@ next_step:
         body;                                                                                      \
         NEXT_STEP();                                                                               \
     }
+// A declared local op the step's constant, into the accumulator.
+#define LOCAL_CONSTANT_FORM(name, field, read, body)                                               \
+    STEP(name) {                                                                                   \
+        STEP_STORAGE_DECLARED(p);                                                                  \
+        SCALAR_##field& x = IN_ACC(field);                                                         \
+        read(x, p);                                                                                \
+        const SCALAR_##field y = STEP_NOW->k.field;                                                \
+        body;                                                                                      \
+        NEXT_STEP();                                                                               \
+    }
 // The Into forms: the L form on the accumulator, stored into its local.
 #define INTO_FORM(name, field, read, body, put, after)                                             \
     STEP(name) {                                                                                   \
@@ -757,6 +767,7 @@ next_step:
 #define OPERATOR_STEP(name, field, read, put, body)                                                \
     OPERATOR_FORMS(name, field, read, body, IN_SLOT, slot[std::size_t(STEP_NOW->at) + 1], )        \
     OPERATOR_FORMS(name, field, read, body, IN_ACC, slot[1], Acc)                                  \
+    LOCAL_CONSTANT_FORM(name##LocalK, field, read, body)                                           \
     INTO_FORM(name##Into, field, read, body, put, ip = code + STEP_NOW->k.i; NEXT())               \
     INTO_FORM(name##IntoLooping, field, read, body, put, NEXT_STEP())
 // A slot's number into a local's storage as the typed store writes it.
@@ -893,6 +904,7 @@ step_slow:
 #undef CONSTANT_STEP
 #undef OPERATOR_FORMS
 #undef INTO_FORM
+#undef LOCAL_CONSTANT_FORM
 #undef PUT_AS_I16
 #undef PUT_AS_I32
 #undef PUT_AS_R8

@@ -419,6 +419,25 @@ void store_into_operand(std::vector<StatementStep>& steps, std::size_t first) {
     steps.pop_back();
 }
 
+// A declared read of slot 0 followed by an operator on slot 0 and its
+// constant: one LocalK step, in the steps from `first` (the last one the
+// statement's end, left as it is).
+void read_with_constant(std::vector<StatementStep>& steps, std::size_t first) {
+    for (std::size_t n = first; n + 2 < steps.size(); ++n) {
+        StatementStep& read = steps[n];
+        const StatementStep& op = steps[n + 1];
+        if (read.at != 0 || op.at != 0 || op.code < AddI16KAcc || op.code > MulCurrencyIntegerKAcc)
+            continue;
+        const auto base = static_cast<std::uint8_t>(op.code - InAccumulator - WithConstant);
+        const std::uint8_t left = base == MulCurrencyInteger ? std::uint8_t(ReadCurrencyDeclared) : operand_read(base);
+        if (read.code != left + InAccumulator)
+            continue;
+        read.code = static_cast<std::uint8_t>(op.code + LocalConstant);
+        read.k = op.k;
+        steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(n + 1));
+    }
+}
+
 } // namespace
 
 std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i,
@@ -453,6 +472,11 @@ std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& sta
     }
     fs.steps.back().k.i = static_cast<std::int64_t>(next);
     store_into_operand(fs.steps, first);
+    // The steps on slot 0 take the accumulator (the last step reads it).
+    for (std::size_t n = first; n + 1 < fs.steps.size(); ++n)
+        if (fs.steps[n].at == 0)
+            fs.steps[n].code = static_cast<std::uint8_t>(fs.steps[n].code + InAccumulator);
+    read_with_constant(fs.steps, first);
     // Where a shorter form starts, a statement is taken with its back-edge
     // only when its work is at most two steps: each step hands its value to
     // the next through memory, which a byte-coded form does not.
@@ -462,10 +486,6 @@ std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& sta
     }
     if (fs.at.empty())
         fs.at.assign(block.code_size, 0);
-    // The steps on slot 0 take the accumulator (the last step reads it).
-    for (std::size_t n = first; n + 1 < fs.steps.size(); ++n)
-        if (fs.steps[n].at == 0)
-            fs.steps[n].code = static_cast<std::uint8_t>(fs.steps[n].code + InAccumulator);
     if (looping)
         add_loop(fs.steps, loop, next, loop.body == starts[i] ? first : 0);
     fs.steps[first].room = static_cast<std::uint32_t>((c.deepest() + (by_reference ? 1 : 0)) * sizeof(CELLULEVM));

@@ -47,6 +47,10 @@ namespace statement {
 //       Declared: a local declared of one of them, its binding checked; the
 //       constant is the code offset of the instruction after the
 //       statement's;
+//   AddI16LocalK ... MulCurrencyIntegerLocalK  a declared local of the
+//       operator's type (currency for MulCurrencyInteger) op the step's
+//       constant into the accumulator: the declared read of slot 0 and the
+//       K form after it, in one step;
 //   AddI16Into ... MulCurrencyIntegerInto  the L form of an operator on the
 //       accumulator stored into its own local, which a read of the
 //       statement found of a type the store takes (X = ... op X): the
@@ -83,7 +87,8 @@ namespace statement {
     QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known) QX_STATEMENT_STORES(X, Declared) \
     QX_STATEMENT_STORES(X, Looping) QX_STATEMENT_STORES(X, KnownLooping) QX_STATEMENT_STORES(X, DeclaredLooping) \
     X(LoopI32L) X(LoopI32K) X(LoopI16L) X(LoopI16K) \
-    QX_STATEMENT_SLOT_STEPS(X, Acc) QX_STATEMENT_OPERATORS(X, Into) QX_STATEMENT_OPERATORS(X, IntoLooping)
+    QX_STATEMENT_SLOT_STEPS(X, Acc) QX_STATEMENT_OPERATORS(X, LocalK) QX_STATEMENT_OPERATORS(X, Into) \
+    QX_STATEMENT_OPERATORS(X, IntoLooping)
 // clang-format on
 enum Step : std::uint8_t {
 #define QX_STEP_ENUM(name) name,
@@ -97,6 +102,7 @@ constexpr std::uint8_t WithConstant = AddI16K - AddI16, WithLocal = AddI16L - Ad
                        ReadDeclared = ReadI16Declared - ReadI16, AlreadyChecked = StoreI16Known - StoreI16,
                        StoreDeclared = StoreI16Declared - StoreI16, ThenLoop = StoreI16Looping - StoreI16,
                        InAccumulator = ReadI16Acc - ReadI16, Into = AddI16Into - AddI16L,
+                       LocalConstant = AddI16LocalK - AddI16KAcc,
                        IntoThenLoop = AddI16IntoLooping - AddI16Into;
 static_assert(ToCurrencyAcc - ToCurrency == InAccumulator, "each step on a slot has its form on slot 0");
 // The last step of a statement (a store, or an operator's Into form), and

@@ -143,10 +143,10 @@ TEST_F(DirectForms, TextsAndIntegersOfEitherWidth) {
     // Each listing runs three times at one instruction: the first through a
     // frame (which converts a 16-bit integer to 32 bits), the others direct.
     const struct Case {
-        const char* pushes;
+        std::string pushes;
         std::uint16_t code;
         int count;
-        const char* expected; // "str TEXT" or "i16 N"
+        std::string expected; // "str TEXT" or "i16 N"
     } cases[] = {
         {" PUSHSTR \"abcdef\"\n PUSHI16 2", 0x010A, 2, "str ab"}, // Gauche
         {" PUSHSTR \"abcdef\"\n PUSHI32 100", 0x010A, 2, "str abcdef"},
@@ -162,11 +162,19 @@ TEST_F(DirectForms, TextsAndIntegersOfEitherWidth) {
         {" PUSHSTR \"abcabc\"\n PUSHSTR \"\"", 0x010C, 2, "i16 0"},
         {" PUSHSTR \"abcabc\"\n PUSHSTR \"bc\"\n PUSHI16 3", 0x010C, 3, "i16 5"},
         {" PUSHSTR \"abc\"\n PUSHSTR \"c\"\n PUSHI32 5", 0x010C, 3, "i16 0"},
+        {" PUSHSTR \"a\\tb\"\n PUSHI16 2", 0x0111, 2, "str b"}, // ExtraitChaîne
+        {" PUSHSTR \"a\\tb\"\n PUSHI32 3", 0x0111, 2, "str \x04"},
+        {" PUSHSTR \"\"\n PUSHI32 2", 0x0111, 2, "str \x04"},
+        {" PUSHSTR \"a;;b\"\n PUSHI16 3\n PUSHSTR \";\"", 0x0111, 3, "str b"},
+        {" PUSHSTR \"abc\"\n PUSHI32 1\n PUSHSTR \"\"", 0x0111, 3, "str "},
+        // A field past the frame's own 50 bytes is cut to them, as there.
+        {" PUSHSTR \"x;" + std::string(60, 'y') + "\"\n PUSHI32 2\n PUSHSTR \";\"", 0x0111, 3,
+         "str " + std::string(50, 'y')},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.pushes) + " " + std::to_string(c.code));
+        SCOPED_TRACE(c.pushes + " " + std::to_string(c.code));
         store.clear();
-        store.add(std::string(".proc P\n") + c.pushes + "\n" + call(c.code, c.count) +
+        store.add(".proc P\n" + c.pushes + "\n" + call(c.code, c.count) +
                   " RETVAL\n END\n.end\n");
         for (int turn = 0; turn < 3; ++turn) {
             const RunResult r = run("P");

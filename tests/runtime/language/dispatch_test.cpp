@@ -351,6 +351,8 @@ TEST_F(DispatchTest, FusedStatements) {
         amounts("10000000000000", "1", "0", " REF T\n VAL P\n VAL T\n ADD\n ASSIGN"),
         amounts("10000000000000", "1", "0", " REF T\n VAL T\n VAL P\n PUSHI16 2\n MUL\n ADD\n ASSIGN"),
         amounts("10000000000000", "1", "0", " REF P\n VAL P\n VAL T\n SUB\n ASSIGN\n REF T\n VAL P\n ASSIGN"),
+        // A local past 64 bits read with a constant in one step.
+        amounts("10000000000000", "1", "0", " REF T\n VAL T\n PUSHI16 2\n MUL\n ASSIGN"),
     };
     const Case cases[] = {
         {c[0].c_str(), "cur 3.75"},
@@ -367,6 +369,7 @@ TEST_F(DispatchTest, FusedStatements) {
         {c[11].c_str(), "cur 10000000000001"},
         {c[12].c_str(), "cur 10000000000002"},
         {c[13].c_str(), "cur -9999999999999"},
+        {c[14].c_str(), "cur 20000000000000"},
         // Integers: 16-bit sums wrap, mixed widths give 32 bits, a 16-bit
         // product that widens is the general operator's.
         {".local H i16\n PUSHI16 30000\n ST.I16 H\n REF H\n LD.I16 H\n PUSHI16 10000\n ADD\n PUSHI16 1\n SUB\n"
@@ -405,6 +408,8 @@ TEST_F(DispatchTest, FusedStatements) {
         {".local H i16\n.local G i16\n PUSHI16 300\n ST.I16 H\n PUSHI16 300\n ST.I16 G\n REF H\n VAL G\n VAL H\n MUL\n"
          " ASSIGN\n LD.I16 H",
          "i16 24464"}, // 90000 cut to 16 bits by the assignment
+        {".local H i16\n.local G i16\n PUSHI16 300\n ST.I16 G\n REF H\n VAL G\n PUSHI16 300\n MUL\n ASSIGN\n LD.I16 H",
+         "i16 24464"},
         // Reals, through a typed store.
         {".local X r8\n PUSHR8 3\n ST.8 X\n LD.R8 X\n PUSHR8 0.5\n MUL.R8\n PUSHR8 0.25\n ADD.R8\n ST.8 X\n LD.R8 X",
          "r8 1.75"},

@@ -111,7 +111,10 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
         {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n LD.I32 C\n LD.I32 A\n ADD.I32\n ST.I32 C\n FOR.STEP.I32 A, 1, T\nD:",
          {{9, STATEMENT}, {19, FOR_LOOP_I32_L}}},
         {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n LD.I32 A\n PUSHI32 1\n ADD.I32\n ST.I32 C\n FOR.STEP.I32 A, 1, T\nD:",
-         {{9, LK_ST_ADD_I32}, {12, K_ST_ADD_I32}, {21, FOR_LOOP_I32_L}}},
+         {{9, STATEMENT}, {12, K_ST_ADD_I32}, {21, FOR_LOOP_I32_L}}},
+        {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n LD.I32 A\n PUSHI32 1\n ADD.I32\n PUSHI32 2\n ADD.I32\n ST.I32 C\n"
+         " FOR.STEP.I32 A, 1, T\nD:",
+         {{9, LK_ADD_I32}, {18, K_ST_ADD_I32}, {27, FOR_LOOP_I32_L}}},
         // A test of another variable, a limit of another width, a step to
         // something else than a test.
         {"T:\n LD.I32 B\n FOR.TEST.I32 C, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {}},
@@ -192,7 +195,8 @@ std::vector<int> statement_steps(const std::string& body) {
 // operator's own; when that local is the one stored into, the operator
 // stores it (Into). A parameter (bound with its argument's type) and a name
 // resolved on use (with its variable's) keep the check of the type word.
-// The steps that write slot 0 take the accumulator (Acc).
+// The steps that write slot 0 take the accumulator (Acc); a declared read
+// of it and an operator with a constant after it are one step (LocalK).
 TEST(Superinstructions, StatementStepsByKindOfLocal) {
     using namespace statement;
     struct Case {
@@ -201,7 +205,7 @@ TEST(Superinstructions, StatementStepsByKindOfLocal) {
     };
     const Case cases[] = {
         {".local T cur\n.local P cur\n REF T\n VAL T\n VAL P\n PUSHI16 3\n MUL\n ADD\n ASSIGN",
-         {ReadCurrencyDeclaredAcc, MulCurrencyIntegerKAcc, AddCurrencyInto}},
+         {MulCurrencyIntegerLocalK, AddCurrencyInto}},
         // A difference keeps its operands' order; an integer is brought to
         // currency in its slot, the amount read by the sum.
         {".local T cur\n.local P cur\n REF T\n VAL T\n VAL P\n PUSHI16 3\n MUL\n SUB\n ASSIGN",
@@ -225,11 +229,11 @@ TEST(Superinstructions, StatementStepsByKindOfLocal) {
          {ReadI32ExactAcc, ReadI32, AddI32Acc, StoreI32Declared}},
         {".byname G i16\n.local H i16\n LD.I16 G\n PUSHI16 2\n ADD\n LD.I16 H\n SUB\n ST.I16 H",
          {ReadI16Acc, AddI16KAcc, SubI16Into}},
-        {".byname G i16\n.local H i16\n LD.I16 H\n PUSHI16 2\n ADD\n ST.I16 G", {ReadI16DeclaredAcc, AddI16KAcc, StoreI16}},
+        {".byname G i16\n.local H i16\n LD.I16 H\n PUSHI16 2\n ADD\n ST.I16 G", {AddI16LocalK, StoreI16}},
         // A declared local read through a narrower type takes its bytes as
         // they are; one of another type than a VAL takes is not fused.
         {".local X r8\n.local A i32\n REF A\n LD.I32 X\n PUSHI32 1\n ADD\n ASSIGN",
-         {ReadI32DeclaredAcc, AddI32KAcc, StoreI32Declared}},
+         {AddI32LocalK, StoreI32Declared}},
         // A parameter read by LD.I32 (which takes any plain type of 4 bytes or
         // more) and stored by ST.I32 (numbers only): the store checks again.
         {".param N i32\n.local A i32\n LD.I32 N\n PUSHI32 1\n ADD\n ST.I32 N", {ReadI32Acc, AddI32KAcc, StoreI32}},
@@ -256,15 +260,15 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
     };
     const Row rows[] = {
         {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
-         {ReadI32DeclaredAcc, MulI32KAcc, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 9, 9, 33, 26, true},
+         {MulI32LocalK, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 9, 9, 33, 26, true},
         {"L:\n PUSHI32 7\n FOR.TEST.I32 I, 0, D\n" + sum + " FOR.STEP.I32 I, -2, L\nD:",
-         {ReadI32DeclaredAcc, MulI32KAcc, AddI32IntoLooping, LoopI32K}, 0, 0, -2, 7, 11, 11, 35, 28, true},
+         {MulI32LocalK, AddI32IntoLooping, LoopI32K}, 0, 0, -2, 7, 11, 11, 35, 28, true},
         // The body starts elsewhere.
         {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n PUSHI16 0\n DROP\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
-         {ReadI32DeclaredAcc, MulI32KAcc, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 13, 9, 37, 30, false},
+         {MulI32LocalK, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 13, 9, 37, 30, false},
         {"L:\n PUSHI16 9\n FOR.TEST.I16 H, 1, D\n LD.I16 H\n PUSHI16 2\n ADD\n LD.I16 H\n SUB\n ST.I16 H\n"
          " FOR.STEP.I16 H, 65535, L\nD:",
-         {ReadI16DeclaredAcc, AddI16KAcc, SubI16IntoLooping, LoopI16K}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
+         {AddI16LocalK, SubI16IntoLooping, LoopI16K}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.body);
@@ -291,9 +295,9 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
     // A statement followed by anything else stores and goes on; a back-edge
     // of another variable than its test's is none.
     EXPECT_EQ(statement_steps(locals + sum + " PUSHI16 0\n DROP"),
-              (std::vector<int>{ReadI32DeclaredAcc, MulI32KAcc, AddI32Into}));
+              (std::vector<int>{MulI32LocalK, AddI32Into}));
     EXPECT_EQ(statement_steps(locals + "L:\n LD.I32 N\n FOR.TEST.I32 N, 1, D\n" + sum + " FOR.STEP.I32 I, 1, L\nD:"),
-              (std::vector<int>{ReadI32DeclaredAcc, MulI32KAcc, AddI32Into}));
+              (std::vector<int>{MulI32LocalK, AddI32Into}));
 }
 
 // What a load puts in the side table of an element statement: its form,

@@ -13,6 +13,8 @@
 // Unless said otherwise a failed operation leaves its target untouched.
 #pragma once
 
+#include "layer/bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -119,6 +121,18 @@ inline bool monetaire64_multiply(std::int64_t& x, std::int64_t y) {
 }
 // x times a whole number n (an amount times n x 10^6, divided by 10^6: exact).
 inline bool monetaire64_scale(std::int64_t& x, std::int64_t n) { return !__builtin_mul_overflow(x, n, &x); }
+// The ten bytes of an amount at p whose low 64 bits are `raw`: a raw count
+// within 64 bits when its top two bytes are the sign of the rest.
+inline bool monetaire64_fits(const void* p, std::int64_t raw) { return bytes::get_i16(p, 8) == (raw < 0 ? -1 : 0); }
+inline bool monetaire64_read(const void* p, std::int64_t& raw) {
+    raw = bytes::get_i64(p);
+    return monetaire64_fits(p, raw);
+}
+// A raw count within 64 bits as an amount's ten bytes at p.
+inline void monetaire64_write(void* p, std::int64_t raw) {
+    bytes::put_u64(p, 0, static_cast<std::uint64_t>(raw));
+    bytes::put_i16(p, 8, raw < 0 ? -1 : 0);
+}
 
 std::int16_t VAL_nMonetaireCompare(const MONETAIRE10& a, const MONETAIRE10& b);
 std::int16_t VAL_nMonetaireCompareEntier(const MONETAIRE10& a, std::int32_t value);

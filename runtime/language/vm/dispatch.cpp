@@ -706,9 +706,7 @@ next_step:
         READ_STEPS(ReadI16, i, get_i16, )
         READ_STEPS(ReadI32, i, get_i32, )
         READ_STEPS(ReadR8, f, get_f64, )
-// Ten bytes that fit 64 bits: the top two the sign of the rest.
-#define CURRENCY_FITS(p, value) (bytes::get_i16(p, 8) == ((value) < 0 ? -1 : 0))
-        READ_STEPS(ReadCurrency, i, get_i64, REFUSE_IF(!CURRENCY_FITS(p, value)))
+        READ_STEPS(ReadCurrency, i, get_i64, REFUSE_IF(!monetaire64_fits(p, value)))
 #define CONSTANT_STEP(name, field, target)                                                         \
     STEP(name) {                                                                                   \
         target(field) = STEP_NOW->k.field;                                                         \
@@ -774,15 +772,11 @@ next_step:
 #define PUT_AS_I16(p, v) bytes::put_i16(p, 0, static_cast<std::int16_t>(v))
 #define PUT_AS_I32(p, v) bytes::put_i32(p, 0, static_cast<std::int32_t>(v))
 #define PUT_AS_R8(p, v) bytes::put_f64(p, 0, v)
-#define PUT_AS_CURRENCY(p, v)                                                                      \
-    bytes::put_u64(p, 0, static_cast<std::uint64_t>(v));                                           \
-    bytes::put_i16(p, 8, (v) < 0 ? -1 : 0)
+#define PUT_AS_CURRENCY(p, v) monetaire64_write(p, v)
 #define OPERAND_I16(y, p) y = bytes::get_i16(p)
 #define OPERAND_I32(y, p) y = bytes::get_i32(p)
 #define OPERAND_R8(y, p) y = bytes::get_f64(p)
-#define OPERAND_CURRENCY(y, p)                                                                     \
-    y = bytes::get_i64(p);                                                                         \
-    REFUSE_IF(!CURRENCY_FITS(p, y))
+#define OPERAND_CURRENCY(y, p) REFUSE_IF(!monetaire64_read(p, y))
 #define WRAP16(v) static_cast<std::int16_t>(static_cast<std::uint16_t>(v))
 #define WRAP32(a, o, b) static_cast<std::int32_t>(static_cast<std::uint32_t>(a) o static_cast<std::uint32_t>(b))
         OPERATOR_STEP(AddI16, i, OPERAND_I16, PUT_AS_I16, x = WRAP16(x + y))
@@ -914,7 +908,6 @@ step_slow:
 #undef OPERAND_I32
 #undef OPERAND_R8
 #undef OPERAND_CURRENCY
-#undef CURRENCY_FITS
 #undef WRAP16
 #undef WRAP32
 #undef STORE_STEPS

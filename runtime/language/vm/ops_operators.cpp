@@ -136,13 +136,11 @@ bool raw64_of(const CELLULEVM& cell, std::uint16_t w, std::int64_t& raw) {
         raw = std::int64_t(w == type::I16 ? cell.i16() : cell.i32()) * kMonetaireOne;
         return true;
     }
-    raw = static_cast<std::int64_t>(bytes::get_u64(cell.b));
-    return bytes::get_i16(cell.b, 8) == (raw < 0 ? -1 : 0);
+    return monetaire64_read(cell.b, raw);
 }
 void set_currency64(CELLULEVM& cell, std::int64_t raw) {
     cell.clear();
-    bytes::put_u64(cell.b, 0, static_cast<std::uint64_t>(raw));
-    bytes::put_i16(cell.b, 8, raw < 0 ? -1 : 0);
+    monetaire64_write(cell.b, raw);
     cell.b[10] = type::Currency;
 }
 // x op y for currency counts within 64 bits (currency.h); false when the

@@ -486,8 +486,16 @@ std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& sta
     }
     if (fs.at.empty())
         fs.at.assign(block.code_size, 0);
-    if (looping)
-        add_loop(fs.steps, loop, next, loop.body == starts[i] ? first : 0);
+    if (looping && loop.body == starts[i]) {
+        // The statement is its loop's whole body: its turns run out of the
+        // run loop, after the RunTurns step.
+        StatementStep turns;
+        turns.code = RunTurns;
+        fs.steps.insert(fs.steps.begin() + static_cast<std::ptrdiff_t>(first), turns);
+        add_loop(fs.steps, loop, next, first + 1);
+    } else if (looping) {
+        add_loop(fs.steps, loop, next, 0);
+    }
     fs.steps[first].room = static_cast<std::uint32_t>((c.deepest() + (by_reference ? 1 : 0)) * sizeof(CELLULEVM));
     fs.at[starts[i]] = static_cast<std::uint32_t>(first * sizeof(StatementStep));
     return j + 1 - i;

@@ -71,6 +71,9 @@ namespace statement {
 //       step's record is followed by one of data (LoopData). When one of
 //       the back-edge's checks fails, the statement is stored and the
 //       back-edge's own instructions run.
+//   RunTurns  the first step of a statement that is its loop's whole body
+//       (the Loop step goes back to the step after it): the run loop runs
+//       the statement's turns by run_statement_turns (statement_turns.h);
 // clang-format off
 #define QX_STATEMENT_READS(X, K) X(ReadI16##K) X(ReadI32##K) X(ReadR8##K) X(ReadCurrency##K)
 #define QX_STATEMENT_OPERATORS(X, K) \
@@ -86,7 +89,7 @@ namespace statement {
     QX_STATEMENT_SLOT_STEPS(X, ) \
     QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known) QX_STATEMENT_STORES(X, Declared) \
     QX_STATEMENT_STORES(X, Looping) QX_STATEMENT_STORES(X, KnownLooping) QX_STATEMENT_STORES(X, DeclaredLooping) \
-    X(LoopI32L) X(LoopI32K) X(LoopI16L) X(LoopI16K) \
+    X(LoopI32L) X(LoopI32K) X(LoopI16L) X(LoopI16K) X(RunTurns) \
     QX_STATEMENT_SLOT_STEPS(X, Acc) QX_STATEMENT_OPERATORS(X, LocalK) QX_STATEMENT_OPERATORS(X, Into) \
     QX_STATEMENT_OPERATORS(X, IntoLooping)
 // clang-format on

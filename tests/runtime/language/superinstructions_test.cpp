@@ -246,7 +246,9 @@ TEST(Superinstructions, StatementStepsByKindOfLocal) {
 
 // A statement that a FOR back-edge follows ends with the back-edge's step,
 // decoded at load: the variable, its step, the limit, the direction, where
-// the loop goes, and whether the body starts with the statement.
+// the loop goes, and whether the body starts with the statement. A statement
+// that is its loop's whole body starts with RunTurns, and its back-edge goes
+// back to the step after it.
 TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
     using namespace statement;
     const std::string locals = ".local I i32\n.local N i32\n.local S i32\n.local H i16\n.local T cur\n";
@@ -260,15 +262,15 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
     };
     const Row rows[] = {
         {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
-         {MulI32LocalK, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 9, 9, 33, 26, true},
+         {RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 9, 9, 33, 26, true},
         {"L:\n PUSHI32 7\n FOR.TEST.I32 I, 0, D\n" + sum + " FOR.STEP.I32 I, -2, L\nD:",
-         {MulI32LocalK, AddI32IntoLooping, LoopI32K}, 0, 0, -2, 7, 11, 11, 35, 28, true},
+         {RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32K}, 0, 0, -2, 7, 11, 11, 35, 28, true},
         // The body starts elsewhere.
         {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n PUSHI16 0\n DROP\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
          {MulI32LocalK, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 13, 9, 37, 30, false},
         {"L:\n PUSHI16 9\n FOR.TEST.I16 H, 1, D\n LD.I16 H\n PUSHI16 2\n ADD\n LD.I16 H\n SUB\n ST.I16 H\n"
          " FOR.STEP.I16 H, 65535, L\nD:",
-         {AddI16LocalK, SubI16IntoLooping, LoopI16K}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
+         {RunTurns, AddI16LocalK, SubI16IntoLooping, LoopI16K}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.body);
@@ -289,7 +291,8 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
         EXPECT_EQ(d.back_edge, r.back_edge);
         EXPECT_EQ(d.to_first != 0, r.to_first);
         if (r.to_first) {
-            EXPECT_EQ(s - d.to_first / sizeof(StatementStep), block->statements.find(r.statement));
+            EXPECT_EQ(block->statements.find(r.statement)->code, RunTurns);
+            EXPECT_EQ(s - d.to_first / sizeof(StatementStep), block->statements.find(r.statement) + 1);
         }
     }
     // A statement followed by anything else stores and goes on; a back-edge

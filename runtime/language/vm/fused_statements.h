@@ -190,8 +190,8 @@ struct FusedStatements {
 // block's stored code, added to the block's statements: the number of
 // instructions it takes, 0 (nothing added) when they make none. A statement
 // that a FOR back-edge follows takes the back-edge as its last step; with
-// `looping_only`, only such a statement of at most two steps is added (one
-// that may replace a shorter form).
+// `looping_only`, only such a statement is added (one that may replace a
+// shorter form), when it is its loop's whole body or of at most two steps.
 std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i,
                            bool looping_only = false);
 

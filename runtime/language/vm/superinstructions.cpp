@@ -165,8 +165,9 @@ void fuse_instructions(CodeBlock& block) {
         // those run in fewer instructions than the statement's steps. One
         // that a FOR back-edge follows takes the back-edge with it, which
         // saves the dispatches of both (and of the statement again when it
-        // starts the loop's body); when its work is at most two steps, it is
-        // taken even where a shorter form starts.
+        // starts the loop's body); when it is the loop's whole body or its
+        // work is at most two steps, it is taken even where a shorter form
+        // starts.
         std::uint8_t f = fuse_statement(block, m.starts(), i, true) ? std::uint8_t(fused::STATEMENT) : m.match(i);
         if (!f && fuse_statement(block, m.starts(), i))
             f = fused::STATEMENT;

@@ -106,15 +106,20 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
         {"T:\n PUSHI32 9\n FOR.TEST.I32 A, 0, D\n FOR.STEP.I32 A, -1, T\nD:", {{11, FOR_LOOP_I32_K}}},
         {"T:\n LD.I16 H\n FOR.TEST.I16 H, 1, D\n FOR.STEP.I16 H, 1, T\nD:", {{9, FOR_LOOP_I16_L}}},
         {"T:\n PUSHI16 4\n FOR.TEST.I16 H, 1, D\n FOR.STEP.I16 H, 1, T\nD:", {{9, FOR_LOOP_I16_K}}},
-        // A statement of two steps before a back-edge is taken with it even
-        // where a shorter form starts; one of three steps is not.
+        // A statement before a back-edge is taken with it even where a
+        // shorter form starts when it is the loop's whole body or of two
+        // steps; one of three steps after which the body starts elsewhere
+        // is not.
         {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n LD.I32 C\n LD.I32 A\n ADD.I32\n ST.I32 C\n FOR.STEP.I32 A, 1, T\nD:",
          {{9, STATEMENT}, {19, FOR_LOOP_I32_L}}},
         {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n LD.I32 A\n PUSHI32 1\n ADD.I32\n ST.I32 C\n FOR.STEP.I32 A, 1, T\nD:",
          {{9, STATEMENT}, {12, K_ST_ADD_I32}, {21, FOR_LOOP_I32_L}}},
         {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n LD.I32 A\n PUSHI32 1\n ADD.I32\n PUSHI32 2\n ADD.I32\n ST.I32 C\n"
          " FOR.STEP.I32 A, 1, T\nD:",
-         {{9, LK_ADD_I32}, {18, K_ST_ADD_I32}, {27, FOR_LOOP_I32_L}}},
+         {{9, STATEMENT}, {18, K_ST_ADD_I32}, {27, FOR_LOOP_I32_L}}},
+        {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n PUSHI16 0\n DROP\n LD.I32 A\n PUSHI32 1\n ADD.I32\n PUSHI32 2\n"
+         " ADD.I32\n ST.I32 C\n FOR.STEP.I32 A, 1, T\nD:",
+         {{13, LK_ADD_I32}, {22, K_ST_ADD_I32}, {31, FOR_LOOP_I32_L}}},
         // A test of another variable, a limit of another width, a step to
         // something else than a test.
         {"T:\n LD.I32 B\n FOR.TEST.I32 C, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {}},

@@ -578,12 +578,28 @@ TEST_F(DispatchTest, ElementStatements) {
         {"u8", "PUSHI16 200", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 100\n ADD\n ASSIGN", "i16 44"},
         {"cur", "PUSHI16 3", update, "cur 8"},
         // Currency by an integer on cells as the instructions have them, by a
-        // real the handler's; 4-byte reals the handler's.
+        // real the handler's.
         {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n LD.I32 K\n MUL\n ASSIGN", "cur 15"},
         {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 7\n SUB\n ASSIGN", "cur -4"},
         {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.R8 X\n SUB\n ASSIGN", "cur 2.5"},
-        {"r4", "PUSHR8 1.5", update, "r4 6.5"},
         {"i16", "PUSHI16 3", update, "i16 8"},
+        // 4-byte reals: by an integer (brought to 4 bytes first: 16777217
+        // is 16777216 there), a 4-byte result narrowed (beyond the range an
+        // infinity, as the operator gives it), by an 8-byte real (an 8-byte
+        // result, whose store beyond the 4-byte range is test mode's error).
+        {"r4", "PUSHR8 1.5", update, "r4 6.5"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 3\n MUL\n ASSIGN", "r4 4.5"},
+        {"r4", "PUSHI32 16777216",
+         " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI32 16777217\n SUB\n ASSIGN", "r4 0"},
+        {"r4", "PUSHR8 3e38", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 2\n MUL\n ASSIGN", "r4 inf"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n LD.R8 X\n MUL\n ASSIGN", "r4 0.75"},
+        {"r4", "PUSHR8 3e38", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHR8 2\n MUL\n ASSIGN", "r4 inf",
+         "error 4221"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n ASSIGN", "r4 0.5"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "r4 5"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e39\n ASSIGN", "r4 inf", "error 4221"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n SUBEQ", "r4 -3.5"},
+        {"r4", "PUSHR8 3e38", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e39\n ADDEQ", "r4 inf"},
         // a[i] = x, += x, -= x.
         {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", "i32 45"},
         {"i32", "PUSHI32 40", " REF A\n LD.I16 H\n IDX.REF2\n PUSHI16 50\n SUBEQ", "i32 -10"},
@@ -605,8 +621,9 @@ TEST_F(DispatchTest, ElementStatements) {
         {"u16", "PUSHI32 65535", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 -1\n MUL\n ASSIGN",
          "i32 1"},
         {"u16", "PUSHI32 65535", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n ASSIGN", "i32 0"},
-        // The handler's: a real added to an integer, a 4-byte real, a value
-        // of another type, an array of texts.
+        // The handler's: a real added to an integer, a value of another
+        // type, an array of texts (a 4-byte real by a real is the fused
+        // form's).
         {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 2\n ADDEQ", "i32 42"},
         {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 0.25\n ADDEQ", "r4 1.75"},
         {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "r8 5"},
@@ -632,6 +649,20 @@ TEST_F(DispatchTest, ElementStatements) {
              " LD.I32 K\n ADD\n ASSIGN", "i32 45"},
     };
     check_both_modes(rows, elem);
+    // Arrays of two element types: a 4-byte result stored into an element
+    // of another type is the assignment's conversion.
+    const Case mixed[] = {
+        {".local A i16[3]\n.local B r4[3]\n REF B\n PUSHI16 2\n IDX.REF\n PUSHR8 2.75\n ASSIGN\n"
+         " REF A\n PUSHI16 1\n IDX.REF\n REF B\n PUSHI16 2\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN\n"
+         " REF A\n PUSHI16 1\n IDX.VAL", "i16 3"},
+        {".local A r8[3]\n.local B r4[3]\n REF B\n PUSHI16 2\n IDX.REF\n PUSHR8 2.75\n ASSIGN\n"
+         " REF A\n PUSHI16 1\n IDX.REF\n REF B\n PUSHI16 2\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN\n"
+         " REF A\n PUSHI16 1\n IDX.VAL", "r8 3.75"},
+        {".local A cur[3]\n.local B r4[3]\n REF B\n PUSHI16 2\n IDX.REF\n PUSHR8 2.75\n ASSIGN\n"
+         " REF A\n PUSHI16 1\n IDX.REF\n REF B\n PUSHI16 2\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN\n"
+         " REF A\n PUSHI16 1\n IDX.VAL", "cur 3.75"},
+    };
+    check(mixed);
 }
 
 // Subscripts of arrays of two and three dimensions: the first subscript

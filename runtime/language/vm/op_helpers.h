@@ -316,13 +316,22 @@ inline bool stored_plain_number(const std::uint8_t* p, std::uint8_t t, PlainNumb
         return false;
     }
 }
+// A number into a currency variable at p as the assignment converts it (an
+// integer exactly, a real rounded at the sixth decimal), and += or -= of it
+// on one; false, with nothing changed, when the amount or the result does
+// not fit (the general path's error).
+bool store_currency(std::uint8_t* p, const PlainNumber& n);
+bool currency_compound(std::uint8_t* p, const PlainNumber& n, bool add);
+
 // plain_store for a PlainNumber: into storage of exactly its type, or of a
 // byte from a 16-bit integer (its low byte), of an unsigned 16-bit integer
 // from a 16 or 32-bit one (its low 16 bits) or of a 4-byte real from an
 // integer or a real (narrowed; in test mode an 8-byte real beyond the 4-byte
-// range is the conversion's error, left to it), as the assignment converts
-// them.
+// range is the conversion's error, left to it) or of currency, as the
+// assignment converts them.
 inline bool store_plain_number(std::uint8_t* p, std::uint16_t t, const PlainNumber& n) {
+    if (t == type::Currency)
+        return store_currency(p, n);
     if (t == type::U8 && n.type == type::I16) {
         p[0] = static_cast<std::uint8_t>(n.i);
         return true;
@@ -377,9 +386,12 @@ inline bool add_to_integer(std::uint8_t* p, std::uint16_t T, std::uint32_t y) {
 }
 // The common += and -= on a variable of type word T: an integer on an
 // integer variable, a real on an 8-byte real, an integer or a real on a
-// 4-byte real (the amount as an 8-byte real, the sum narrowed). False, with
-// nothing changed, where the general compound assignment must run.
+// 4-byte real (the amount as an 8-byte real, the sum narrowed), either on
+// currency (currency_compound). False, with nothing changed, where the
+// general compound assignment must run.
 inline bool plain_compound(std::uint8_t* p, std::uint16_t T, const PlainNumber& value, bool add) {
+    if (T == type::Currency)
+        return currency_compound(p, value, add);
     if (T == type::R4) {
         const double y = is_real(value) ? value.f : static_cast<double>(value.i);
         bytes::put_f32(p, 0, narrow_to_float(double(bytes::get_f32(p)) + (add ? y : -y)));

@@ -600,6 +600,22 @@ TEST_F(DispatchTest, ElementStatements) {
         {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e39\n ASSIGN", "r4 inf", "error 4221"},
         {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n SUBEQ", "r4 -3.5"},
         {"r4", "PUSHR8 3e38", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e39\n ADDEQ", "r4 inf"},
+        // Currency set or changed by an integer (exactly) or a real (rounded
+        // at the sixth decimal), within 64 bits and beyond, and past the
+        // largest amount (the conversion's or the operation's error).
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "cur 5"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n ASSIGN", "cur 0.5"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 -2.0000004\n ASSIGN", "cur -2"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e30\n ASSIGN", "error 2722"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", "cur 8"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I16 H\n IDX.REF\n PUSHI16 -7\n SUBEQ", "cur 10"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n SUBEQ", "cur 2.5"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e30\n ADDEQ", "error 2722"},
+        {"cur", "PUSHSTR \"500000000000000000\"", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e17\n ADDEQ",
+         "cur 600000000000000000"},
+        {"cur", "PUSHSTR \"500000000000000000\"",
+         " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e17\n ADDEQ\n REF A\n LD.I32 I\n IDX.REF\n PUSHR8 5e16\n ADDEQ",
+         "error 2722"},
         // a[i] = x, += x, -= x.
         {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", "i32 45"},
         {"i32", "PUSHI32 40", " REF A\n LD.I16 H\n IDX.REF2\n PUSHI16 50\n SUBEQ", "i32 -10"},

@@ -108,27 +108,12 @@ bool typed_form(std::uint8_t t, Form form, std::uint16_t x) {
     return x == type::I16;
 }
 
-// The element type of a local declared as an array of `rank` dimensions of
-// 16-bit or 32-bit integers or 8-byte reals of at most 65535 bytes, with what
-// the typed form checks of it in `declared`; 0 for any other.
+// The element type of a local declared as an array for the typed forms:
+// 16-bit or 32-bit integers or 8-byte reals (declared_number_array); 0 for
+// any other.
 std::uint8_t declared_array(const CodeBlock& b, std::int16_t local, std::uint8_t rank, ElementArray& declared) {
-    if (local < 0 || static_cast<std::size_t>(local) >= b.locals.size())
-        return 0;
-    const TypeDescriptor& d = b.locals[static_cast<std::size_t>(local)].desc;
-    const std::uint8_t t = d.base();
-    std::uint64_t whole = kTypeSize[t];
-    for (std::uint8_t q = 0; q < rank; ++q)
-        whole *= d.dims[q];
-    if (d.ext || d.dim_count() != rank || (t != type::I16 && t != type::I32 && t != type::R8) || whole > 65535)
-        return 0;
-    declared.desc = element::descriptor_bytes(d);
-    declared.third = d.dims[2];
-    for (std::uint8_t q = 0; q < rank; ++q) {
-        declared.bound[q] = d.dims[q] < 32767 ? d.dims[q] : 32767;
-        declared.dims[q] = d.dims[q];
-    }
-    declared.whole = static_cast<std::uint16_t>(whole);
-    return t;
+    const std::uint8_t t = declared_number_array(b, local, rank, declared);
+    return t == type::I16 || t == type::I32 || t == type::R8 ? t : 0;
 }
 
 // Whether a local operand is declared with a type word its read takes (a
@@ -242,6 +227,26 @@ bool decode_statement(const CodeBlock& block, std::size_t offset, ElementStateme
 }
 
 } // namespace
+
+std::uint8_t declared_number_array(const CodeBlock& b, std::int16_t local, std::uint8_t rank, ElementArray& declared) {
+    if (local < 0 || static_cast<std::size_t>(local) >= b.locals.size())
+        return 0;
+    const TypeDescriptor& d = b.locals[static_cast<std::size_t>(local)].desc;
+    const std::uint8_t t = d.base();
+    std::uint64_t whole = kTypeSize[t];
+    for (std::uint8_t q = 0; q < rank; ++q)
+        whole *= d.dims[q];
+    if (d.ext || d.dim_count() != rank || t < type::U8 || t > type::Currency || whole > 65535)
+        return 0;
+    declared.desc = element::descriptor_bytes(d);
+    declared.third = d.dims[2];
+    for (std::uint8_t q = 0; q < rank; ++q) {
+        declared.bound[q] = d.dims[q] < 32767 ? d.dims[q] : 32767;
+        declared.dims[q] = d.dims[q];
+    }
+    declared.whole = static_cast<std::uint16_t>(whole);
+    return t;
+}
 
 std::uint8_t element_statement_at(const CodeBlock& block, std::size_t offset) {
     ElementStatement s;

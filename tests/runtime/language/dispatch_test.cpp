@@ -852,6 +852,86 @@ TEST_F(DispatchTest, ElementStatementsOnParameters) {
     check(cases, callees);
 }
 
+// Element reads inside the fused expression statements (T = T + A[I],
+// S = A[I] * K, alone and in a loop) against the instructions one at a
+// time, and each case a read leaves to them.
+TEST_F(DispatchTest, ElementReadsInStatements) {
+    // A of `t`[3] with A[2] and A[3] set by `set`, M an i32[3,2], locals
+    // I = 2, H = 3, K = 5 and the sums TI, TH, TR, TC, then `code`.
+    auto reads = [](const char* t, const char* set, const std::string& code) {
+        return std::string(".local A ") + t +
+               "[3]\n.local M i32[3,2]\n.local I i32\n.local H i16\n.local K i32\n.local TI i32\n.local TH i16\n"
+               ".local TR r8\n.local TC cur\n PUSHI32 2\n ST.I32 I\n PUSHI16 3\n ST.I16 H\n PUSHI32 5\n ST.I32 K\n"
+               " REF A\n PUSHI16 2\n IDX.REF\n " + set + "\n ASSIGN\n REF A\n PUSHI16 3\n IDX.REF\n " + set +
+               "\n ASSIGN\n" + code;
+    };
+    const std::string sum_ti = " REF TI\n VAL TI\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI";
+    const std::string loop = " PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 3\n FOR.TEST.I32 I, 1, D\n REF TI\n VAL TI\n REF A\n"
+                             " LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n LD.I32 TI";
+    const ArrayRow rows[] = {
+        {"i32", "PUSHI32 40", sum_ti, "i32 40"},
+        {"i32", "PUSHI32 40", loop, "i32 80"},
+        // The typed store's form, a 16-bit subscript; a statement that
+        // starts with the read; the read on the right of a difference; two
+        // reads.
+        {"i32", "PUSHI32 40", " LD.I32 TI\n REF A\n LD.I16 H\n IDX.VAL2\n ADD.I32\n ST.I32 TI\n LD.I32 TI", "i32 40"},
+        {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n MUL\n ST.I32 TI\n LD.I32 TI", "i32 200"},
+        {"i32", "PUSHI32 40", " REF TI\n LD.I32 K\n REF A\n LD.I32 I\n IDX.VAL\n SUB\n ASSIGN\n LD.I32 TI", "i32 -35"},
+        {"i32", "PUSHI32 40", " REF TI\n REF A\n LD.I32 I\n IDX.VAL\n REF A\n LD.I16 H\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI",
+         "i32 80"},
+        {"i32", "PUSHI32 2147483647", " REF TI\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI32 1\n ADD\n ASSIGN\n LD.I32 TI",
+         "i32 -2147483648"},
+        // 16-bit elements wrap; a product beyond 16 bits widens (the
+        // instructions').
+        {"i16", "PUSHI16 32767", " REF TH\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN\n LD.I16 TH", "i16 -32768"},
+        {"i16", "PUSHI16 7", " REF TH\n VAL TH\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.I16 TH", "i16 7"},
+        {"i16", "PUSHI16 300", " REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 300\n MUL\n ST.I32 TI\n LD.I32 TI", "i32 90000"},
+        {"r8", "PUSHR8 1.5", " REF TR\n VAL TR\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.R8 TR", "r8 1.5"},
+        {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.VAL\n PUSHR8 0.5\n MUL.R8\n ST.8 TR\n LD.R8 TR", "r8 0.75"},
+        // Currency within 64 bits; beyond them the instructions' sum.
+        {"cur", "PUSHI16 3", " REF TC\n VAL TC\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n VAL TC", "cur 3"},
+        {"cur", "PUSHI16 3", " REF TC\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 2\n MUL\n ASSIGN\n VAL TC", "cur 6"},
+        {"cur", "PUSHSTR \"500000000000000000\"", " REF TC\n VAL TC\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n VAL TC",
+         "cur 500000000000000000"},
+        // Out of bounds on either side; a 32-bit subscript beyond 16 bits
+        // (cut to 2 outside test mode).
+        {"i32", "PUSHI32 40", " PUSHI32 4\n ST.I32 I\n" + sum_ti, "error 2709"},
+        {"i32", "PUSHI32 40", " PUSHI32 0\n ST.I32 I\n" + sum_ti, "error 2709"},
+        {"i32", "PUSHI32 40", " PUSHI32 65538\n ST.I32 I\n" + sum_ti, "i32 40", "error 4221"},
+        // A subscript local of another type, elements of other types, a
+        // scalar subscripted, a row where one value is expected.
+        {"i32", "PUSHI32 40", " REF TI\n VAL TI\n REF A\n LD.I32 H\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI", "error 2713"},
+        {"u8", "PUSHI16 200", sum_ti, "i32 200"},
+        {"r4", "PUSHR8 2.5", sum_ti, "i32 2"},
+        {"i32", "PUSHI32 40", " REF TI\n VAL TI\n REF K\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI", "error 2708"},
+        {"i32", "PUSHI32 40", " REF TI\n VAL TI\n REF M\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI", "error 2707"},
+    };
+    check_both_modes(rows, reads);
+    // S(A) sums A[1..3] with A declared i32[3]&, G(A, J) gives A[J] * 2 with
+    // J a parameter: arrays as declared, larger, smaller (past its bound),
+    // of another element type.
+    const std::string callees =
+        ".proc S\n .param A i32[3]&\n .local I i32\n .local T i32\n PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 3\n"
+        " FOR.TEST.I32 I, 1, D\n REF T\n VAL T\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n"
+        " LD.I32 T\n RETVAL\n END\n.end\n"
+        ".proc G\n .param A i32[3]&\n .param J i32\n .local T i32\n REF A\n LD.I32 J\n IDX.VAL\n PUSHI32 2\n MUL\n"
+        " ST.I32 T\n LD.I32 T\n RETVAL\n END\n.end\n";
+    auto call = [](const char* t, const char* proc, const char* args) {
+        return std::string(".byname ") + proc + " nostore\n.local B " + t +
+               "\n REF B\n PUSHI16 1\n IDX.REF\n PUSHI32 4\n ASSIGN\n REF B\n PUSHI16 2\n IDX.REF\n PUSHI32 40\n ASSIGN\n"
+               " RES.RESERVE\n REF B\n " + args + "\n CALLN " + proc + (std::string(args).empty() ? ", 1" : ", 2");
+    };
+    const std::string bodies[] = {
+        call("i32[3]", "S", ""),        call("i32[5]", "S", ""),           call("i32[2]", "S", ""),
+        call("i16[3]", "S", ""),        call("i32[3]", "G", "PUSHI32 2"), call("i32[3]", "G", "PUSHI32 4"),
+    };
+    const Case cases[] = {
+        {bodies[0].c_str(), "i32 44"},     {bodies[1].c_str(), "i32 44"}, {bodies[2].c_str(), "error 2709"},
+        {bodies[3].c_str(), "i32 44"},     {bodies[4].c_str(), "i32 80"}, {bodies[5].c_str(), "error 2709"},
+    };
+    check(cases, callees);
+}
+
 // S = S + K and S = S + T: appended in place by the run loop, joined and
 // assigned one instruction at a time; the limit, locals of another type and
 // locals named by nothing fall back to the instructions.

@@ -244,6 +244,55 @@ TEST(Superinstructions, StatementStepsByKindOfLocal) {
     }
 }
 
+// An element read REF a; LD.I32 i (or LD.I16); IDX.VAL is one step of a
+// statement when the array is declared of one dimension of 16 or 32-bit
+// integers, 8-byte reals or currency and the subscript a local the block
+// declares; a statement may start with one, and a sum's other operand,
+// read first, becomes the operator's own (T = T + A[I]: the element read,
+// then the sum stored into T). Any other is not compiled.
+TEST(Superinstructions, ElementReadsInStatements) {
+    using namespace statement;
+    const std::string locals = ".local T i32\n.local C cur\n.local I i32\n.local H i16\n.local K i32\n.local A i32[3]\n"
+                               ".local Q cur[3]\n.local U u8[3]\n.local M i32[3,2]\n";
+    const std::string sum = " REF T\n VAL T\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN";
+    struct Case {
+        std::string body;
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        {locals + sum, {ReadElementI32Acc, AddI32Into}},
+        {locals + " REF T\n VAL T\n REF A\n LD.I32 I\n IDX.VAL\n SUB\n ASSIGN",
+         {ReadI32DeclaredAcc, ReadElementI32, SubI32Acc, StoreI32Known}},
+        {locals + " REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n MUL\n ST.I32 T", {ReadElementI32Acc, MulI32LAcc, StoreI32Declared}},
+        {locals + " REF C\n VAL C\n REF Q\n LD.I16 H\n IDX.VAL2\n ADD\n ASSIGN",
+         {ReadElementCurrencyAcc, AddCurrencyInto}},
+        {locals + " REF T\n VAL T\n REF U\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN", {}},
+        {locals + " REF T\n VAL T\n REF M\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN", {}},
+        {locals + " REF T\n VAL T\n REF A\n LD.I32 H\n IDX.VAL\n ADD\n ASSIGN", {}},
+        {locals + " REF T\n VAL T\n REF A\n PUSHI16 2\n IDX.VAL\n ADD\n ASSIGN", {}},
+        {".param J i32\n" + locals + " REF T\n VAL T\n REF A\n LD.I32 J\n IDX.VAL\n ADD\n ASSIGN", {}},
+        {".param P i32[3]&\n" + locals + " REF T\n VAL T\n REF P\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN",
+         {ReadElementI32Acc, AddI32Into}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.body);
+        EXPECT_EQ(statement_steps(k.body), k.steps);
+    }
+    // An array the block declares is checked by its binding alone; a
+    // parameter's against the descriptor it is declared with.
+    for (const char* array : {"A", "P"}) {
+        const auto block = loaded(".param P i32[3]&\n" + locals, std::string(" REF T\n VAL T\n REF ") + array +
+                                                                    "\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN");
+        ASSERT_TRUE(block);
+        const StatementStep* s = block->statements.find(0);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->code, ReadElementI32Acc);
+        EXPECT_EQ(s->types != 0, std::string(array) == "P") << array;
+        EXPECT_EQ(ElementRead::bound_of(static_cast<std::uint64_t>(s->k.i)), 3u);
+        EXPECT_EQ(ElementRead::whole_of(static_cast<std::uint64_t>(s->k.i)), 12u);
+    }
+}
+
 // A statement that a FOR back-edge follows ends with the back-edge's step,
 // decoded at load: the variable, its step, the limit, the direction, where
 // the loop goes, and whether the body starts with the statement.

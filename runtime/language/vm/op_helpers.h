@@ -163,10 +163,9 @@ inline std::uint8_t* plain_element_at(std::uint64_t at, std::uint32_t count, std
         return nullptr;
     return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(at + size * (static_cast<std::uint32_t>(n) - 1u)));
 }
-// The storage of element n (from 1) of the array, read by value or by
-// reference.
-template <bool ByValue> inline std::uint8_t* plain_element(const PlainArray& array, std::int32_t n) {
-    constexpr std::uint32_t kTypes = element_types(ByValue);
+// The storage of element n (from 1) of the array, its element type one of
+// kTypes (bits by type code).
+template <std::uint32_t kTypes> inline std::uint8_t* plain_element_of(const PlainArray& array, std::int32_t n) {
     // One dimension, by reference, no dynamic reference, a number: the type
     // and dynamic-reference bytes as one word, less the base type, are
     // exactly those of one dimension by reference.
@@ -175,6 +174,11 @@ template <bool ByValue> inline std::uint8_t* plain_element(const PlainArray& arr
     if ((w ^ base) != (type::ByRef | (1 << type::DimShift)) || !((kTypes >> base) & 1))
         return nullptr;
     return plain_element_at(array.at, array.count, kTypeSize[base], n);
+}
+// The storage of element n (from 1) of the array, read by value or by
+// reference.
+template <bool ByValue> inline std::uint8_t* plain_element(const PlainArray& array, std::int32_t n) {
+    return plain_element_of<element_types(ByValue)>(array, n);
 }
 // What the subscript leaves in `out`: the element's value, or a reference.
 template <bool ByValue> inline void set_element(CELLULEVM& out, const PlainArray& array, const std::uint8_t* element) {

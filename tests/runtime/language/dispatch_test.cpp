@@ -542,13 +542,18 @@ TEST_F(DispatchTest, ElementStatements) {
     // H = 2, K = 5, X = 0.5, then `code`, then A[2] read.
     auto elem = [](const char* t, const char* set, const std::string& code) {
         return std::string(".local A ") + t + "[3]\n.local B " + t +
-               "[3]\n.local I i32\n.local H i16\n.local K i32\n.local X r8\n"
+               "[3]\n.local I i32\n.local H i16\n.local K i32\n.local X r8\n.local S str\n"
                " PUSHI32 2\n ST.I32 I\n PUSHI16 2\n ST.I16 H\n PUSHI32 5\n ST.I32 K\n PUSHR8 0.5\n ST.8 X\n"
+               " PUSHSTR \"de\"\n ST.STR S\n"
                " REF A\n PUSHI16 2\n IDX.REF\n " +
                set + "\n ASSIGN\n REF B\n PUSHI32 3\n IDX.REF2\n " + set + "\n ASSIGN\n" + code +
                "\n REF A\n PUSHI16 2\n IDX.VAL";
     };
     const std::string update = " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN";
+    // A[I] = A[I] + the text local `t`.
+    auto update_text = [](const char* t) {
+        return std::string(" REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.STR ") + t + "\n ADD\n ASSIGN";
+    };
     const ArrayRow rows[] = {
         // a[i] = a[i] + k, and the same twice.
         {"i32", "PUSHI32 40", update, "i32 45"},
@@ -645,6 +650,27 @@ TEST_F(DispatchTest, ElementStatements) {
         {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "r8 5"},
         {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "str \"5\""},
         {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", "str \"a5\""},
+        {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n PUSHSTR \"7\"\n ADDEQ", "i32 47"},
+        // A text appended to an element of texts in place: a constant, a
+        // text local, to an empty element; a local of another type (the
+        // handler's error); joined from another element, set (the
+        // instructions'); past the limit (the join's error).
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n PUSHSTR \"bc\"\n ADDEQ", "str \"abc\""},
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHSTR \"bc\"\n ADD\n ASSIGN",
+         "str \"abc\""},
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I16 H\n IDX.REF\n LD.STR S\n ADDEQ\n" + update_text("S"), "str \"adede\""},
+        {"str", "PUSHSTR \"a\"",
+         " REF A\n PUSHI16 1\n IDX.REF\n PUSHSTR \"q\"\n ADDEQ\n REF A\n PUSHI16 1\n IDX.REF\n PUSHSTR \"\"\n ADDEQ\n"
+         " REF A\n LD.I32 I\n IDX.REF\n REF A\n PUSHI16 1\n IDX.VAL\n ASSIGN",
+         "str \"q\""},
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n LD.STR X\n ADDEQ", "error 2713"},
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n PUSHSTR \"x\"\n ADD\n ASSIGN",
+         "str \"ax\""},
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n PUSHSTR \"x\"\n ASSIGN", "str \"x\""},
+        {"str", "PUSHSTR \"a\"",
+         " PUSHI32 1\n ST.I32 K\nL:\n PUSHI32 300\n FOR.TEST.I32 K, 1, D\n REF A\n LD.I32 I\n IDX.REF\n PUSHSTR \"" +
+             std::string(250, 'k') + "\"\n ADDEQ\n FOR.STEP.I32 K, 1, L\nD:",
+         "error 4486"},
         // Out of bounds: the target, the source, a constant; a 32-bit index
         // beyond 16 bits (cut to 2 outside test mode).
         {"i32", "PUSHI32 40", " REF A\n PUSHI32 4\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", "error 2709"},

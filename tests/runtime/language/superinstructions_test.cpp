@@ -356,7 +356,7 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
     using Form = ElementStatement::Form;
     const std::string locals = ".param Q i32[3]&\n.param P i32\n.local A i32[3]\n.local B i32[3]\n.local W i16[3]\n"
                                ".local R r8[3]\n.local U u8[3]\n.local I i32\n.local H i16\n.local K i32\n.local X r8\n"
-                               ".local F r4\n.local M i32[3,4]\n";
+                               ".local F r4\n.local M i32[3,4]\n.local T str[3]\n.local S str\n";
     // The typed form checks every local's descriptor, or (Own) only the
     // binding of locals the block declares itself; on arrays of several
     // dimensions (Dimensions), every descriptor whole.
@@ -414,6 +414,11 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
         {" REF M\n LD.I32 I\n IDX.REF\n PUSHI32 1\n ASSIGN", Form::Assign, false, 13, General},
         {ai + " REF M\n LD.I32 I\n IDX.REF\n LD.I32 K\n IDX.VAL\n PUSHI32 1\n ADD\n ASSIGN", Form::Add, false, 25,
          General},
+        // A text appended to an element of texts.
+        {" REF T\n LD.I32 I\n IDX.REF\n PUSHSTR \"ab\"\n ADDEQ", Form::AddTo, false, 11, General},
+        {" REF T\n LD.I32 I\n IDX.REF\n LD.STR S\n ADDEQ", Form::AddTo, false, 11, General},
+        {" REF T\n LD.I32 I\n IDX.REF\n REF T\n LD.I32 I\n IDX.VAL\n PUSHSTR \"ab\"\n ADD\n ASSIGN", Form::Add, true,
+         19, General},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.body);
@@ -432,6 +437,21 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
                   r.typed);
         EXPECT_EQ(ElementStatements::length_of(block->elements.at[0]), r.length);
         EXPECT_FALSE(block->elements.find(1));
+    }
+    // A text is only appended to an element of texts by += or a[i] = a[i] +
+    // t: set, joined from another element, or given to an element of
+    // numbers, the subscript's fused form and the instructions.
+    const std::string declined[] = {
+        " REF T\n LD.I32 I\n IDX.REF\n PUSHSTR \"ab\"\n ASSIGN",
+        " REF T\n LD.I32 I\n IDX.REF\n REF T\n LD.I32 K\n IDX.VAL\n PUSHSTR \"ab\"\n ADD\n ASSIGN",
+        " REF A\n LD.I32 I\n IDX.REF\n PUSHSTR \"7\"\n ADDEQ",
+    };
+    for (const std::string& body : declined) {
+        SCOPED_TRACE(body);
+        const auto block = loaded(locals, body);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->run[0], fused::REF_IDX_REF);
+        EXPECT_FALSE(block->elements.find(0));
     }
 }
 

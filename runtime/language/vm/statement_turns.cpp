@@ -1,6 +1,7 @@
 #include "language/vm/statement_turns.h"
 
 #include "language/values/currency.h"
+#include "language/vm/element_statements.h"
 #include "language/vm/fused_statements.h"
 #include "language/vm/procedure.h"
 #include "language/vm/statement_step_dispatch.h"

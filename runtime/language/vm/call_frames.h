@@ -31,7 +31,7 @@ constexpr std::size_t kFrameCost = 48;
 // Marks the running activation's record `v` as owning the string it holds.
 inline void own_string(VMCONTEXTE* ctx, VARIABLEVM& v) {
     v.flags |= varflag::OwnsString;
-    ctx->locals.owns_strings = true;
+    ctx->locals.frees_strings = true;
 }
 
 // The members an activation binds (descriptor, value, slot, flags) lie in
@@ -46,21 +46,24 @@ inline void rebind_as_compiled(VARIABLEVM& to, const VARIABLEVM& compiled) {
                 reinterpret_cast<const std::uint8_t*>(&compiled) + kBindingAt, sizeof(VARIABLEVM) - kBindingAt);
 }
 
-// Binds parameter p to its argument cell.
-inline void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int frame_mode) {
-    if (cell.by_ref() || cell.base() == type::Object) {
-        v.value = cell.ptr();
-    } else {
-        v.value = cell.value();
-        if (cell.type_word() == type::DynString)
-            take_text_argument(ctx, v, cell);
-    }
+// Binds the record of a parameter to its argument cell: to the value the
+// cell refers to (a reference or an object), otherwise to the cell itself.
+inline void bind_argument(VARIABLEVM& v, CELLULEVM& cell) {
+    v.value = cell.by_ref() || cell.base() == type::Object ? cell.ptr() : cell.value();
     // The cell's descriptor as it is, less the reference bit (and the
     // dimensions of a value that has none).
     v.desc = cell.desc();
     v.desc.type &= static_cast<std::uint8_t>(~type::ByRef);
     if (!v.desc.dim_count())
         v.desc.dims[0] = v.desc.dims[1] = v.desc.dims[2] = 0;
+}
+
+// Binds parameter p to its argument cell: a text by value becomes the
+// parameter's own string, and frame mode 2 publishes the parameter.
+inline void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int frame_mode) {
+    bind_argument(v, cell);
+    if (cell.type_word() == type::DynString)
+        take_text_argument(ctx, v, cell);
     if (frame_mode == 2)
         VM_vPublieVariable(ctx, v);
 }
@@ -70,7 +73,9 @@ inline void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int 
 inline ResolvedCall* kept_call(VMCONTEXTE* ctx, std::size_t local) {
     CodeBlock* running = ctx->procedure;
     // The block's calls are sized to its records at load (record_count).
-    if (!running || ctx->code_base != running->run_code() || local >= running->record_count)
+    // A block with records was loaded: its code runs from its run copy,
+    // whose record indexes were checked at load.
+    if (!running || ctx->code_base != running->run.data())
         return nullptr;
     return &running->resolved_calls[local];
 }
@@ -80,15 +85,17 @@ inline bool still_current(const ResolvedCall& kept, const VMCONTEXTE* ctx) {
            kept.object == ctx->current_object;
 }
 
-// A new copy of a block's records, as compiled.
-[[gnu::noinline]] VARIABLEVM* new_copy(const CodeBlock* block);
+// A new copy of a block's records, as compiled, counted among its copies.
+[[gnu::noinline]] VARIABLEVM* new_copy(CodeBlock* block);
 
 // The records of a new activation of a block that has some (`out` empty):
 // a copy the block keeps from an ended activation, or a new one. Answers
 // whether they are the compiled records already (just made); a reused
-// copy still holds what its last activation bound.
+// copy still holds what its last activation bound. The activation's end
+// looks for strings to free unless its block has no local of its own.
 inline bool take_records(CodeBlock* block, LocalsDesc& out) {
     out.count = block->record_count;
+    out.frees_strings = !block->direct_call();
     if (block->spare_count) [[likely]] {
         out.records = block->spare_copies[--block->spare_count];
         return false;
@@ -97,18 +104,21 @@ inline bool take_records(CodeBlock* block, LocalsDesc& out) {
     return true;
 }
 
-// The end of an activation: the count goes down, and its copy goes back to
-// its block while the block has room and the copy the block's record
-// count. `locals` shows nothing the caller may use afterwards.
+// The end of an activation: its copy goes back to its block while the
+// block has room and the copy the block's record count, and is freed
+// otherwise (the activation count follows: CodeBlock::activations).
+// `locals` shows nothing the caller may use afterwards.
 inline void give_back_records(CodeBlock* block, const LocalsDesc& locals) {
     if (!locals.records)
         return;
-    if (block && block->activations != header::Uncounted && block->activations > 0)
-        --block->activations;
-    if (block && block->spare_count < CodeBlock::kSpareCopies && locals.count == block->record_count)
-        block->spare_copies[block->spare_count++] = locals.records;
-    else
-        delete[] locals.records;
+    if (block) {
+        if (block->spare_count < CodeBlock::kSpareCopies && locals.count == block->record_count) [[likely]] {
+            block->spare_copies[block->spare_count++] = locals.records;
+            return;
+        }
+        --block->copies;
+    }
+    delete[] locals.records;
 }
 
 // Frees the strings that an activation's locals own.
@@ -126,11 +136,6 @@ inline void free_local_strings(LocalsDesc& locals) {
     }
 }
 
-inline void count_activation(CodeBlock* block) {
-    if (block->activations != header::Uncounted)
-        ++block->activations;
-}
-
 // A name resolved on use starts unbound, but for the types whose record
 // holds no storage (its compiled value stays).
 inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage || t == type::TempAuto; }
@@ -139,10 +144,11 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 // the running one, its locals not made yet: the arguments (the cells below
 // `sp`, the stack's top) become the storage of the parameters; the caller
 // resumes at `return_ip`. `fitted`: the caller found room for the frame
-// already (VMCONTEXTE::cs_fits).
+// already (VMCONTEXTE::cs_fits); `locals`: the callee's records, when the
+// caller bound them already.
 [[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count,
                                                std::uint32_t object, const std::uint8_t* return_ip, CELLULEVM* sp,
-                                               bool fitted = false) {
+                                               bool fitted = false, const LocalsDesc& locals = {}) {
     void* at = fitted ? ctx->cs_push_fitted(CallEntry::Frame, sizeof(Frame), kFrameCost)
                       : ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost);
     // Written in place: the caller's state as one block, nothing cleared
@@ -159,7 +165,7 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     ctx->ip = block->run_code();
     ctx->code_base = ctx->ip;
     ctx->name_base = block->names;
-    ctx->locals = {};
+    ctx->locals = locals;
     ctx->procedure = block;
     ctx->frame_link = ctx->cs_used;
     ctx->exit_running = 0;
@@ -187,7 +193,7 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     ctx->drop_to(f.sp - f.argument_count);
     // A block called directly has no local of its own: only a parameter
     // that took its string owns one.
-    if (ctx->locals.owns_strings || !block || !block->direct_call())
+    if (ctx->locals.frees_strings)
         free_local_strings(ctx->locals);
     if (ctx->reserve_marked)
         MEM_pLibereJusquMarque(ctx->reserve);
@@ -201,15 +207,6 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     ctx->result_target = ctx->pop_result_target();
     if (unwind)
         VM_nTraiteErreur(ctx, 1);
-}
-
-// The records a direct call of `block` binds: the copy the block keeps
-// from an ended activation (a new one kept there first when none is left),
-// still the block's until the call takes it.
-inline VARIABLEVM* spare_records(CodeBlock* block) {
-    if (!block->spare_count) [[unlikely]]
-        block->spare_copies[block->spare_count++] = new_copy(block);
-    return block->spare_copies[block->spare_count - 1];
 }
 
 // The common CALLN: the procedure that the running block's record `local`
@@ -232,32 +229,29 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
         !ctx->fits_below_guards(sizeof(Frame), kFrameCost, sp) || DBG_bSurveille())
         return false;
     LocalsDesc locals;
-    if (block->record_count) {
-        // Each record written once, in the block's spare copy, which the
-        // call takes only once every argument was found fit: a name as
-        // compiled (unbound), a parameter bound to its argument. A text by
-        // value becomes the parameter's own copy: the general path.
-        VARIABLEVM* const records = spare_records(block);
-        CELLULEVM* arg = sp - argument_count;
+    if (const std::uint16_t count = block->record_count) {
+        // The block's spare copy (a new one when none is left), made as
+        // compiled again (a name unbound), then each parameter bound to its
+        // argument. A text by value would become the parameter's own copy:
+        // the general path, the copy given back to the block.
+        VARIABLEVM* const records =
+            block->spare_count ? block->spare_copies[--block->spare_count] : new_copy(block);
         const VARIABLEVM* from = block->locals.data();
         VARIABLEVM* to = records;
-        for (VARIABLEVM* const last = to + block->record_count; to != last; ++from, ++to) {
-            if (from->flags & varflag::Resolve) {
-                rebind_as_compiled(*to, *from);
-                continue;
-            }
-            if (arg->type_word() == type::DynString)
+        do
+            rebind_as_compiled(*to++, *from++);
+        while (to != records + count);
+        CELLULEVM* arg = sp - argument_count;
+        for (const std::uint16_t* parameter = block->direct_parameters.data(); arg != sp; ++arg, ++parameter) {
+            if (arg->type_word() == type::DynString) [[unlikely]] {
+                block->spare_copies[block->spare_count++] = records;
                 return false;
-            to->file_slot = from->file_slot;
-            to->flags = from->flags;
-            bind_parameter(ctx, *to, *arg++, 0);
+            }
+            bind_argument(records[*parameter], *arg);
         }
-        --block->spare_count;
-        count_activation(block);
-        locals = {records, block->record_count, false};
+        locals = {records, count, false};
     }
-    enter_frame(ctx, block, 0, argument_count, 0, return_ip, sp, true);
-    ctx->locals = locals;
+    enter_frame(ctx, block, 0, argument_count, 0, return_ip, sp, true, locals);
     return true;
 }
 
@@ -270,10 +264,12 @@ inline bool direct_return(VMCONTEXTE* ctx, CELLULEVM* sp) {
     const CELLULEVM* target = ctx->result_target;
     CodeBlock* block = ctx->procedure;
     // The missing result is reported by END's handler, an entry left
-    // above the frame refused by its pop.
-    if (ctx->frame_mode != 0 || ctx->exit_block || ctx->unwind_after_exit || ctx->cs_used != ctx->frame_link ||
-        (ctx->exit_running && ctx->exit_running == ctx->frame_link) ||
-        (target && target->type_word() == 0 && block && !block->not_function()) || DBG_bSurveille())
+    // above the frame refused by its pop. A running frame's link is past
+    // its entry (never 0), so that an exit block running is seen by one
+    // compare.
+    if ((ctx->frame_mode | ctx->exit_block) || ctx->unwind_after_exit || ctx->cs_used != ctx->frame_link ||
+        ctx->exit_running == ctx->frame_link || !block ||
+        (target && target->type_word() == 0 && !block->not_function()) || DBG_bSurveille())
         return false;
     ctx->sp = sp;
     leave_frame(ctx, block, true);

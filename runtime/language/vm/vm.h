@@ -95,10 +95,11 @@ private:
 struct LocalsDesc {
     VARIABLEVM* records = nullptr;
     std::uint16_t count = 0;
-    // A parameter took a string of its own (frames::own_string): the
-    // activation's end must look for strings to free even when its block
-    // has no local of its own.
-    bool owns_strings = false;
+    // The activation's end looks for strings to free in its records: its
+    // block has locals of its own (frames::take_records), or a parameter
+    // took a string of its own (frames::own_string). A block called
+    // directly has neither otherwise.
+    bool frees_strings = false;
 };
 
 // Entries of the call stack; each push carries its kind so that a pop of the

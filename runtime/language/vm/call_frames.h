@@ -236,11 +236,14 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
         // the general path, the copy given back to the block.
         VARIABLEVM* const records =
             block->spare_count ? block->spare_copies[--block->spare_count] : new_copy(block);
-        const VARIABLEVM* from = block->locals.data();
-        VARIABLEVM* to = records;
-        do
-            rebind_as_compiled(*to++, *from++);
-        while (to != records + count);
+        const VARIABLEVM* const from = block->locals.data();
+        // Most blocks called directly have one or two records: no loop.
+        rebind_as_compiled(records[0], from[0]);
+        if (count > 1) {
+            rebind_as_compiled(records[1], from[1]);
+            for (std::uint16_t i = 2; i < count; ++i)
+                rebind_as_compiled(records[i], from[i]);
+        }
         CELLULEVM* arg = sp - argument_count;
         for (const std::uint16_t* parameter = block->direct_parameters.data(); arg != sp; ++arg, ++parameter) {
             if (arg->type_word() == type::DynString) [[unlikely]] {

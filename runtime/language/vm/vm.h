@@ -12,6 +12,7 @@
 #include "language/vm/errors.h"
 #include "language/vm/procedure.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -247,10 +248,13 @@ public:
     // Lowers the stack to `level`, freeing what each dropped cell owns as a
     // pop does (its temporary string).
     void drop_to(CELLULEVM* level) {
-        // Only a text cell can hold a temporary.
-        while (sp > level)
-            if ((--sp)->type_word() == type::DynString)
-                free_temporary(*sp);
+        // Only a text cell can hold a temporary; the top is written back
+        // before one is freed (what frees it sees the stack as it is).
+        for (CELLULEVM* top = sp; top > level;)
+            if ((--top)->type_word() == type::DynString) {
+                sp = top;
+                free_temporary(*top);
+            }
         sp = level;
         if (floor_ > sp)
             floor_ = sp;
@@ -273,6 +277,11 @@ public:
     static constexpr std::size_t entry_bytes(std::size_t size) {
         return kEntryHeader + ((size + 7) & ~std::size_t(7)) + kEntryHeader;
     }
+    // No entry takes more native bytes per unit of its cost than this (a
+    // local's index: 24 bytes for 2 units). The stack holds the guard's
+    // units and 108 more of it, so that an entry whose cost stays within
+    // the guard always finds its bytes: cs_fits checks the cost alone.
+    static constexpr std::size_t kBytesPerUnit = 12;
     void cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost) {
         std::memcpy(cs_push_in_place(kind, size, cost), data, size);
     }
@@ -290,6 +299,7 @@ public:
     // The same once cs_fits(size, cost) answered true: nothing checked again.
     void* cs_push_fitted(CallEntry kind, std::size_t size, std::size_t cost) {
         const std::size_t need = entry_bytes(size);
+        assert(need <= cost * kBytesPerUnit);
         std::uint8_t* p = cs_base + cs_used;
         std::uint8_t* tail = p + need - kEntryHeader;
         tail[0] = static_cast<std::uint8_t>(kind);
@@ -318,7 +328,8 @@ public:
     // A push of `size` bytes and `cost` units finds room on the call stack
     // and stays within its guard.
     bool cs_fits(std::size_t size, std::size_t cost) const {
-        return cs_used + entry_bytes(size) <= cs_capacity_ && cs_cost + cost <= cs_guard_cost_;
+        static_cast<void>(size); // its bytes fit whenever its cost does (kBytesPerUnit)
+        return cs_cost + cost <= cs_guard_cost_;
     }
     bool result_target_fits() const { return cs_fits(sizeof(SavedTarget), 4); }
     // The result target is saved with the floor of its time: a call

@@ -311,11 +311,11 @@ int main(int argc, char** argv) {
         {"integer_loop", "ILOOP", 10000000},
         {"real_loop", "RLOOP", 10000000},
         {"string_concat", "SCAT", 20000},
-        {"recursive_call", "FIB", 27},
+        {"recursive_call", "FIB", 30},
         {"array_loop", "AIDX", 10000},
         {"array2_loop", "AIDX2", 10000},
-        {"currency", "CUR", 1000000},
-        {"text_functions", "STRF", 200000},
+        {"currency", "CUR", 10000000},
+        {"text_functions", "STRF", 1000000},
     };
     for (const Program& p : programs) {
         if (only && std::strcmp(only, p.label) != 0)

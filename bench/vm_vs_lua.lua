@@ -1,6 +1,7 @@
 -- The same programs as bench/vm_vs_lua.cpp, on Lua 5.4. Prints
 -- "NAME SECONDS VALUE" per program: the median of several runs in CPU time of
--- the process (os.clock), the clock bench_vm_vs_lua reads too.
+-- the process (os.clock), the clock bench_vm_vs_lua reads too. An argument
+-- names the one program to run.
 local function iloop(n)
   local s = 0
   for i = 1, n do s = (s + i) & 0xFFFFFFFF end
@@ -59,14 +60,16 @@ local programs = {
   {"integer_loop", iloop, 10000000},
   {"real_loop", rloop, 10000000},
   {"string_concat", scat, 20000},
-  {"recursive_call", fib, 27},
+  {"recursive_call", fib, 30},
   {"array_loop", aidx, 10000},
   {"array2_loop", aidx2, 10000},
-  {"currency", cur, 1000000},
-  {"text_functions", strf, 200000},
+  {"currency", cur, 10000000},
+  {"text_functions", strf, 1000000},
 }
 local runs = 5
+local only = arg and arg[1]
 for _, p in ipairs(programs) do
+  if only and p[1] ~= only then goto continue end
   local times, value = {}, 0
   for r = 1, runs do
     local t = os.clock()
@@ -75,4 +78,5 @@ for _, p in ipairs(programs) do
   end
   table.sort(times)
   print(string.format("%s %.6f %s", p[1], times[(runs + 1) // 2], tostring(value)))
+  ::continue::
 end

@@ -145,12 +145,17 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 // `sp`, the stack's top) become the storage of the parameters; the caller
 // resumes at `return_ip`. `fitted`: the caller found room for the frame
 // already (VMCONTEXTE::cs_fits); `locals`: the callee's records, when the
-// caller bound them already.
+// caller bound them already; `reserved`: the cell the call reserved for its
+// result (below the arguments) when the caller did not reserve it itself:
+// the frame keeps the caller's result target and floor as a result
+// target's entry would, and costs what both entries would.
 [[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count,
                                                std::uint32_t object, const std::uint8_t* return_ip, CELLULEVM* sp,
-                                               bool fitted = false, const LocalsDesc& locals = {}) {
-    void* at = fitted ? ctx->cs_push_fitted(CallEntry::Frame, sizeof(Frame), kFrameCost)
-                      : ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost);
+                                               bool fitted = false, const LocalsDesc& locals = {},
+                                               CELLULEVM* reserved = nullptr) {
+    const std::size_t cost = reserved ? kFrameCost + VMCONTEXTE::kTargetCost : kFrameCost;
+    void* at = fitted ? ctx->cs_push_fitted(CallEntry::Frame, sizeof(Frame), cost)
+                      : ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), cost);
     // Written in place: the caller's state as one block, nothing cleared
     // first (the copy makes the frame there: a constructor would first
     // clear its locals).
@@ -158,9 +163,17 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     copy_frame_state(*f, *ctx);
     f->ip = return_ip;
     f->sp = sp;
-    f->floor = ctx->floor();
     f->argument_count = static_cast<std::int16_t>(argument_count);
     f->public_count = static_cast<std::uint16_t>(ctx->publics.size());
+    f->target_kept = reserved != nullptr;
+    if (reserved) {
+        f->saved_target = ctx->result_target;
+        f->saved_floor = ctx->floor();
+        f->floor = reserved + 1;
+        ctx->result_target = reserved;
+    } else {
+        f->floor = ctx->floor();
+    }
     ctx->set_floor(sp);
     ctx->ip = block->run_code();
     ctx->code_base = ctx->ip;
@@ -186,6 +199,9 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     const Frame& f = *static_cast<const Frame*>(
         on_top ? ctx->cs_pop_known_in_place(sizeof(Frame), kFrameCost)
                : ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost));
+    const bool target_kept = f.target_kept;
+    if (target_kept)
+        ctx->cs_cost -= VMCONTEXTE::kTargetCost;
     // The frame's cells and its arguments go first, while the locals' strings
     // that cells may show are still there: what an error left on the stack
     // (temporaries of an expression it interrupted) is freed with them.
@@ -204,7 +220,12 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     copy_frame_state(*ctx, f);
     if (ctx->publics.size() > f.public_count)
         ctx->publics.resize(f.public_count);
-    ctx->result_target = ctx->pop_result_target();
+    if (target_kept) {
+        ctx->set_floor(f.saved_floor);
+        ctx->result_target = f.saved_target;
+    } else {
+        ctx->result_target = ctx->pop_result_target();
+    }
     if (unwind)
         VM_nTraiteErreur(ctx, 1);
 }
@@ -217,16 +238,20 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 // not watch; the caller resumes at `return_ip`. Does what VM_vAppel would
 // (ctx->sp left as it was: the caller keeps the top) and answers true, or
 // answers false having changed nothing but the block's spare records.
+// `reserved`: the result's cell, below the arguments, when the call stands
+// for RES.RESERVE too (the frame keeps what its entry would: enter_frame),
+// its one argument then a 32-bit integer the caller has just made.
 inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, const std::uint8_t* return_ip,
-                        CELLULEVM* sp) {
+                        CELLULEVM* sp, CELLULEVM* reserved = nullptr) {
     const ResolvedCall* kept = kept_call(ctx, local);
     if (!kept || !still_current(*kept, ctx))
         return false;
     CodeBlock* block = kept->block;
     // The cells above the floor counted in bytes: no division by the cell's size.
     const auto depth = reinterpret_cast<std::uintptr_t>(sp) - reinterpret_cast<std::uintptr_t>(ctx->floor());
+    const std::size_t cost = reserved ? kFrameCost + VMCONTEXTE::kTargetCost : kFrameCost;
     if (block->direct_arguments != argument_count || depth < std::size_t(argument_count) * sizeof(CELLULEVM) ||
-        !ctx->fits_below_guards(sizeof(Frame), kFrameCost, sp) || DBG_bSurveille())
+        !ctx->fits_below_guards(sizeof(Frame), cost, sp) || DBG_bSurveille())
         return false;
     LocalsDesc locals;
     if (const std::uint16_t count = block->record_count) {
@@ -244,17 +269,27 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
             for (std::uint16_t i = 2; i < count; ++i)
                 rebind_as_compiled(records[i], from[i]);
         }
-        CELLULEVM* arg = sp - argument_count;
-        for (const std::uint16_t* parameter = block->direct_parameters.data(); arg != sp; ++arg, ++parameter) {
-            if (arg->type_word() == type::DynString) [[unlikely]] {
+        CELLULEVM* const args = sp - argument_count;
+        const std::uint16_t* const parameter = block->direct_parameters.data();
+        int a = 0;
+        if (reserved) {
+            // The integer's cell bound as bind_argument would bind it.
+            VARIABLEVM& v = records[parameter[0]];
+            v.value = args[0].value();
+            v.desc = TypeDescriptor{};
+            v.desc.type = type::I32;
+            a = 1;
+        }
+        for (; a < argument_count; ++a) {
+            if (args[a].type_word() == type::DynString) [[unlikely]] {
                 block->spare_copies[block->spare_count++] = records;
                 return false;
             }
-            bind_argument(records[*parameter], *arg);
+            bind_argument(records[parameter[a]], args[a]);
         }
         locals = {records, count, false};
     }
-    enter_frame(ctx, block, 0, argument_count, 0, return_ip, sp, true, locals);
+    enter_frame(ctx, block, 0, argument_count, 0, return_ip, sp, true, locals, reserved);
     return true;
 }
 

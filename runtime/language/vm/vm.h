@@ -136,8 +136,14 @@ struct FrameState {
 struct Frame : FrameState {
     CELLULEVM* sp;    // the caller's stack top at the call (the arguments below it)
     CELLULEVM* floor; // the caller's stack floor
+    // The result target and floor of the caller before its call reserved
+    // the result's cell, when the call kept them here (target_kept) instead
+    // of in an entry of their own under the frame.
+    CELLULEVM* saved_target;
+    CELLULEVM* saved_floor;
     std::int16_t argument_count;
     std::uint16_t public_count;
+    bool target_kept;
 };
 static_assert(std::is_trivially_copyable_v<FrameState> && sizeof(FrameState) % 16 == 0);
 
@@ -331,20 +337,22 @@ public:
         static_cast<void>(size); // its bytes fit whenever its cost does (kBytesPerUnit)
         return cs_cost + cost <= cs_guard_cost_;
     }
-    bool result_target_fits() const { return cs_fits(sizeof(SavedTarget), 4); }
+    // What a result target's entry costs in the format's units.
+    static constexpr std::size_t kTargetCost = 4;
+    bool result_target_fits() const { return cs_fits(sizeof(SavedTarget), kTargetCost); }
     // The result target is saved with the floor of its time: a call
     // sequence raises the floor over the cell it reserves, and the pop of
     // the target puts the floor back.
     void push_result_target(CELLULEVM* target) {
-        new (cs_push_in_place(CallEntry::ResultTarget, sizeof(SavedTarget), 4)) SavedTarget{target, floor_};
+        new (cs_push_in_place(CallEntry::ResultTarget, sizeof(SavedTarget), kTargetCost)) SavedTarget{target, floor_};
     }
     // The same once result_target_fits() answered true.
     void push_fitted_result_target(CELLULEVM* target) {
-        new (cs_push_fitted(CallEntry::ResultTarget, sizeof(SavedTarget), 4)) SavedTarget{target, floor_};
+        new (cs_push_fitted(CallEntry::ResultTarget, sizeof(SavedTarget), kTargetCost)) SavedTarget{target, floor_};
     }
     CELLULEVM* pop_result_target() {
         SavedTarget t;
-        cs_pop(CallEntry::ResultTarget, &t, sizeof t, 4);
+        cs_pop(CallEntry::ResultTarget, &t, sizeof t, kTargetCost);
         floor_ = t.floor;
         return t.target;
     }

@@ -3,9 +3,12 @@
 // direct form, the call site's kept choice reading the text where it lies)
 // against the same loop with the length opcode LEN, and the Taille loop
 // with the text passed by reference, which no direct form takes: the call
-// frame handed to the library registry. Then a function that may raise an
-// error, Remplace (the length of the text with its "o" replaced by "0"),
-// in its direct form and, with the text by reference, through its frame.
+// frame handed to the library registry. Then functions in their direct form
+// against the same call through its frame (an argument by reference, which
+// the forms do not take): Remplace (the length of the text with its "o"
+// replaced by "0"), Complete (the text filled to 13 bytes, then its length),
+// VersChaîne and NumériqueVersChaîne of an integer by a format (13 bytes,
+// then their length), Max and Min of two integers (13, as a real).
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
 #include "started_instance.h"
@@ -17,8 +20,68 @@
 
 namespace {
 
-// The loops, in the order of their procedures.
-enum class Loop { Called, Opcode, Frame, Replace, ReplaceFrame };
+// The loops, in the order of their procedures; each "Frame" loop is the one
+// before it with an argument by reference.
+enum class Loop {
+    Called,
+    Opcode,
+    Frame,
+    Replace,
+    ReplaceFrame,
+    Complete,
+    CompleteFrame,
+    Format,
+    FormatFrame,
+    NumericFormat,
+    NumericFormatFrame,
+    Max,
+    MaxFrame,
+    Min,
+    MinFrame,
+    Count
+};
+
+// A procedure NAME(N) that sums, as a real, N times the number NUMBER
+// leaves (13 each turn), with the integer locals J (0) and K (100).
+std::string number_loop(const char* name, const char* number) {
+    return std::string(".proc ") + name + R"(
+    .param N i32
+    .local I i32
+    .local J i32
+    .local K i32
+    .local T r8
+    PUSHR8 0
+    ST.8 T
+    PUSHI32 0
+    ST.I32 J
+    PUSHI32 100
+    ST.I32 K
+    PUSHI32 1
+    ST.I32 I
+TOP:
+    LD.I32 N
+    FOR.TEST.I32 I, 1, DONE
+    LD.R8 T
+)" + number + R"(
+    ADD
+    ST.8 T
+    FOR.STEP.I32 I, 1, TOP
+DONE:
+    LD.R8 T
+    RETVAL
+    END
+.end
+)";
+}
+
+// The loop with its first `LD.I32 J`, `LD.I32 K` or `LD.STR S` passed by
+// reference.
+std::string by_reference(std::string loop, const char* local = "S") {
+    const std::string s(local);
+    const std::string read = s == "S" ? "    LD.STR S\n" : "    LD.I32 " + s + "\n";
+    const std::size_t top = loop.find("TOP:");
+    return loop.replace(loop.find(read, top), read.size(), "    REF " + s + "\n");
+}
 
 // A started instance with the procedures loaded.
 class Instance {
@@ -30,12 +93,25 @@ public:
         }
         std::vector<qx::AssembledProcedure> procs;
         qx::AsmError e;
+        const char* length = "    CALLF Taille, 1\n    RESULT";
         const char* replace = "    PUSHSTR \"o\"\n    PUSHSTR \"0\"\n    CALLF Remplace, 3\n    RESULT\n"
                               "    CALLF Taille, 1\n    RESULT";
-        if (!qx::assemble(text_loop("CALLED", "    CALLF Taille, 1\n    RESULT") + text_loop("OPCODE", "    LEN") +
-                              by_reference(text_loop("FRAME", "    CALLF Taille, 1\n    RESULT")) +
-                              text_loop("REPLACE", replace) + by_reference(text_loop("REPLACEFRAME", replace)),
-                          procs, e, StartedInstance::assembler_options())) {
+        const char* complete = "    PUSHI32 13\n    CALLF Complete, 2\n    RESULT\n    CALLF Taille, 1\n    RESULT";
+        const char* format = "    LD.I32 J\n    PUSHSTR \"%13d\"\n    CALLF ToString, 2\n    RESULT\n"
+                             "    CALLF Taille, 1\n    RESULT";
+        const char* numeric = "    LD.I32 J\n    PUSHSTR \"13d\"\n    CALLF NumToString, 2\n    RESULT\n"
+                              "    CALLF Taille, 1\n    RESULT";
+        const char* max = "    PUSHI32 13\n    LD.I32 J\n    CALLF Max, 2\n    RESULT";
+        const char* min = "    PUSHI32 13\n    LD.I32 K\n    CALLF Min, 2\n    RESULT";
+        const std::string listing =
+            text_loop("CALLED", length) + text_loop("OPCODE", "    LEN") + by_reference(text_loop("FRAME", length)) +
+            text_loop("REPLACE", replace) + by_reference(text_loop("REPLACEFRAME", replace)) +
+            text_loop("COMPLETE", complete) + by_reference(text_loop("COMPLETEFRAME", complete)) +
+            number_loop("FORMAT", format) + by_reference(number_loop("FORMATFRAME", format), "J") +
+            number_loop("NUMERIC", numeric) + by_reference(number_loop("NUMERICFRAME", numeric), "J") +
+            number_loop("MAX", max) + by_reference(number_loop("MAXFRAME", max), "J") + number_loop("MIN", min) +
+            by_reference(number_loop("MINFRAME", min), "K");
+        if (!qx::assemble(listing, procs, e, StartedInstance::assembler_options())) {
             error_ = e.message;
             return;
         }
@@ -52,15 +128,11 @@ public:
 private:
     StartedInstance instance_;
     std::string error_;
-    // The loop with its text passed by reference.
-    static std::string by_reference(std::string loop) {
-        const std::string read = "    LD.STR S\n";
-        return loop.replace(loop.find(read), read.size(), "    REF S\n");
-    }
-    std::unique_ptr<qx::CodeBlock> blocks_[5];
+    std::unique_ptr<qx::CodeBlock> blocks_[static_cast<int>(Loop::Count)];
 };
 
-// Each loop's block; a turn adds the length of "quelques mots" (13).
+// Each loop's block; a turn adds 13 (the length of "quelques mots", of a
+// text filled or formatted to 13 bytes, or Max and Min of 13 and another).
 void run_loop(benchmark::State& state, Loop loop) {
     Instance instance;
     if (!instance.error().empty()) {
@@ -77,7 +149,9 @@ void run_loop(benchmark::State& state, Loop loop) {
         ctx->result_target = &ctx->result;
         ctx->AjouteRef();
         qx::VM_pExecuteContexte(ctx, 0);
-        const bool right = !ctx->error && ctx->result.i32() == 13 * n;
+        const double total =
+            ctx->result.type_word() == qx::type::R8 ? ctx->result.f64() : double(ctx->result.i32());
+        const bool right = !ctx->error && total == 13.0 * n;
         qx::VM_pTermineContexte(ctx);
         qx::VM_bRelacheContexte(ctx);
         if (!right) {
@@ -85,33 +159,53 @@ void run_loop(benchmark::State& state, Loop loop) {
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * n); // lengths taken
+    state.SetItemsProcessed(state.iterations() * n); // calls made
 }
 
-void BM_BuiltinCallTaille(benchmark::State& state) {
-    run_loop(state, Loop::Called);
-}
+void BM_BuiltinCallTaille(benchmark::State& state) { run_loop(state, Loop::Called); }
 BENCHMARK(BM_BuiltinCallTaille)->Arg(10000);
 
-void BM_LengthOpcode(benchmark::State& state) {
-    run_loop(state, Loop::Opcode);
-}
+void BM_LengthOpcode(benchmark::State& state) { run_loop(state, Loop::Opcode); }
 BENCHMARK(BM_LengthOpcode)->Arg(10000);
 
-void BM_BuiltinCallThroughFrame(benchmark::State& state) {
-    run_loop(state, Loop::Frame);
-}
+void BM_BuiltinCallThroughFrame(benchmark::State& state) { run_loop(state, Loop::Frame); }
 BENCHMARK(BM_BuiltinCallThroughFrame)->Arg(10000);
 
-void BM_ReplaceDirect(benchmark::State& state) {
-    run_loop(state, Loop::Replace);
-}
+void BM_ReplaceDirect(benchmark::State& state) { run_loop(state, Loop::Replace); }
 BENCHMARK(BM_ReplaceDirect)->Arg(10000);
 
-void BM_ReplaceThroughFrame(benchmark::State& state) {
-    run_loop(state, Loop::ReplaceFrame);
-}
+void BM_ReplaceThroughFrame(benchmark::State& state) { run_loop(state, Loop::ReplaceFrame); }
 BENCHMARK(BM_ReplaceThroughFrame)->Arg(10000);
+
+void BM_CompleteDirect(benchmark::State& state) { run_loop(state, Loop::Complete); }
+BENCHMARK(BM_CompleteDirect)->Arg(10000);
+
+void BM_CompleteThroughFrame(benchmark::State& state) { run_loop(state, Loop::CompleteFrame); }
+BENCHMARK(BM_CompleteThroughFrame)->Arg(10000);
+
+void BM_FormatDirect(benchmark::State& state) { run_loop(state, Loop::Format); }
+BENCHMARK(BM_FormatDirect)->Arg(10000);
+
+void BM_FormatThroughFrame(benchmark::State& state) { run_loop(state, Loop::FormatFrame); }
+BENCHMARK(BM_FormatThroughFrame)->Arg(10000);
+
+void BM_NumericFormatDirect(benchmark::State& state) { run_loop(state, Loop::NumericFormat); }
+BENCHMARK(BM_NumericFormatDirect)->Arg(10000);
+
+void BM_NumericFormatThroughFrame(benchmark::State& state) { run_loop(state, Loop::NumericFormatFrame); }
+BENCHMARK(BM_NumericFormatThroughFrame)->Arg(10000);
+
+void BM_MaxDirect(benchmark::State& state) { run_loop(state, Loop::Max); }
+BENCHMARK(BM_MaxDirect)->Arg(10000);
+
+void BM_MaxThroughFrame(benchmark::State& state) { run_loop(state, Loop::MaxFrame); }
+BENCHMARK(BM_MaxThroughFrame)->Arg(10000);
+
+void BM_MinDirect(benchmark::State& state) { run_loop(state, Loop::Min); }
+BENCHMARK(BM_MinDirect)->Arg(10000);
+
+void BM_MinThroughFrame(benchmark::State& state) { run_loop(state, Loop::MinFrame); }
+BENCHMARK(BM_MinThroughFrame)->Arg(10000);
 
 } // namespace
 

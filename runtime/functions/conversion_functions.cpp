@@ -1,4 +1,5 @@
 #include "functions/conversion_functions.h"
+#include "functions/direct_forms.h"
 #include "functions/frame_args.h"
 
 #include "layer/bytes.h"
@@ -79,13 +80,22 @@ int compare_bytes(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// Max (sign 1) and Min (sign -1): a value takes the current one's place
+// only when strictly greater or less, so that the first of equal values
+// remains.
+bool replaces(int sign, double v, double best) { return sign > 0 ? v > best : v < best; }
+bool replaces(int sign, std::string_view v, std::string_view best) {
+    const int c = compare_bytes(v, best);
+    return sign > 0 ? c > 0 : c < 0;
+}
+
 win::BOOL return_real(CADREAPPEL* f, double v) {
     std::uint8_t b[8];
     bytes::put_f64(b, 0, v);
     return QRINTERF_bRenvoieReel(f, bytes::get_u32(b, 0), bytes::get_u32(b, 4));
 }
 
-// Max (sign 1) and Min (sign -1): the first of equal values is kept.
+// Max (sign 1) and Min (sign -1) of numbers, as reals, or of texts.
 win::BOOL extreme(CADREAPPEL* f, int sign) {
     const int last = cadre_u16(f, cadre::LastArgument);
     switch (arg_syntax(f)) {
@@ -97,7 +107,7 @@ win::BOOL extreme(CADREAPPEL* f, int sign) {
             double v = 0;
             if (!argument_real(f, i, &v))
                 return win::FALSE;
-            if (sign > 0 ? v > best : v < best)
+            if (replaces(sign, v, best))
                 best = v;
         }
         return return_real(f, best);
@@ -110,8 +120,7 @@ win::BOOL extreme(CADREAPPEL* f, int sign) {
             std::string v;
             if (!argument_text(f, i, &v))
                 return win::FALSE;
-            const int c = compare_bytes(v, best);
-            if (sign > 0 ? c > 0 : c < 0)
+            if (replaces(sign, v, best))
                 best.swap(v);
         }
         return QRINTERF_bRenvoieChaine(f, best.data(), static_cast<int>(best.size()));
@@ -276,6 +285,49 @@ win::BOOL QRSTD_OemVersAnsi(CADREAPPEL* f) { return code_page(f, true); }
 win::BOOL QRSTD_AnsiVersOem(CADREAPPEL* f) { return code_page(f, false); }
 win::BOOL QRSTD_Max(CADREAPPEL* f) { return extreme(f, 1); }
 win::BOOL QRSTD_Min(CADREAPPEL* f) { return extreme(f, -1); }
+
+// ---- Direct forms -------------------------------------------------------------------------
+
+namespace {
+
+// Max and Min of Count numbers (each an integer or a real, read as a real)
+// or of Count texts.
+template <int Sign, int Count> bool direct_extreme(CELLULEVM& result, const DirectArgument* a, std::uint32_t) {
+    double best = a[0].real;
+    for (int i = 1; i < Count; ++i)
+        if (replaces(Sign, a[i].real, best))
+            best = a[i].real;
+    result.set_f64(best);
+    return true;
+}
+template <int Sign, int Count>
+bool direct_extreme_text(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    int best = 0;
+    for (int i = 1; i < Count; ++i)
+        if (replaces(Sign, view_of(a[i]), view_of(a[best])))
+            best = i;
+    return direct_text(result, view_of(a[best]), capacity);
+}
+
+// The text result is one of the arguments, maybe longer than the first.
+constexpr DirectEntry kDirectForms[] = {
+    {QRSTD_Max, 0, kind::Real, direct_extreme<1, 1>, false, 0, 1},
+    {QRSTD_Max, 0, kind::Real, direct_extreme<1, 2>, false, 0, 2},
+    {QRSTD_Max, 0, kind::Real, direct_extreme<1, 3>, false, 0, 3},
+    {QRSTD_Max, 1, kind::Text, direct_extreme_text<1, 1>, true, 0, 1},
+    {QRSTD_Max, 1, kind::Text, direct_extreme_text<1, 2>, true, 0, 2},
+    {QRSTD_Max, 1, kind::Text, direct_extreme_text<1, 3>, true, 0, 3},
+    {QRSTD_Min, 0, kind::Real, direct_extreme<-1, 1>, false, 0, 1},
+    {QRSTD_Min, 0, kind::Real, direct_extreme<-1, 2>, false, 0, 2},
+    {QRSTD_Min, 0, kind::Real, direct_extreme<-1, 3>, false, 0, 3},
+    {QRSTD_Min, 1, kind::Text, direct_extreme_text<-1, 1>, true, 0, 1},
+    {QRSTD_Min, 1, kind::Text, direct_extreme_text<-1, 2>, true, 0, 2},
+    {QRSTD_Min, 1, kind::Text, direct_extreme_text<-1, 3>, true, 0, 3},
+};
+
+} // namespace
+
+std::span<const DirectEntry> conversion_direct_forms() { return kDirectForms; }
 
 void QRSTD_vInitConvert() {}
 void QRSTD_vFinConvert() {}

@@ -3,6 +3,7 @@
 // takes the language's default conversion to text; with a format it goes
 // through the formatting of number_format.h with the [intl] separators.
 
+#include "functions/direct_forms.h"
 #include "functions/frame_args.h"
 #include "functions/number_format.h"
 #include "functions/string_functions.h"
@@ -10,6 +11,7 @@
 #include "language/values/dynstring.h"
 #include "language/values/value.h"
 
+#include <array>
 #include <cstring>
 
 namespace qx {
@@ -60,13 +62,37 @@ win::BOOL number_to_text(CADREAPPEL* f, Formatter format) {
 
 win::BOOL QRSTD_VersChaine(CADREAPPEL* f) { return number_to_text(f, printf_to_text); }
 
+win::BOOL QRSTD_NumeriqueVersChaine(CADREAPPEL* f) { return number_to_text(f, numeric_to_text); }
+
+// ---- Direct forms -------------------------------------------------------------------------
+
+namespace {
+
+// An argument of frame type Type (a 16-bit or 32-bit integer, an 8-byte
+// real) as the handler reads it.
+template <std::uint8_t Type> ArgValue number_of(const DirectArgument& a) {
+    ArgValue v;
+    v.type = Type;
+    if constexpr (Type == type::R8) {
+        v.kind = ArgValue::Real;
+        v.real = a.real;
+    } else {
+        v.kind = ArgValue::Integer;
+        v.integer = a.number;
+    }
+    return v;
+}
+
+// The default text of a number.
 template <std::uint8_t Type> bool direct_number_text(CELLULEVM& result, const DirectArgument* a, std::uint32_t) {
-    std::uint8_t value[4];
-    if (Type == type::I16)
+    std::uint8_t value[8];
+    if constexpr (Type == type::I16)
         bytes::put_i16(value, 0, static_cast<std::int16_t>(a[0].number));
-    else
+    else if constexpr (Type == type::I32)
         bytes::put_i32(value, 0, a[0].number);
-    // An integer's text is never empty: none is no memory, which the frame
+    else
+        bytes::put_f64(value, 0, a[0].real);
+    // A number's text is never empty: none is no memory, which the frame
     // raises.
     char* s = default_number_text(nullptr, value, Type);
     if (!s)
@@ -74,9 +100,37 @@ template <std::uint8_t Type> bool direct_number_text(CELLULEVM& result, const Di
     result.set_string(s);
     return true;
 }
-template bool direct_number_text<type::I16>(CELLULEVM&, const DirectArgument*, std::uint32_t);
-template bool direct_number_text<type::I32>(CELLULEVM&, const DirectArgument*, std::uint32_t);
 
-win::BOOL QRSTD_NumeriqueVersChaine(CADREAPPEL* f) { return number_to_text(f, numeric_to_text); }
+// A number by a format; a format the handler raises an error for is
+// declined.
+template <std::uint8_t Type, Formatter Format>
+bool direct_formatted(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    const NumberText r = Format(number_of<Type>(a[0]), view_of(a[1]), MASQUE_rIntl());
+    return !r.error && direct_text(result, r.text, capacity);
+}
+
+// VersChaîne and NumériqueVersChaîne of a text copy it (whatever the
+// format); of a number, its default text, or its text by the format (which
+// may be longer than the first argument).
+template <Formatter Format> constexpr void number_text_forms(DirectEntry* out, LibraryHandler handler) {
+    out[0] = {handler, 0, kind::Text, direct_first_text, false, type::ZText};
+    out[1] = {handler, 0, kind::Text, direct_number_text<type::I16>, false, type::I16};
+    out[2] = {handler, 0, kind::Text, direct_number_text<type::I32>, false, type::I32};
+    out[3] = {handler, 0, kind::Text, direct_number_text<type::R8>, false, type::R8};
+    out[4] = {handler, 1, kind::Text, direct_first_text, false, type::ZText};
+    out[5] = {handler, 1, kind::Text, direct_formatted<type::I16, Format>, true, type::I16};
+    out[6] = {handler, 1, kind::Text, direct_formatted<type::I32, Format>, true, type::I32};
+    out[7] = {handler, 1, kind::Text, direct_formatted<type::R8, Format>, true, type::R8};
+}
+constexpr std::array<DirectEntry, 16> kDirectForms = [] {
+    std::array<DirectEntry, 16> forms{};
+    number_text_forms<printf_to_text>(forms.data(), QRSTD_VersChaine);
+    number_text_forms<numeric_to_text>(forms.data() + 8, QRSTD_NumeriqueVersChaine);
+    return forms;
+}();
+
+} // namespace
+
+std::span<const DirectEntry> number_text_direct_forms() { return kDirectForms; }
 
 } // namespace qx

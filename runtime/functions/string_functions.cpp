@@ -8,6 +8,7 @@
 
 #include "functions/string_functions.h"
 
+#include "functions/direct_forms.h"
 #include "functions/frame_args.h"
 #include "language/values/dynstring.h"
 #include "language/values/number_text.h"
@@ -219,6 +220,15 @@ void write_replaced(char* out, std::string_view s, std::string_view t, std::stri
     append(s.data() + from, s.size() - from);
 }
 
+// `Complete` of (s, n): s cut, or filled with blanks, to k bytes (k is n
+// clamped to 0 .. C).
+void write_completed(char* out, std::string_view s, std::uint32_t k) {
+    const auto kept = static_cast<std::uint32_t>(std::min<std::size_t>(s.size(), k));
+    if (kept)
+        std::memmove(out, s.data(), kept);
+    std::memset(out + kept, kBlank, k - kept);
+}
+
 // `ExtraitChaîne`: field n (from 1; below 1 is 1) of s cut at each `sep`;
 // the byte 4 past the last field, nothing for an empty separator.
 constexpr std::string_view kTabText(&kTab, 1), kEotText(&kEot, 1);
@@ -360,10 +370,7 @@ win::BOOL QRSTD_Complete(CADREAPPEL* f) {
     if (!r.data)
         return win::FALSE;
     const std::uint32_t k = clamp_count(arg_int(f, 2), r.capacity);
-    const std::uint32_t kept = std::min(s.length, k);
-    if (kept)
-        std::memmove(r.data, s.text, kept);
-    std::memset(r.data + kept, kBlank, k - kept);
+    write_completed(r.data, s.view(), k);
     return close_text(f, k);
 }
 
@@ -435,44 +442,20 @@ win::BOOL QRSTD_Transfert(CADREAPPEL* f) {
 
 namespace {
 
-// The result as the end of a call leaves it in the context's result cell: a
-// temporary string of the text cut to C (its bytes mapped when a map is
-// given; null for an empty text), a 16-bit integer or a real.
-// A text result of n bytes that `write` writes (null for none).
-template <class Write> bool direct_written(CELLULEVM& result, std::uint32_t n, Write write) {
-    char* s = nullptr;
-    if (n) {
-        s = VAL_pChaineAEcrire(n, true);
-        if (!s)
-            return false;
-        write(s);
-    }
-    result.set_string(s);
-    return true;
-}
-bool direct_text(CELLULEVM& result, std::string_view text, std::uint32_t capacity, const ByteMap* map = nullptr) {
+// A text result with every byte mapped, cut to C.
+bool direct_mapped(CELLULEVM& result, std::string_view text, std::uint32_t capacity, const ByteMap& map) {
     const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), capacity));
-    return direct_written(result, n, [&](char* s) {
-        if (map)
-            map_bytes(s, text.data(), n, *map);
-        else
-            std::memcpy(s, text.data(), n);
-    });
+    return direct_written(result, n, [&](char* s) { map_bytes(s, text.data(), n, map); });
 }
-
-std::string_view view_of(const DirectArgument& a) { return {a.text, a.length}; }
 
 bool direct_upper(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
-    return direct_text(result, view_of(a[0]), capacity, &kUpper);
+    return direct_mapped(result, view_of(a[0]), capacity, kUpper);
 }
 bool direct_lower(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
-    return direct_text(result, view_of(a[0]), capacity, &kLower);
+    return direct_mapped(result, view_of(a[0]), capacity, kLower);
 }
 bool direct_complement(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
-    return direct_text(result, view_of(a[0]), capacity, &kComplement);
-}
-bool direct_whole(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
-    return direct_text(result, view_of(a[0]), capacity);
+    return direct_mapped(result, view_of(a[0]), capacity, kComplement);
 }
 template <bool Lead, bool Trail>
 bool direct_trimmed(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
@@ -525,20 +508,15 @@ bool direct_replaced(CELLULEVM& result, const DirectArgument* a, std::uint32_t c
            direct_written(result, static_cast<std::uint32_t>(length), [&](char* out) { write_replaced(out, s, t, by); });
 }
 
+bool direct_completed(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
+    const std::uint32_t k = clamp_count(a[1].number, capacity);
+    return direct_written(result, k, [&](char* out) { write_completed(out, view_of(a[0]), k); });
+}
+
 template <bool Separator> bool direct_extracted(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
     return direct_text(result, extracted(view_of(a[0]), a[1].number, Separator ? view_of(a[2]) : kTabText), capacity);
 }
 
-struct DirectEntry {
-    LibraryHandler handler;
-    std::uint8_t syntax;
-    std::uint8_t result; // the result kind the handler gives
-    DirectForm form;
-    // The text result may be longer than the first argument.
-    bool longer = false;
-    // The frame type of the first argument the form is for (0: any).
-    std::uint8_t first = 0;
-};
 constexpr DirectEntry kDirectForms[] = {
     {QRSTD_Majuscule, 0, kind::Text, direct_upper},
     {QRSTD_Minuscule, 0, kind::Text, direct_lower},
@@ -548,7 +526,7 @@ constexpr DirectEntry kDirectForms[] = {
     {QRSTD_Droite, 1, kind::Text, direct_right},
     {QRSTD_Gauche, 0, kind::Text, direct_trimmed<false, true>},
     {QRSTD_Gauche, 1, kind::Text, direct_left},
-    {QRSTD_Milieu, 0, kind::Text, direct_whole},
+    {QRSTD_Milieu, 0, kind::Text, direct_first_text},
     {QRSTD_Milieu, 1, kind::Text, direct_middle<false>},
     {QRSTD_Milieu, 2, kind::Text, direct_middle<true>},
     {QRSTD_Position, 0, kind::Short, direct_position<false>},
@@ -561,36 +539,11 @@ constexpr DirectEntry kDirectForms[] = {
     {QRSTD_ExtraitChaine, 1, kind::Text, direct_extracted<true>},
     {QRSTD_Repete, 0, kind::Text, direct_repeated, true},
     {QRSTD_Remplace, 0, kind::Text, direct_replaced, true},
-    {QRSTD_VersChaine, 0, kind::Text, direct_whole, false, type::ZText},
-    {QRSTD_VersChaine, 0, kind::Text, direct_number_text<type::I16>, false, type::I16},
-    {QRSTD_VersChaine, 0, kind::Text, direct_number_text<type::I32>, false, type::I32},
+    {QRSTD_Complete, 0, kind::Text, direct_completed, true},
 };
 
 } // namespace
 
-DirectChoice standard_direct_form(const ENTREENOMS* record, std::uint8_t syntax, const std::uint8_t* types,
-                                  int count) {
-    if (!record || !record->syntaxes || syntax >= record->syntax_count || count < 1 || count > kDirectArguments)
-        return {};
-    const SYNTAXE& s = record->syntaxes[syntax];
-    if (s.count != count)
-        return {};
-    // A text taken as it is, a number given as a 16-bit or 32-bit integer
-    // (which its conversion to 32 bits keeps), either one for a parameter
-    // of any type (which takes it as it is), no value rule.
-    for (int i = 0; i < count; ++i) {
-        const auto p = static_cast<std::uint8_t>(s.params[i].type & 0xFF);
-        const bool is_text = types[i] == type::ZText, is_integer = types[i] == type::I16 || types[i] == type::I32;
-        const bool text = (p == ptype::Text || p == ptype::Any) && is_text;
-        const bool number = (p == ptype::Number || p == ptype::Any) && is_integer;
-        if (s.params[i].rule || !(text || number))
-            return {};
-    }
-    for (const DirectEntry& e : kDirectForms)
-        if (e.handler == record->handler && e.syntax == syntax && e.result == s.result &&
-            (!e.first || e.first == types[0]))
-            return {e.form, e.longer};
-    return {};
-}
+std::span<const DirectEntry> string_direct_forms() { return kDirectForms; }
 
 } // namespace qx

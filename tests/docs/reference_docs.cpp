@@ -1,6 +1,7 @@
 #include "reference_docs.h"
 
 #include "functions/builtin_names.h"
+#include "functions/direct_forms.h"
 #include "language/vm/opcodes.h"
 #include "language/vm/ops.h"
 #include "layer/codepage.h"
@@ -95,7 +96,8 @@ std::string syntaxes(const ENTREENOMS& f) {
             args += std::string(k ? ", " : "") + parameter_name(s.params[k]);
         if (s.count & kMoreArguments)
             args += n ? ", ..." : "...";
-        out += std::string(i ? "; " : "") + "(" + args + ") → " + result_name(s.result);
+        out += std::string(i ? "; " : "") + "(" + args + ") → " + result_name(s.result) +
+               (has_direct_form(&f, i) ? " [direct]" : "");
     }
     return out;
 }
@@ -139,7 +141,10 @@ std::string functions_markdown() {
           "case, with or without accents); its code is `LIBRARY:ROW`, the operand of\n"
           "`CALLF` (docs/assembler.md). Each syntax reads `(arguments) → result`; `...`\n"
           "takes further arguments. The other names of the tables are known, and raise\n"
-          "error 2791 (not available in this version) or an error of their own.\n";
+          "error 2791 (not available in this version) or an error of their own.\n\n"
+          "A syntax marked [direct] has a direct form: called with texts, integers\n"
+          "or reals that its parameters take as they are, it runs without a call\n"
+          "frame (docs/performance.md, \"Built-in calls\").\n";
     for (const BuiltinLibrary& lib : builtin_libraries()) {
         const LibraryTables& t = *lib.tables;
         std::string rows;

@@ -39,8 +39,11 @@ TEST(ReferenceDocs, OpcodesDocumentFollowsTheOpcodeTable) {
 
 TEST(ReferenceDocs, FunctionsDocumentFollowsTheNameTables) {
     const std::string md = qx::docs::functions_markdown();
-    EXPECT_NE(md.find("| 1:1 | Majuscule | Upper | (text) → text |"), std::string::npos);
-    EXPECT_NE(md.find("| 1:13 | R\xC3\xA9p\xC3\xA8te | RepeatString | (text, number) → text |"), std::string::npos);
+    EXPECT_NE(md.find("| 1:1 | Majuscule | Upper | (text) → text [direct] |"), std::string::npos);
+    EXPECT_NE(md.find("| 1:13 | R\xC3\xA9p\xC3\xA8te | RepeatString | (text, number) → text [direct] |"),
+              std::string::npos);
+    // A syntax without a direct form has no mark.
+    EXPECT_NE(md.find("| 1:14 | Transfert | Transfer | (long, long, number) → nothing |"), std::string::npos);
     // Names that only raise "not available" are left out.
     EXPECT_EQ(md.find("| DDEServeur |"), std::string::npos);
     check_document("functions.md", md);

@@ -1,6 +1,6 @@
 #include "language/registry/builtin_call.h"
 
-#include "functions/string_functions.h"
+#include "functions/direct_forms.h"
 #include "language/registry/call_frame.h"
 #include "language/registry/library_indexes.h"
 #include "language/registry/library_registry.h"
@@ -310,7 +310,7 @@ void keep_choice(BuiltinSite& site, std::uint16_t code, int count, const Argumen
 }
 
 // A call whose site kept a direct form, with arguments of the types it was
-// kept for (text values, 16-bit or 32-bit integers): the form's result, the
+// kept for (text values, 16-bit or 32-bit integers, 8-byte reals): the form's result, the
 // arguments taken off the stack and their temporaries freed, as the call
 // through a frame ends. Nothing in between reads a frame: the form reads
 // the texts where they lie and never writes them. False, having changed
@@ -319,7 +319,7 @@ void keep_choice(BuiltinSite& site, std::uint16_t code, int count, const Argumen
 // of a call would act on, no memory for the result), which takes the frame.
 // Made for each count, so that its loops are unrolled. The site it looked
 // up is left in `site` for the call through a frame.
-template <int count> bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instruction,
+template <int count> [[gnu::always_inline]] inline bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instruction,
                                       BuiltinSite*& site) {
     if (ctx->sp - ctx->floor() < count || (ctx->state & ~status::Nested))
         return false;
@@ -339,11 +339,15 @@ template <int count> bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const
             break;
         case type::I16:
             types[i] = type::I16;
-            a = {nullptr, 0, c.i16()};
+            a = {nullptr, 0, c.i16(), double(c.i16())};
             break;
         case type::I32:
             types[i] = type::I32;
-            a = {nullptr, 0, c.i32()};
+            a = {nullptr, 0, c.i32(), double(c.i32())};
+            break;
+        case type::R8:
+            types[i] = type::R8;
+            a = {nullptr, 0, 0, c.f64()};
             break;
         default:
             return false;

@@ -13,11 +13,13 @@ struct ENTREENOMS;
 struct CELLULEVM;
 
 // An argument of a direct form: a text, its bytes where they lie (never
-// written) and its length, or an integer.
+// written) and its length; an integer, as `number` and as `real`; or an
+// 8-byte real, as `real`.
 struct DirectArgument {
     const char* text;
     std::uint32_t length;
     std::int32_t number;
+    double real;
 };
 constexpr int kDirectArguments = 3;
 // The direct form of a built-in function: what its handler gives for the

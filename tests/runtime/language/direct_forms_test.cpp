@@ -9,7 +9,9 @@
 #include "language/registry/library_registry.h"
 #include "support/text_loop_listing.h"
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace qx::test {
 namespace {
@@ -28,6 +30,31 @@ protected:
     static std::string call(std::uint16_t code, int count = 1) {
         return " CALLF " + std::to_string(code >> 8) + ":" + std::to_string(code & 0xFF) + ", " +
                std::to_string(count) + "\n RESULT\n";
+    }
+    // P(K): the pushes of row K (from 0; the last for any other K), then
+    // the call of `code` with `count` arguments, its result returned.
+    static std::string listing_by_k(const std::vector<std::string>& pushes, std::uint16_t code, int count) {
+        std::string s = ".proc P\n .param K i32\n", cases;
+        for (std::size_t k = 0; k < pushes.size(); ++k) {
+            const std::string label = "C" + std::to_string(k);
+            s += " LD.I32 K\n PUSHI32 " + std::to_string(k) + "\n SUB\n JZ " + label + "\n";
+            cases += label + ":\n" + pushes[k] + "\n JMP CALL\n";
+        }
+        return s + " JMP C" + std::to_string(pushes.size() - 1) + "\n" + cases + "CALL:\n" + call(code, count) +
+               " RETVAL\n END\n.end\n";
+    }
+    // A run's error or result: "error N", "r8 X", "i16 N" or "str TEXT".
+    static std::string shown(const RunResult& r) {
+        std::ostringstream out;
+        if (r.error_id)
+            out << "error " << r.error_id;
+        else if (r.result.type_word() == type::R8)
+            out << "r8 " << r.result.f64();
+        else if (r.result.type_word() == type::I16)
+            out << "i16 " << r.result.i16();
+        else
+            out << "str " << r.text;
+        return out.str();
     }
     // P(K) run with each row's K: its text result, and whether the site
     // keeps a direct form after it.
@@ -244,6 +271,88 @@ TEST_F(DirectForms, FunctionsThatRaiseDeclineTheCallsThatRaise) {
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
 }
 
+constexpr std::uint16_t kComplete = 0x0104, kMax = 0x0139, kMin = 0x013A, kNumeriqueVersChaine = 0x0192;
+
+TEST_F(DirectForms, NumbersByFormatCompleteMaxAndMin) {
+    // Each listing runs three times at one instruction: the first through a
+    // frame (the handler), the others direct, or through the frame again
+    // for a call the handler raises an error for. The result buffer is the
+    // frame's own 50 bytes (there is no work buffer here).
+    const std::string sixty(60, 'z');
+    const struct Case {
+        std::string pushes;
+        std::uint16_t code;
+        int count;
+        std::string expected; // "str TEXT", "r8 X" or "error N"
+    } cases[] = {
+        {" PUSHSTR \"abc\"\n PUSHI32 5", kComplete, 2, "str abc  "},
+        {" PUSHSTR \"abc\"\n PUSHI16 2", kComplete, 2, "str ab"},
+        {" PUSHSTR \"abc\"\n PUSHI32 0", kComplete, 2, "str "},
+        {" PUSHSTR \"abc\"\n PUSHI32 -1", kComplete, 2, "str "},
+        {" PUSHSTR \"\"\n PUSHI16 3", kComplete, 2, "str    "},
+        {" PUSHSTR \"ab\"\n PUSHI32 60", kComplete, 2, "str ab" + std::string(48, ' ')},
+        {" PUSHR8 3.14159\n PUSHSTR \"%5.2f\"", kVersChaine, 2, "str  3.14"},
+        {" PUSHI32 42\n PUSHSTR \"%d\"", kVersChaine, 2, "str 42"},
+        {" PUSHI16 255\n PUSHSTR \"%X\"", kVersChaine, 2, "str FF"},
+        {" PUSHI32 -5\n PUSHSTR \"%+05d\"", kVersChaine, 2, "str -0005"},
+        {" PUSHSTR \"abc\"\n PUSHSTR \"%5d\"", kVersChaine, 2, "str abc"},
+        {" PUSHI32 7\n PUSHSTR \"%60d\"", kVersChaine, 2, "str " + std::string(50, ' ')},
+        {" PUSHR8 1\n PUSHSTR \"%s\"", kVersChaine, 2, "error 104"},
+        {" PUSHI32 1\n PUSHSTR \"%d %d\"", kVersChaine, 2, "error 104"},
+        {" PUSHR8 1\n PUSHSTR \"%101d\"", kVersChaine, 2, "error 101"},
+        {" PUSHR8 1.5", kVersChaine, 1, "str 1.5"},
+        {" PUSHR8 -0.25", kNumeriqueVersChaine, 1, "str -0.25"},
+        {" PUSHI16 3\n PUSHSTR \"5d\"", kNumeriqueVersChaine, 2, "str     3"},
+        {" PUSHR8 -2.675\n PUSHSTR \".2f\"", kNumeriqueVersChaine, 2, "str -2.68"},
+        {" PUSHSTR \"12\"\n PUSHSTR \"5d\"", kNumeriqueVersChaine, 2, "str 12"},
+        {" PUSHR8 1\n PUSHSTR \"5q\"", kNumeriqueVersChaine, 2, "error 104"},
+        {" PUSHR8 1\n PUSHSTR \".101f\"", kNumeriqueVersChaine, 2, "error 101"},
+        {" PUSHR8 1e12\n PUSHSTR \"x\"", kNumeriqueVersChaine, 2, "error 100"},
+        {" PUSHI32 1\n PUSHI32 3", kMax, 2, "r8 3"},
+        {" PUSHI16 2\n PUSHR8 2.5", kMax, 2, "r8 2.5"},
+        {" PUSHR8 -1.5\n PUSHI32 -2\n PUSHI16 -1", kMax, 3, "r8 -1"},
+        {" PUSHI32 2147483647\n PUSHR8 1e10", kMax, 2, "r8 1e+10"},
+        {" PUSHR8 0.5", kMin, 1, "r8 0.5"},
+        {" PUSHI32 4\n PUSHR8 -4\n PUSHI16 -4", kMin, 3, "r8 -4"},
+        {" PUSHSTR \"b\"\n PUSHSTR \"a\"\n PUSHSTR \"c\"", kMax, 3, "str c"},
+        {" PUSHSTR \"b\"\n PUSHSTR \"a\"\n PUSHSTR \"c\"", kMin, 3, "str a"},
+        {" PUSHSTR \"z\"\n PUSHSTR \"\\xE9\"", kMax, 2, "str \xe9"},
+        {" PUSHSTR \"ab\"\n PUSHSTR \"a\"", kMin, 2, "str a"},
+        {" PUSHSTR \"\"\n PUSHSTR \"\"", kMax, 2, "str "},
+        {" PUSHSTR \"a\"\n PUSHSTR \"" + sixty + "\"", kMax, 2, "str " + std::string(50, 'z')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pushes + " " + std::to_string(c.code));
+        store.clear();
+        store.add(".proc P\n" + c.pushes + "\n" + call(c.code, c.count) + " RETVAL\n END\n.end\n");
+        for (int turn = 0; turn < 3; ++turn)
+            EXPECT_EQ(shown(run("P")), c.expected) << "turn " << turn;
+        EXPECT_TRUE(site("P").choice.direct);
+    }
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
+TEST_F(DirectForms, MaxOfTextsAndNumbersAtOneSite) {
+    // Max(x, y): two integers (K 0), an integer and a real (K 1), two texts
+    // (K 2), or a text and an integer (K 3, which the frame converts).
+    store.add(listing_by_k({" PUSHI32 5\n PUSHI32 7", " PUSHI32 5\n PUSHR8 7.5", " PUSHSTR \"5\"\n PUSHSTR \"7\"",
+                            " PUSHSTR \"5\"\n PUSHI32 7"},
+                           kMax, 2));
+    const struct Row {
+        int k;
+        const char* expected;
+        bool direct;
+    } rows[] = {{0, "r8 7", true},  {0, "r8 7", true},  {1, "r8 7.5", true}, {1, "r8 7.5", true},
+                {2, "str 7", true}, {2, "str 7", true}, {3, "str 7", false}, {3, "str 7", false},
+                {0, "r8 7", true},  {2, "str 7", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.k);
+        EXPECT_EQ(shown(run("P", {i32(row.k)})), row.expected);
+        EXPECT_EQ(site("P").choice.direct != nullptr, row.direct);
+    }
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
 TEST_F(DirectForms, AnErrorLeavesTheSiteDirect) {
     // Caract(K) at one site: a good code, one out of bounds (the frame
     // raises, the procedure catches nothing), a good one again.
@@ -268,34 +377,10 @@ TEST_F(DirectForms, AnErrorLeavesTheSiteDirect) {
 
 TEST_F(DirectForms, VersChaineOfEachTypeAtOneSite) {
     // VersChaîne(x): x the 16-bit 7 (K 0), the 32-bit 70000 (K 1), the text
-    // "t" (K 2) or the real 1.5 (K 3, which no direct form takes).
-    store.add(R"(.proc P
-    .param K i32
-    LD.I32 K
-    JZ SHORT
-    LD.I32 K
-    PUSHI32 1
-    SUB
-    JZ LONG
-    LD.I32 K
-    PUSHI32 2
-    SUB
-    JZ TEXT
-    PUSHR8 1.5
-    JMP CALL
-TEXT:
-    PUSHSTR "t"
-    JMP CALL
-LONG:
-    PUSHI32 70000
-    JMP CALL
-SHORT:
-    PUSHI16 7
-CALL:
-)" + call(kVersChaine) +
-              " RETVAL\n END\n.end\n");
+    // "t" (K 2) or the real 1.5 (K 3).
+    store.add(listing_by_k({" PUSHI16 7", " PUSHI32 70000", " PUSHSTR \"t\"", " PUSHR8 1.5"}, kVersChaine, 1));
     const SiteRow rows[] = {{0, "7", true},     {0, "7", true},     {1, "70000", true}, {1, "70000", true},
-                {2, "t", true},     {2, "t", true},     {3, "1.5", false},  {3, "1.5", false},
+                {2, "t", true},     {2, "t", true},     {3, "1.5", true},   {3, "1.5", true},
                 {0, "7", true},     {2, "t", true},     {1, "70000", true}};
     run_rows(rows);
 }
@@ -303,25 +388,9 @@ CALL:
 TEST_F(DirectForms, AnotherIntegerWidthAtTheSameSiteIsChosenAgain) {
     // Gauche("abcdef", n): n the 16-bit 2 (K 0), the 32-bit 4 (K 1) or the
     // real 3 (K 2, which the frame converts).
-    store.add(R"(.proc P
-    .param K i32
-    PUSHSTR "abcdef"
-    LD.I32 K
-    JZ SHORT
-    LD.I32 K
-    PUSHI32 1
-    SUB
-    JZ LONG
-    PUSHR8 3.0
-    JMP CALL
-LONG:
-    PUSHI32 4
-    JMP CALL
-SHORT:
-    PUSHI16 2
-CALL:
-)" + call(0x010A, 2) +
-              " RETVAL\n END\n.end\n");
+    store.add(listing_by_k({" PUSHSTR \"abcdef\"\n PUSHI16 2", " PUSHSTR \"abcdef\"\n PUSHI32 4",
+                            " PUSHSTR \"abcdef\"\n PUSHR8 3.0"},
+                           kGauche, 2));
     const SiteRow rows[] = {{0, "ab", true},   {0, "ab", true},   {1, "abcd", true},
                 {1, "abcd", true}, {2, "abc", false}, {2, "abc", false},
                 {0, "ab", true},   {1, "abcd", true}, {0, "ab", true}};

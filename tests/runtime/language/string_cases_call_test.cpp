@@ -127,8 +127,8 @@ TEST_F(StringCasesCalled, EveryCaseByBothNames) {
             store.clear();
             store.add(listing(code, args));
             // The second run of the instruction takes what its site kept (a
-            // function of texts and integers its direct form): the same
-            // result.
+            // function of texts, integers and reals its direct form): the
+            // same result.
             for (int turn = 0; turn < 2; ++turn) {
                 SCOPED_TRACE(turn);
                 const RunResult r = run("P");
@@ -167,13 +167,14 @@ TEST_F(StringCasesCalled, EveryCaseByBothNames) {
     EXPECT_GT(runs, 400);
     EXPECT_LT(skipped, 20) << "only the few cases of a small capacity are left to the handlers' test";
     EXPECT_GE(per_function.size(), 18u) << "every text and conversion function of the file ran";
-    EXPECT_EQ(direct, (std::set<std::string>{"Asc/0", "Caract/0", "Droite/0", "Droite/1", "ExtraitCha\xeene/0",
-                                             "ExtraitCha\xeene/1", "Gauche/0", "Gauche/1",
+    EXPECT_EQ(direct, (std::set<std::string>{"Asc/0", "Caract/0", "Complete/0", "Droite/0", "Droite/1",
+                                             "ExtraitCha\xeene/0", "ExtraitCha\xeene/1", "Gauche/0", "Gauche/1",
                                              "Inverse/0", "Majuscule/0", "Milieu/0", "Milieu/1", "Milieu/2",
-                                             "Minuscule/0", "Position/0", "Position/1", "Remplace/0",
-                                             "R\xe9p\xe8te/0", "SansEspace/0", "Taille/0", "Val/0",
-                                             "VersCha\xeene/0"}))
-        << "the syntaxes of texts and integers ran in their direct form";
+                                             "Minuscule/0", "Num\xe9riqueVersCha\xeene/0",
+                                             "Num\xe9riqueVersCha\xeene/1", "Position/0", "Position/1",
+                                             "Remplace/0", "R\xe9p\xe8te/0", "SansEspace/0", "Taille/0", "Val/0",
+                                             "VersCha\xeene/0", "VersCha\xeene/1"}))
+        << "the syntaxes of texts, integers and reals ran in their direct form";
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
 }
 

@@ -2,13 +2,14 @@
 // length of a text with the standard library's Taille (opcode 148: its
 // direct form, the call site's kept choice reading the text where it lies)
 // against the same loop with the length opcode LEN, and the Taille loop
-// with the text passed by reference, which no direct form takes: the call
-// frame handed to the library registry. Then functions in their direct form
-// against the same call through its frame (an argument by reference, which
-// the forms do not take): Remplace (the length of the text with its "o"
+// with a fixed text passed by reference, which no direct form takes: the
+// call frame handed to the library registry. Then functions in their direct
+// form against the same call through its frame (a fixed text or an integer
+// by reference, which the forms do not take): Remplace (the length of the text with its "o"
 // replaced by "0"), Complete (the text filled to 13 bytes, then its length),
 // VersChaîne and NumériqueVersChaîne of an integer by a format (13 bytes,
-// then their length), Max and Min of two integers (13, as a real).
+// then their length), Max and Min of two integers (13, as a real). Last,
+// Taille and Remplace of a text variable by reference, direct.
 #include "language/vm/procedure.h"
 #include "language/vm/vm.h"
 #include "started_instance.h"
@@ -38,6 +39,8 @@ enum class Loop {
     MaxFrame,
     Min,
     MinFrame,
+    Reference,
+    ReplaceReference,
     Count
 };
 
@@ -74,13 +77,30 @@ DONE:
 )";
 }
 
-// The loop with its first `LD.I32 J`, `LD.I32 K` or `LD.STR S` passed by
+// The loop with its first `LD.I32 J` or `LD.I32 K` after TOP passed by
 // reference.
-std::string by_reference(std::string loop, const char* local = "S") {
-    const std::string s(local);
-    const std::string read = s == "S" ? "    LD.STR S\n" : "    LD.I32 " + s + "\n";
-    const std::size_t top = loop.find("TOP:");
-    return loop.replace(loop.find(read, top), read.size(), "    REF " + s + "\n");
+std::string by_reference(std::string loop, const char* local) {
+    const std::string read = std::string("    LD.I32 ") + local + "\n";
+    return loop.replace(loop.find(read, loop.find("TOP:")), read.size(), std::string("    REF ") + local + "\n");
+}
+// The text loop with S a fixed text of 13 bytes passed by reference, which
+// no direct form reads where it lies (a text variable by reference is read
+// so).
+std::string fixed_by_reference(std::string loop) {
+    const auto replace = [&loop](const std::string& from, const std::string& to) {
+        loop.replace(loop.find(from), from.size(), to);
+    };
+    replace(".local S str\n", ".local S fix(13)\n");
+    replace("    PUSHSTR \"quelques mots\"\n    ST.STR S\n", "    REF S\n    PUSHSTR \"quelques mots\"\n    ASSIGN\n");
+    replace("    LD.STR S\n", "    REF S\n");
+    return loop;
+}
+
+// The text loop with S passed by reference, which the direct forms read
+// where it lies.
+std::string by_reference_text(std::string loop) {
+    const std::string read = "    LD.STR S\n";
+    return loop.replace(loop.find(read), read.size(), "    REF S\n");
 }
 
 // A started instance with the procedures loaded.
@@ -104,13 +124,14 @@ public:
         const char* max = "    PUSHI32 13\n    LD.I32 J\n    CALLF Max, 2\n    RESULT";
         const char* min = "    PUSHI32 13\n    LD.I32 K\n    CALLF Min, 2\n    RESULT";
         const std::string listing =
-            text_loop("CALLED", length) + text_loop("OPCODE", "    LEN") + by_reference(text_loop("FRAME", length)) +
-            text_loop("REPLACE", replace) + by_reference(text_loop("REPLACEFRAME", replace)) +
-            text_loop("COMPLETE", complete) + by_reference(text_loop("COMPLETEFRAME", complete)) +
+            text_loop("CALLED", length) + text_loop("OPCODE", "    LEN") + fixed_by_reference(text_loop("FRAME", length)) +
+            text_loop("REPLACE", replace) + fixed_by_reference(text_loop("REPLACEFRAME", replace)) +
+            text_loop("COMPLETE", complete) + fixed_by_reference(text_loop("COMPLETEFRAME", complete)) +
             number_loop("FORMAT", format) + by_reference(number_loop("FORMATFRAME", format), "J") +
             number_loop("NUMERIC", numeric) + by_reference(number_loop("NUMERICFRAME", numeric), "J") +
             number_loop("MAX", max) + by_reference(number_loop("MAXFRAME", max), "J") + number_loop("MIN", min) +
-            by_reference(number_loop("MINFRAME", min), "K");
+            by_reference(number_loop("MINFRAME", min), "K") + by_reference_text(text_loop("REFERENCE", length)) +
+            by_reference_text(text_loop("REPLACEREFERENCE", replace));
         if (!qx::assemble(listing, procs, e, StartedInstance::assembler_options())) {
             error_ = e.message;
             return;
@@ -206,6 +227,12 @@ BENCHMARK(BM_MinDirect)->Arg(10000);
 
 void BM_MinThroughFrame(benchmark::State& state) { run_loop(state, Loop::MinFrame); }
 BENCHMARK(BM_MinThroughFrame)->Arg(10000);
+
+void BM_TailleByReference(benchmark::State& state) { run_loop(state, Loop::Reference); }
+BENCHMARK(BM_TailleByReference)->Arg(10000);
+
+void BM_ReplaceByReference(benchmark::State& state) { run_loop(state, Loop::ReplaceReference); }
+BENCHMARK(BM_ReplaceByReference)->Arg(10000);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // The same programs as bench/vm_vs_lua.lua, on our interpreter: an integer
 // loop, a real arithmetic loop, string concatenation, a recursive call, a loop
-// over an array with subscripts, one over an array of two dimensions, currency arithmetic and a loop of built-in
-// text functions (in a started instance, which they need). Prints
+// over an array with subscripts, one over an array of two dimensions, a sum
+// of an array's elements, currency arithmetic and a loop of built-in text
+// functions (in a started instance, which they need). Prints
 // "NAME SECONDS VALUE" per program, the median of several runs in CPU time of
 // the process (the clock Lua's os.clock reads); bench/vm_vs_lua.sh runs both
 // and prints the ratios.
@@ -171,6 +172,51 @@ DONE:
  RETVAL
  END
 .end
+.proc ASUM
+ .param N i32
+ .local K i32
+ .local I i32
+ .local T i32
+ .local A i32[1000]
+ PUSHI32 1
+ ST.I32 I
+FILL:
+ PUSHI32 1000
+ FOR.TEST.I32 I, 1, SUM
+ REF A
+ LD.I32 I
+ IDX.REF
+ LD.I32 I
+ ASSIGN
+ FOR.STEP.I32 I, 1, FILL
+SUM:
+ PUSHI32 0
+ ST.I32 T
+ PUSHI32 1
+ ST.I32 K
+OUTER:
+ LD.I32 N
+ FOR.TEST.I32 K, 1, DONE
+ PUSHI32 1
+ ST.I32 I
+INNER:
+ PUSHI32 1000
+ FOR.TEST.I32 I, 1, NEXT
+ REF T
+ VAL T
+ REF A
+ LD.I32 I
+ IDX.VAL
+ ADD
+ ASSIGN
+ FOR.STEP.I32 I, 1, INNER
+NEXT:
+ FOR.STEP.I32 K, 1, OUTER
+DONE:
+ LD.I32 T
+ RETVAL
+ END
+.end
 .proc CUR
  .param N i32
  .local I i32
@@ -314,6 +360,7 @@ int main(int argc, char** argv) {
         {"recursive_call", "FIB", 30},
         {"array_loop", "AIDX", 10000},
         {"array2_loop", "AIDX2", 10000},
+        {"array_sum", "ASUM", 4000},
         {"currency", "CUR", 10000000},
         {"text_functions", "STRF", 1000000},
     };

@@ -45,6 +45,15 @@ local function aidx2(n)
   end
   return a[100][10]
 end
+local function asum(n)
+  local a = {}
+  for i = 1, 1000 do a[i] = i end
+  local t = 0
+  for k = 1, n do
+    for i = 1, 1000 do t = t + a[i] end
+  end
+  return t
+end
 -- Currency as integers scaled by 10^6.
 local function cur(n)
   local t, p = 0, 1250000
@@ -63,6 +72,7 @@ local programs = {
   {"recursive_call", fib, 30},
   {"array_loop", aidx, 10000},
   {"array2_loop", aidx2, 10000},
+  {"array_sum", asum, 4000},
   {"currency", cur, 10000000},
   {"text_functions", strf, 1000000},
 }

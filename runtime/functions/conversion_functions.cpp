@@ -73,8 +73,11 @@ bool argument_text(const CADREAPPEL* f, int n, std::string* out) {
     return true;
 }
 
+// Texts by unsigned bytes, then by length. An empty text may have no bytes
+// at all (a null string read where it lies).
 int compare_bytes(std::string_view a, std::string_view b) {
-    const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    const std::size_t n = std::min(a.size(), b.size());
+    const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
     if (c)
         return c;
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;

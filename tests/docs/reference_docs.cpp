@@ -142,9 +142,10 @@ std::string functions_markdown() {
           "`CALLF` (docs/assembler.md). Each syntax reads `(arguments) → result`; `...`\n"
           "takes further arguments. The other names of the tables are known, and raise\n"
           "error 2791 (not available in this version) or an error of their own.\n\n"
-          "A syntax marked [direct] has a direct form: called with texts, integers\n"
-          "or reals that its parameters take as they are, it runs without a call\n"
-          "frame (docs/performance.md, \"Built-in calls\").\n";
+          "A syntax marked [direct] has a direct form: called with texts (values or\n"
+          "text variables by reference), integers or reals that its parameters take\n"
+          "as they are, it runs without a call frame (docs/performance.md,\n"
+          "\"Built-in calls\").\n";
     for (const BuiltinLibrary& lib : builtin_libraries()) {
         const LibraryTables& t = *lib.tables;
         std::string rows;

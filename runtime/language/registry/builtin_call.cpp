@@ -310,17 +310,20 @@ void keep_choice(BuiltinSite& site, std::uint16_t code, int count, const Argumen
 }
 
 // A call whose site kept a direct form, with arguments of the types it was
-// kept for (text values, 16-bit or 32-bit integers, 8-byte reals): the form's result, the
-// arguments taken off the stack and their temporaries freed, as the call
-// through a frame ends. Nothing in between reads a frame: the form reads
-// the texts where they lie and never writes them. False, having changed
-// nothing but the earlier result freed, for any other call (a reference, a
-// field, another type, a choice no longer current, a status that the end
-// of a call would act on, no memory for the result), which takes the frame.
+// kept for (text values or text variables by reference, 16-bit or 32-bit
+// integers, 8-byte reals): the form's result, the arguments taken off the
+// stack and their temporaries freed, as the call through a frame ends.
+// Nothing in between reads a frame: the form reads the texts where they lie
+// (a variable's own string) and never writes them, and no function with a
+// form writes its arguments back. False, having changed nothing but the
+// earlier result freed, for any other call (a reference to another type, a
+// field, another type, a choice no longer current, a status that the end of
+// a call would act on, no memory for the result), which takes the frame.
 // Made for each count, so that its loops are unrolled. The site it looked
 // up is left in `site` for the call through a frame.
-template <int count> [[gnu::always_inline]] inline bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instruction,
-                                      BuiltinSite*& site) {
+template <int count>
+[[gnu::always_inline]] inline bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instruction,
+                                               BuiltinSite*& site) {
     if (ctx->sp - ctx->floor() < count || (ctx->state & ~status::Nested))
         return false;
     CELLULEVM* first = ctx->sp - count;
@@ -337,6 +340,16 @@ template <int count> [[gnu::always_inline]] inline bool call_direct(VMCONTEXTE* 
             a.text = c.string();
             a.length = VAL_nChaineLongueur(a.text);
             break;
+        case type::DynString | type::ByRef: {
+            // A text variable: its string, which the frame would copy.
+            const void* storage = c.ptr();
+            if (!storage)
+                return false;
+            types[i] = type::ZText;
+            a.text = VAL_pChaineDeSlot(storage);
+            a.length = VAL_nChaineLongueur(a.text);
+            break;
+        }
         case type::I16:
             types[i] = type::I16;
             a = {nullptr, 0, c.i16(), double(c.i16())};

@@ -20,8 +20,6 @@ namespace {
 
 bool g_test_mode = false;
 
-constexpr double kFloatMax = 3.4028234663852886e38;
-
 int fail(VMCONTEXTE* ctx, std::uint32_t id, std::uint32_t detail) {
     if (ctx)
         ERR_vDeclenche(ctx, id, detail, 0);
@@ -241,14 +239,6 @@ std::int64_t truncate64(double d) {
     if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
         return INT64_MIN;
     return static_cast<std::int64_t>(d);
-}
-
-float narrow_to_float(double d) {
-    if (d > kFloatMax)
-        return __builtin_huge_valf();
-    if (d < -kFloatMax)
-        return -__builtin_huge_valf();
-    return static_cast<float>(d);
 }
 
 bool VAL_bModeTest() { return g_test_mode; }

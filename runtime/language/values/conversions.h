@@ -32,9 +32,17 @@ int VAL_nConvertitTexte(VMCONTEXTE* ctx, void* target, std::uint8_t target_type,
 // A double truncated toward zero into 64 bits; values outside (and NaNs)
 // give the 64-bit minimum, as the processor's own conversion does.
 std::int64_t truncate64(double d);
+// The largest 4-byte real, as a double.
+inline constexpr double kFloatMax = 3.4028234663852886e38;
 // A double narrowed to 4 bytes: beyond the range of a 4-byte real it becomes
 // an infinity.
-float narrow_to_float(double d);
+inline float narrow_to_float(double d) {
+    if (d > kFloatMax)
+        return __builtin_huge_valf();
+    if (d < -kFloatMax)
+        return -__builtin_huge_valf();
+    return static_cast<float>(d);
+}
 
 // The length of a text value of forms 11 to 15 and its first byte.
 struct TextView {

@@ -707,6 +707,41 @@ next_step:
         READ_STEPS(ReadI32, i, get_i32, )
         READ_STEPS(ReadR8, f, get_f64, )
         READ_STEPS(ReadCurrency, i, get_i64, REFUSE_IF(!monetaire64_fits(p, value)))
+// An element read (ElementRead in the step's constant): the subscript
+// local's value within the declared bound, the array bound as declared
+// (its descriptor compared unless the block declares it) and wholly in the
+// arena's range; p the element.
+#define ELEMENT_STORAGE(p, size)                                                                   \
+    const std::uint8_t* p;                                                                         \
+    do {                                                                                           \
+        const StatementStep& s = *STEP_NOW;                                                        \
+        const auto k = static_cast<std::uint64_t>(s.k.i);                                          \
+        const auto* q = static_cast<const std::uint8_t*>(locals[ElementRead::subscript_of(k)].value); \
+        REFUSE_IF(!q);                                                                             \
+        const std::uint32_t m =                                                                    \
+            static_cast<std::uint32_t>(ElementRead::narrow_of(k) ? bytes::get_i16(q) : bytes::get_i32(q)) - 1u; \
+        const VARIABLEVM& a = locals[s.local];                                                     \
+        const auto at = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(a.value));     \
+        REFUSE_IF(m >= ElementRead::bound_of(k));                                                  \
+        REFUSE_IF(s.types && element::descriptor_bytes(a.desc) != s.types);                        \
+        REFUSE_IF(!win::arena::inside(at, ElementRead::whole_of(k)));                              \
+        p = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(at + (size) * m));   \
+    } while (0)
+#define ELEMENT_READ_STEP(name, field, size, get, check, target)                                   \
+    STEP(name) {                                                                                   \
+        ELEMENT_STORAGE(p, size);                                                                  \
+        const auto value = bytes::get(p);                                                          \
+        check;                                                                                     \
+        target(field) = value;                                                                     \
+        NEXT_STEP();                                                                               \
+    }
+#define ELEMENT_READ_STEPS(name, field, size, get, check)                                          \
+    ELEMENT_READ_STEP(name, field, size, get, check, IN_SLOT)                                      \
+    ELEMENT_READ_STEP(name##Acc, field, size, get, check, IN_ACC)
+        ELEMENT_READ_STEPS(ReadElementI16, i, 2, get_i16, )
+        ELEMENT_READ_STEPS(ReadElementI32, i, 4, get_i32, )
+        ELEMENT_READ_STEPS(ReadElementR8, f, 8, get_f64, )
+        ELEMENT_READ_STEPS(ReadElementCurrency, i, 10, get_i64, REFUSE_IF(!monetaire64_fits(p, value)))
 #define CONSTANT_STEP(name, field, target)                                                         \
     STEP(name) {                                                                                   \
         target(field) = STEP_NOW->k.field;                                                         \
@@ -888,6 +923,9 @@ step_slow:
 #undef STEP_STORAGE_DECLARED
 #undef READ_STEPS
 #undef READ_FORMS
+#undef ELEMENT_STORAGE
+#undef ELEMENT_READ_STEP
+#undef ELEMENT_READ_STEPS
 #undef READ_STEP
 #undef IN_SLOT
 #undef IN_ACC_i

@@ -17,7 +17,8 @@ using Form = ElementStatement::Form;
 
 // The operand instruction at `at` of the stored code: a subscript (LD.I32,
 // LD.I16 of a local, PUSHI16, PUSHI32) or, with `number`, LD.R8 of a local
-// or PUSHR8 too. Its length, 0 for any other instruction.
+// or PUSHR8 too, or a text (LD.STR of a local, PUSHSTR). Its length, 0 for
+// any other instruction.
 std::size_t decode_operand(const CodeBlock& b, std::size_t at, bool number, ElementOperand& o) {
     Instruction ins;
     if (decode_instruction(b.code, b.code_size, at, ins) != DecodeStatus::ok)
@@ -46,6 +47,21 @@ std::size_t decode_operand(const CodeBlock& b, std::size_t at, bool number, Elem
         if (!number)
             return 0;
         ops::set_f64(o.value, bytes::get_f64(p));
+        break;
+    case Op::LD_STR:
+        if (!number)
+            return 0;
+        o.size = 4;
+        o.local = bytes::get_i16(p);
+        o.value.type = type::DynString;
+        o.types = std::uint32_t(1) << type::DynString;
+        break;
+    case Op::PUSHSTR:
+        // The validated block's constants lie in its name table.
+        if (!number || !b.names)
+            return 0;
+        o.value.type = type::DynString;
+        o.text = b.names + bytes::get_u16(p);
         break;
     default:
         return 0;
@@ -108,27 +124,12 @@ bool typed_form(std::uint8_t t, Form form, std::uint16_t x) {
     return x == type::I16;
 }
 
-// The element type of a local declared as an array of `rank` dimensions of
-// 16-bit or 32-bit integers or 8-byte reals of at most 65535 bytes, with what
-// the typed form checks of it in `declared`; 0 for any other.
+// The element type of a local declared as an array for the typed forms:
+// 16-bit or 32-bit integers or 8-byte reals (declared_number_array); 0 for
+// any other.
 std::uint8_t declared_array(const CodeBlock& b, std::int16_t local, std::uint8_t rank, ElementArray& declared) {
-    if (local < 0 || static_cast<std::size_t>(local) >= b.locals.size())
-        return 0;
-    const TypeDescriptor& d = b.locals[static_cast<std::size_t>(local)].desc;
-    const std::uint8_t t = d.base();
-    std::uint64_t whole = kTypeSize[t];
-    for (std::uint8_t q = 0; q < rank; ++q)
-        whole *= d.dims[q];
-    if (d.ext || d.dim_count() != rank || (t != type::I16 && t != type::I32 && t != type::R8) || whole > 65535)
-        return 0;
-    declared.desc = element::descriptor_bytes(d);
-    declared.third = d.dims[2];
-    for (std::uint8_t q = 0; q < rank; ++q) {
-        declared.bound[q] = d.dims[q] < 32767 ? d.dims[q] : 32767;
-        declared.dims[q] = d.dims[q];
-    }
-    declared.whole = static_cast<std::uint16_t>(whole);
-    return t;
+    const std::uint8_t t = declared_number_array(b, local, rank, declared);
+    return t == type::I16 || t == type::I32 || t == type::R8 ? t : 0;
 }
 
 // Whether a local operand is declared with a type word its read takes (a
@@ -241,7 +242,35 @@ bool decode_statement(const CodeBlock& block, std::size_t offset, ElementStateme
     return true;
 }
 
+// Whether the local is declared as an array of texts of one dimension.
+bool declared_text_array(const CodeBlock& b, std::int16_t local) {
+    if (local < 0 || static_cast<std::size_t>(local) >= b.locals.size())
+        return false;
+    const TypeDescriptor& d = b.locals[static_cast<std::size_t>(local)].desc;
+    return d.ext == 0 && d.dim_count() == 1 && d.base() == type::DynString;
+}
+
 } // namespace
+
+std::uint8_t declared_number_array(const CodeBlock& b, std::int16_t local, std::uint8_t rank, ElementArray& declared) {
+    if (local < 0 || static_cast<std::size_t>(local) >= b.locals.size())
+        return 0;
+    const TypeDescriptor& d = b.locals[static_cast<std::size_t>(local)].desc;
+    const std::uint8_t t = d.base();
+    std::uint64_t whole = kTypeSize[t];
+    for (std::uint8_t q = 0; q < rank; ++q)
+        whole *= d.dims[q];
+    if (d.ext || d.dim_count() != rank || t < type::U8 || t > type::Currency || whole > 65535)
+        return 0;
+    declared.desc = element::descriptor_bytes(d);
+    declared.third = d.dims[2];
+    for (std::uint8_t q = 0; q < rank; ++q) {
+        declared.bound[q] = d.dims[q] < 32767 ? d.dims[q] : 32767;
+        declared.dims[q] = d.dims[q];
+    }
+    declared.whole = static_cast<std::uint16_t>(whole);
+    return t;
+}
 
 std::uint8_t element_statement_at(const CodeBlock& block, std::size_t offset) {
     ElementStatement s;
@@ -253,6 +282,11 @@ std::uint8_t element_statement_at(const CodeBlock& block, std::size_t offset) {
 bool add_element_statement(CodeBlock& block, std::size_t offset) {
     ElementStatement s;
     if (!decode_statement(block, offset, s))
+        return false;
+    // A text is only appended: a[i] += t and a[i] = a[i] + t on an array
+    // declared of texts.
+    if (s.x.is_text() && (!declared_text_array(block, s.a.local) || s.a.rank != 1 ||
+                          !(s.form == Form::AddTo || (s.form == Form::Add && s.same))))
         return false;
     // The typed forms take arrays of as many dimensions as their subscripts,
     // both of one dimension or both of several.
@@ -278,11 +312,15 @@ bool add_element_statement(CodeBlock& block, std::size_t offset) {
 
 namespace {
 
-// The storage of the element the subscripts name (read by value or by
-// reference), and in `a` the array of one dimension it lies in: the rows of
-// the first subscripts, then the element of the last; nullptr when one of
-// them must take its instruction.
-template <bool ByValue>
+// The element types read by value, by reference, and texts.
+constexpr std::uint32_t kByValue = ops::element_types(true), kByReference = ops::element_types(false),
+                        kTexts = std::uint32_t(1) << type::DynString;
+
+// The storage of the element the subscripts name (its type one of kTypes:
+// read by value, by reference, or texts), and in `a` the array of one
+// dimension it lies in: the rows of the first subscripts, then the element
+// of the last; nullptr when one of them must take its instruction.
+template <std::uint32_t kTypes>
 std::uint8_t* element_of(const ElementReference& r, const VARIABLEVM* locals, ops::PlainArray& a) {
     a = ops::plain_array(ops::local_at(locals, r.local));
     ops::PlainNumber n;
@@ -291,7 +329,7 @@ std::uint8_t* element_of(const ElementReference& r, const VARIABLEVM* locals, op
             return nullptr;
     if (!read_operand(r.subscripts[r.rank - 1], locals, n))
         return nullptr;
-    return ops::plain_element<ByValue>(a, n.i);
+    return ops::plain_element_of<kTypes>(a, n.i);
 }
 
 // b op y into the element at ea, on cells as the instructions have them
@@ -310,13 +348,41 @@ bool update_on_cells(std::uint8_t* ea, const ops::PlainArray& a, const std::uint
     return ops::plain_arithmetic(x, k, op) && plain_store(ea, a.type & type::BaseMask, x);
 }
 
+// a[i] += t, a[i] = a[i] + t on an element of texts: t (a text local's own
+// string, or the constant) appended in place, as the join and the
+// assignment would leave it; false, with nothing changed, when the
+// instructions must run (the local not a text or bound, a temporary string,
+// a total past the limit, whose error they raise).
+bool append_text(const ElementStatement& s, const VARIABLEVM* locals) {
+    const ElementOperand& x = s.x;
+    const char* t;
+    std::uint32_t n;
+    if (x.size) {
+        const VARIABLEVM& v = ops::local_at(locals, x.local);
+        if (v.desc.word() != type::DynString || !v.value)
+            return false;
+        t = VAL_pChaineDeSlot(v.value);
+        if (VAL_bChaineTemporaire(t))
+            return false;
+        n = VAL_nChaineLongueur(t);
+    } else {
+        t = reinterpret_cast<const char*>(x.text + 2);
+        n = bytes::get_u16(x.text);
+    }
+    ops::PlainArray a;
+    std::uint8_t* e = element_of<kTexts>(s.a, locals, a);
+    return e && VAL_bChaineAjouteEnPlace(e, t, n);
+}
+
 } // namespace
 
 bool element_set(const ElementStatement& s, const VARIABLEVM* locals) {
+    if (s.x.is_text())
+        return append_text(s, locals);
     ops::PlainNumber v;
     ops::PlainArray a;
     std::uint8_t* e;
-    if (!read_operand(s.x, locals, v) || !(e = element_of<false>(s.a, locals, a)))
+    if (!read_operand(s.x, locals, v) || !(e = element_of<kByReference>(s.a, locals, a)))
         return false;
     const std::uint8_t t = a.type & type::BaseMask;
     return s.form == Form::Assign ? ops::store_plain_number(e, t, v)
@@ -324,16 +390,18 @@ bool element_set(const ElementStatement& s, const VARIABLEVM* locals) {
 }
 
 bool element_update(const ElementStatement& s, const VARIABLEVM* locals) {
+    if (s.x.is_text())
+        return append_text(s, locals);
     ops::PlainNumber v{}, y{};
     ops::PlainArray a, b;
     std::uint8_t *ea, *eb;
     // a[i] = a[i] op x: the element is found once (an element read by value
     // passes every check of one by reference).
-    if (!read_operand(s.x, locals, y) || !(eb = element_of<true>(s.b, locals, b)))
+    if (!read_operand(s.x, locals, y) || !(eb = element_of<kByValue>(s.b, locals, b)))
         return false;
     a = b;
     ea = eb;
-    if (!s.same && !(ea = element_of<false>(s.a, locals, a)))
+    if (!s.same && !(ea = element_of<kByReference>(s.a, locals, a)))
         return false;
     const ops::Arith op = s.form == Form::Add ? ops::Arith::Add
                           : s.form == Form::Subtract ? ops::Arith::Sub

@@ -45,6 +45,11 @@ inline std::size_t element_index(const std::uint8_t* p, const VARIABLEVM* locals
     return 0;
 }
 
+// The element type of a local declared as an array of `rank` dimensions of
+// numbers (types 2 to 10, no dynamic reference) of at most 65535 bytes, with
+// what the typed forms check of it in `declared`; 0 for any other.
+std::uint8_t declared_number_array(const CodeBlock& b, std::int16_t local, std::uint8_t rank, ElementArray& declared);
+
 // The fused opcode of the element statement at `offset` of the block's
 // stored code (ELEM_SET or ELEM_UPDATE), 0 when the instructions there are
 // not one.

@@ -4,6 +4,7 @@
 // decoding the code every time (element_statements.h runs them).
 #pragma once
 
+#include "language/values/value.h"
 #include "language/vm/plain_number.h"
 
 #include <cstddef>
@@ -14,13 +15,18 @@ namespace qx {
 
 // A subscript or the number of an element statement: a local read by
 // LD.I32, LD.I16 or LD.R8 (`size` bytes of a plain local at least that
-// large), or a constant, as the instruction pushes it.
+// large), or a constant, as the instruction pushes it; or the text appended
+// to an element of texts: a text local read by LD.STR (`size` 4, the value's
+// type DynString) or a text constant of PUSHSTR (`text`, its length first).
 struct ElementOperand {
-    std::uint8_t size = 0;     // 0: the constant `value`
+    std::uint8_t size = 0;     // 0: the constant `value` (or `text`)
     std::int16_t local = 0;    // a local's index
     std::uint32_t types = 0;   // the type words of the locals the read takes, a bit each
     std::uint16_t word = 0;    // the type word the local is declared with
     ops::PlainNumber value{};  // the constant; for a local, the type it is read as
+    const std::uint8_t* text = nullptr; // in the block's name table
+
+    bool is_text() const { return value.type == type::DynString; }
 };
 
 // An array local as declared, for the typed form: the first 8 bytes of its

@@ -1,6 +1,7 @@
 #include "language/vm/fused_statements.h"
 
 #include "language/values/currency.h"
+#include "language/vm/element_statements.h"
 #include "language/vm/op_helpers.h"
 #include "language/vm/opcodes.h"
 #include "language/vm/procedure.h"
@@ -55,47 +56,21 @@ class Compiler {
 public:
     Compiler(const CodeBlock& b, std::vector<StatementStep>& out) : b_(b), out_(out), start_(out.size()) {}
 
-    // Compiles the instruction at `at`; false when it is not part of an
-    // expression this form runs.
-    bool add(std::size_t at) {
-        const std::uint8_t* p = b_.code + at;
-        const Op op = static_cast<Op>(*p);
-        switch (op) {
-        case Op::VAL:
-            return read_declared(bytes::get_i16(p + 1));
-        case Op::LD_I16:
-            return read(bytes::get_i16(p + 1), ReadI16, false, Kind::I16, plain_words(2));
-        case Op::LD_I32:
-            return read(bytes::get_i16(p + 1), ReadI32, false, Kind::I32, plain_words(4));
-        case Op::LD_R8:
-            return read(bytes::get_i16(p + 1), ReadR8, false, Kind::R8, plain_words(8));
-        case Op::PUSHI16:
-            return constant(Integer, Kind::I16, bytes::get_i16(p + 1), 0);
-        case Op::PUSHI32:
-            return constant(Integer, Kind::I32, bytes::get_i32(p + 1), 0);
-        case Op::PUSHR8:
-            return constant(Real, Kind::R8, 0, bytes::get_f64(p + 1));
-        case Op::ADD:
-        case Op::SUB:
-        case Op::MUL:
-            return general(op);
-        case Op::ADD_I32:
-            return typed(Kind::I32, AddI32);
-        case Op::SUB_I32:
-            return typed(Kind::I32, SubI32);
-        case Op::ADD_I16:
-            return typed(Kind::I16, AddI16);
-        case Op::SUB_I16:
-            return typed(Kind::I16, SubI16);
-        case Op::ADD_R8:
-            return typed(Kind::R8, AddR8);
-        case Op::SUB_R8:
-            return typed(Kind::R8, SubR8);
-        case Op::MUL_R8:
-            return typed(Kind::R8, MulR8);
-        default:
-            return false;
-        }
+    // Compiles the instruction `starts[j]` starts, or the instructions of an
+    // element read from there: the number of instructions taken, 0 when they
+    // are not part of an expression this form runs.
+    std::size_t add(const std::vector<std::size_t>& starts, std::size_t j) {
+        if (b_.code[starts[j]] == op_byte(Op::REF))
+            return element_read(starts, j) ? 3 : 0;
+        return add(starts[j]) ? 1 : 0;
+    }
+
+    // Whether the instructions from `starts[j]` read an element:
+    // REF a; LD.I32 i (or LD.I16 i); IDX.VAL (or IDX.VAL2).
+    static bool reads_element(const CodeBlock& b, const std::vector<std::size_t>& starts, std::size_t j) {
+        const auto is = [&](std::size_t n, Op op) { return n < starts.size() && b.code[starts[n]] == op_byte(op); };
+        return is(j, Op::REF) && (is(j + 1, Op::LD_I32) || is(j + 1, Op::LD_I16)) &&
+               (is(j + 2, Op::IDX_VAL) || is(j + 2, Op::IDX_VAL2));
     }
 
     std::size_t depth() const { return depth_; }
@@ -155,6 +130,89 @@ public:
     }
 
 private:
+    bool add(std::size_t at) {
+        const std::uint8_t* p = b_.code + at;
+        const Op op = static_cast<Op>(*p);
+        switch (op) {
+        case Op::VAL:
+            return read_declared(bytes::get_i16(p + 1));
+        case Op::LD_I16:
+            return read(bytes::get_i16(p + 1), ReadI16, false, Kind::I16, plain_words(2));
+        case Op::LD_I32:
+            return read(bytes::get_i16(p + 1), ReadI32, false, Kind::I32, plain_words(4));
+        case Op::LD_R8:
+            return read(bytes::get_i16(p + 1), ReadR8, false, Kind::R8, plain_words(8));
+        case Op::PUSHI16:
+            return constant(Integer, Kind::I16, bytes::get_i16(p + 1), 0);
+        case Op::PUSHI32:
+            return constant(Integer, Kind::I32, bytes::get_i32(p + 1), 0);
+        case Op::PUSHR8:
+            return constant(Real, Kind::R8, 0, bytes::get_f64(p + 1));
+        case Op::ADD:
+        case Op::SUB:
+        case Op::MUL:
+            return general(op);
+        case Op::ADD_I32:
+            return typed(Kind::I32, AddI32);
+        case Op::SUB_I32:
+            return typed(Kind::I32, SubI32);
+        case Op::ADD_I16:
+            return typed(Kind::I16, AddI16);
+        case Op::SUB_I16:
+            return typed(Kind::I16, SubI16);
+        case Op::ADD_R8:
+            return typed(Kind::R8, AddR8);
+        case Op::SUB_R8:
+            return typed(Kind::R8, SubR8);
+        case Op::MUL_R8:
+            return typed(Kind::R8, MulR8);
+        default:
+            return false;
+        }
+    }
+
+    // An element read (reads_element) of an array declared of one
+    // dimension of 16 or 32-bit integers, 8-byte reals or currency, at a
+    // subscript local the block declares of a type its read takes.
+    bool element_read(const std::vector<std::size_t>& starts, std::size_t j) {
+        if (!reads_element(b_, starts, j) || depth_ == kMaxSlots)
+            return false;
+        const std::int16_t array = bytes::get_i16(b_.code + starts[j] + 1);
+        const std::uint8_t* sub = b_.code + starts[j + 1];
+        const bool narrow = *sub == op_byte(Op::LD_I16);
+        const std::int16_t subscript = bytes::get_i16(sub + 1);
+        ElementArray shape;
+        const std::uint8_t t = declared_number_array(b_, array, 1, shape);
+        std::uint8_t code;
+        Kind k;
+        switch (t) {
+        case type::I16:
+            code = ReadElementI16, k = Kind::I16;
+            break;
+        case type::I32:
+            code = ReadElementI32, k = Kind::I32;
+            break;
+        case type::R8:
+            code = ReadElementR8, k = Kind::R8;
+            break;
+        case type::Currency:
+            code = ReadElementCurrency, k = Kind::Currency;
+            break;
+        default:
+            return false;
+        }
+        if (subscript < 0 || !declared(subscript, plain_words(narrow ? 2 : 4)))
+            return false;
+        const bool own = keeps_compiled_descriptor(b_.locals[static_cast<std::size_t>(array)]);
+        emit(code, depth_, array, own ? 0 : shape.desc);
+        out_.back().k.i = ElementRead{static_cast<std::uint16_t>(subscript), narrow, shape.bound[0], shape.whole}.pack();
+        // The instructions hold the array's reference and the subscript
+        // above the slots below.
+        if (depth_ + 2 > deepest_)
+            deepest_ = depth_ + 2;
+        return push(k);
+    }
+
     static std::uint16_t word_of(Kind k) {
         return k == Kind::I16 ? type::I16 : k == Kind::I32 ? type::I32 : k == Kind::R8 ? type::R8 : type::Currency;
     }
@@ -448,9 +506,10 @@ std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& sta
     const std::size_t first = fs.steps.size();
     Compiler c(block, fs.steps);
     const std::uint8_t* code = block.code;
-    const bool by_reference = code[starts[i]] == op_byte(Op::REF);
+    // REF a first is the store's, unless it starts an element read.
+    const bool by_reference = code[starts[i]] == op_byte(Op::REF) && !Compiler::reads_element(block, starts, i);
     std::size_t j = by_reference ? i + 1 : i;
-    for (; j < starts.size() && j - i < kMaxInstructions && c.add(starts[j]); ++j) {
+    for (std::size_t n; j < starts.size() && j - i < kMaxInstructions && (n = c.add(starts, j)); j += n) {
     }
     bool done = false;
     // A statement without an operator is left to the instructions' own cases.

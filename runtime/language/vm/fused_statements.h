@@ -33,6 +33,17 @@ namespace statement {
 //       with Declared: a local declared in the block (no parameter, no name
 //       resolved on use), whose record keeps its compiled type word, one the
 //       read takes: only its binding is checked;
+//   ReadElementI16, ReadElementI32, ReadElementR8, ReadElementCurrency  the
+//       element of an array local (`local`) at a subscript local's value
+//       into slot `at`, as REF a; LD.I32 i (or LD.I16 i); IDX.VAL push it:
+//       the array declared of one dimension of the type, of at most 65535
+//       bytes, the subscript a local the block declares (ElementRead, in
+//       `k`); with `types` 0 an array the block declares, whose binding
+//       alone is checked, otherwise the first 8 bytes of the descriptor it
+//       is declared with (element::descriptor_bytes), which its binding
+//       must have; the subscript within the declared bound and 32767, the
+//       whole array in the arena's range (currency: ten bytes that must fit
+//       64 bits);
 //   Integer, Real  a constant into slot `at`;
 //   AddI16 ... MulCurrencyInteger  slot[at] = slot[at] op slot[at + 1]
 //       (MulI16: a product that would widen is refused; MulCurrency: two
@@ -78,10 +89,12 @@ namespace statement {
     X(AddR8##K) X(SubR8##K) X(MulR8##K) \
     X(AddCurrency##K) X(SubCurrency##K) X(MulCurrency##K) X(MulCurrencyInteger##K)
 #define QX_STATEMENT_STORES(X, K) X(StoreI16##K) X(StoreI32##K) X(StoreR8##K) X(StoreCurrency##K)
+#define QX_STATEMENT_ELEMENT_READS(X, A) \
+    X(ReadElementI16##A) X(ReadElementI32##A) X(ReadElementR8##A) X(ReadElementCurrency##A)
 #define QX_STATEMENT_SLOT_STEPS(X, A) \
     QX_STATEMENT_READS(X, A) QX_STATEMENT_READS(X, Exact##A) QX_STATEMENT_READS(X, Declared##A) X(Integer##A) \
     X(Real##A) QX_STATEMENT_OPERATORS(X, A) QX_STATEMENT_OPERATORS(X, K##A) QX_STATEMENT_OPERATORS(X, L##A) \
-    X(ToCurrency##A)
+    X(ToCurrency##A) QX_STATEMENT_ELEMENT_READS(X, A)
 #define QX_STATEMENT_STEPS(X) \
     QX_STATEMENT_SLOT_STEPS(X, ) \
     QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known) QX_STATEMENT_STORES(X, Declared) \
@@ -104,7 +117,8 @@ constexpr std::uint8_t WithConstant = AddI16K - AddI16, WithLocal = AddI16L - Ad
                        InAccumulator = ReadI16Acc - ReadI16, Into = AddI16Into - AddI16L,
                        LocalConstant = AddI16LocalK - AddI16KAcc,
                        IntoThenLoop = AddI16IntoLooping - AddI16Into;
-static_assert(ToCurrencyAcc - ToCurrency == InAccumulator, "each step on a slot has its form on slot 0");
+static_assert(ReadElementCurrencyAcc - ReadElementCurrency == InAccumulator,
+              "each step on a slot has its form on slot 0");
 // The last step of a statement (a store, or an operator's Into form), and
 // whether the back-edge's step follows it.
 constexpr bool ends_statement(std::uint8_t code) {
@@ -134,6 +148,26 @@ struct StatementStep {
     // each (words 0 to 63), or the one word of an exact read.
     std::uint64_t types = 0;
     StatementSlot k{0};
+};
+
+// The subscript and the declared array of an element read (its step's
+// `k`): the subscript local's index, whether it is read as 16 bits (LD.I16)
+// or 32 (LD.I32), the subscripts the array takes (its dimension, at most
+// 32767) and its bytes.
+struct ElementRead {
+    std::uint16_t subscript = 0;
+    bool narrow = false;
+    std::uint16_t bound = 0;
+    std::uint16_t whole = 0;
+
+    std::int64_t pack() const {
+        return static_cast<std::int64_t>(subscript | std::uint64_t(narrow) << 16 | std::uint64_t(bound) << 32 |
+                                         std::uint64_t(whole) << 48);
+    }
+    static std::uint16_t subscript_of(std::uint64_t k) { return static_cast<std::uint16_t>(k); }
+    static bool narrow_of(std::uint64_t k) { return (k >> 16) & 1; }
+    static std::uint32_t bound_of(std::uint64_t k) { return static_cast<std::uint16_t>(k >> 32); }
+    static std::uint32_t whole_of(std::uint64_t k) { return static_cast<std::uint32_t>(k >> 48); }
 };
 
 // A Loop step's record (the variable in `local`):

@@ -163,10 +163,9 @@ inline std::uint8_t* plain_element_at(std::uint64_t at, std::uint32_t count, std
         return nullptr;
     return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(at + size * (static_cast<std::uint32_t>(n) - 1u)));
 }
-// The storage of element n (from 1) of the array, read by value or by
-// reference.
-template <bool ByValue> inline std::uint8_t* plain_element(const PlainArray& array, std::int32_t n) {
-    constexpr std::uint32_t kTypes = element_types(ByValue);
+// The storage of element n (from 1) of the array, its element type one of
+// kTypes (bits by type code).
+template <std::uint32_t kTypes> inline std::uint8_t* plain_element_of(const PlainArray& array, std::int32_t n) {
     // One dimension, by reference, no dynamic reference, a number: the type
     // and dynamic-reference bytes as one word, less the base type, are
     // exactly those of one dimension by reference.
@@ -175,6 +174,11 @@ template <bool ByValue> inline std::uint8_t* plain_element(const PlainArray& arr
     if ((w ^ base) != (type::ByRef | (1 << type::DimShift)) || !((kTypes >> base) & 1))
         return nullptr;
     return plain_element_at(array.at, array.count, kTypeSize[base], n);
+}
+// The storage of element n (from 1) of the array, read by value or by
+// reference.
+template <bool ByValue> inline std::uint8_t* plain_element(const PlainArray& array, std::int32_t n) {
+    return plain_element_of<element_types(ByValue)>(array, n);
 }
 // What the subscript leaves in `out`: the element's value, or a reference.
 template <bool ByValue> inline void set_element(CELLULEVM& out, const PlainArray& array, const std::uint8_t* element) {
@@ -261,6 +265,12 @@ inline void set_f64(PlainNumber& n, double v) {
     n.type = type::R8;
     n.f = v;
 }
+inline void set_f32(PlainNumber& n, float v) {
+    n.type = type::R4;
+    n.f = v;
+}
+inline bool is_integer(const PlainNumber& n) { return n.type == type::I16 || n.type == type::I32; }
+inline bool is_real(const PlainNumber& n) { return n.type == type::R8 || n.type == type::R4; }
 // The number a value cell holds; false for any other cell.
 inline bool plain_number_of(const CELLULEVM& c, PlainNumber& n) {
     n.type = c.type_word();
@@ -279,8 +289,10 @@ inline void set_plain_number(CELLULEVM& c, const PlainNumber& n) {
         c.set_i16(static_cast<std::int16_t>(n.i));
     else if (n.type == type::I32)
         c.set_i32(n.i);
-    else
+    else if (n.type == type::R8)
         c.set_f64(n.f);
+    else
+        c.set_f32(static_cast<float>(n.f));
 }
 // The value of the number stored at p with type code t, as a value cell of
 // set_number_value holds it; false for the types without a PlainNumber.
@@ -298,6 +310,9 @@ inline bool stored_plain_number(const std::uint8_t* p, std::uint8_t t, PlainNumb
     case type::I32:
         set_i32(n, bytes::get_i32(p));
         return true;
+    case type::R4:
+        set_f32(n, bytes::get_f32(p));
+        return true;
     case type::R8:
         set_f64(n, bytes::get_f64(p));
         return true;
@@ -305,15 +320,40 @@ inline bool stored_plain_number(const std::uint8_t* p, std::uint8_t t, PlainNumb
         return false;
     }
 }
+// A number into a currency variable at p as the assignment converts it (an
+// integer exactly, a real rounded at the sixth decimal), and += or -= of it
+// on one; false, with nothing changed, when the amount or the result does
+// not fit (the general path's error).
+bool store_currency(std::uint8_t* p, const PlainNumber& n);
+bool currency_compound(std::uint8_t* p, const PlainNumber& n, bool add);
+
 // plain_store for a PlainNumber: into storage of exactly its type, or of a
-// byte from a 16-bit integer (its low byte) or of an unsigned 16-bit integer
-// from a 16 or 32-bit one (its low 16 bits), as the assignment converts them.
+// byte from a 16-bit integer (its low byte), of an unsigned 16-bit integer
+// from a 16 or 32-bit one (its low 16 bits) or of a 4-byte real from an
+// integer or a real (narrowed; in test mode an 8-byte real beyond the 4-byte
+// range is the conversion's error, left to it) or of currency, as the
+// assignment converts them.
 inline bool store_plain_number(std::uint8_t* p, std::uint16_t t, const PlainNumber& n) {
+    if (t == type::Currency)
+        return store_currency(p, n);
     if (t == type::U8 && n.type == type::I16) {
         p[0] = static_cast<std::uint8_t>(n.i);
         return true;
     }
-    if (t == type::U16 && n.type != type::R8) {
+    if (t == type::R4) {
+        float f;
+        if (is_integer(n))
+            f = static_cast<float>(n.i);
+        else if (n.type == type::R4)
+            f = static_cast<float>(n.f);
+        else if (n.type == type::R8 && (!VAL_bModeTest() || (n.f >= -kFloatMax && n.f <= kFloatMax)))
+            f = narrow_to_float(n.f);
+        else
+            return false;
+        bytes::put_f32(p, 0, f);
+        return true;
+    }
+    if (t == type::U16 && is_integer(n)) {
         bytes::put_u16(p, 0, static_cast<std::uint16_t>(static_cast<std::uint32_t>(n.i)));
         return true;
     }
@@ -349,10 +389,19 @@ inline bool add_to_integer(std::uint8_t* p, std::uint16_t T, std::uint32_t y) {
     }
 }
 // The common += and -= on a variable of type word T: an integer on an
-// integer variable, an 8-byte real on an 8-byte real. False, with nothing
-// changed, where the general compound assignment must run.
+// integer variable, a real on an 8-byte real, an integer or a real on a
+// 4-byte real (the amount as an 8-byte real, the sum narrowed), either on
+// currency (currency_compound). False, with nothing changed, where the
+// general compound assignment must run.
 inline bool plain_compound(std::uint8_t* p, std::uint16_t T, const PlainNumber& value, bool add) {
-    if (value.type != type::R8) {
+    if (T == type::Currency)
+        return currency_compound(p, value, add);
+    if (T == type::R4) {
+        const double y = is_real(value) ? value.f : static_cast<double>(value.i);
+        bytes::put_f32(p, 0, narrow_to_float(double(bytes::get_f32(p)) + (add ? y : -y)));
+        return true;
+    }
+    if (is_integer(value)) {
         const auto y = static_cast<std::uint32_t>(value.i);
         return add_to_integer(p, T, add ? y : 0u - y);
     }
@@ -367,7 +416,11 @@ enum class Arith { Add, Sub, Mul, Div };
 // The integer and real operands of plain_arithmetic, inline for the run
 // loop: two 16-bit integers (a sum or difference wraps, a product that does
 // not fit gives 32 bits), two 32-bit ones or one of each (wrapping), two
-// 8-byte reals. False, with nothing changed, for any other operands.
+// 8-byte reals; and, as the general operator promotes them, a 4-byte real
+// with a 4-byte real or an integer (the integer brought to 4 bytes; the
+// result computed on the widened values and narrowed to 4 bytes) or with an
+// 8-byte real (an 8-byte result). False, with nothing changed, for any other
+// operands.
 inline bool plain_number_arithmetic(PlainNumber& a, const PlainNumber& b, Arith op) {
     if (op == Arith::Div)
         return false;
@@ -389,6 +442,15 @@ inline bool plain_number_arithmetic(PlainNumber& a, const PlainNumber& b, Arith 
     if (a.type == type::R8 && b.type == type::R8) {
         const double x = a.f, y = b.f;
         set_f64(a, op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y);
+        return true;
+    }
+    if ((a.type == type::R4 || b.type == type::R4) && (ia || is_real(a)) && (ib || is_real(b))) {
+        const double x = ia ? static_cast<float>(a.i) : a.f, y = ib ? static_cast<float>(b.i) : b.f;
+        const double r = op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y;
+        if (a.type == type::R8 || b.type == type::R8)
+            set_f64(a, r);
+        else
+            set_f32(a, narrow_to_float(r));
         return true;
     }
     return false;

@@ -322,6 +322,43 @@ bool ops::plain_arithmetic(CELLULEVM& a, const CELLULEVM& b, Arith op) {
 
 namespace {
 
+// A number brought to currency as the conversion does it; false when it
+// does not fit.
+bool currency_of_number(const PlainNumber& n, MONETAIRE10& m) {
+    if (is_integer(n))
+        return VAL_pMonetaireDepuisEntier(&m, n.i) != nullptr;
+    return VAL_pMonetaireDepuisReel(&m, n.f) != nullptr;
+}
+
+} // namespace
+
+bool ops::store_currency(std::uint8_t* p, const PlainNumber& n) {
+    MONETAIRE10 m;
+    if (!currency_of_number(n, m))
+        return false;
+    std::memcpy(p, m.bytes, 10);
+    return true;
+}
+
+bool ops::currency_compound(std::uint8_t* p, const PlainNumber& n, bool add) {
+    MONETAIRE10 m, y;
+    if (!currency_of_number(n, y))
+        return false;
+    std::int64_t a, b;
+    if (monetaire64_read(p, a) && monetaire64_read(y.bytes, b) &&
+        (add ? monetaire64_add(a, b) : monetaire64_subtract(a, b))) {
+        monetaire64_write(p, a);
+        return true;
+    }
+    std::memcpy(m.bytes, p, 10);
+    if (!(add ? VAL_pMonetaireAjoute(&m, y) : VAL_pMonetaireSoustrait(&m, y)))
+        return false;
+    std::memcpy(p, m.bytes, 10);
+    return true;
+}
+
+namespace {
+
 void general(VMCONTEXTE* c, Arith op) {
     if (c->sp - c->floor() >= 2 && plain_arithmetic(c->sp[-2], c->sp[-1], op)) {
         --c->sp;

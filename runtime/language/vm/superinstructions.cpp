@@ -166,9 +166,10 @@ void fuse_instructions(CodeBlock& block) {
         // that a FOR back-edge follows takes the back-edge with it, which
         // saves the dispatches of both (and of the statement again when it
         // starts the loop's body); when its work is at most two steps, it is
-        // taken even where a shorter form starts.
+        // taken even where a shorter form starts. A statement that starts
+        // with an element read takes the subscript's fused form with it.
         std::uint8_t f = fuse_statement(block, m.starts(), i, true) ? std::uint8_t(fused::STATEMENT) : m.match(i);
-        if (!f && fuse_statement(block, m.starts(), i))
+        if ((!f || f == fused::REF_IDX_VAL) && fuse_statement(block, m.starts(), i))
             f = fused::STATEMENT;
         // An element statement's instructions go to the block's side table.
         if ((f == fused::ELEM_SET || f == fused::ELEM_UPDATE) && !add_element_statement(block, m.offset(i)))

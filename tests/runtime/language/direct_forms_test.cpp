@@ -84,9 +84,9 @@ constexpr std::uint16_t kMajuscule = 0x0101, kMinuscule = 0x0102, kSansEspace = 
                         kTaille = 0x0105, kDroite = 0x0109, kGauche = 0x010A, kInverse = 0x0110;
 
 TEST_F(DirectForms, TheArgumentStaysAsItWasAndTheResultIsTheFramesOne) {
-    // f(S) + "|" + S, S a local: the functions that rewrite their argument in
-    // the frame must leave the local's own string alone when they read it
-    // where it lies.
+    // f(S) + "|" + S, S a local passed by value or by reference: the
+    // functions that rewrite their argument in the frame must leave the
+    // local's own string alone when they read it where it lies.
     const std::string s = "  \xe9t\xe9 aB\xe1  ";
     const struct Case {
         std::uint16_t code;
@@ -99,26 +99,27 @@ TEST_F(DirectForms, TheArgumentStaysAsItWasAndTheResultIsTheFramesOne) {
         {kGauche, "  \xe9t\xe9 aB\xe1"},
         {kInverse, "\xdf\xdf\x16\x8b\x16\xdf\x9e\xbd\x1e\xdf\xdf"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        store.clear();
-        store.add(
-            ".proc P\n .local S str\n PUSHSTR \"  \\xE9t\\xE9 aB\\xE1  \"\n ST.STR S\n LD.STR S\n" +
-            call(c.code) + " PUSHSTR \"|\"\n CONCAT\n LD.STR S\n CONCAT\n RETVAL\n END\n.end\n");
-        for (int turn = 0; turn < 3; ++turn) {
-            const RunResult r = run("P");
-            ASSERT_EQ(r.error_id, 0u) << r.error_text;
-            EXPECT_EQ(r.text, c.result + "|" + s) << "turn " << turn;
+    for (const Case& c : cases)
+        for (const char* pass : {"LD.STR S", "REF S"}) {
+            SCOPED_TRACE(std::to_string(c.code) + " " + pass);
+            store.clear();
+            store.add(".proc P\n .local S str\n PUSHSTR \"  \\xE9t\\xE9 aB\\xE1  \"\n ST.STR S\n " +
+                      std::string(pass) + "\n" + call(c.code) +
+                      " PUSHSTR \"|\"\n CONCAT\n LD.STR S\n CONCAT\n RETVAL\n END\n.end\n");
+            for (int turn = 0; turn < 3; ++turn) {
+                const RunResult r = run("P");
+                ASSERT_EQ(r.error_id, 0u) << r.error_text;
+                EXPECT_EQ(r.text, c.result + "|" + s) << "turn " << turn;
+            }
+            EXPECT_TRUE(site("P").choice.direct) << "the later turns ran the direct form";
         }
-        EXPECT_TRUE(site("P").choice.direct) << "the later turns ran the direct form";
-    }
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
 }
 
-TEST_F(DirectForms, AReferenceOrAnotherTypeAtTheSameSiteTakesTheFrame) {
-    // P(K): Majuscule of the local S by value (K 0), by reference (K 1), or
-    // of the 16-bit integer 42 (K 2, which no syntax takes), then S after
-    // the call.
+TEST_F(DirectForms, AnotherTypeAtTheSameSiteTakesTheFrame) {
+    // P(K): Majuscule of the local S by value (K 0), by reference (K 1,
+    // direct too), or of the 16-bit integer 42 (K 2, which no syntax takes),
+    // then S after the call.
     store.add(R"(.proc P
     .param K i32
     .local S str
@@ -349,6 +350,53 @@ TEST_F(DirectForms, MaxOfTextsAndNumbersAtOneSite) {
         SCOPED_TRACE(row.k);
         EXPECT_EQ(shown(run("P", {i32(row.k)})), row.expected);
         EXPECT_EQ(site("P").choice.direct != nullptr, row.direct);
+    }
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
+TEST_F(DirectForms, TextVariablesByReference) {
+    // P(K): Taille of a text variable by reference: S (K 0), the empty E
+    // that was never given a text (K 1), or the fixed text F of 5 bytes
+    // (K 2, which the frame reads); then Gauche, Position and Remplace of S
+    // by reference beside values, each site run three times.
+    const std::string locals = " .local S str\n .local E str\n .local F fix(5)\n PUSHSTR \"d\\xE9j\\xE0 vu\"\n"
+                               " ST.STR S\n REF F\n PUSHSTR \"abc\"\n ASSIGN\n";
+    store.add(".proc P\n .param K i32\n" + locals +
+              " LD.I32 K\n JZ S\n LD.I32 K\n PUSHI32 1\n SUB\n JZ E\n REF F\n JMP CALL\nS:\n REF S\n JMP CALL\n"
+              "E:\n REF E\nCALL:\n" +
+              call(kTaille) + " RETVAL\n END\n.end\n");
+    const struct Row {
+        int k;
+        int length;
+    } rows[] = {{0, 7}, {0, 7}, {1, 0}, {1, 0}, {2, 5}, {0, 7}, {2, 5}, {1, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.k);
+        const RunResult r = run("P", {i32(row.k)});
+        ASSERT_EQ(r.error_id, 0u) << r.error_text;
+        EXPECT_EQ(shown(r), "i16 " + std::to_string(row.length));
+        EXPECT_TRUE(site("P").choice.direct) << "a fixed text by reference keeps the choice of a text";
+    }
+    const struct Case {
+        std::string pushes;
+        std::uint16_t code;
+        int count;
+        std::string expected;
+    } cases[] = {
+        {" REF S\n PUSHI16 3", kGauche, 2, "str d\xe9j"},
+        {" REF S\n PUSHSTR \"vu\"", 0x010C, 2, "i16 6"},
+        {" PUSHSTR \"le d\\xE9j\\xE0 vu\"\n REF S", 0x010C, 2, "i16 4"},
+        {" REF S\n PUSHSTR \"\\xE0\"\n PUSHSTR \"a\"", kRemplace, 3, "str d\xe9ja vu"},
+        {" PUSHSTR \"abab\"\n PUSHSTR \"b\"\n REF S", kRemplace, 3, "str ad\xe9j\xe0 vuad\xe9j\xe0 vu"},
+        {" REF S\n REF S\n PUSHSTR \"x\"", kRemplace, 3, "str x"},
+        {" REF E\n PUSHI32 4", kComplete, 2, "str     "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pushes + " " + std::to_string(c.code));
+        store.clear();
+        store.add(".proc P\n" + locals + c.pushes + "\n" + call(c.code, c.count) + " RETVAL\n END\n.end\n");
+        for (int turn = 0; turn < 3; ++turn)
+            EXPECT_EQ(shown(run("P")), c.expected) << "turn " << turn;
+        EXPECT_TRUE(site("P").choice.direct);
     }
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
 }

@@ -542,13 +542,18 @@ TEST_F(DispatchTest, ElementStatements) {
     // H = 2, K = 5, X = 0.5, then `code`, then A[2] read.
     auto elem = [](const char* t, const char* set, const std::string& code) {
         return std::string(".local A ") + t + "[3]\n.local B " + t +
-               "[3]\n.local I i32\n.local H i16\n.local K i32\n.local X r8\n"
+               "[3]\n.local I i32\n.local H i16\n.local K i32\n.local X r8\n.local S str\n"
                " PUSHI32 2\n ST.I32 I\n PUSHI16 2\n ST.I16 H\n PUSHI32 5\n ST.I32 K\n PUSHR8 0.5\n ST.8 X\n"
+               " PUSHSTR \"de\"\n ST.STR S\n"
                " REF A\n PUSHI16 2\n IDX.REF\n " +
                set + "\n ASSIGN\n REF B\n PUSHI32 3\n IDX.REF2\n " + set + "\n ASSIGN\n" + code +
                "\n REF A\n PUSHI16 2\n IDX.VAL";
     };
     const std::string update = " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN";
+    // A[I] = A[I] + the text local `t`.
+    auto update_text = [](const char* t) {
+        return std::string(" REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.STR ") + t + "\n ADD\n ASSIGN";
+    };
     const ArrayRow rows[] = {
         // a[i] = a[i] + k, and the same twice.
         {"i32", "PUSHI32 40", update, "i32 45"},
@@ -578,12 +583,44 @@ TEST_F(DispatchTest, ElementStatements) {
         {"u8", "PUSHI16 200", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 100\n ADD\n ASSIGN", "i16 44"},
         {"cur", "PUSHI16 3", update, "cur 8"},
         // Currency by an integer on cells as the instructions have them, by a
-        // real the handler's; 4-byte reals the handler's.
+        // real the handler's.
         {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n LD.I32 K\n MUL\n ASSIGN", "cur 15"},
         {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 7\n SUB\n ASSIGN", "cur -4"},
         {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.R8 X\n SUB\n ASSIGN", "cur 2.5"},
-        {"r4", "PUSHR8 1.5", update, "r4 6.5"},
         {"i16", "PUSHI16 3", update, "i16 8"},
+        // 4-byte reals: by an integer (brought to 4 bytes first: 16777217
+        // is 16777216 there), a 4-byte result narrowed (beyond the range an
+        // infinity, as the operator gives it), by an 8-byte real (an 8-byte
+        // result, whose store beyond the 4-byte range is test mode's error).
+        {"r4", "PUSHR8 1.5", update, "r4 6.5"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 3\n MUL\n ASSIGN", "r4 4.5"},
+        {"r4", "PUSHI32 16777216",
+         " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI32 16777217\n SUB\n ASSIGN", "r4 0"},
+        {"r4", "PUSHR8 3e38", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 2\n MUL\n ASSIGN", "r4 inf"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n LD.R8 X\n MUL\n ASSIGN", "r4 0.75"},
+        {"r4", "PUSHR8 3e38", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHR8 2\n MUL\n ASSIGN", "r4 inf",
+         "error 4221"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n ASSIGN", "r4 0.5"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "r4 5"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e39\n ASSIGN", "r4 inf", "error 4221"},
+        {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n SUBEQ", "r4 -3.5"},
+        {"r4", "PUSHR8 3e38", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e39\n ADDEQ", "r4 inf"},
+        // Currency set or changed by an integer (exactly) or a real (rounded
+        // at the sixth decimal), within 64 bits and beyond, and past the
+        // largest amount (the conversion's or the operation's error).
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "cur 5"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n ASSIGN", "cur 0.5"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 -2.0000004\n ASSIGN", "cur -2"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e30\n ASSIGN", "error 2722"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", "cur 8"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I16 H\n IDX.REF\n PUSHI16 -7\n SUBEQ", "cur 10"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n SUBEQ", "cur 2.5"},
+        {"cur", "PUSHI16 3", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e30\n ADDEQ", "error 2722"},
+        {"cur", "PUSHSTR \"500000000000000000\"", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e17\n ADDEQ",
+         "cur 600000000000000000"},
+        {"cur", "PUSHSTR \"500000000000000000\"",
+         " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 1e17\n ADDEQ\n REF A\n LD.I32 I\n IDX.REF\n PUSHR8 5e16\n ADDEQ",
+         "error 2722"},
         // a[i] = x, += x, -= x.
         {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", "i32 45"},
         {"i32", "PUSHI32 40", " REF A\n LD.I16 H\n IDX.REF2\n PUSHI16 50\n SUBEQ", "i32 -10"},
@@ -605,13 +642,35 @@ TEST_F(DispatchTest, ElementStatements) {
         {"u16", "PUSHI32 65535", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 -1\n MUL\n ASSIGN",
          "i32 1"},
         {"u16", "PUSHI32 65535", " REF A\n LD.I32 I\n IDX.REF\n LD.R8 X\n ASSIGN", "i32 0"},
-        // The handler's: a real added to an integer, a 4-byte real, a value
-        // of another type, an array of texts.
+        // The handler's: a real added to an integer, a value of another
+        // type, an array of texts (a 4-byte real by a real is the fused
+        // form's).
         {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 2\n ADDEQ", "i32 42"},
         {"r4", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n PUSHR8 0.25\n ADDEQ", "r4 1.75"},
         {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "r8 5"},
         {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ASSIGN", "str \"5\""},
         {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n LD.I32 K\n ADDEQ", "str \"a5\""},
+        {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.REF\n PUSHSTR \"7\"\n ADDEQ", "i32 47"},
+        // A text appended to an element of texts in place: a constant, a
+        // text local, to an empty element; a local of another type (the
+        // handler's error); joined from another element, set (the
+        // instructions'); past the limit (the join's error).
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n PUSHSTR \"bc\"\n ADDEQ", "str \"abc\""},
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n PUSHSTR \"bc\"\n ADD\n ASSIGN",
+         "str \"abc\""},
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I16 H\n IDX.REF\n LD.STR S\n ADDEQ\n" + update_text("S"), "str \"adede\""},
+        {"str", "PUSHSTR \"a\"",
+         " REF A\n PUSHI16 1\n IDX.REF\n PUSHSTR \"q\"\n ADDEQ\n REF A\n PUSHI16 1\n IDX.REF\n PUSHSTR \"\"\n ADDEQ\n"
+         " REF A\n LD.I32 I\n IDX.REF\n REF A\n PUSHI16 1\n IDX.VAL\n ASSIGN",
+         "str \"q\""},
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n LD.STR X\n ADDEQ", "error 2713"},
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n REF B\n PUSHI16 3\n IDX.VAL\n PUSHSTR \"x\"\n ADD\n ASSIGN",
+         "str \"ax\""},
+        {"str", "PUSHSTR \"a\"", " REF A\n LD.I32 I\n IDX.REF\n PUSHSTR \"x\"\n ASSIGN", "str \"x\""},
+        {"str", "PUSHSTR \"a\"",
+         " PUSHI32 1\n ST.I32 K\nL:\n PUSHI32 300\n FOR.TEST.I32 K, 1, D\n REF A\n LD.I32 I\n IDX.REF\n PUSHSTR \"" +
+             std::string(250, 'k') + "\"\n ADDEQ\n FOR.STEP.I32 K, 1, L\nD:",
+         "error 4486"},
         // Out of bounds: the target, the source, a constant; a 32-bit index
         // beyond 16 bits (cut to 2 outside test mode).
         {"i32", "PUSHI32 40", " REF A\n PUSHI32 4\n IDX.REF\n REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n ADD\n ASSIGN", "error 2709"},
@@ -632,6 +691,20 @@ TEST_F(DispatchTest, ElementStatements) {
              " LD.I32 K\n ADD\n ASSIGN", "i32 45"},
     };
     check_both_modes(rows, elem);
+    // Arrays of two element types: a 4-byte result stored into an element
+    // of another type is the assignment's conversion.
+    const Case mixed[] = {
+        {".local A i16[3]\n.local B r4[3]\n REF B\n PUSHI16 2\n IDX.REF\n PUSHR8 2.75\n ASSIGN\n"
+         " REF A\n PUSHI16 1\n IDX.REF\n REF B\n PUSHI16 2\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN\n"
+         " REF A\n PUSHI16 1\n IDX.VAL", "i16 3"},
+        {".local A r8[3]\n.local B r4[3]\n REF B\n PUSHI16 2\n IDX.REF\n PUSHR8 2.75\n ASSIGN\n"
+         " REF A\n PUSHI16 1\n IDX.REF\n REF B\n PUSHI16 2\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN\n"
+         " REF A\n PUSHI16 1\n IDX.VAL", "r8 3.75"},
+        {".local A cur[3]\n.local B r4[3]\n REF B\n PUSHI16 2\n IDX.REF\n PUSHR8 2.75\n ASSIGN\n"
+         " REF A\n PUSHI16 1\n IDX.REF\n REF B\n PUSHI16 2\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN\n"
+         " REF A\n PUSHI16 1\n IDX.VAL", "cur 3.75"},
+    };
+    check(mixed);
 }
 
 // Subscripts of arrays of two and three dimensions: the first subscript
@@ -801,6 +874,86 @@ TEST_F(DispatchTest, ElementStatementsOnParameters) {
         {bodies[0].c_str(), "i32 45"},     {bodies[1].c_str(), "i32 38"},     {bodies[2].c_str(), "i32 5"},
         {bodies[3].c_str(), "i32 38"},     {bodies[4].c_str(), "error 2709"}, {bodies[5].c_str(), "error 2709"},
         {bodies[6].c_str(), "i16 45"},     {bodies[7].c_str(), "r8 38"},      {bodies[8].c_str(), "error 2713"},
+    };
+    check(cases, callees);
+}
+
+// Element reads inside the fused expression statements (T = T + A[I],
+// S = A[I] * K, alone and in a loop) against the instructions one at a
+// time, and each case a read leaves to them.
+TEST_F(DispatchTest, ElementReadsInStatements) {
+    // A of `t`[3] with A[2] and A[3] set by `set`, M an i32[3,2], locals
+    // I = 2, H = 3, K = 5 and the sums TI, TH, TR, TC, then `code`.
+    auto reads = [](const char* t, const char* set, const std::string& code) {
+        return std::string(".local A ") + t +
+               "[3]\n.local M i32[3,2]\n.local I i32\n.local H i16\n.local K i32\n.local TI i32\n.local TH i16\n"
+               ".local TR r8\n.local TC cur\n PUSHI32 2\n ST.I32 I\n PUSHI16 3\n ST.I16 H\n PUSHI32 5\n ST.I32 K\n"
+               " REF A\n PUSHI16 2\n IDX.REF\n " + set + "\n ASSIGN\n REF A\n PUSHI16 3\n IDX.REF\n " + set +
+               "\n ASSIGN\n" + code;
+    };
+    const std::string sum_ti = " REF TI\n VAL TI\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI";
+    const std::string loop = " PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 3\n FOR.TEST.I32 I, 1, D\n REF TI\n VAL TI\n REF A\n"
+                             " LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n LD.I32 TI";
+    const ArrayRow rows[] = {
+        {"i32", "PUSHI32 40", sum_ti, "i32 40"},
+        {"i32", "PUSHI32 40", loop, "i32 80"},
+        // The typed store's form, a 16-bit subscript; a statement that
+        // starts with the read; the read on the right of a difference; two
+        // reads.
+        {"i32", "PUSHI32 40", " LD.I32 TI\n REF A\n LD.I16 H\n IDX.VAL2\n ADD.I32\n ST.I32 TI\n LD.I32 TI", "i32 40"},
+        {"i32", "PUSHI32 40", " REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n MUL\n ST.I32 TI\n LD.I32 TI", "i32 200"},
+        {"i32", "PUSHI32 40", " REF TI\n LD.I32 K\n REF A\n LD.I32 I\n IDX.VAL\n SUB\n ASSIGN\n LD.I32 TI", "i32 -35"},
+        {"i32", "PUSHI32 40", " REF TI\n REF A\n LD.I32 I\n IDX.VAL\n REF A\n LD.I16 H\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI",
+         "i32 80"},
+        {"i32", "PUSHI32 2147483647", " REF TI\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI32 1\n ADD\n ASSIGN\n LD.I32 TI",
+         "i32 -2147483648"},
+        // 16-bit elements wrap; a product beyond 16 bits widens (the
+        // instructions').
+        {"i16", "PUSHI16 32767", " REF TH\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN\n LD.I16 TH", "i16 -32768"},
+        {"i16", "PUSHI16 7", " REF TH\n VAL TH\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.I16 TH", "i16 7"},
+        {"i16", "PUSHI16 300", " REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 300\n MUL\n ST.I32 TI\n LD.I32 TI", "i32 90000"},
+        {"r8", "PUSHR8 1.5", " REF TR\n VAL TR\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.R8 TR", "r8 1.5"},
+        {"r8", "PUSHR8 1.5", " REF A\n LD.I32 I\n IDX.VAL\n PUSHR8 0.5\n MUL.R8\n ST.8 TR\n LD.R8 TR", "r8 0.75"},
+        // Currency within 64 bits; beyond them the instructions' sum.
+        {"cur", "PUSHI16 3", " REF TC\n VAL TC\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n VAL TC", "cur 3"},
+        {"cur", "PUSHI16 3", " REF TC\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 2\n MUL\n ASSIGN\n VAL TC", "cur 6"},
+        {"cur", "PUSHSTR \"500000000000000000\"", " REF TC\n VAL TC\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n VAL TC",
+         "cur 500000000000000000"},
+        // Out of bounds on either side; a 32-bit subscript beyond 16 bits
+        // (cut to 2 outside test mode).
+        {"i32", "PUSHI32 40", " PUSHI32 4\n ST.I32 I\n" + sum_ti, "error 2709"},
+        {"i32", "PUSHI32 40", " PUSHI32 0\n ST.I32 I\n" + sum_ti, "error 2709"},
+        {"i32", "PUSHI32 40", " PUSHI32 65538\n ST.I32 I\n" + sum_ti, "i32 40", "error 4221"},
+        // A subscript local of another type, elements of other types, a
+        // scalar subscripted, a row where one value is expected.
+        {"i32", "PUSHI32 40", " REF TI\n VAL TI\n REF A\n LD.I32 H\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI", "error 2713"},
+        {"u8", "PUSHI16 200", sum_ti, "i32 200"},
+        {"r4", "PUSHR8 2.5", sum_ti, "i32 2"},
+        {"i32", "PUSHI32 40", " REF TI\n VAL TI\n REF K\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI", "error 2708"},
+        {"i32", "PUSHI32 40", " REF TI\n VAL TI\n REF M\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI", "error 2707"},
+    };
+    check_both_modes(rows, reads);
+    // S(A) sums A[1..3] with A declared i32[3]&, G(A, J) gives A[J] * 2 with
+    // J a parameter: arrays as declared, larger, smaller (past its bound),
+    // of another element type.
+    const std::string callees =
+        ".proc S\n .param A i32[3]&\n .local I i32\n .local T i32\n PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 3\n"
+        " FOR.TEST.I32 I, 1, D\n REF T\n VAL T\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n"
+        " LD.I32 T\n RETVAL\n END\n.end\n"
+        ".proc G\n .param A i32[3]&\n .param J i32\n .local T i32\n REF A\n LD.I32 J\n IDX.VAL\n PUSHI32 2\n MUL\n"
+        " ST.I32 T\n LD.I32 T\n RETVAL\n END\n.end\n";
+    auto call = [](const char* t, const char* proc, const char* args) {
+        return std::string(".byname ") + proc + " nostore\n.local B " + t +
+               "\n REF B\n PUSHI16 1\n IDX.REF\n PUSHI32 4\n ASSIGN\n REF B\n PUSHI16 2\n IDX.REF\n PUSHI32 40\n ASSIGN\n"
+               " RES.RESERVE\n REF B\n " + args + "\n CALLN " + proc + (std::string(args).empty() ? ", 1" : ", 2");
+    };
+    const std::string bodies[] = {
+        call("i32[3]", "S", ""),        call("i32[5]", "S", ""),           call("i32[2]", "S", ""),
+        call("i16[3]", "S", ""),        call("i32[3]", "G", "PUSHI32 2"), call("i32[3]", "G", "PUSHI32 4"),
+    };
+    const Case cases[] = {
+        {bodies[0].c_str(), "i32 44"},     {bodies[1].c_str(), "i32 44"}, {bodies[2].c_str(), "error 2709"},
+        {bodies[3].c_str(), "i32 44"},     {bodies[4].c_str(), "i32 80"}, {bodies[5].c_str(), "error 2709"},
     };
     check(cases, callees);
 }

@@ -244,6 +244,55 @@ TEST(Superinstructions, StatementStepsByKindOfLocal) {
     }
 }
 
+// An element read REF a; LD.I32 i (or LD.I16); IDX.VAL is one step of a
+// statement when the array is declared of one dimension of 16 or 32-bit
+// integers, 8-byte reals or currency and the subscript a local the block
+// declares; a statement may start with one, and a sum's other operand,
+// read first, becomes the operator's own (T = T + A[I]: the element read,
+// then the sum stored into T). Any other is not compiled.
+TEST(Superinstructions, ElementReadsInStatements) {
+    using namespace statement;
+    const std::string locals = ".local T i32\n.local C cur\n.local I i32\n.local H i16\n.local K i32\n.local A i32[3]\n"
+                               ".local Q cur[3]\n.local U u8[3]\n.local M i32[3,2]\n";
+    const std::string sum = " REF T\n VAL T\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN";
+    struct Case {
+        std::string body;
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        {locals + sum, {ReadElementI32Acc, AddI32Into}},
+        {locals + " REF T\n VAL T\n REF A\n LD.I32 I\n IDX.VAL\n SUB\n ASSIGN",
+         {ReadI32DeclaredAcc, ReadElementI32, SubI32Acc, StoreI32Known}},
+        {locals + " REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n MUL\n ST.I32 T", {ReadElementI32Acc, MulI32LAcc, StoreI32Declared}},
+        {locals + " REF C\n VAL C\n REF Q\n LD.I16 H\n IDX.VAL2\n ADD\n ASSIGN",
+         {ReadElementCurrencyAcc, AddCurrencyInto}},
+        {locals + " REF T\n VAL T\n REF U\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN", {}},
+        {locals + " REF T\n VAL T\n REF M\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN", {}},
+        {locals + " REF T\n VAL T\n REF A\n LD.I32 H\n IDX.VAL\n ADD\n ASSIGN", {}},
+        {locals + " REF T\n VAL T\n REF A\n PUSHI16 2\n IDX.VAL\n ADD\n ASSIGN", {}},
+        {".param J i32\n" + locals + " REF T\n VAL T\n REF A\n LD.I32 J\n IDX.VAL\n ADD\n ASSIGN", {}},
+        {".param P i32[3]&\n" + locals + " REF T\n VAL T\n REF P\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN",
+         {ReadElementI32Acc, AddI32Into}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.body);
+        EXPECT_EQ(statement_steps(k.body), k.steps);
+    }
+    // An array the block declares is checked by its binding alone; a
+    // parameter's against the descriptor it is declared with.
+    for (const char* array : {"A", "P"}) {
+        const auto block = loaded(".param P i32[3]&\n" + locals, std::string(" REF T\n VAL T\n REF ") + array +
+                                                                    "\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN");
+        ASSERT_TRUE(block);
+        const StatementStep* s = block->statements.find(0);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->code, ReadElementI32Acc);
+        EXPECT_EQ(s->types != 0, std::string(array) == "P") << array;
+        EXPECT_EQ(ElementRead::bound_of(static_cast<std::uint64_t>(s->k.i)), 3u);
+        EXPECT_EQ(ElementRead::whole_of(static_cast<std::uint64_t>(s->k.i)), 12u);
+    }
+}
+
 // A statement that a FOR back-edge follows ends with the back-edge's step,
 // decoded at load: the variable, its step, the limit, the direction, where
 // the loop goes, and whether the body starts with the statement.
@@ -307,7 +356,7 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
     using Form = ElementStatement::Form;
     const std::string locals = ".param Q i32[3]&\n.param P i32\n.local A i32[3]\n.local B i32[3]\n.local W i16[3]\n"
                                ".local R r8[3]\n.local U u8[3]\n.local I i32\n.local H i16\n.local K i32\n.local X r8\n"
-                               ".local F r4\n.local M i32[3,4]\n";
+                               ".local F r4\n.local M i32[3,4]\n.local T str[3]\n.local S str\n";
     // The typed form checks every local's descriptor, or (Own) only the
     // binding of locals the block declares itself; on arrays of several
     // dimensions (Dimensions), every descriptor whole.
@@ -365,6 +414,11 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
         {" REF M\n LD.I32 I\n IDX.REF\n PUSHI32 1\n ASSIGN", Form::Assign, false, 13, General},
         {ai + " REF M\n LD.I32 I\n IDX.REF\n LD.I32 K\n IDX.VAL\n PUSHI32 1\n ADD\n ASSIGN", Form::Add, false, 25,
          General},
+        // A text appended to an element of texts.
+        {" REF T\n LD.I32 I\n IDX.REF\n PUSHSTR \"ab\"\n ADDEQ", Form::AddTo, false, 11, General},
+        {" REF T\n LD.I32 I\n IDX.REF\n LD.STR S\n ADDEQ", Form::AddTo, false, 11, General},
+        {" REF T\n LD.I32 I\n IDX.REF\n REF T\n LD.I32 I\n IDX.VAL\n PUSHSTR \"ab\"\n ADD\n ASSIGN", Form::Add, true,
+         19, General},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.body);
@@ -383,6 +437,21 @@ TEST(Superinstructions, ElementStatementsDecidedAtLoad) {
                   r.typed);
         EXPECT_EQ(ElementStatements::length_of(block->elements.at[0]), r.length);
         EXPECT_FALSE(block->elements.find(1));
+    }
+    // A text is only appended to an element of texts by += or a[i] = a[i] +
+    // t: set, joined from another element, or given to an element of
+    // numbers, the subscript's fused form and the instructions.
+    const std::string declined[] = {
+        " REF T\n LD.I32 I\n IDX.REF\n PUSHSTR \"ab\"\n ASSIGN",
+        " REF T\n LD.I32 I\n IDX.REF\n REF T\n LD.I32 K\n IDX.VAL\n PUSHSTR \"ab\"\n ADD\n ASSIGN",
+        " REF A\n LD.I32 I\n IDX.REF\n PUSHSTR \"7\"\n ADDEQ",
+    };
+    for (const std::string& body : declined) {
+        SCOPED_TRACE(body);
+        const auto block = loaded(locals, body);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->run[0], fused::REF_IDX_REF);
+        EXPECT_FALSE(block->elements.find(0));
     }
 }
 

@@ -43,11 +43,6 @@ namespace fail {
 constexpr int None = 0, Types = 1, TooMany = 2, TooFew = 3, Result = 4, Handler = 5, Value = 6, Frame = 7;
 }
 
-VMCONTEXTE* frame_context(const CADREAPPEL* f) {
-    auto* ctx = static_cast<VMCONTEXTE*>(frame_object(cadre_u32(f, cadre::Context)));
-    return ctx && VM_bContexteValide(ctx) ? ctx : nullptr;
-}
-
 LIBRAIRIE* frame_slot(const CADREAPPEL* f) {
     return static_cast<LIBRAIRIE*>(cadre_object(f, cadre::LibrarySlot));
 }
@@ -287,6 +282,11 @@ void run_procedure_for_engine(CADREAPPEL* f, const char* name) {
 }
 
 } // namespace
+
+VMCONTEXTE* frame_context(const CADREAPPEL* f) {
+    auto* ctx = static_cast<VMCONTEXTE*>(frame_object(cadre_u32(f, cadre::Context)));
+    return ctx && VM_bContexteValide(ctx) ? ctx : nullptr;
+}
 
 // ---- The id-to-text list --------------------------------------------------------------
 

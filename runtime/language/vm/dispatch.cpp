@@ -768,7 +768,7 @@ step_slow:
             sp[0].clear();
             sp[1].set_i32(argument);
             if (!frames::direct_call(ctx, static_cast<std::size_t>(bytes::get_i16(call + 1)), 1, call + 4, sp + 2,
-                                     sp))
+                                     true))
                 goto reserve;
             ip = ctx->ip;
             code = ip;

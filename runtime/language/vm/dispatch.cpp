@@ -742,6 +742,8 @@ next_step:
         ELEMENT_READ_STEPS(ReadElementI32, i, 4, get_i32, )
         ELEMENT_READ_STEPS(ReadElementR8, f, 8, get_f64, )
         ELEMENT_READ_STEPS(ReadElementCurrency, i, 10, get_i64, REFUSE_IF(!monetaire64_fits(p, value)))
+        ELEMENT_READ_STEPS(ReadElementU8, i, 1, get_u8, )
+        ELEMENT_READ_STEPS(ReadElementU16, i, 2, get_u16, )
 #define CONSTANT_STEP(name, field, target)                                                         \
     STEP(name) {                                                                                   \
         target(field) = STEP_NOW->k.field;                                                         \

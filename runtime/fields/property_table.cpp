@@ -90,7 +90,7 @@ win::BOOL PROP_Valeur(CADREAPPEL* f) {
     request.buffer_capacity = capacity;
     CHAMPOBJET* target = PROP_pPrepare(field, &request, r.index, requete::Ecrit);
     request.mode |= mode_prop::SansResultat;
-    request.calling_context = frame_object(cadre_u32(f, cadre::CallRecord));
+    request.calling_context = cadre_object(f, cadre::CallRecord);
     if (PROP_nTraiteChamp(target, &request, f) != reponse_prop::Servi) QRINTERF_bSetStatut(f, kStatutSuite);
     return win::TRUE;
 }
@@ -114,7 +114,7 @@ win::BOOL PROP_LitValeur(CADREAPPEL* f) {
         REQPROPRIETE request{};
         request.buffer = buffer;
         request.buffer_capacity = capacity;
-        request.calling_context = frame_object(cadre_u32(f, cadre::CallRecord));
+        request.calling_context = cadre_object(f, cadre::CallRecord);
         CHAMPOBJET* target = PROP_pPrepare(field, &request, r.index, requete::Lit);
         PROP_nTraiteChamp(target, &request, f);
         return win::TRUE;

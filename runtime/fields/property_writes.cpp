@@ -207,7 +207,7 @@ win::BOOL pane_state(CADREAPPEL* f, const PROPOBJET& o, std::uint8_t bits) {
         return win::TRUE;
     }
     if (!o.window) return win::TRUE;
-    auto* call = static_cast<APPELTRAITEMENT*>(frame_object(cadre_u32(f, cadre::CallRecord)));
+    auto* call = static_cast<APPELTRAITEMENT*>(cadre_object(f, cadre::CallRecord));
     APPELDIFFERE own{};
     APPELDIFFERE* record = call && call->new_record ? call->new_record : &own;
     const std::int16_t filled = FEN_nEtatPlan(o.window, plane, bits, win::FALSE, 0, record);

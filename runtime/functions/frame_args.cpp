@@ -127,11 +127,6 @@ win::BOOL put_text(CADREAPPEL* f, std::string_view text) {
     return close_text(f, n);
 }
 
-VMCONTEXTE* frame_context(const CADREAPPEL* f) {
-    auto* ctx = static_cast<VMCONTEXTE*>(frame_object(cadre_u32(f, cadre::Context)));
-    return ctx && VM_bContexteValide(ctx) ? ctx : nullptr;
-}
-
 win::BOOL raise_error(CADREAPPEL* f, std::uint32_t id) {
     const auto code = static_cast<std::uint16_t>(libnum::Standard << 8 | (cadre_u16(f, cadre::Function) & 0xFF));
     if (VMCONTEXTE* ctx = frame_context(f))

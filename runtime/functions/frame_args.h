@@ -73,8 +73,6 @@ win::BOOL put_text(CADREAPPEL* f, std::string_view text);
 // Closes the result buffer as a text of n bytes (n at most C).
 win::BOOL close_text(CADREAPPEL* f, std::uint32_t n);
 
-// The live execution context that makes the call; null when none.
-VMCONTEXTE* frame_context(const CADREAPPEL* f);
 // Raises the language error `id` with the name of the called function of
 // the standard library. Without an execution context the id is left in the
 // frame for the engine to raise after the call, and FALSE is answered.

@@ -70,7 +70,7 @@ std::string QRLIB_sNomFonction(const ENTREENOMS* record) {
 }
 
 const ENTREENOMS* QRLIB_pFonctionAppelee(const CADREAPPEL* frame, const LibraryTables& t) {
-    if (auto* record = static_cast<const ENTREENOMS*>(frame_object(cadre_u32(frame, cadre::NameRecord))))
+    if (auto* record = static_cast<const ENTREENOMS*>(cadre_object(frame, cadre::NameRecord)))
         return record;
     const std::uint16_t number = cadre_u16(frame, cadre::Function);
     return t.functions && number >= 1 && number <= t.function_count ? &t.functions[number - 1] : nullptr;

@@ -54,7 +54,7 @@ std::uint16_t QRBIB3_nFermeFenetre(CADREAPPEL* f, FENCONTEXTE* w) {
     const bool modal_opening = (w->open_options & ouverture::Modale) && (w->state & etat::Initialisation);
     if (!related && !modal_opening) {
         if (calling && MDI_bEstMere(calling)) EVT_bPosteEvenementFenetre(evt::Fermeture, calling);
-        auto* call = static_cast<APPELTRAITEMENT*>(frame_object(cadre_u32(f, cadre::CallRecord)));
+        auto* call = static_cast<APPELTRAITEMENT*>(cadre_object(f, cadre::CallRecord));
         APPELDIFFERE own{};
         APPELDIFFERE* record = call && call->new_record ? call->new_record : &own;
         const int node = ARBOR_nGetNoeud(w);

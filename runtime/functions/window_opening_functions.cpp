@@ -128,7 +128,7 @@ win::BOOL QRBIB3_nOuvreFenetre(CADREAPPEL* f, std::uint16_t kind, FENCONTEXTE** 
     if (!alias[0]) ARBOR_ChoisitNomFenetre(name, alias);
 
     APPELDIFFERE scratch{};
-    APPELDIFFERE* new_record = FEN_pNouvelAppel(frame_object(cadre_u32(f, cadre::CallRecord)));
+    APPELDIFFERE* new_record = FEN_pNouvelAppel(cadre_object(f, cadre::CallRecord));
     const std::int16_t r = FEN_nOuvre(calling_window(f), q, nullptr, new_record ? new_record : &scratch, 0);
     if (opened) *opened = win::arena::ptr_as<FENCONTEXTE>(bytes::get_u32(q, demande::Fenetre));
     // Without a process to run it under, the opening's step runs on the

@@ -17,6 +17,8 @@
 
 namespace qx {
 
+class VMCONTEXTE;
+
 struct CADREAPPEL {
     std::uint8_t b[95];
 };
@@ -197,6 +199,9 @@ inline bool QRINTERF_bFermeParametre(CADREAPPEL* f, int n) {
 // nothing once the last is dropped.
 std::uint32_t frame_object_id(void* object);
 void* frame_object(std::uint32_t id);
+// The live execution context that makes a call (the frame's context
+// field); null when none.
+VMCONTEXTE* frame_context(const CADREAPPEL* f);
 void frame_object_release(std::uint32_t id);
 // The number of ids that name an object.
 std::size_t frame_object_count();

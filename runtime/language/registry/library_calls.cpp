@@ -35,18 +35,12 @@ using win::arena::slot_of;
 // when longer), so that a conversion in place has room.
 constexpr std::size_t kArgumentRoom = 50;
 constexpr std::size_t kNameForMessages = 100;
-constexpr std::uint32_t kWorkBufferUsable = 65520;
 constexpr std::uint32_t kLongestResultText = 65535;
 constexpr std::uint16_t kWantsProcedure = 0x400, kEngineDone = 0x1;
 constexpr std::size_t kFileBlockSize = 269;
 
 namespace fail {
 constexpr int None = 0, Types = 1, TooMany = 2, TooFew = 3, Result = 4, Handler = 5, Value = 6, Frame = 7;
-}
-
-VMCONTEXTE* frame_context(const CADREAPPEL* f) {
-    auto* ctx = static_cast<VMCONTEXTE*>(frame_object(cadre_u32(f, cadre::Context)));
-    return ctx && VM_bContexteValide(ctx) ? ctx : nullptr;
 }
 
 LIBRAIRIE* frame_slot(const CADREAPPEL* f) {
@@ -289,6 +283,11 @@ void run_procedure_for_engine(CADREAPPEL* f, const char* name) {
 
 } // namespace
 
+VMCONTEXTE* frame_context(const CADREAPPEL* f) {
+    auto* ctx = static_cast<VMCONTEXTE*>(frame_object(cadre_u32(f, cadre::Context)));
+    return ctx && VM_bContexteValide(ctx) ? ctx : nullptr;
+}
+
 // ---- The id-to-text list --------------------------------------------------------------
 
 void QRINTERF_vSetListeTextes(CADREAPPEL* f, std::uint16_t count, TEXTEID* records) {
@@ -510,14 +509,6 @@ win::BOOL QRINTERF_bSignaleErreur(CADREAPPEL* f, int failure) {
 
 // ---- Calls -----------------------------------------------------------------------------------
 
-std::uint8_t* registry_result_buffer(std::uint32_t* capacity) {
-    std::uint32_t size = 0;
-    std::uint8_t* work = EXE_pGetBufferTravail(&size);
-    if (!work || !win::arena::inside(reinterpret_cast<std::uintptr_t>(work)))
-        return nullptr;
-    *capacity = std::min(size, kWorkBufferUsable);
-    return work;
-}
 
 namespace {
 
@@ -526,7 +517,7 @@ void start_call(std::uint16_t code, CADREAPPEL* f) {
     cadre_set_u16(f, cadre::Size, cadre::kSize);
     cadre_set_u16(f, cadre::Library, static_cast<std::uint16_t>(code >> 8));
     cadre_set_u16(f, cadre::Function, static_cast<std::uint16_t>(code & 0xFF));
-    cadre_set_u32(f, cadre::EngineInstance, QRINTERF_nInstanceMoteur());
+    cadre_set_u32(f, cadre::EngineInstance, registry_detail::state.engine_instance);
 }
 
 // The frame made ready for a function of the library in slot `s`: its
@@ -550,8 +541,9 @@ void start_call(std::uint16_t code, CADREAPPEL* f) {
         cadre_set_object(f, cadre::LibrarySlot, s);
     }
     cadre_set_object(f, cadre::LibraryContext, context);
-    // The calling process's window.
-    cadre_set_u32(f, cadre::Window, process_window_handle(cadre_object(f, cadre::CallRecord)));
+    // The calling process's window; none without a call record.
+    const void* call_record = cadre_object(f, cadre::CallRecord);
+    cadre_set_u32(f, cadre::Window, call_record ? process_window_handle(call_record) : 0);
     std::uint32_t capacity = 0;
     if (std::uint8_t* work = registry_result_buffer(&capacity)) {
         cadre_set_u32(f, cadre::ResultBuffer, slot_of(work));
@@ -670,7 +662,7 @@ win::BOOL QRINTERF_bChoixSyntaxe(std::uint16_t code, CADREAPPEL* f, KeptSyntax* 
 void QRINTERF_vAppelleAvecChoix(std::uint16_t code, CADREAPPEL* f, const KeptSyntax& choice) {
     if (!f)
         return;
-    TABLELIB* t = QRINTERF_pGetTable();
+    TABLELIB* t = registry_detail::state.table;
     LIBRAIRIE* s = registry_kept_slot(code, choice);
     if (!t || !s) {
         QRINTERF_vAppelleFonction(code, f);

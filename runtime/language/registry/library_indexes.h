@@ -3,7 +3,11 @@
 // what the caller must know of a failure.
 #pragma once
 
+#include "foundation/instance_flags.h"
 #include "language/registry/library_registry.h"
+#include "layer/arena.h"
+
+#include <algorithm>
 
 namespace qx {
 
@@ -49,9 +53,17 @@ inline LIBRAIRIE* registry_kept_slot(std::uint16_t code, const KeptSyntax& choic
 }
 
 // The work buffer that a library's function is given as its result buffer
-// and its capacity C; null when there is none (the frame's own 50 bytes are
-// the result buffer then).
-std::uint8_t* registry_result_buffer(std::uint32_t* capacity);
+// and its capacity C (at most 65520); null when there is none (the frame's
+// own 50 bytes are the result buffer then). Inline: every call asks.
+inline std::uint8_t* registry_result_buffer(std::uint32_t* capacity) {
+    constexpr std::uint32_t kWorkBufferUsable = 65520;
+    std::uint32_t size = 0;
+    std::uint8_t* work = EXE_pGetBufferTravail(&size);
+    if (!work || !win::arena::inside(reinterpret_cast<std::uintptr_t>(work)))
+        return nullptr;
+    *capacity = std::min(size, kWorkBufferUsable);
+    return work;
+}
 
 // Grows the slots to `count` (the new ones zero-filled); false when memory
 // runs out, the slots then staying as they were.

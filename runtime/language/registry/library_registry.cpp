@@ -403,8 +403,7 @@ win::BOOL QRINTERF_bInitLibrairie(TABLELIB* t, std::uint16_t n, CADREAPPEL* fram
         std::snprintf(text, sizeof text, "%s (n\xb0%d)", name, int(n));
     else
         std::snprintf(text, sizeof text, "n\xb0%d", int(n));
-    auto* ctx = static_cast<VMCONTEXTE*>(frame_object(cadre_u32(frame, cadre::Context)));
-    if (ctx && VM_bContexteValide(ctx))
+    if (VMCONTEXTE* ctx = frame_context(frame))
         ERR_nSignale(ctx, libmsg::DllNonTrouvee, text, nullptr);
     return win::FALSE;
 }

@@ -31,7 +31,7 @@ constexpr std::size_t kFrameCost = 48;
 // Marks the running activation's record `v` as owning the string it holds.
 inline void own_string(VMCONTEXTE* ctx, VARIABLEVM& v) {
     v.flags |= varflag::OwnsString;
-    ctx->locals.owns_strings = true;
+    ctx->locals.frees_strings = true;
 }
 
 // The members an activation binds (descriptor, value, slot, flags) lie in
@@ -46,21 +46,24 @@ inline void rebind_as_compiled(VARIABLEVM& to, const VARIABLEVM& compiled) {
                 reinterpret_cast<const std::uint8_t*>(&compiled) + kBindingAt, sizeof(VARIABLEVM) - kBindingAt);
 }
 
-// Binds parameter p to its argument cell.
-inline void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int frame_mode) {
-    if (cell.by_ref() || cell.base() == type::Object) {
-        v.value = cell.ptr();
-    } else {
-        v.value = cell.value();
-        if (cell.type_word() == type::DynString)
-            take_text_argument(ctx, v, cell);
-    }
+// Binds the record of a parameter to its argument cell: to the value the
+// cell refers to (a reference or an object), otherwise to the cell itself.
+inline void bind_argument(VARIABLEVM& v, CELLULEVM& cell) {
+    v.value = cell.by_ref() || cell.base() == type::Object ? cell.ptr() : cell.value();
     // The cell's descriptor as it is, less the reference bit (and the
     // dimensions of a value that has none).
     v.desc = cell.desc();
     v.desc.type &= static_cast<std::uint8_t>(~type::ByRef);
     if (!v.desc.dim_count())
         v.desc.dims[0] = v.desc.dims[1] = v.desc.dims[2] = 0;
+}
+
+// Binds parameter p to its argument cell: a text by value becomes the
+// parameter's own string, and frame mode 2 publishes the parameter.
+inline void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int frame_mode) {
+    bind_argument(v, cell);
+    if (cell.type_word() == type::DynString)
+        take_text_argument(ctx, v, cell);
     if (frame_mode == 2)
         VM_vPublieVariable(ctx, v);
 }
@@ -70,7 +73,9 @@ inline void bind_parameter(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell, int 
 inline ResolvedCall* kept_call(VMCONTEXTE* ctx, std::size_t local) {
     CodeBlock* running = ctx->procedure;
     // The block's calls are sized to its records at load (record_count).
-    if (!running || ctx->code_base != running->run_code() || local >= running->record_count)
+    // A block with records was loaded: its code runs from its run copy,
+    // whose record indexes were checked at load.
+    if (!running || ctx->code_base != running->run.data())
         return nullptr;
     return &running->resolved_calls[local];
 }
@@ -80,15 +85,17 @@ inline bool still_current(const ResolvedCall& kept, const VMCONTEXTE* ctx) {
            kept.object == ctx->current_object;
 }
 
-// A new copy of a block's records, as compiled.
-[[gnu::noinline]] VARIABLEVM* new_copy(const CodeBlock* block);
+// A new copy of a block's records, as compiled, counted among its copies.
+[[gnu::noinline]] VARIABLEVM* new_copy(CodeBlock* block);
 
 // The records of a new activation of a block that has some (`out` empty):
 // a copy the block keeps from an ended activation, or a new one. Answers
 // whether they are the compiled records already (just made); a reused
-// copy still holds what its last activation bound.
+// copy still holds what its last activation bound. The activation's end
+// looks for strings to free unless its block has no local of its own.
 inline bool take_records(CodeBlock* block, LocalsDesc& out) {
     out.count = block->record_count;
+    out.frees_strings = !block->direct_call();
     if (block->spare_count) [[likely]] {
         out.records = block->spare_copies[--block->spare_count];
         return false;
@@ -97,18 +104,21 @@ inline bool take_records(CodeBlock* block, LocalsDesc& out) {
     return true;
 }
 
-// The end of an activation: the count goes down, and its copy goes back to
-// its block while the block has room and the copy the block's record
-// count. `locals` shows nothing the caller may use afterwards.
+// The end of an activation: its copy goes back to its block while the
+// block has room and the copy the block's record count, and is freed
+// otherwise (the activation count follows: CodeBlock::activations).
+// `locals` shows nothing the caller may use afterwards.
 inline void give_back_records(CodeBlock* block, const LocalsDesc& locals) {
     if (!locals.records)
         return;
-    if (block && block->activations != header::Uncounted && block->activations > 0)
-        --block->activations;
-    if (block && block->spare_count < CodeBlock::kSpareCopies && locals.count == block->record_count)
-        block->spare_copies[block->spare_count++] = locals.records;
-    else
-        delete[] locals.records;
+    if (block) {
+        if (block->spare_count < CodeBlock::kSpareCopies && locals.count == block->record_count) [[likely]] {
+            block->spare_copies[block->spare_count++] = locals.records;
+            return;
+        }
+        --block->copies;
+    }
+    delete[] locals.records;
 }
 
 // Frees the strings that an activation's locals own.
@@ -126,11 +136,6 @@ inline void free_local_strings(LocalsDesc& locals) {
     }
 }
 
-inline void count_activation(CodeBlock* block) {
-    if (block->activations != header::Uncounted)
-        ++block->activations;
-}
-
 // A name resolved on use starts unbound, but for the types whose record
 // holds no storage (its compiled value stays).
 inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage || t == type::TempAuto; }
@@ -139,12 +144,18 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 // the running one, its locals not made yet: the arguments (the cells below
 // `sp`, the stack's top) become the storage of the parameters; the caller
 // resumes at `return_ip`. `fitted`: the caller found room for the frame
-// already (VMCONTEXTE::cs_fits).
+// already (VMCONTEXTE::cs_fits); `locals`: the callee's records, when the
+// caller bound them already; `reserved`: the cell the call reserved for its
+// result (below the arguments) when the caller did not reserve it itself:
+// the frame keeps the caller's result target and floor as a result
+// target's entry would, and costs what both entries would.
 [[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count,
                                                std::uint32_t object, const std::uint8_t* return_ip, CELLULEVM* sp,
-                                               bool fitted = false) {
-    void* at = fitted ? ctx->cs_push_fitted(CallEntry::Frame, sizeof(Frame), kFrameCost)
-                      : ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost);
+                                               bool fitted = false, const LocalsDesc& locals = {},
+                                               CELLULEVM* reserved = nullptr) {
+    const std::size_t cost = reserved ? kFrameCost + VMCONTEXTE::kTargetCost : kFrameCost;
+    void* at = fitted ? ctx->cs_push_fitted(CallEntry::Frame, sizeof(Frame), cost)
+                      : ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), cost);
     // Written in place: the caller's state as one block, nothing cleared
     // first (the copy makes the frame there: a constructor would first
     // clear its locals).
@@ -152,14 +163,22 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     copy_frame_state(*f, *ctx);
     f->ip = return_ip;
     f->sp = sp;
-    f->floor = ctx->floor();
     f->argument_count = static_cast<std::int16_t>(argument_count);
     f->public_count = static_cast<std::uint16_t>(ctx->publics.size());
+    f->target_kept = reserved != nullptr;
+    if (reserved) {
+        f->saved_target = ctx->result_target;
+        f->saved_floor = ctx->floor();
+        f->floor = reserved + 1;
+        ctx->result_target = reserved;
+    } else {
+        f->floor = ctx->floor();
+    }
     ctx->set_floor(sp);
     ctx->ip = block->run_code();
     ctx->code_base = ctx->ip;
     ctx->name_base = block->names;
-    ctx->locals = {};
+    ctx->locals = locals;
     ctx->procedure = block;
     ctx->frame_link = ctx->cs_used;
     ctx->exit_running = 0;
@@ -180,6 +199,9 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     const Frame& f = *static_cast<const Frame*>(
         on_top ? ctx->cs_pop_known_in_place(sizeof(Frame), kFrameCost)
                : ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost));
+    const bool target_kept = f.target_kept;
+    if (target_kept)
+        ctx->cs_cost -= VMCONTEXTE::kTargetCost;
     // The frame's cells and its arguments go first, while the locals' strings
     // that cells may show are still there: what an error left on the stack
     // (temporaries of an expression it interrupted) is freed with them.
@@ -187,7 +209,7 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     ctx->drop_to(f.sp - f.argument_count);
     // A block called directly has no local of its own: only a parameter
     // that took its string owns one.
-    if (ctx->locals.owns_strings || !block || !block->direct_call())
+    if (ctx->locals.frees_strings)
         free_local_strings(ctx->locals);
     if (ctx->reserve_marked)
         MEM_pLibereJusquMarque(ctx->reserve);
@@ -198,18 +220,14 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     copy_frame_state(*ctx, f);
     if (ctx->publics.size() > f.public_count)
         ctx->publics.resize(f.public_count);
-    ctx->result_target = ctx->pop_result_target();
+    if (target_kept) {
+        ctx->set_floor(f.saved_floor);
+        ctx->result_target = f.saved_target;
+    } else {
+        ctx->result_target = ctx->pop_result_target();
+    }
     if (unwind)
         VM_nTraiteErreur(ctx, 1);
-}
-
-// The records a direct call of `block` binds: the copy the block keeps
-// from an ended activation (a new one kept there first when none is left),
-// still the block's until the call takes it.
-inline VARIABLEVM* spare_records(CodeBlock* block) {
-    if (!block->spare_count) [[unlikely]]
-        block->spare_copies[block->spare_count++] = new_copy(block);
-    return block->spare_copies[block->spare_count - 1];
 }
 
 // The common CALLN: the procedure that the running block's record `local`
@@ -220,44 +238,58 @@ inline VARIABLEVM* spare_records(CodeBlock* block) {
 // not watch; the caller resumes at `return_ip`. Does what VM_vAppel would
 // (ctx->sp left as it was: the caller keeps the top) and answers true, or
 // answers false having changed nothing but the block's spare records.
+// `reserved`: the result's cell, below the arguments, when the call stands
+// for RES.RESERVE too (the frame keeps what its entry would: enter_frame),
+// its one argument then a 32-bit integer the caller has just made.
 inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, const std::uint8_t* return_ip,
-                        CELLULEVM* sp) {
+                        CELLULEVM* sp, CELLULEVM* reserved = nullptr) {
     const ResolvedCall* kept = kept_call(ctx, local);
     if (!kept || !still_current(*kept, ctx))
         return false;
     CodeBlock* block = kept->block;
     // The cells above the floor counted in bytes: no division by the cell's size.
     const auto depth = reinterpret_cast<std::uintptr_t>(sp) - reinterpret_cast<std::uintptr_t>(ctx->floor());
+    const std::size_t cost = reserved ? kFrameCost + VMCONTEXTE::kTargetCost : kFrameCost;
     if (block->direct_arguments != argument_count || depth < std::size_t(argument_count) * sizeof(CELLULEVM) ||
-        !ctx->fits_below_guards(sizeof(Frame), kFrameCost, sp) || DBG_bSurveille())
+        !ctx->fits_below_guards(sizeof(Frame), cost, sp) || DBG_bSurveille())
         return false;
     LocalsDesc locals;
-    if (block->record_count) {
-        // Each record written once, in the block's spare copy, which the
-        // call takes only once every argument was found fit: a name as
-        // compiled (unbound), a parameter bound to its argument. A text by
-        // value becomes the parameter's own copy: the general path.
-        VARIABLEVM* const records = spare_records(block);
-        CELLULEVM* arg = sp - argument_count;
-        const VARIABLEVM* from = block->locals.data();
-        VARIABLEVM* to = records;
-        for (VARIABLEVM* const last = to + block->record_count; to != last; ++from, ++to) {
-            if (from->flags & varflag::Resolve) {
-                rebind_as_compiled(*to, *from);
-                continue;
-            }
-            if (arg->type_word() == type::DynString)
-                return false;
-            to->file_slot = from->file_slot;
-            to->flags = from->flags;
-            bind_parameter(ctx, *to, *arg++, 0);
+    if (const std::uint16_t count = block->record_count) {
+        // The block's spare copy (a new one when none is left), made as
+        // compiled again (a name unbound), then each parameter bound to its
+        // argument. A text by value would become the parameter's own copy:
+        // the general path, the copy given back to the block.
+        VARIABLEVM* const records =
+            block->spare_count ? block->spare_copies[--block->spare_count] : new_copy(block);
+        const VARIABLEVM* const from = block->locals.data();
+        // Most blocks called directly have one or two records: no loop.
+        rebind_as_compiled(records[0], from[0]);
+        if (count > 1) {
+            rebind_as_compiled(records[1], from[1]);
+            for (std::uint16_t i = 2; i < count; ++i)
+                rebind_as_compiled(records[i], from[i]);
         }
-        --block->spare_count;
-        count_activation(block);
-        locals = {records, block->record_count, false};
+        CELLULEVM* const args = sp - argument_count;
+        const std::uint16_t* const parameter = block->direct_parameters.data();
+        int a = 0;
+        if (reserved) {
+            // The integer's cell bound as bind_argument would bind it.
+            VARIABLEVM& v = records[parameter[0]];
+            v.value = args[0].value();
+            v.desc = TypeDescriptor{};
+            v.desc.type = type::I32;
+            a = 1;
+        }
+        for (; a < argument_count; ++a) {
+            if (args[a].type_word() == type::DynString) [[unlikely]] {
+                block->spare_copies[block->spare_count++] = records;
+                return false;
+            }
+            bind_argument(records[parameter[a]], args[a]);
+        }
+        locals = {records, count, false};
     }
-    enter_frame(ctx, block, 0, argument_count, 0, return_ip, sp, true);
-    ctx->locals = locals;
+    enter_frame(ctx, block, 0, argument_count, 0, return_ip, sp, true, locals, reserved);
     return true;
 }
 
@@ -270,10 +302,12 @@ inline bool direct_return(VMCONTEXTE* ctx, CELLULEVM* sp) {
     const CELLULEVM* target = ctx->result_target;
     CodeBlock* block = ctx->procedure;
     // The missing result is reported by END's handler, an entry left
-    // above the frame refused by its pop.
-    if (ctx->frame_mode != 0 || ctx->exit_block || ctx->unwind_after_exit || ctx->cs_used != ctx->frame_link ||
-        (ctx->exit_running && ctx->exit_running == ctx->frame_link) ||
-        (target && target->type_word() == 0 && block && !block->not_function()) || DBG_bSurveille())
+    // above the frame refused by its pop. A running frame's link is past
+    // its entry (never 0), so that an exit block running is seen by one
+    // compare.
+    if ((ctx->frame_mode | ctx->exit_block) || ctx->unwind_after_exit || ctx->cs_used != ctx->frame_link ||
+        ctx->exit_running == ctx->frame_link || !block ||
+        (target && target->type_word() == 0 && !block->not_function()) || DBG_bSurveille())
         return false;
     ctx->sp = sp;
     leave_frame(ctx, block, true);

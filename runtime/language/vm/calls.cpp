@@ -28,9 +28,10 @@ void frames::take_text_argument(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell)
     own_string(ctx, v);
 }
 
-VARIABLEVM* frames::new_copy(const CodeBlock* block) {
+VARIABLEVM* frames::new_copy(CodeBlock* block) {
     auto* copy = new VARIABLEVM[block->locals.size()];
     std::copy(block->locals.begin(), block->locals.end(), copy);
+    ++block->copies;
     return copy;
 }
 
@@ -143,14 +144,14 @@ void reset_records(VARIABLEVM* to, const std::vector<VARIABLEVM>& from) {
 
 } // namespace
 
-bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool copy) {
+// The activation is counted by the copy it takes (CodeBlock::activations),
+// whatever `copy` says.
+bool VM_bInitLocales(CodeBlock* block, LocalsDesc& out, bool /*copy*/) {
     out = {};
     if (!block || !block->record_count)
         return true;
     if (!take_records(block, out))
         reset_records(out.records, block->locals);
-    if (copy)
-        count_activation(block);
     return true;
 }
 

@@ -194,7 +194,7 @@ bool Validator::run(CodeBlock& b) {
     b.version = base[header::Version];
     b.class_flags = base[header::ClassFlags];
     b.flags = base[header::Flags];
-    b.activations = bytes::get_u16(base, header::Activations) == header::Uncounted ? header::Uncounted : 0;
+    b.counted = bytes::get_u16(base, header::Activations) != header::Uncounted;
     b.code = base + code.start;
     b.code_size = static_cast<std::uint16_t>(code.size);
     b.names = base + names.start;
@@ -262,10 +262,12 @@ namespace {
 // find. Such a block's calls by name take the direct path.
 void plan_direct_call(CodeBlock& b) {
     b.direct_arguments = -1;
+    b.direct_parameters.clear();
     if (b.version < header::MinVersion)
         return;
-    std::int32_t parameters = 0;
-    for (const VARIABLEVM& v : b.locals) {
+    std::vector<std::uint16_t> parameters;
+    for (std::size_t i = 0; i < b.locals.size(); ++i) {
+        const VARIABLEVM& v = b.locals[i];
         if (v.value)
             return;
         if (v.flags & varflag::Resolve) {
@@ -274,10 +276,11 @@ void plan_direct_call(CodeBlock& b) {
         } else if (!(v.flags & varflag::Param) || (v.flags & varflag::Optional)) {
             return;
         } else {
-            ++parameters;
+            parameters.push_back(static_cast<std::uint16_t>(i));
         }
     }
-    b.direct_arguments = parameters;
+    b.direct_arguments = static_cast<std::int32_t>(parameters.size());
+    b.direct_parameters = std::move(parameters);
 }
 
 } // namespace

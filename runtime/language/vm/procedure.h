@@ -64,7 +64,8 @@ struct CodeBlock {
     std::uint8_t version = 0;
     std::uint8_t class_flags = 0;
     std::uint8_t flags = 0;
-    std::uint16_t activations = 0; // live activations; 65535: not counted
+    // The header's activation count is 65535 (not counted) or 0 at load.
+    bool counted = true;
     const std::uint8_t* code = nullptr; // the stored code, as validated
     std::uint16_t code_size = 0;
     // The code as it runs: the stored code with the first opcode of common
@@ -85,6 +86,13 @@ struct CodeBlock {
     static constexpr std::size_t kSpareCopies = 32;
     VARIABLEVM* spare_copies[kSpareCopies] = {};
     std::size_t spare_count = 0;
+    // The copies that exist: the spare ones and those of live activations.
+    std::size_t copies = 0;
+    // Live activations: each holds a copy of the records (a block without
+    // records has none counted); 65535 when the block is not counted.
+    std::uint16_t activations() const {
+        return counted ? static_cast<std::uint16_t>(copies - spare_count) : header::Uncounted;
+    }
     std::vector<LineRecord> lines;
     std::vector<std::uint16_t> class_list; // name-area offsets of class descriptions
     // What its CALLN instructions found, by the index of the record naming
@@ -99,6 +107,8 @@ struct CodeBlock {
     // class, as compiled (no value). It is then the count of the parameters,
     // otherwise -1.
     std::int32_t direct_arguments = -1;
+    // The records of those parameters, in the order of their arguments.
+    std::vector<std::uint16_t> direct_parameters;
     bool direct_call() const { return direct_arguments >= 0; }
 
     const std::uint8_t* run_code() const { return run.empty() ? code : run.data(); }

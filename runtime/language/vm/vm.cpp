@@ -207,9 +207,9 @@ bool VMCONTEXTE::allocate_stacks(std::uint16_t value_cells, std::uint16_t call_u
     // room for the costliest kind per unit leaves room for any mix, so that
     // the format's limit is always the one met (2703 between two calls,
     // never a full stack between a result target and its frame).
-    constexpr std::size_t bytes_per_unit = std::max({per_unit(sizeof(Frame), 48), per_unit(sizeof(SavedTarget), 4),
-                                                     per_unit(sizeof(std::uint16_t), 2)});
-    cs_capacity_ = (2 * std::size_t(call_units) + 108) * bytes_per_unit;
+    static_assert(kBytesPerUnit >= std::max({per_unit(sizeof(Frame), 48), per_unit(sizeof(SavedTarget), 4),
+                                             per_unit(sizeof(std::uint16_t), 2)}));
+    cs_capacity_ = (2 * std::size_t(call_units) + 108) * kBytesPerUnit;
     cs_base = static_cast<std::uint8_t*>(win::arena::alloc(cs_capacity_));
     if (!vs_base || !cs_base)
         return false;

@@ -12,6 +12,7 @@
 #include "language/vm/errors.h"
 #include "language/vm/procedure.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -95,10 +96,11 @@ private:
 struct LocalsDesc {
     VARIABLEVM* records = nullptr;
     std::uint16_t count = 0;
-    // A parameter took a string of its own (frames::own_string): the
-    // activation's end must look for strings to free even when its block
-    // has no local of its own.
-    bool owns_strings = false;
+    // The activation's end looks for strings to free in its records: its
+    // block has locals of its own (frames::take_records), or a parameter
+    // took a string of its own (frames::own_string). A block called
+    // directly has neither otherwise.
+    bool frees_strings = false;
 };
 
 // Entries of the call stack; each push carries its kind so that a pop of the
@@ -134,8 +136,14 @@ struct FrameState {
 struct Frame : FrameState {
     CELLULEVM* sp;    // the caller's stack top at the call (the arguments below it)
     CELLULEVM* floor; // the caller's stack floor
+    // The result target and floor of the caller before its call reserved
+    // the result's cell, when the call kept them here (target_kept) instead
+    // of in an entry of their own under the frame.
+    CELLULEVM* saved_target;
+    CELLULEVM* saved_floor;
     std::int16_t argument_count;
     std::uint16_t public_count;
+    bool target_kept;
 };
 static_assert(std::is_trivially_copyable_v<FrameState> && sizeof(FrameState) % 16 == 0);
 
@@ -246,10 +254,13 @@ public:
     // Lowers the stack to `level`, freeing what each dropped cell owns as a
     // pop does (its temporary string).
     void drop_to(CELLULEVM* level) {
-        // Only a text cell can hold a temporary.
-        while (sp > level)
-            if ((--sp)->type_word() == type::DynString)
-                free_temporary(*sp);
+        // Only a text cell can hold a temporary; the top is written back
+        // before one is freed (what frees it sees the stack as it is).
+        for (CELLULEVM* top = sp; top > level;)
+            if ((--top)->type_word() == type::DynString) {
+                sp = top;
+                free_temporary(*top);
+            }
         sp = level;
         if (floor_ > sp)
             floor_ = sp;
@@ -272,6 +283,11 @@ public:
     static constexpr std::size_t entry_bytes(std::size_t size) {
         return kEntryHeader + ((size + 7) & ~std::size_t(7)) + kEntryHeader;
     }
+    // No entry takes more native bytes per unit of its cost than this (a
+    // local's index: 24 bytes for 2 units). The stack holds the guard's
+    // units and 108 more of it, so that an entry whose cost stays within
+    // the guard always finds its bytes: cs_fits checks the cost alone.
+    static constexpr std::size_t kBytesPerUnit = 12;
     void cs_push(CallEntry kind, const void* data, std::size_t size, std::size_t cost) {
         std::memcpy(cs_push_in_place(kind, size, cost), data, size);
     }
@@ -289,6 +305,7 @@ public:
     // The same once cs_fits(size, cost) answered true: nothing checked again.
     void* cs_push_fitted(CallEntry kind, std::size_t size, std::size_t cost) {
         const std::size_t need = entry_bytes(size);
+        assert(need <= cost * kBytesPerUnit);
         std::uint8_t* p = cs_base + cs_used;
         std::uint8_t* tail = p + need - kEntryHeader;
         tail[0] = static_cast<std::uint8_t>(kind);
@@ -317,22 +334,25 @@ public:
     // A push of `size` bytes and `cost` units finds room on the call stack
     // and stays within its guard.
     bool cs_fits(std::size_t size, std::size_t cost) const {
-        return cs_used + entry_bytes(size) <= cs_capacity_ && cs_cost + cost <= cs_guard_cost_;
+        static_cast<void>(size); // its bytes fit whenever its cost does (kBytesPerUnit)
+        return cs_cost + cost <= cs_guard_cost_;
     }
-    bool result_target_fits() const { return cs_fits(sizeof(SavedTarget), 4); }
+    // What a result target's entry costs in the format's units.
+    static constexpr std::size_t kTargetCost = 4;
+    bool result_target_fits() const { return cs_fits(sizeof(SavedTarget), kTargetCost); }
     // The result target is saved with the floor of its time: a call
     // sequence raises the floor over the cell it reserves, and the pop of
     // the target puts the floor back.
     void push_result_target(CELLULEVM* target) {
-        new (cs_push_in_place(CallEntry::ResultTarget, sizeof(SavedTarget), 4)) SavedTarget{target, floor_};
+        new (cs_push_in_place(CallEntry::ResultTarget, sizeof(SavedTarget), kTargetCost)) SavedTarget{target, floor_};
     }
     // The same once result_target_fits() answered true.
     void push_fitted_result_target(CELLULEVM* target) {
-        new (cs_push_fitted(CallEntry::ResultTarget, sizeof(SavedTarget), 4)) SavedTarget{target, floor_};
+        new (cs_push_fitted(CallEntry::ResultTarget, sizeof(SavedTarget), kTargetCost)) SavedTarget{target, floor_};
     }
     CELLULEVM* pop_result_target() {
         SavedTarget t;
-        cs_pop(CallEntry::ResultTarget, &t, sizeof t, 4);
+        cs_pop(CallEntry::ResultTarget, &t, sizeof t, kTargetCost);
         floor_ = t.floor;
         return t.target;
     }

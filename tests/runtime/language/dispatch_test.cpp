@@ -1058,6 +1058,13 @@ TEST_F(DispatchTest, Calls) {
                                          " PUSHI32 7\n CALLN F, 2\n ADD.I32\n";
     const std::string unknown = ".byname NONE nostore\n RES.RESERVE\n CALLN NONE, 0\n";
     const std::string deep = ".byname DEEP nostore\n RES.RESERVE\n PUSHI32 1\n CALLN DEEP, 1\n";
+    // The reserve, a local or a local and a constant, and the call as one
+    // once the first call found F: F(A) + F(A + 4); then a local the loop
+    // cannot read.
+    const std::string local_args = ".byname F nostore\n.local A i32\n PUSHI32 3\n ST.I32 A\n RES.RESERVE\n LD.I32 A\n"
+                                   " CALLN F, 1\n RES.RESERVE\n LD.I32 A\n PUSHI32 4\n ADD.I32\n CALLN F, 1\n ADD.I32\n";
+    const std::string unknown_arg = ".byname F nostore\n.byname Z i32\n RES.RESERVE\n LD.I32 Z\n CALLN F, 1\n";
+    const std::string add2 = ".proc F\n .param N i32\n LD.I32 N\n PUSHI32 2\n ADD.I32\n RETVAL\n END\n.end\n";
     const std::string fib_proc = ".proc FIB\n .byname FIB nostore\n .param N i32\n LD.I32 N\n PUSHI32 2\n LT.I32\n"
                                  " JZ.I16 R\n LD.I32 N\n RETVAL\n END\nR:\n RES.RESERVE\n LD.I32 N\n PUSHI32 1\n"
                                  " SUB.I32\n CALLN FIB, 1\n RES.RESERVE\n LD.I32 N\n PUSHI32 2\n SUB.I32\n CALLN FIB, 1\n"
@@ -1073,7 +1080,9 @@ TEST_F(DispatchTest, Calls) {
         // Direct: a recursion, a number result of each numeric kind, a
         // reference argument, a callee that names nothing.
         {fib_proc + inc_proc, fib + "12\n CALLN FIB, 1\n", "i32 144"},
-        {".proc F\n .param N i32\n LD.I32 N\n PUSHI32 2\n ADD.I32\n RETVAL\n END\n.end\n", k1, "i32 7"},
+        {add2, k1, "i32 7"},
+        {add2, local_args, "i32 14"},
+        {add2, unknown_arg, "error 2710"},
         {".proc F\n .param N i32\n PUSHR8 1.5\n RETVAL\n END\n.end\n", k1, "r8 1.5"},
         {".proc F\n .param N i32\n PUSHI16 -3\n RETVAL\n END\n.end\n", k1, "i16 -3"},
         {".proc F\n PUSHI16 9\n RETVAL\n END\n.end\n", k0, "i16 9"},
@@ -1108,6 +1117,7 @@ TEST_F(DispatchTest, Calls) {
         // Errors: too few and too many arguments, no such procedure, a
         // recursion past the stacks' guards.
         {".proc F\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n", k0, "error 2715"},
+        {".proc F\n .param N i32\n .param M i32\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "error 2715"},
         {".proc F\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n", k2, "error 2714"},
         {".proc F\n PUSHI16 1\n RETVAL\n END\n.end\n", unknown, "error 2701"},
         {deep_proc, deep, "error 2703"},
@@ -1213,12 +1223,21 @@ TEST_F(DispatchTest, ErrorHandler) {
         ".proc P\n.byname F nostore\n.byname Z i32\n.local I i32\n ONERROR S\n PUSHI32 10\n RETVAL\n END\nS:\n"
         " PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 3\n FOR.TEST.I32 I, 1, D\n RES.RESERVE\n LD.I32 I\n CALLN F, 1\n DROP\n"
         " FOR.STEP.I32 I, 1, L\nD:\n LD.I32 Z\n RETVAL\n END\n.end\n";
-    for (const std::string* l : {&listing, &after_calls}) {
+    // A call that reserved its result itself (its procedure found by an
+    // earlier call) raises in a callee without a handler (a division by 0):
+    // the caller's handler runs with its own result target, and calls again.
+    const std::string through_call =
+        ".proc F\n .param N i32\n PUSHI32 10\n LD.I32 N\n DIV\n RETVAL\n END\n.end\n"
+        ".proc G\n .param N i32\n LD.I32 N\n PUSHI32 1\n ADD.I32\n RETVAL\n END\n.end\n"
+        ".proc P\n.byname F nostore\n.byname G nostore\n RES.RESERVE\n PUSHI32 1\n CALLN F, 1\n DROP\n ONERROR S\n"
+        " RES.RESERVE\n PUSHI32 4\n CALLN G, 1\n RES.RESERVE\n PUSHI32 4\n CALLN G, 1\n ADD.I32\n RETVAL\n END\nS:\n"
+        " RES.RESERVE\n PUSHI32 0\n CALLN F, 1\n RETVAL\n END\n.end\n";
+    for (const std::string* l : {&listing, &after_calls, &through_call}) {
         for (bool table : {false, true}) {
             SCOPED_TRACE(table ? "handler table" : "run loop");
             VM_bSetTerminaison(win::FALSE);
             const RunResult r = table ? stepped(*l) : looped(*l);
-            EXPECT_EQ(r.error_id, msg::IdentificateurInconnu);
+            EXPECT_EQ(r.error_id, l == &through_call ? msg::DivisionParZero : msg::IdentificateurInconnu);
             EXPECT_EQ(cell_text(r.result), "i32 10");
         }
     }

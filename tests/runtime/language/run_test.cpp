@@ -36,7 +36,7 @@ TEST_F(RunTest, RecursionKeepsTheOuterLocals) {
     EXPECT_EQ(run("SUMREC", {i32(10)}).result.i32(), 55);
     EXPECT_EQ(run("SUMREC", {i32(60)}).result.i32(), 1830);
     // Every activation ended: the block's count is back to 0.
-    EXPECT_EQ(store.find("SUMREC")->activations, 0);
+    EXPECT_EQ(store.find("SUMREC")->activations(), 0);
 }
 
 TEST_F(RunTest, HandlerTwoFramesUpTakesTheError) {
@@ -61,7 +61,7 @@ TEST_F(RunTest, UnhandledErrorEndsTheRunWithoutExitBlocks) {
     EXPECT_EQ(boxes[0].flags, 0x10u);
     EXPECT_TRUE(VM_bAbandon());
     EXPECT_EQ(VM_nNbContextes(), 0u) << "every context is released";
-    EXPECT_EQ(store.find("MIDDLE")->activations, 0) << "the activations left behind are ended";
+    EXPECT_EQ(store.find("MIDDLE")->activations(), 0) << "the activations left behind are ended";
 }
 
 TEST_F(RunTest, ExitBlockRunsOnceAndEndsOnlyItsOwnLoop) {
@@ -80,7 +80,7 @@ TEST_F(RunTest, ErrorInAnExitBlockReachesTheCallersHandler) {
     EXPECT_EQ(r.state, 0) << r.error_text;
     EXPECT_EQ(r.result.i16(), 2701);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(store.find("FAILINGEXIT")->activations, 0) << "its frame was returned from";
+    EXPECT_EQ(store.find("FAILINGEXIT")->activations(), 0) << "its frame was returned from";
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start) << "its string was freed";
 }
 
@@ -90,7 +90,7 @@ TEST_F(RunTest, OverflowRaisesOnceAndTheOuterHandlerTakesIt) {
     EXPECT_EQ(r.state, 0);
     EXPECT_EQ(r.result.i16(), 2703);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(store.find("DEEP")->activations, 0);
+    EXPECT_EQ(store.find("DEEP")->activations(), 0);
 }
 
 TEST_F(RunTest, OverflowSkipsTheHandlerOfTheFrameWhoseCallOverflowed) {

@@ -117,7 +117,7 @@ TEST_F(Unwind, EveryTemporaryLeftOnTheStackIsFreedOnce) {
             }
             EXPECT_EQ(VM_nNbContextes(), 0u);
             for (const char* name : {"RAISER", "SELF", "MIDDLE"})
-                EXPECT_EQ(store.find(name)->activations, 0) << name;
+                EXPECT_EQ(store.find(name)->activations(), 0) << name;
             EXPECT_EQ(boxes.size(), entry.handlers ? 0u : 20u);
             boxes.clear();
         }

@@ -133,6 +133,8 @@ NumberText radix_text(const ArgValue& v, const NUMFORMAT& d) {
 } // namespace
 
 std::string apply_separators(std::string t, char decimal, char thousands, bool keep_width, std::int32_t width) {
+    if (!decimal && !thousands)
+        return t;
     std::size_t anchor = t.find('.');
     if (anchor == std::string::npos)
         anchor = t.find_first_of("eE");
@@ -292,8 +294,12 @@ NumberText printf_to_text(const ArgValue& v, std::string_view format, const INTL
         return {{}, stdmsg::TailleFormat};
     if (!is_numeric(v))
         return {};
-    // An integer is written as a real without decimals.
-    if (letter == 'd') {
+    // An integer is written as a real without decimals. An integer value
+    // gives the same digits as itself, with the same flags and width.
+    const bool integer_digits = letter == 'd' && v.kind == ArgValue::Integer;
+    if (integer_digits) {
+        has_precision = false;
+    } else if (letter == 'd') {
         letter = 'f';
         precision = 0;
         has_precision = true;
@@ -303,11 +309,16 @@ NumberText printf_to_text(const ArgValue& v, std::string_view format, const INTL
         c += std::to_string(width);
     if (has_precision)
         c += '.' + std::to_string(precision);
-    c += letter;
+    if (integer_digits)
+        c += "lld";
+    else
+        c += letter;
     const bool decimal = letter == 'e' || letter == 'E' || letter == 'f';
-    std::string number = decimal ? c_format(c, value_as_real(v)) : c_format(c, static_cast<unsigned>(value_as_int(v)));
+    std::string number = integer_digits ? c_format(c, static_cast<long long>(v.integer))
+                         : decimal      ? c_format(c, value_as_real(v))
+                                        : c_format(c, static_cast<unsigned>(value_as_int(v)));
     number = apply_separators(number, comma ? intl.decimal_separator : 0,
-                              grouping && decimal ? intl.thousands_separator : 0, false, 0);
+                              grouping && (decimal || integer_digits) ? intl.thousands_separator : 0, false, 0);
     return {std::string(prefix) + number + std::string(suffix)};
 }
 

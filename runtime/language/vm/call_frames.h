@@ -145,15 +145,15 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 // `sp`, the stack's top) become the storage of the parameters; the caller
 // resumes at `return_ip`. `fitted`: the caller found room for the frame
 // already (VMCONTEXTE::cs_fits); `locals`: the callee's records, when the
-// caller bound them already; `reserved`: the cell the call reserved for its
-// result (below the arguments) when the caller did not reserve it itself:
-// the frame keeps the caller's result target and floor as a result
-// target's entry would, and costs what both entries would.
+// caller bound them already; `reserves`: the call reserved the cell of
+// its result itself, just below the arguments: the frame keeps the
+// caller's result target and floor as a result target's entry would, and
+// costs what both entries would.
 [[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count,
                                                std::uint32_t object, const std::uint8_t* return_ip, CELLULEVM* sp,
                                                bool fitted = false, const LocalsDesc& locals = {},
-                                               CELLULEVM* reserved = nullptr) {
-    const std::size_t cost = reserved ? kFrameCost + VMCONTEXTE::kTargetCost : kFrameCost;
+                                               bool reserves = false) {
+    const std::size_t cost = reserves ? kFrameCost + VMCONTEXTE::kTargetCost : kFrameCost;
     void* at = fitted ? ctx->cs_push_fitted(CallEntry::Frame, sizeof(Frame), cost)
                       : ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), cost);
     // Written in place: the caller's state as one block, nothing cleared
@@ -165,8 +165,9 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     f->sp = sp;
     f->argument_count = static_cast<std::int16_t>(argument_count);
     f->public_count = static_cast<std::uint16_t>(ctx->publics.size());
-    f->target_kept = reserved != nullptr;
-    if (reserved) {
+    f->target_kept = reserves;
+    if (reserves) {
+        CELLULEVM* const reserved = sp - argument_count - 1;
         f->saved_target = ctx->result_target;
         f->saved_floor = ctx->floor();
         f->floor = reserved + 1;
@@ -238,19 +239,21 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 // not watch; the caller resumes at `return_ip`. Does what VM_vAppel would
 // (ctx->sp left as it was: the caller keeps the top) and answers true, or
 // answers false having changed nothing but the block's spare records.
-// `reserved`: the result's cell, below the arguments, when the call stands
-// for RES.RESERVE too (the frame keeps what its entry would: enter_frame),
+// `reserves`: the call stands for RES.RESERVE too, the result's cell just
+// below the arguments (the frame keeps what its entry would: enter_frame),
 // its one argument then a 32-bit integer the caller has just made.
 inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, const std::uint8_t* return_ip,
-                        CELLULEVM* sp, CELLULEVM* reserved = nullptr) {
+                        CELLULEVM* sp, bool reserves = false) {
     const ResolvedCall* kept = kept_call(ctx, local);
     if (!kept || !still_current(*kept, ctx))
         return false;
     CodeBlock* block = kept->block;
-    // The cells above the floor counted in bytes: no division by the cell's size.
+    // The cells above the floor counted in bytes: no division by the cell's
+    // size (a call that reserves its cell pushed its argument itself).
     const auto depth = reinterpret_cast<std::uintptr_t>(sp) - reinterpret_cast<std::uintptr_t>(ctx->floor());
-    const std::size_t cost = reserved ? kFrameCost + VMCONTEXTE::kTargetCost : kFrameCost;
-    if (block->direct_arguments != argument_count || depth < std::size_t(argument_count) * sizeof(CELLULEVM) ||
+    const std::size_t cost = reserves ? kFrameCost + VMCONTEXTE::kTargetCost : kFrameCost;
+    if (block->direct_arguments != argument_count ||
+        (!reserves && depth < std::size_t(argument_count) * sizeof(CELLULEVM)) ||
         !ctx->fits_below_guards(sizeof(Frame), cost, sp) || DBG_bSurveille())
         return false;
     LocalsDesc locals;
@@ -264,15 +267,15 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
         const VARIABLEVM* const from = block->locals.data();
         // Most blocks called directly have one or two records: no loop.
         rebind_as_compiled(records[0], from[0]);
-        if (count > 1) {
+        if (count > 1)
             rebind_as_compiled(records[1], from[1]);
+        if (count > 2) [[unlikely]]
             for (std::uint16_t i = 2; i < count; ++i)
                 rebind_as_compiled(records[i], from[i]);
-        }
         CELLULEVM* const args = sp - argument_count;
         const std::uint16_t* const parameter = block->direct_parameters.data();
         int a = 0;
-        if (reserved) {
+        if (reserves) {
             // The integer's cell bound as bind_argument would bind it.
             VARIABLEVM& v = records[parameter[0]];
             v.value = args[0].value();
@@ -289,7 +292,7 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
         }
         locals = {records, count, false};
     }
-    enter_frame(ctx, block, 0, argument_count, 0, return_ip, sp, true, locals, reserved);
+    enter_frame(ctx, block, 0, argument_count, 0, return_ip, sp, true, locals, reserves);
     return true;
 }
 

@@ -20,6 +20,8 @@
 #include "language/vm/op_helpers.h"
 #include "language/vm/opcodes.h"
 #include "language/vm/procedure.h"
+#include "language/vm/statement_step_dispatch.h"
+#include "language/vm/statement_turns.h"
 #include "language/vm/superinstructions.h"
 #include "language/vm/vm.h"
 
@@ -28,12 +30,6 @@
 #include <initializer_list>
 #include <utility>
 
-#ifndef QX_THREADED_DISPATCH
-#if defined(__GNUC__)
-#define QX_THREADED_DISPATCH 1
-#else
-#endif
-#endif
 
 namespace qx {
 
@@ -137,11 +133,7 @@ std::int16_t wrap16(std::int32_t v) {
     };
     static_assert(std::size(element_labels) == element::TypedCount, "a label for every typed form");
     // The steps of a fused statement (fused_statements.h).
-    static void* const step_labels[] = {
-#define STEP_LABEL(name) &&step_##name,
-        QX_STATEMENT_STEPS(STEP_LABEL)
-#undef STEP_LABEL
-    };
+    STEP_LABEL_TABLE();
 #undef LABEL_ENTRY
 #undef FUSED_ARITH_ENTRY
 #undef FUSED_COMPARE_ENTRY
@@ -448,8 +440,16 @@ std::int16_t wrap16(std::int32_t v) {
         const auto limit = GET_##t(limit_storage);                                                 \
         const auto x = GET_##t(p);                                                                 \
         const std::uint8_t* test = at + LENGTH_##form(t);                                          \
-        const bool done = test[3] != 0 ? !(limit >= x) : !(limit <= x);                           \
-        ip = __builtin_expect(done, 0) ? code + bytes::get_u16(test + 4) : test + 6;                \
+        if (test[3] != 0) [[likely]] {                                                             \
+            if (x > limit) [[unlikely]] {                                                          \
+                ip = code + bytes::get_u16(test + 4);                                              \
+                NEXT();                                                                            \
+            }                                                                                      \
+        } else if (x < limit) [[unlikely]] {                                                       \
+            ip = code + bytes::get_u16(test + 4);                                                  \
+            NEXT();                                                                                \
+        }                                                                                          \
+        ip = test + 6;                                                                             \
         NEXT();                                                                                    \
     }
     FUSED_FOR_LOOP(I32, L)
@@ -608,20 +608,8 @@ element_None : {
     PAST_ELEMENT_STATEMENT();
     NEXT();
 }
-// The running step; a refused step brings ip back to the statement first.
-#define STEP_NOW (reinterpret_cast<const StatementStep*>(ip))
-#if QX_THREADED_DISPATCH
-#define STEP(name) step_##name:
-#define RUN_STEP() goto* step_labels[STEP_NOW->code]
-#else
-#define STEP(name) case statement::name:
-#define RUN_STEP() goto next_step
-#endif
-#define NEXT_STEP()                                                                                \
-    do {                                                                                           \
-        ip += sizeof(StatementStep);                                                               \
-        RUN_STEP();                                                                                \
-    } while (0)
+// The steps run with ip on the running step (statement_step_dispatch.h); a
+// refused step brings ip back to the statement first.
     // Fused: an expression statement (fused_statements.h), computed in the
     // slots and stored at once when the stack has the room its instructions
     // need and every guard holds; otherwise (nothing changed before the
@@ -649,256 +637,37 @@ element_None : {
 next_step:
     switch (STEP_NOW->code) {
 #endif
-// A step refused: nothing has changed, the statement's instructions run.
-// Refusals are rare; the step's own work falls through.
-#define REFUSE_IF(condition)                                                                       \
-    if (condition) [[unlikely]]                                                                    \
-    goto step_slow
-// The storage of the step's local when its type word is one the step takes
-// (or the one it takes) and it is bound.
-#define STEP_STORAGE(p)                                                                            \
-    std::uint8_t* p;                                                                               \
+// The stack has the cell a FOR loop's test needs.
+#define LOOP_ROOM (sp < end)
+// The body again: the statement's first step at once when the body starts
+// with it.
+#define LOOP_AGAIN(data)                                                                           \
     do {                                                                                           \
-        const VARIABLEVM& v = locals[STEP_NOW->local];                                                 \
-        const std::uint16_t w = v.desc.word();                                                     \
-        p = static_cast<std::uint8_t*>(v.value);                                                   \
-        if (w >= 64 || !((STEP_NOW->types >> w) & 1) || !p) [[unlikely]]                               \
-            goto step_slow;                                                                             \
-    } while (0)
-#define STEP_STORAGE_EXACT(p)                                                                      \
-    std::uint8_t* p;                                                                               \
-    do {                                                                                           \
-        const VARIABLEVM& v = locals[STEP_NOW->local];                                                 \
-        p = static_cast<std::uint8_t*>(v.value);                                                   \
-        if (v.desc.word() != STEP_NOW->types || !p) [[unlikely]]                                       \
-            goto step_slow;                                                                             \
-    } while (0)
-#define STEP_STORAGE_KNOWN(p) std::uint8_t* p = static_cast<std::uint8_t*>(locals[STEP_NOW->local].value)
-#define STEP_STORAGE_DECLARED(p)                                                                   \
-    STEP_STORAGE_KNOWN(p);                                                                         \
-    if (!p) [[unlikely]]                                                                           \
-        goto step_slow
-// Where a step's result goes: slot `at` in memory, or the accumulator that
-// stands for slot 0 (the Acc forms), a register for whole numbers and
-// currency (`acc`) and one for reals (`accf`).
-#define IN_SLOT(field) slot[STEP_NOW->at].field
-#define IN_ACC_i acc
-#define IN_ACC_f accf
-#define IN_ACC(field) IN_ACC_##field
-#define SCALAR_i std::int64_t
-#define SCALAR_f double
-// A read by each of the three guards, into a slot or the accumulator.
-#define READ_STEP(name, storage, field, get, check, target)                                        \
-    STEP(name) {                                                                                   \
-        storage(p);                                                                                \
-        const auto value = bytes::get(p);                                                          \
-        check;                                                                                     \
-        target(field) = value;                                                                     \
-        NEXT_STEP();                                                                               \
-    }
-#define READ_FORMS(name, field, get, check, target, A)                                             \
-    READ_STEP(name##A, STEP_STORAGE, field, get, check, target)                                    \
-    READ_STEP(name##Exact##A, STEP_STORAGE_EXACT, field, get, check, target)                       \
-    READ_STEP(name##Declared##A, STEP_STORAGE_DECLARED, field, get, check, target)
-#define READ_STEPS(name, field, get, check)                                                        \
-    READ_FORMS(name, field, get, check, IN_SLOT, )                                                 \
-    READ_FORMS(name, field, get, check, IN_ACC, Acc)
-        READ_STEPS(ReadI16, i, get_i16, )
-        READ_STEPS(ReadI32, i, get_i32, )
-        READ_STEPS(ReadR8, f, get_f64, )
-        READ_STEPS(ReadCurrency, i, get_i64, REFUSE_IF(!monetaire64_fits(p, value)))
-// An element read (ElementRead in the step's constant): the subscript
-// local's value within the declared bound, the array bound as declared
-// (its descriptor compared unless the block declares it) and wholly in the
-// arena's range; p the element.
-#define ELEMENT_STORAGE(p, size)                                                                   \
-    const std::uint8_t* p;                                                                         \
-    do {                                                                                           \
-        const StatementStep& s = *STEP_NOW;                                                        \
-        const auto k = static_cast<std::uint64_t>(s.k.i);                                          \
-        const auto* q = static_cast<const std::uint8_t*>(locals[ElementRead::subscript_of(k)].value); \
-        REFUSE_IF(!q);                                                                             \
-        const std::uint32_t m =                                                                    \
-            static_cast<std::uint32_t>(ElementRead::narrow_of(k) ? bytes::get_i16(q) : bytes::get_i32(q)) - 1u; \
-        const VARIABLEVM& a = locals[s.local];                                                     \
-        const auto at = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(a.value));     \
-        REFUSE_IF(m >= ElementRead::bound_of(k));                                                  \
-        REFUSE_IF(s.types && element::descriptor_bytes(a.desc) != s.types);                        \
-        REFUSE_IF(!win::arena::inside(at, ElementRead::whole_of(k)));                              \
-        p = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(at + (size) * m));   \
-    } while (0)
-#define ELEMENT_READ_STEP(name, field, size, get, check, target)                                   \
-    STEP(name) {                                                                                   \
-        ELEMENT_STORAGE(p, size);                                                                  \
-        const auto value = bytes::get(p);                                                          \
-        check;                                                                                     \
-        target(field) = value;                                                                     \
-        NEXT_STEP();                                                                               \
-    }
-#define ELEMENT_READ_STEPS(name, field, size, get, check)                                          \
-    ELEMENT_READ_STEP(name, field, size, get, check, IN_SLOT)                                      \
-    ELEMENT_READ_STEP(name##Acc, field, size, get, check, IN_ACC)
-        ELEMENT_READ_STEPS(ReadElementI16, i, 2, get_i16, )
-        ELEMENT_READ_STEPS(ReadElementI32, i, 4, get_i32, )
-        ELEMENT_READ_STEPS(ReadElementR8, f, 8, get_f64, )
-        ELEMENT_READ_STEPS(ReadElementCurrency, i, 10, get_i64, REFUSE_IF(!monetaire64_fits(p, value)))
-#define CONSTANT_STEP(name, field, target)                                                         \
-    STEP(name) {                                                                                   \
-        target(field) = STEP_NOW->k.field;                                                         \
-        NEXT_STEP();                                                                               \
-    }
-        CONSTANT_STEP(Integer, i, IN_SLOT)
-        CONSTANT_STEP(Real, f, IN_SLOT)
-        CONSTANT_STEP(IntegerAcc, i, IN_ACC)
-        CONSTANT_STEP(RealAcc, f, IN_ACC)
-// An operator on slot[at] and slot[at + 1] (`second`), and its forms on
-// slot[at] and the step's constant (K) or a declared local (L, `read` taking
-// the operand from the local's storage p). `body` works on x and y, numbers
-// of the slot's field, and may refuse (REFUSE_IF).
-#define OPERATOR_FORMS(name, field, read, body, target, second, A)                                 \
-    STEP(name##A) {                                                                                \
-        SCALAR_##field& x = target(field);                                                         \
-        const SCALAR_##field y = second.field;                                                     \
-        body;                                                                                      \
-        NEXT_STEP();                                                                               \
-    }                                                                                              \
-    STEP(name##K##A) {                                                                             \
-        SCALAR_##field& x = target(field);                                                         \
-        const SCALAR_##field y = STEP_NOW->k.field;                                                \
-        body;                                                                                      \
-        NEXT_STEP();                                                                               \
-    }                                                                                              \
-    STEP(name##L##A) {                                                                             \
-        SCALAR_##field& x = target(field);                                                         \
-        STEP_STORAGE_DECLARED(p);                                                                  \
-        SCALAR_##field y;                                                                          \
-        read(y, p);                                                                                \
-        body;                                                                                      \
-        NEXT_STEP();                                                                               \
-    }
-// A declared local op the step's constant, into the accumulator.
-#define LOCAL_CONSTANT_FORM(name, field, read, body)                                               \
-    STEP(name) {                                                                                   \
-        STEP_STORAGE_DECLARED(p);                                                                  \
-        SCALAR_##field& x = IN_ACC(field);                                                         \
-        read(x, p);                                                                                \
-        const SCALAR_##field y = STEP_NOW->k.field;                                                \
-        body;                                                                                      \
-        NEXT_STEP();                                                                               \
-    }
-// The Into forms: the L form on the accumulator, stored into its local.
-#define INTO_FORM(name, field, read, body, put, after)                                             \
-    STEP(name) {                                                                                   \
-        SCALAR_##field& x = IN_ACC(field);                                                         \
-        STEP_STORAGE_DECLARED(p);                                                                  \
-        SCALAR_##field y;                                                                          \
-        read(y, p);                                                                                \
-        body;                                                                                      \
-        put(p, x);                                                                                 \
-        after;                                                                                     \
-    }
-#define OPERATOR_STEP(name, field, read, put, body)                                                \
-    OPERATOR_FORMS(name, field, read, body, IN_SLOT, slot[std::size_t(STEP_NOW->at) + 1], )        \
-    OPERATOR_FORMS(name, field, read, body, IN_ACC, slot[1], Acc)                                  \
-    LOCAL_CONSTANT_FORM(name##LocalK, field, read, body)                                           \
-    INTO_FORM(name##Into, field, read, body, put, ip = code + STEP_NOW->k.i; NEXT())               \
-    INTO_FORM(name##IntoLooping, field, read, body, put, NEXT_STEP())
-// A slot's number into a local's storage as the typed store writes it.
-#define PUT_AS_I16(p, v) bytes::put_i16(p, 0, static_cast<std::int16_t>(v))
-#define PUT_AS_I32(p, v) bytes::put_i32(p, 0, static_cast<std::int32_t>(v))
-#define PUT_AS_R8(p, v) bytes::put_f64(p, 0, v)
-#define PUT_AS_CURRENCY(p, v) monetaire64_write(p, v)
-#define OPERAND_I16(y, p) y = bytes::get_i16(p)
-#define OPERAND_I32(y, p) y = bytes::get_i32(p)
-#define OPERAND_R8(y, p) y = bytes::get_f64(p)
-#define OPERAND_CURRENCY(y, p) REFUSE_IF(!monetaire64_read(p, y))
-#define WRAP16(v) static_cast<std::int16_t>(static_cast<std::uint16_t>(v))
-#define WRAP32(a, o, b) static_cast<std::int32_t>(static_cast<std::uint32_t>(a) o static_cast<std::uint32_t>(b))
-        OPERATOR_STEP(AddI16, i, OPERAND_I16, PUT_AS_I16, x = WRAP16(x + y))
-        OPERATOR_STEP(SubI16, i, OPERAND_I16, PUT_AS_I16, x = WRAP16(x - y))
-        OPERATOR_STEP(MulI16, i, OPERAND_I16, PUT_AS_I16, {
-            const std::int64_t product = x * y;
-            REFUSE_IF(product < -32768 || product > 32767);
-            x = product;
-        })
-        OPERATOR_STEP(AddI32, i, OPERAND_I32, PUT_AS_I32, x = WRAP32(x, +, y))
-        OPERATOR_STEP(SubI32, i, OPERAND_I32, PUT_AS_I32, x = WRAP32(x, -, y))
-        OPERATOR_STEP(MulI32, i, OPERAND_I32, PUT_AS_I32, x = WRAP32(x, *, y))
-        OPERATOR_STEP(AddR8, f, OPERAND_R8, PUT_AS_R8, x += y)
-        OPERATOR_STEP(SubR8, f, OPERAND_R8, PUT_AS_R8, x -= y)
-        OPERATOR_STEP(MulR8, f, OPERAND_R8, PUT_AS_R8, x *= y)
-        OPERATOR_STEP(AddCurrency, i, OPERAND_CURRENCY, PUT_AS_CURRENCY, REFUSE_IF(!monetaire64_add(x, y)))
-        OPERATOR_STEP(SubCurrency, i, OPERAND_CURRENCY, PUT_AS_CURRENCY, REFUSE_IF(!monetaire64_subtract(x, y)))
-        OPERATOR_STEP(MulCurrency, i, OPERAND_CURRENCY, PUT_AS_CURRENCY, REFUSE_IF(!monetaire64_multiply(x, y)))
-        OPERATOR_STEP(MulCurrencyInteger, i, OPERAND_CURRENCY, PUT_AS_CURRENCY, REFUSE_IF(!monetaire64_scale(x, y)))
-        STEP(ToCurrency) {
-            slot[STEP_NOW->at].i *= kMonetaireOne; // a 32-bit number: within 64 bits
-            NEXT_STEP();
-        }
-        STEP(ToCurrencyAcc) {
-            acc *= kMonetaireOne;
-            NEXT_STEP();
-        }
-// The store: the accumulator into the local, then the instruction after the
-// statement's (its offset the step's constant: ip does not wait for the
-// statement's own), or the loop's step after it.
-#define STORE_STEP(name, storage, put)                                                             \
-    STEP(name) {                                                                                   \
-        storage(p);                                                                                \
-        put;                                                                                       \
-        ip = code + STEP_NOW->k.i;                                                                 \
-        NEXT();                                                                                    \
-    }                                                                                              \
-    STEP(name##Looping) {                                                                          \
-        storage(p);                                                                                \
-        put;                                                                                       \
-        NEXT_STEP();                                                                               \
-    }
-#define STORE_STEPS(name, put)                                                                     \
-    STORE_STEP(name, STEP_STORAGE, put)                                                            \
-    STORE_STEP(name##Known, STEP_STORAGE_KNOWN, put)                                               \
-    STORE_STEP(name##Declared, STEP_STORAGE_DECLARED, put)
-        STORE_STEPS(StoreI16, PUT_AS_I16(p, acc))
-        STORE_STEPS(StoreI32, PUT_AS_I32(p, acc))
-        STORE_STEPS(StoreR8, PUT_AS_R8(p, accf))
-        STORE_STEPS(StoreCurrency, PUT_AS_CURRENCY(p, acc))
-// The FOR back-edge after a statement (LoopData): the checks of its fused
-// case, made before the variable changes; when one fails, its instructions
-// run (loop_declined). Then the body again (its first step at once when it
-// is this statement: the stack room checked at the statement's entry still
-// holds, nothing having moved the stack) or the exit.
-#define LOOP_STEP(name, T, C, get, put, limit_storage, limit)                                      \
-    STEP(name) {                                                                                   \
-        const StatementStep& s = *STEP_NOW;                                                        \
-        const VARIABLEVM& v = locals[s.local];                                                     \
-        auto* p = static_cast<std::uint8_t*>(v.value);                                             \
-        if (!p || v.desc.word() != type::T || sp >= end) [[unlikely]]                              \
-            goto loop_declined;                                                                    \
-        limit_storage;                                                                             \
-        bytes::put(p, 0, static_cast<decltype(bytes::get(p))>(bytes::get(p) + s.room));           \
-        const std::int64_t ahead = std::int64_t(static_cast<C>(bytes::get(p))) - (limit);          \
-        if ((s.at ? ahead : -ahead) > 0) [[unlikely]] {                                            \
-            ip = code + LoopData::exit_of((&s)[1]);                                                \
-            NEXT();                                                                                \
-        }                                                                                          \
-        if (const std::uint32_t back = LoopData::to_first_of((&s)[1])) [[likely]] {                \
+        if (const std::uint32_t back = LoopData::to_first_of(data)) [[likely]] {                   \
             ip -= back;                                                                            \
             RUN_STEP();                                                                            \
         }                                                                                          \
-        ip = code + LoopData::body_of((&s)[1]);                                                    \
+        LEAVE(LoopData::body_of(data));                                                            \
+    } while (0)
+#define LEAVE(offset)                                                                              \
+    do {                                                                                           \
+        ip = code + (offset);                                                                      \
         NEXT();                                                                                    \
-    }
-// The limit's local, of one of the step's type words and bound.
-#define LIMIT_LOCAL()                                                                              \
-    const VARIABLEVM& l = locals[s.k.i];                                                           \
-    const std::uint16_t lw = l.desc.word();                                                        \
-    const std::uint8_t* lp = static_cast<const std::uint8_t*>(l.value);                            \
-    if (lw >= 64 || !((s.types >> lw) & 1) || !lp) [[unlikely]]                                    \
-    goto loop_declined
-        LOOP_STEP(LoopI32L, I32, std::int32_t, get_u32, put_u32, LIMIT_LOCAL(), bytes::get_i32(lp))
-        LOOP_STEP(LoopI32K, I32, std::int32_t, get_u32, put_u32, , static_cast<std::int32_t>(s.k.i))
-        LOOP_STEP(LoopI16L, I16, std::int16_t, get_u16, put_u16, LIMIT_LOCAL(), bytes::get_i16(lp))
-        LOOP_STEP(LoopI16K, I16, std::int16_t, get_u16, put_u16, , static_cast<std::int16_t>(s.k.i))
+    } while (0)
+        // A statement that is its loop's whole body: its turns run in a
+        // function of their own (statement_turns.h), which leaves the
+        // stack and the context as they are, when the stack has the room
+        // the loop's test needs; otherwise here, where the back-edge's
+        // checks decline.
+        STEP(RunTurns) {
+            if (!LOOP_ROOM) [[unlikely]]
+                NEXT_STEP();
+            const std::uint32_t next = run_statement_turns(STEP_NOW + 1, locals);
+            if (next == statement::kRefused) [[unlikely]]
+                goto step_slow;
+            LEAVE(next);
+        }
+#include "language/vm/statement_steps.inc"
 #if !QX_THREADED_DISPATCH
     default:
         goto step_slow;
@@ -910,46 +679,9 @@ loop_declined:
 step_slow:
     ip = statement_ip;
     goto slow;
-#undef STEP
-#undef NEXT_STEP
-#undef RUN_STEP
-#undef LOOP_STEP
-#undef LIMIT_LOCAL
-#undef STEP_NOW
-#undef REFUSE_IF
-#undef STEP_STORAGE
-#undef STEP_STORAGE_EXACT
-#undef STEP_STORAGE_KNOWN
-#undef STEP_STORAGE_DECLARED
-#undef READ_STEPS
-#undef READ_FORMS
-#undef ELEMENT_STORAGE
-#undef ELEMENT_READ_STEP
-#undef ELEMENT_READ_STEPS
-#undef READ_STEP
-#undef IN_SLOT
-#undef IN_ACC_i
-#undef IN_ACC_f
-#undef IN_ACC
-#undef SCALAR_i
-#undef SCALAR_f
-#undef CONSTANT_STEP
-#undef OPERATOR_FORMS
-#undef INTO_FORM
-#undef LOCAL_CONSTANT_FORM
-#undef PUT_AS_I16
-#undef PUT_AS_I32
-#undef PUT_AS_R8
-#undef PUT_AS_CURRENCY
-#undef OPERATOR_STEP
-#undef OPERAND_I16
-#undef OPERAND_I32
-#undef OPERAND_R8
-#undef OPERAND_CURRENCY
-#undef WRAP16
-#undef WRAP32
-#undef STORE_STEPS
-#undef STORE_STEP
+#undef LOOP_ROOM
+#undef LOOP_AGAIN
+#undef LEAVE
 
     // Fused: LD.STR a; PUSHSTR k (or LD.STR b); CONCAT; ST.STR a. The text
     // is appended to a's own string (VAL_bChaineAjouteEnPlace) instead of

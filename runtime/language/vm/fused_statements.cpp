@@ -537,16 +537,27 @@ std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& sta
             fs.steps[n].code = static_cast<std::uint8_t>(fs.steps[n].code + InAccumulator);
     read_with_constant(fs.steps, first);
     // Where a shorter form starts, a statement is taken with its back-edge
-    // only when its work is at most two steps: each step hands its value to
-    // the next through memory, which a byte-coded form does not.
-    if (looping_only && fs.steps.size() - first > 2) {
+    // when it is its loop's whole body (its turns keep the accumulator in a
+    // register) or when its work is at most two steps: in the run loop each
+    // step hands its value to the next through memory, which a byte-coded
+    // form does not.
+    const bool whole_body = looping && loop.body == starts[i];
+    if (looping_only && !whole_body && fs.steps.size() - first > 2) {
         fs.steps.resize(first);
         return 0;
     }
     if (fs.at.empty())
         fs.at.assign(block.code_size, 0);
-    if (looping)
-        add_loop(fs.steps, loop, next, loop.body == starts[i] ? first : 0);
+    if (whole_body) {
+        // The statement is its loop's whole body: its turns run out of the
+        // run loop, after the RunTurns step.
+        StatementStep turns;
+        turns.code = RunTurns;
+        fs.steps.insert(fs.steps.begin() + static_cast<std::ptrdiff_t>(first), turns);
+        add_loop(fs.steps, loop, next, first + 1);
+    } else if (looping) {
+        add_loop(fs.steps, loop, next, 0);
+    }
     fs.steps[first].room = static_cast<std::uint32_t>((c.deepest() + (by_reference ? 1 : 0)) * sizeof(CELLULEVM));
     fs.at[starts[i]] = static_cast<std::uint32_t>(first * sizeof(StatementStep));
     return j + 1 - i;

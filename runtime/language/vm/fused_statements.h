@@ -82,6 +82,9 @@ namespace statement {
 //       step's record is followed by one of data (LoopData). When one of
 //       the back-edge's checks fails, the statement is stored and the
 //       back-edge's own instructions run.
+//   RunTurns  the first step of a statement that is its loop's whole body
+//       (the Loop step goes back to the step after it): the run loop runs
+//       the statement's turns by run_statement_turns (statement_turns.h);
 // clang-format off
 #define QX_STATEMENT_READS(X, K) X(ReadI16##K) X(ReadI32##K) X(ReadR8##K) X(ReadCurrency##K)
 #define QX_STATEMENT_OPERATORS(X, K) \
@@ -99,7 +102,7 @@ namespace statement {
     QX_STATEMENT_SLOT_STEPS(X, ) \
     QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known) QX_STATEMENT_STORES(X, Declared) \
     QX_STATEMENT_STORES(X, Looping) QX_STATEMENT_STORES(X, KnownLooping) QX_STATEMENT_STORES(X, DeclaredLooping) \
-    X(LoopI32L) X(LoopI32K) X(LoopI16L) X(LoopI16K) \
+    X(LoopI32L) X(LoopI32K) X(LoopI16L) X(LoopI16K) X(RunTurns) \
     QX_STATEMENT_SLOT_STEPS(X, Acc) QX_STATEMENT_OPERATORS(X, LocalK) QX_STATEMENT_OPERATORS(X, Into) \
     QX_STATEMENT_OPERATORS(X, IntoLooping)
 // clang-format on
@@ -221,8 +224,8 @@ struct FusedStatements {
 // block's stored code, added to the block's statements: the number of
 // instructions it takes, 0 (nothing added) when they make none. A statement
 // that a FOR back-edge follows takes the back-edge as its last step; with
-// `looping_only`, only such a statement of at most two steps is added (one
-// that may replace a shorter form).
+// `looping_only`, only such a statement is added (one that may replace a
+// shorter form), when it is its loop's whole body or of at most two steps.
 std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& starts, std::size_t i,
                            bool looping_only = false);
 

@@ -165,9 +165,10 @@ void fuse_instructions(CodeBlock& block) {
         // those run in fewer instructions than the statement's steps. One
         // that a FOR back-edge follows takes the back-edge with it, which
         // saves the dispatches of both (and of the statement again when it
-        // starts the loop's body); when its work is at most two steps, it is
-        // taken even where a shorter form starts. A statement that starts
-        // with an element read takes the subscript's fused form with it.
+        // starts the loop's body); when it is the loop's whole body or its
+        // work is at most two steps, it is taken even where a shorter form
+        // starts. A statement that starts with an element read takes the
+        // subscript's fused form with it.
         std::uint8_t f = fuse_statement(block, m.starts(), i, true) ? std::uint8_t(fused::STATEMENT) : m.match(i);
         if ((!f || f == fused::REF_IDX_VAL) && fuse_statement(block, m.starts(), i))
             f = fused::STATEMENT;

@@ -516,6 +516,11 @@ TEST_F(DispatchTest, StatementsWithTheirBackEdge) {
          " ST.I32 I\nL:\n PUSHI32 4\n FOR.TEST.I32 I, 1, D\n REF T\n VAL T\n VAL P\n ADD\n ASSIGN\n"
          " FOR.STEP.I32 I, 1, L\nD:\n VAL T",
          "error 2722"},
+        // Reals where shorter forms start, the statement the loop's whole
+        // body.
+        {".local I i32\n.local X r8\n PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 3\n FOR.TEST.I32 I, 1, D\n LD.R8 X\n"
+         " PUSHR8 0.5\n MUL.R8\n PUSHR8 0.5\n ADD.R8\n ST.8 X\n FOR.STEP.I32 I, 1, L\nD:\n LD.R8 X",
+         "r8 0.875"},
         // Reals through a typed store (no shorter form starts there).
         {".local I i32\n.local X r8\n.local Y r8\n PUSHR8 0.5\n ST.8 Y\n PUSHI32 1\n ST.I32 I\nL:\n PUSHI32 3\n"
          " FOR.TEST.I32 I, 1, D\n VAL X\n VAL Y\n ADD\n PUSHR8 2\n MUL\n ST.8 X\n FOR.STEP.I32 I, 1, L\nD:\n LD.R8 X",

@@ -106,15 +106,20 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
         {"T:\n PUSHI32 9\n FOR.TEST.I32 A, 0, D\n FOR.STEP.I32 A, -1, T\nD:", {{11, FOR_LOOP_I32_K}}},
         {"T:\n LD.I16 H\n FOR.TEST.I16 H, 1, D\n FOR.STEP.I16 H, 1, T\nD:", {{9, FOR_LOOP_I16_L}}},
         {"T:\n PUSHI16 4\n FOR.TEST.I16 H, 1, D\n FOR.STEP.I16 H, 1, T\nD:", {{9, FOR_LOOP_I16_K}}},
-        // A statement of two steps before a back-edge is taken with it even
-        // where a shorter form starts; one of three steps is not.
+        // A statement before a back-edge is taken with it even where a
+        // shorter form starts when it is the loop's whole body or of two
+        // steps; one of three steps after which the body starts elsewhere
+        // is not.
         {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n LD.I32 C\n LD.I32 A\n ADD.I32\n ST.I32 C\n FOR.STEP.I32 A, 1, T\nD:",
          {{9, STATEMENT}, {19, FOR_LOOP_I32_L}}},
         {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n LD.I32 A\n PUSHI32 1\n ADD.I32\n ST.I32 C\n FOR.STEP.I32 A, 1, T\nD:",
          {{9, STATEMENT}, {12, K_ST_ADD_I32}, {21, FOR_LOOP_I32_L}}},
         {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n LD.I32 A\n PUSHI32 1\n ADD.I32\n PUSHI32 2\n ADD.I32\n ST.I32 C\n"
          " FOR.STEP.I32 A, 1, T\nD:",
-         {{9, LK_ADD_I32}, {18, K_ST_ADD_I32}, {27, FOR_LOOP_I32_L}}},
+         {{9, STATEMENT}, {18, K_ST_ADD_I32}, {27, FOR_LOOP_I32_L}}},
+        {"T:\n LD.I32 B\n FOR.TEST.I32 A, 1, D\n PUSHI16 0\n DROP\n LD.I32 A\n PUSHI32 1\n ADD.I32\n PUSHI32 2\n"
+         " ADD.I32\n ST.I32 C\n FOR.STEP.I32 A, 1, T\nD:",
+         {{13, LK_ADD_I32}, {22, K_ST_ADD_I32}, {31, FOR_LOOP_I32_L}}},
         // A test of another variable, a limit of another width, a step to
         // something else than a test.
         {"T:\n LD.I32 B\n FOR.TEST.I32 C, 1, D\n FOR.STEP.I32 A, 1, T\nD:", {}},
@@ -295,7 +300,9 @@ TEST(Superinstructions, ElementReadsInStatements) {
 
 // A statement that a FOR back-edge follows ends with the back-edge's step,
 // decoded at load: the variable, its step, the limit, the direction, where
-// the loop goes, and whether the body starts with the statement.
+// the loop goes, and whether the body starts with the statement. A statement
+// that is its loop's whole body starts with RunTurns, and its back-edge goes
+// back to the step after it.
 TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
     using namespace statement;
     const std::string locals = ".local I i32\n.local N i32\n.local S i32\n.local H i16\n.local T cur\n";
@@ -309,15 +316,15 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
     };
     const Row rows[] = {
         {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
-         {MulI32LocalK, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 9, 9, 33, 26, true},
+         {RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 9, 9, 33, 26, true},
         {"L:\n PUSHI32 7\n FOR.TEST.I32 I, 0, D\n" + sum + " FOR.STEP.I32 I, -2, L\nD:",
-         {MulI32LocalK, AddI32IntoLooping, LoopI32K}, 0, 0, -2, 7, 11, 11, 35, 28, true},
+         {RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32K}, 0, 0, -2, 7, 11, 11, 35, 28, true},
         // The body starts elsewhere.
         {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n PUSHI16 0\n DROP\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
          {MulI32LocalK, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 13, 9, 37, 30, false},
         {"L:\n PUSHI16 9\n FOR.TEST.I16 H, 1, D\n LD.I16 H\n PUSHI16 2\n ADD\n LD.I16 H\n SUB\n ST.I16 H\n"
          " FOR.STEP.I16 H, 65535, L\nD:",
-         {AddI16LocalK, SubI16IntoLooping, LoopI16K}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
+         {RunTurns, AddI16LocalK, SubI16IntoLooping, LoopI16K}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.body);
@@ -338,7 +345,8 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
         EXPECT_EQ(d.back_edge, r.back_edge);
         EXPECT_EQ(d.to_first != 0, r.to_first);
         if (r.to_first) {
-            EXPECT_EQ(s - d.to_first / sizeof(StatementStep), block->statements.find(r.statement));
+            EXPECT_EQ(block->statements.find(r.statement)->code, RunTurns);
+            EXPECT_EQ(s - d.to_first / sizeof(StatementStep), block->statements.find(r.statement) + 1);
         }
     }
     // A statement followed by anything else stores and goes on; a back-edge

@@ -172,8 +172,9 @@ private:
     }
 
     // An element read (reads_element) of an array declared of one
-    // dimension of 16 or 32-bit integers, 8-byte reals or currency, at a
-    // subscript local the block declares of a type its read takes.
+    // dimension of bytes, 16-bit integers (signed or not), 32-bit integers,
+    // 8-byte reals or currency, at a subscript local the block declares of
+    // a type its read takes.
     bool element_read(const std::vector<std::size_t>& starts, std::size_t j) {
         if (!reads_element(b_, starts, j) || depth_ == kMaxSlots)
             return false;
@@ -197,6 +198,12 @@ private:
             break;
         case type::Currency:
             code = ReadElementCurrency, k = Kind::Currency;
+            break;
+        case type::U8:
+            code = ReadElementU8, k = Kind::I16;
+            break;
+        case type::U16:
+            code = ReadElementU16, k = Kind::I32;
             break;
         default:
             return false;

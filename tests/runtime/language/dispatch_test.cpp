@@ -929,10 +929,14 @@ TEST_F(DispatchTest, ElementReadsInStatements) {
         {"i32", "PUSHI32 40", " PUSHI32 4\n ST.I32 I\n" + sum_ti, "error 2709"},
         {"i32", "PUSHI32 40", " PUSHI32 0\n ST.I32 I\n" + sum_ti, "error 2709"},
         {"i32", "PUSHI32 40", " PUSHI32 65538\n ST.I32 I\n" + sum_ti, "i32 40", "error 4221"},
+        // Bytes as 16-bit integers, unsigned 16-bit integers as 32-bit ones.
+        {"u8", "PUSHI16 200", sum_ti, "i32 200"},
+        {"u8", "PUSHI16 200", " REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 1\n ADD\n ST.I16 TH\n LD.I16 TH", "i16 201"},
+        {"u16", "PUSHI32 65535", sum_ti, "i32 65535"},
+        {"u16", "PUSHI32 65535", " REF TI\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN\n LD.I32 TI", "i32 65536"},
         // A subscript local of another type, elements of other types, a
         // scalar subscripted, a row where one value is expected.
         {"i32", "PUSHI32 40", " REF TI\n VAL TI\n REF A\n LD.I32 H\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI", "error 2713"},
-        {"u8", "PUSHI16 200", sum_ti, "i32 200"},
         {"r4", "PUSHR8 2.5", sum_ti, "i32 2"},
         {"i32", "PUSHI32 40", " REF TI\n VAL TI\n REF K\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI", "error 2708"},
         {"i32", "PUSHI32 40", " REF TI\n VAL TI\n REF M\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI", "error 2707"},

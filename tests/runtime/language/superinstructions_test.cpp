@@ -251,14 +251,16 @@ TEST(Superinstructions, StatementStepsByKindOfLocal) {
 
 // An element read REF a; LD.I32 i (or LD.I16); IDX.VAL is one step of a
 // statement when the array is declared of one dimension of 16 or 32-bit
-// integers, 8-byte reals or currency and the subscript a local the block
-// declares; a statement may start with one, and a sum's other operand,
-// read first, becomes the operator's own (T = T + A[I]: the element read,
-// then the sum stored into T). Any other is not compiled.
+// integers (bytes, unsigned 16-bit ones), 8-byte reals or currency and the
+// subscript a local the block declares; a statement may start with one,
+// and a sum's other operand, read first, becomes the operator's own
+// (T = T + A[I]: the element read, then the sum stored into T). Any other
+// (4-byte reals, two dimensions, a subscript of another type, a constant or
+// a parameter) is not compiled.
 TEST(Superinstructions, ElementReadsInStatements) {
     using namespace statement;
     const std::string locals = ".local T i32\n.local C cur\n.local I i32\n.local H i16\n.local K i32\n.local A i32[3]\n"
-                               ".local Q cur[3]\n.local U u8[3]\n.local M i32[3,2]\n";
+                               ".local Q cur[3]\n.local U u8[3]\n.local M i32[3,2]\n.local F r4[3]\n";
     const std::string sum = " REF T\n VAL T\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN";
     struct Case {
         std::string body;
@@ -271,7 +273,8 @@ TEST(Superinstructions, ElementReadsInStatements) {
         {locals + " REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n MUL\n ST.I32 T", {ReadElementI32Acc, MulI32LAcc, StoreI32Declared}},
         {locals + " REF C\n VAL C\n REF Q\n LD.I16 H\n IDX.VAL2\n ADD\n ASSIGN",
          {ReadElementCurrencyAcc, AddCurrencyInto}},
-        {locals + " REF T\n VAL T\n REF U\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN", {}},
+        {locals + " REF T\n VAL T\n REF U\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN", {ReadElementU8Acc, AddI32Into}},
+        {locals + " REF T\n VAL T\n REF F\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN", {}},
         {locals + " REF T\n VAL T\n REF M\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN", {}},
         {locals + " REF T\n VAL T\n REF A\n LD.I32 H\n IDX.VAL\n ADD\n ASSIGN", {}},
         {locals + " REF T\n VAL T\n REF A\n PUSHI16 2\n IDX.VAL\n ADD\n ASSIGN", {}},

@@ -83,7 +83,9 @@ namespace statement {
 //       the statement runs its first step again without a dispatch. The
 //       step's record is followed by one of data (LoopData). When one of
 //       the back-edge's checks fails, the statement is stored and the
-//       back-edge's own instructions run.
+//       back-edge's own instructions run. With Declared: the variable is
+//       a local the block declares of the loop's type, its binding only
+//       checked;
 //   RunTurns  the first step of a statement that is its loop's whole body
 //       (the Loop step goes back to the step after it): the run loop runs
 //       the statement's turns by run_statement_turns (statement_turns.h);
@@ -105,7 +107,8 @@ namespace statement {
     QX_STATEMENT_SLOT_STEPS(X, ) \
     QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known) QX_STATEMENT_STORES(X, Declared) \
     QX_STATEMENT_STORES(X, Looping) QX_STATEMENT_STORES(X, KnownLooping) QX_STATEMENT_STORES(X, DeclaredLooping) \
-    X(LoopI32L) X(LoopI32K) X(LoopI16L) X(LoopI16K) X(RunTurns) \
+    X(LoopI32L) X(LoopI32K) X(LoopI16L) X(LoopI16K) \
+    X(LoopI32LDeclared) X(LoopI32KDeclared) X(LoopI16LDeclared) X(LoopI16KDeclared) X(RunTurns) \
     QX_STATEMENT_SLOT_STEPS(X, Acc) QX_STATEMENT_OPERATORS(X, LocalK) QX_STATEMENT_OPERATORS(X, Into) \
     QX_STATEMENT_OPERATORS(X, IntoLooping)
 // clang-format on
@@ -122,7 +125,8 @@ constexpr std::uint8_t WithConstant = AddI16K - AddI16, WithLocal = AddI16L - Ad
                        StoreDeclared = StoreI16Declared - StoreI16, ThenLoop = StoreI16Looping - StoreI16,
                        InAccumulator = ReadI16Acc - ReadI16, Into = AddI16Into - AddI16L,
                        LocalConstant = AddI16LocalK - AddI16KAcc,
-                       IntoThenLoop = AddI16IntoLooping - AddI16Into;
+                       IntoThenLoop = AddI16IntoLooping - AddI16Into,
+                       LoopDeclared = LoopI32LDeclared - LoopI32L;
 static_assert(ReadElementU16Acc - ReadElementU16 == InAccumulator,
               "each step on a slot has its form on slot 0");
 // The last step of a statement (a store, or an operator's Into form), and

@@ -532,11 +532,15 @@ TEST_F(DispatchTest, StatementsWithTheirBackEdge) {
     const std::string sum_to = ".proc F\n .param N i32\n .local I i32\n .local S i32\n PUSHI32 1\n ST.I32 I\nL:\n"
                                " LD.I32 N\n FOR.TEST.I32 I, 1, D\n REF S\n VAL S\n VAL I\n ADD\n PUSHI32 1\n ADD\n"
                                " ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n LD.I32 S\n RETVAL\n END\n.end\n";
+    // A parameter as the loop's variable: S = 2 + 3 + 4 + 5.
+    const std::string sum_from = ".proc G\n .param I i32\n .local S i32\nL:\n PUSHI32 5\n FOR.TEST.I32 I, 1, D\n REF S\n"
+                                 " VAL S\n VAL I\n ADD\n ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n LD.I32 S\n RETVAL\n END\n.end\n";
     const Case parameters[] = {
         {".byname F nostore\n RES.RESERVE\n PUSHI32 4\n CALLN F, 1", "i32 14"},
         {".byname F nostore\n RES.RESERVE\n PUSHI16 4\n CALLN F, 1", "error 2713"},
+        {".byname G nostore\n RES.RESERVE\n PUSHI32 2\n CALLN G, 1", "i32 14"},
     };
-    check(parameters, sum_to);
+    check(parameters, sum_to + sum_from);
 }
 
 // Element statements fused into one opcode (a[i] = x, a[i] += x, a[i] -= x,

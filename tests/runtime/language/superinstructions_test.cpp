@@ -171,7 +171,7 @@ TEST(Superinstructions, ExpressionStatementsFusedAtLoad) {
 }
 
 // Whether a step is the back-edge's that ends a looping statement.
-bool is_loop(int code) { return code >= statement::LoopI32L && code <= statement::LoopI16K; }
+bool is_loop(int code) { return code >= statement::LoopI32L && code <= statement::LoopI16KDeclared; }
 
 // The steps of the first statement that a load compiles in P, the store (and
 // the back-edge's step) last.
@@ -319,15 +319,15 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
     };
     const Row rows[] = {
         {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
-         {RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 9, 9, 33, 26, true},
+         {RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32LDeclared}, 0, 1, 1, 1, 9, 9, 33, 26, true},
         {"L:\n PUSHI32 7\n FOR.TEST.I32 I, 0, D\n" + sum + " FOR.STEP.I32 I, -2, L\nD:",
-         {RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32K}, 0, 0, -2, 7, 11, 11, 35, 28, true},
+         {RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32KDeclared}, 0, 0, -2, 7, 11, 11, 35, 28, true},
         // The body starts elsewhere.
         {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n PUSHI16 0\n DROP\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
-         {MulI32LocalK, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 13, 9, 37, 30, false},
+         {MulI32LocalK, AddI32IntoLooping, LoopI32LDeclared}, 0, 1, 1, 1, 13, 9, 37, 30, false},
         {"L:\n PUSHI16 9\n FOR.TEST.I16 H, 1, D\n LD.I16 H\n PUSHI16 2\n ADD\n LD.I16 H\n SUB\n ST.I16 H\n"
          " FOR.STEP.I16 H, 65535, L\nD:",
-         {RunTurns, AddI16LocalK, SubI16IntoLooping, LoopI16K}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
+         {RunTurns, AddI16LocalK, SubI16IntoLooping, LoopI16KDeclared}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.body);
@@ -358,6 +358,11 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
               (std::vector<int>{MulI32LocalK, AddI32Into}));
     EXPECT_EQ(statement_steps(locals + "L:\n LD.I32 N\n FOR.TEST.I32 N, 1, D\n" + sum + " FOR.STEP.I32 I, 1, L\nD:"),
               (std::vector<int>{MulI32LocalK, AddI32Into}));
+    // A parameter as the loop's variable (bound with its argument's type)
+    // keeps the check of its type word.
+    EXPECT_EQ(statement_steps(".param Q i32\n" + locals + "L:\n LD.I32 N\n FOR.TEST.I32 Q, 1, D\n" + sum +
+                              " FOR.STEP.I32 Q, 1, L\nD:"),
+              (std::vector<int>{RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32L}));
 }
 
 // What a load puts in the side table of an element statement: its form,

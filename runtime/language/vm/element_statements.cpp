@@ -408,7 +408,8 @@ bool element_update(const ElementStatement& s, const VARIABLEVM* locals) {
                                                      : ops::Arith::Mul;
     if (!ops::stored_plain_number(eb, b.type & type::BaseMask, v))
         return update_on_cells(ea, a, eb, b, y, op);
-    return ops::plain_number_arithmetic(v, y, op) && ops::store_plain_number(ea, a.type & type::BaseMask, v);
+    return (ops::plain_number_arithmetic(v, y, op) || ops::real4_arithmetic(v, y, op)) &&
+           ops::store_plain_number(ea, a.type & type::BaseMask, v);
 }
 
 } // namespace qx

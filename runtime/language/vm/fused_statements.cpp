@@ -172,8 +172,9 @@ private:
     }
 
     // An element read (reads_element) of an array declared of one
-    // dimension of 16 or 32-bit integers, 8-byte reals or currency, at a
-    // subscript local the block declares of a type its read takes.
+    // dimension of bytes, 16-bit integers (signed or not), 32-bit integers,
+    // 8-byte reals or currency, at a subscript local the block declares of
+    // a type its read takes.
     bool element_read(const std::vector<std::size_t>& starts, std::size_t j) {
         if (!reads_element(b_, starts, j) || depth_ == kMaxSlots)
             return false;
@@ -197,6 +198,12 @@ private:
             break;
         case type::Currency:
             code = ReadElementCurrency, k = Kind::Currency;
+            break;
+        case type::U8:
+            code = ReadElementU8, k = Kind::I16;
+            break;
+        case type::U16:
+            code = ReadElementU16, k = Kind::I32;
             break;
         default:
             return false;
@@ -410,11 +417,18 @@ private:
 // its looping form) for the back-edge at `back_edge`; `first` is the
 // statement's first step when the loop's body starts with the statement,
 // 0 otherwise.
-void add_loop(std::vector<StatementStep>& steps, const ForBackEdge& e, std::size_t back_edge, std::size_t first) {
+void add_loop(const CodeBlock& b, std::vector<StatementStep>& steps, const ForBackEdge& e, std::size_t back_edge,
+              std::size_t first) {
     std::uint8_t& last = steps.back().code;
     last = static_cast<std::uint8_t>(last + (last >= AddI16Into ? IntoThenLoop : ThenLoop));
     StatementStep s;
     s.code = e.narrow ? (e.by_local ? LoopI16L : LoopI16K) : (e.by_local ? LoopI32L : LoopI32K);
+    // A variable the block declares of the loop's type keeps that type word.
+    if (e.variable >= 0 && static_cast<std::size_t>(e.variable) < b.locals.size()) {
+        const VARIABLEVM& v = b.locals[static_cast<std::size_t>(e.variable)];
+        if (keeps_compiled_descriptor(v) && v.desc.word() == (e.narrow ? type::I16 : type::I32))
+            s.code = static_cast<std::uint8_t>(s.code + LoopDeclared);
+    }
     s.at = e.upward ? 1 : 0;
     s.local = e.variable;
     s.room = e.increment;
@@ -554,9 +568,9 @@ std::size_t fuse_statement(CodeBlock& block, const std::vector<std::size_t>& sta
         StatementStep turns;
         turns.code = RunTurns;
         fs.steps.insert(fs.steps.begin() + static_cast<std::ptrdiff_t>(first), turns);
-        add_loop(fs.steps, loop, next, first + 1);
+        add_loop(block, fs.steps, loop, next, first + 1);
     } else if (looping) {
-        add_loop(fs.steps, loop, next, 0);
+        add_loop(block, fs.steps, loop, next, 0);
     }
     fs.steps[first].room = static_cast<std::uint32_t>((c.deepest() + (by_reference ? 1 : 0)) * sizeof(CELLULEVM));
     fs.at[starts[i]] = static_cast<std::uint32_t>(first * sizeof(StatementStep));

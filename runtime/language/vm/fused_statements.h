@@ -33,9 +33,11 @@ namespace statement {
 //       with Declared: a local declared in the block (no parameter, no name
 //       resolved on use), whose record keeps its compiled type word, one the
 //       read takes: only its binding is checked;
-//   ReadElementI16, ReadElementI32, ReadElementR8, ReadElementCurrency  the
-//       element of an array local (`local`) at a subscript local's value
-//       into slot `at`, as REF a; LD.I32 i (or LD.I16 i); IDX.VAL push it:
+//   ReadElementI16, ReadElementI32, ReadElementR8, ReadElementCurrency,
+//   ReadElementU8, ReadElementU16  the element of an array local (`local`)
+//       at a subscript local's value into slot `at`, as REF a; LD.I32 i (or
+//       LD.I16 i); IDX.VAL push it (a byte as a 16-bit integer, an unsigned
+//       16-bit one as a 32-bit integer):
 //       the array declared of one dimension of the type, of at most 65535
 //       bytes, the subscript a local the block declares (ElementRead, in
 //       `k`); with `types` 0 an array the block declares, whose binding
@@ -81,7 +83,9 @@ namespace statement {
 //       the statement runs its first step again without a dispatch. The
 //       step's record is followed by one of data (LoopData). When one of
 //       the back-edge's checks fails, the statement is stored and the
-//       back-edge's own instructions run.
+//       back-edge's own instructions run. With Declared: the variable is
+//       a local the block declares of the loop's type, its binding only
+//       checked;
 //   RunTurns  the first step of a statement that is its loop's whole body
 //       (the Loop step goes back to the step after it): the run loop runs
 //       the statement's turns by run_statement_turns (statement_turns.h);
@@ -93,7 +97,8 @@ namespace statement {
     X(AddCurrency##K) X(SubCurrency##K) X(MulCurrency##K) X(MulCurrencyInteger##K)
 #define QX_STATEMENT_STORES(X, K) X(StoreI16##K) X(StoreI32##K) X(StoreR8##K) X(StoreCurrency##K)
 #define QX_STATEMENT_ELEMENT_READS(X, A) \
-    X(ReadElementI16##A) X(ReadElementI32##A) X(ReadElementR8##A) X(ReadElementCurrency##A)
+    X(ReadElementI16##A) X(ReadElementI32##A) X(ReadElementR8##A) X(ReadElementCurrency##A) X(ReadElementU8##A) \
+    X(ReadElementU16##A)
 #define QX_STATEMENT_SLOT_STEPS(X, A) \
     QX_STATEMENT_READS(X, A) QX_STATEMENT_READS(X, Exact##A) QX_STATEMENT_READS(X, Declared##A) X(Integer##A) \
     X(Real##A) QX_STATEMENT_OPERATORS(X, A) QX_STATEMENT_OPERATORS(X, K##A) QX_STATEMENT_OPERATORS(X, L##A) \
@@ -102,7 +107,8 @@ namespace statement {
     QX_STATEMENT_SLOT_STEPS(X, ) \
     QX_STATEMENT_STORES(X, ) QX_STATEMENT_STORES(X, Known) QX_STATEMENT_STORES(X, Declared) \
     QX_STATEMENT_STORES(X, Looping) QX_STATEMENT_STORES(X, KnownLooping) QX_STATEMENT_STORES(X, DeclaredLooping) \
-    X(LoopI32L) X(LoopI32K) X(LoopI16L) X(LoopI16K) X(RunTurns) \
+    X(LoopI32L) X(LoopI32K) X(LoopI16L) X(LoopI16K) \
+    X(LoopI32LDeclared) X(LoopI32KDeclared) X(LoopI16LDeclared) X(LoopI16KDeclared) X(RunTurns) \
     QX_STATEMENT_SLOT_STEPS(X, Acc) QX_STATEMENT_OPERATORS(X, LocalK) QX_STATEMENT_OPERATORS(X, Into) \
     QX_STATEMENT_OPERATORS(X, IntoLooping)
 // clang-format on
@@ -119,8 +125,9 @@ constexpr std::uint8_t WithConstant = AddI16K - AddI16, WithLocal = AddI16L - Ad
                        StoreDeclared = StoreI16Declared - StoreI16, ThenLoop = StoreI16Looping - StoreI16,
                        InAccumulator = ReadI16Acc - ReadI16, Into = AddI16Into - AddI16L,
                        LocalConstant = AddI16LocalK - AddI16KAcc,
-                       IntoThenLoop = AddI16IntoLooping - AddI16Into;
-static_assert(ReadElementCurrencyAcc - ReadElementCurrency == InAccumulator,
+                       IntoThenLoop = AddI16IntoLooping - AddI16Into,
+                       LoopDeclared = LoopI32LDeclared - LoopI32L;
+static_assert(ReadElementU16Acc - ReadElementU16 == InAccumulator,
               "each step on a slot has its form on slot 0");
 // The last step of a statement (a store, or an operator's Into form), and
 // whether the back-edge's step follows it.

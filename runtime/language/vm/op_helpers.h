@@ -284,15 +284,15 @@ inline bool plain_number_of(const CELLULEVM& c, PlainNumber& n) {
         return false;
     return true;
 }
+// The value cell of a number of plain_number_of (no 4-byte real: a cell's
+// is never taken as one).
 inline void set_plain_number(CELLULEVM& c, const PlainNumber& n) {
     if (n.type == type::I16)
         c.set_i16(static_cast<std::int16_t>(n.i));
     else if (n.type == type::I32)
         c.set_i32(n.i);
-    else if (n.type == type::R8)
-        c.set_f64(n.f);
     else
-        c.set_f32(static_cast<float>(n.f));
+        c.set_f64(n.f);
 }
 // The value of the number stored at p with type code t, as a value cell of
 // set_number_value holds it; false for the types without a PlainNumber.
@@ -413,14 +413,17 @@ inline bool plain_compound(std::uint8_t* p, std::uint16_t T, const PlainNumber& 
 }
 
 enum class Arith { Add, Sub, Mul, Div };
+// The same for a 4-byte real on either side, as the general operator
+// promotes them: with a 4-byte real or an integer (the integer brought to 4
+// bytes; the result computed on the widened values and narrowed to 4
+// bytes), with an 8-byte real (an 8-byte result); not Div. Apart from
+// plain_number_arithmetic, whose inline uses in the run loop take no such
+// operand and run fewer instructions without it.
+bool real4_arithmetic(PlainNumber& a, const PlainNumber& b, Arith op);
 // The integer and real operands of plain_arithmetic, inline for the run
 // loop: two 16-bit integers (a sum or difference wraps, a product that does
 // not fit gives 32 bits), two 32-bit ones or one of each (wrapping), two
-// 8-byte reals; and, as the general operator promotes them, a 4-byte real
-// with a 4-byte real or an integer (the integer brought to 4 bytes; the
-// result computed on the widened values and narrowed to 4 bytes) or with an
-// 8-byte real (an 8-byte result). False, with nothing changed, for any other
-// operands.
+// 8-byte reals. False, with nothing changed, for any other operands.
 inline bool plain_number_arithmetic(PlainNumber& a, const PlainNumber& b, Arith op) {
     if (op == Arith::Div)
         return false;
@@ -442,15 +445,6 @@ inline bool plain_number_arithmetic(PlainNumber& a, const PlainNumber& b, Arith 
     if (a.type == type::R8 && b.type == type::R8) {
         const double x = a.f, y = b.f;
         set_f64(a, op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y);
-        return true;
-    }
-    if ((a.type == type::R4 || b.type == type::R4) && (ia || is_real(a)) && (ib || is_real(b))) {
-        const double x = ia ? static_cast<float>(a.i) : a.f, y = ib ? static_cast<float>(b.i) : b.f;
-        const double r = op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y;
-        if (a.type == type::R8 || b.type == type::R8)
-            set_f64(a, r);
-        else
-            set_f32(a, narrow_to_float(r));
         return true;
     }
     return false;

@@ -283,6 +283,20 @@ void arithmetic(VMCONTEXTE* c, Operands& o, Arith op) {
 
 } // namespace
 
+bool ops::real4_arithmetic(PlainNumber& a, const PlainNumber& b, Arith op) {
+    const bool ia = is_integer(a), ib = is_integer(b);
+    if (op == Arith::Div || (a.type != type::R4 && b.type != type::R4) || !(ia || is_real(a)) || !(ib || is_real(b)))
+        return false;
+    // An integer is brought to 4 bytes first, as the promotion converts it.
+    const double x = ia ? static_cast<float>(a.i) : a.f, y = ib ? static_cast<float>(b.i) : b.f;
+    const double r = op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y;
+    if (a.type == type::R8 || b.type == type::R8)
+        set_f64(a, r);
+    else
+        set_f32(a, narrow_to_float(r));
+    return true;
+}
+
 bool ops::plain_arithmetic(CELLULEVM& a, const CELLULEVM& b, Arith op) {
     if (op == Arith::Div)
         return false;

@@ -532,11 +532,15 @@ TEST_F(DispatchTest, StatementsWithTheirBackEdge) {
     const std::string sum_to = ".proc F\n .param N i32\n .local I i32\n .local S i32\n PUSHI32 1\n ST.I32 I\nL:\n"
                                " LD.I32 N\n FOR.TEST.I32 I, 1, D\n REF S\n VAL S\n VAL I\n ADD\n PUSHI32 1\n ADD\n"
                                " ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n LD.I32 S\n RETVAL\n END\n.end\n";
+    // A parameter as the loop's variable: S = 2 + 3 + 4 + 5.
+    const std::string sum_from = ".proc G\n .param I i32\n .local S i32\nL:\n PUSHI32 5\n FOR.TEST.I32 I, 1, D\n REF S\n"
+                                 " VAL S\n VAL I\n ADD\n ASSIGN\n FOR.STEP.I32 I, 1, L\nD:\n LD.I32 S\n RETVAL\n END\n.end\n";
     const Case parameters[] = {
         {".byname F nostore\n RES.RESERVE\n PUSHI32 4\n CALLN F, 1", "i32 14"},
         {".byname F nostore\n RES.RESERVE\n PUSHI16 4\n CALLN F, 1", "error 2713"},
+        {".byname G nostore\n RES.RESERVE\n PUSHI32 2\n CALLN G, 1", "i32 14"},
     };
-    check(parameters, sum_to);
+    check(parameters, sum_to + sum_from);
 }
 
 // Element statements fused into one opcode (a[i] = x, a[i] += x, a[i] -= x,
@@ -929,10 +933,14 @@ TEST_F(DispatchTest, ElementReadsInStatements) {
         {"i32", "PUSHI32 40", " PUSHI32 4\n ST.I32 I\n" + sum_ti, "error 2709"},
         {"i32", "PUSHI32 40", " PUSHI32 0\n ST.I32 I\n" + sum_ti, "error 2709"},
         {"i32", "PUSHI32 40", " PUSHI32 65538\n ST.I32 I\n" + sum_ti, "i32 40", "error 4221"},
+        // Bytes as 16-bit integers, unsigned 16-bit integers as 32-bit ones.
+        {"u8", "PUSHI16 200", sum_ti, "i32 200"},
+        {"u8", "PUSHI16 200", " REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 1\n ADD\n ST.I16 TH\n LD.I16 TH", "i16 201"},
+        {"u16", "PUSHI32 65535", sum_ti, "i32 65535"},
+        {"u16", "PUSHI32 65535", " REF TI\n REF A\n LD.I32 I\n IDX.VAL\n PUSHI16 1\n ADD\n ASSIGN\n LD.I32 TI", "i32 65536"},
         // A subscript local of another type, elements of other types, a
         // scalar subscripted, a row where one value is expected.
         {"i32", "PUSHI32 40", " REF TI\n VAL TI\n REF A\n LD.I32 H\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI", "error 2713"},
-        {"u8", "PUSHI16 200", sum_ti, "i32 200"},
         {"r4", "PUSHR8 2.5", sum_ti, "i32 2"},
         {"i32", "PUSHI32 40", " REF TI\n VAL TI\n REF K\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI", "error 2708"},
         {"i32", "PUSHI32 40", " REF TI\n VAL TI\n REF M\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN\n LD.I32 TI", "error 2707"},

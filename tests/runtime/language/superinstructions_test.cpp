@@ -171,7 +171,7 @@ TEST(Superinstructions, ExpressionStatementsFusedAtLoad) {
 }
 
 // Whether a step is the back-edge's that ends a looping statement.
-bool is_loop(int code) { return code >= statement::LoopI32L && code <= statement::LoopI16K; }
+bool is_loop(int code) { return code >= statement::LoopI32L && code <= statement::LoopI16KDeclared; }
 
 // The steps of the first statement that a load compiles in P, the store (and
 // the back-edge's step) last.
@@ -251,14 +251,16 @@ TEST(Superinstructions, StatementStepsByKindOfLocal) {
 
 // An element read REF a; LD.I32 i (or LD.I16); IDX.VAL is one step of a
 // statement when the array is declared of one dimension of 16 or 32-bit
-// integers, 8-byte reals or currency and the subscript a local the block
-// declares; a statement may start with one, and a sum's other operand,
-// read first, becomes the operator's own (T = T + A[I]: the element read,
-// then the sum stored into T). Any other is not compiled.
+// integers (bytes, unsigned 16-bit ones), 8-byte reals or currency and the
+// subscript a local the block declares; a statement may start with one,
+// and a sum's other operand, read first, becomes the operator's own
+// (T = T + A[I]: the element read, then the sum stored into T). Any other
+// (4-byte reals, two dimensions, a subscript of another type, a constant or
+// a parameter) is not compiled.
 TEST(Superinstructions, ElementReadsInStatements) {
     using namespace statement;
     const std::string locals = ".local T i32\n.local C cur\n.local I i32\n.local H i16\n.local K i32\n.local A i32[3]\n"
-                               ".local Q cur[3]\n.local U u8[3]\n.local M i32[3,2]\n";
+                               ".local Q cur[3]\n.local U u8[3]\n.local M i32[3,2]\n.local F r4[3]\n";
     const std::string sum = " REF T\n VAL T\n REF A\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN";
     struct Case {
         std::string body;
@@ -271,7 +273,8 @@ TEST(Superinstructions, ElementReadsInStatements) {
         {locals + " REF A\n LD.I32 I\n IDX.VAL\n LD.I32 K\n MUL\n ST.I32 T", {ReadElementI32Acc, MulI32LAcc, StoreI32Declared}},
         {locals + " REF C\n VAL C\n REF Q\n LD.I16 H\n IDX.VAL2\n ADD\n ASSIGN",
          {ReadElementCurrencyAcc, AddCurrencyInto}},
-        {locals + " REF T\n VAL T\n REF U\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN", {}},
+        {locals + " REF T\n VAL T\n REF U\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN", {ReadElementU8Acc, AddI32Into}},
+        {locals + " REF T\n VAL T\n REF F\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN", {}},
         {locals + " REF T\n VAL T\n REF M\n LD.I32 I\n IDX.VAL\n ADD\n ASSIGN", {}},
         {locals + " REF T\n VAL T\n REF A\n LD.I32 H\n IDX.VAL\n ADD\n ASSIGN", {}},
         {locals + " REF T\n VAL T\n REF A\n PUSHI16 2\n IDX.VAL\n ADD\n ASSIGN", {}},
@@ -316,15 +319,15 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
     };
     const Row rows[] = {
         {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
-         {RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 9, 9, 33, 26, true},
+         {RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32LDeclared}, 0, 1, 1, 1, 9, 9, 33, 26, true},
         {"L:\n PUSHI32 7\n FOR.TEST.I32 I, 0, D\n" + sum + " FOR.STEP.I32 I, -2, L\nD:",
-         {RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32K}, 0, 0, -2, 7, 11, 11, 35, 28, true},
+         {RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32KDeclared}, 0, 0, -2, 7, 11, 11, 35, 28, true},
         // The body starts elsewhere.
         {"L:\n LD.I32 N\n FOR.TEST.I32 I, 1, D\n PUSHI16 0\n DROP\n" + sum + " FOR.STEP.I32 I, 1, L\nD:",
-         {MulI32LocalK, AddI32IntoLooping, LoopI32L}, 0, 1, 1, 1, 13, 9, 37, 30, false},
+         {MulI32LocalK, AddI32IntoLooping, LoopI32LDeclared}, 0, 1, 1, 1, 13, 9, 37, 30, false},
         {"L:\n PUSHI16 9\n FOR.TEST.I16 H, 1, D\n LD.I16 H\n PUSHI16 2\n ADD\n LD.I16 H\n SUB\n ST.I16 H\n"
          " FOR.STEP.I16 H, 65535, L\nD:",
-         {RunTurns, AddI16LocalK, SubI16IntoLooping, LoopI16K}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
+         {RunTurns, AddI16LocalK, SubI16IntoLooping, LoopI16KDeclared}, 3, 1, 65535, 9, 9, 9, 30, 23, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.body);
@@ -355,6 +358,11 @@ TEST(Superinstructions, StatementsTakeTheBackEdgeAfterThem) {
               (std::vector<int>{MulI32LocalK, AddI32Into}));
     EXPECT_EQ(statement_steps(locals + "L:\n LD.I32 N\n FOR.TEST.I32 N, 1, D\n" + sum + " FOR.STEP.I32 I, 1, L\nD:"),
               (std::vector<int>{MulI32LocalK, AddI32Into}));
+    // A parameter as the loop's variable (bound with its argument's type)
+    // keeps the check of its type word.
+    EXPECT_EQ(statement_steps(".param Q i32\n" + locals + "L:\n LD.I32 N\n FOR.TEST.I32 Q, 1, D\n" + sum +
+                              " FOR.STEP.I32 Q, 1, L\nD:"),
+              (std::vector<int>{RunTurns, MulI32LocalK, AddI32IntoLooping, LoopI32L}));
 }
 
 // What a load puts in the side table of an element statement: its form,

@@ -31,6 +31,45 @@ TEST_F(RunTest, LoopSumsUpToItsLimit) {
     EXPECT_EQ(run("SUM", {i32(0)}).result.i32(), 0); // the body never runs
 }
 
+// The count of live activations of the procedure that first calls PROBE,
+// taken when the finder is asked for it.
+FakeStore* probed_store = nullptr;
+int probed_count = -1;
+CodeBlock* probing_finder(VMCONTEXTE* ctx, const char* name) {
+    if (std::string(name) == "PROBE" && ctx->procedure)
+        probed_count = ctx->procedure->activations();
+    return probed_store->find(name);
+}
+
+TEST_F(RunTest, TheActivationCountIsThatOfTheLiveActivations) {
+    // DOWN(N) calls itself down to 0, which calls PROBE; UP is the same
+    // procedure not counted.
+    const std::string down = " .byname PROBE nostore\n .param N i32\n LD.I32 N\n PUSHI32 0\n GT.I32\n JZ.I16 Z\n"
+                             " RES.RESERVE\n LD.I32 N\n PUSHI32 1\n SUB.I32\n CALLN SELF, 1\n RETVAL\n END\nZ:\n"
+                             " RES.RESERVE\n CALLN PROBE, 0\n RETVAL\n END\n.end\n";
+    auto named = [&](const std::string& name, const char* extra) {
+        std::string body = down;
+        body.replace(body.find("SELF"), 4, name);
+        return ".proc " + name + "\n" + extra + " .byname " + name + " nostore\n" + body;
+    };
+    store.add(named("DOWN", "") + named("UP", " .uncounted\n") + ".proc PROBE\n PUSHI32 7\n RETVAL\n END\n.end\n");
+    probed_store = &store;
+    const ProcedureFinder previous = VM_vSetChercheurProcedure(probing_finder);
+    EXPECT_EQ(run("DOWN", {i32(5)}).result.i32(), 7);
+    EXPECT_EQ(probed_count, 6) << "DOWN(5) to DOWN(0) live";
+    EXPECT_EQ(store.find("DOWN")->activations(), 0);
+    // A second run reuses the copies the first left: the count still
+    // follows (the finder is asked again once told the procedures changed).
+    probed_count = -1;
+    VM_vProceduresChangees();
+    EXPECT_EQ(run("DOWN", {i32(2)}).result.i32(), 7);
+    EXPECT_EQ(probed_count, 3);
+    EXPECT_EQ(run("UP", {i32(3)}).result.i32(), 7);
+    EXPECT_EQ(probed_count, header::Uncounted);
+    EXPECT_EQ(store.find("UP")->activations(), header::Uncounted);
+    VM_vSetChercheurProcedure(previous);
+}
+
 TEST_F(RunTest, RecursionKeepsTheOuterLocals) {
     store.add(read_fixture("recursion.qxa"));
     EXPECT_EQ(run("SUMREC", {i32(10)}).result.i32(), 55);

@@ -291,6 +291,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     *argc = static_cast<int>(flags.size() - 1);
     *argv = flags.data();
     instance = new StartedInstance();
+    // libFuzzer ends the process by exit(): the instance is ended then, and
+    // its data directory goes with it.
+    std::atexit([] { delete instance; });
     if (!instance->started()) {
         std::fprintf(stderr, "the instance did not start\n");
         std::abort();

@@ -318,7 +318,8 @@ void keep_choice(BuiltinSite& site, std::uint16_t code, int count, const Argumen
 // form writes its arguments back. False, having changed nothing but the
 // earlier result freed, for any other call (a reference to another type, a
 // field, another type, a choice no longer current, a status that the end of
-// a call would act on, no memory for the result), which takes the frame.
+// a call would act on, arguments too long for the scratch, no memory for the
+// result), which takes the frame.
 // Made for each count, so that its loops are unrolled. The site it looked
 // up is left in `site` for the call through a frame.
 template <int count>
@@ -331,6 +332,10 @@ template <int count>
     // without the site's look-up (the frame looks it up itself).
     DirectArgument args[count];
     std::uint8_t types[count];
+    // The room the arguments would take in the scratch: the frame raises
+    // 2604 for arguments that pass its limit (long texts), and so the call
+    // goes there.
+    std::uint32_t room = 0;
     for (int i = 0; i < count; ++i) {
         const CELLULEVM& c = first[i];
         DirectArgument& a = args[i];
@@ -365,7 +370,10 @@ template <int count>
         default:
             return false;
         }
+        room += types[i] == type::ZText ? VM_nRoomScratch(a.length + 1) : scratch::kMinimum;
     }
+    if (room > scratch::kMaximum)
+        return false;
     site = site_of(ctx, instruction);
     if (!site || !site->choice.direct || site->code != code || site->count != count ||
         !registry_kept_slot(code, site->choice))

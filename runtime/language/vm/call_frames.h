@@ -121,16 +121,23 @@ inline void give_back_records(CodeBlock* block, const LocalsDesc& locals) {
     delete[] locals.records;
 }
 
-// Frees the strings that an activation's locals own.
+// Frees the strings that an activation's locals own: those of its texts and
+// of every element of its arrays of texts (a reference or a dynamic
+// reference holds none of its own).
 inline void free_local_strings(LocalsDesc& locals) {
+    constexpr std::uint16_t kDimensions = 3u << type::DimShift;
     for (std::size_t i = 0; i < locals.count; ++i) {
         VARIABLEVM& v = locals.records[i];
-        if (v.desc.word() != type::DynString || !v.value) [[likely]]
+        if ((v.desc.word() & ~kDimensions) != type::DynString || !v.value) [[likely]]
             continue;
         const bool owned = (v.flags & varflag::OwnsString) != 0;
         if (owned || !(v.flags & (varflag::Param | varflag::Resolve))) {
-            VAL_vChaineLibere(VAL_pChaineDeSlot(v.value));
-            VAL_vChaineVersSlot(v.value, nullptr);
+            if (v.desc.dim_count()) {
+                VM_vLibereChaines(v.value, v.desc);
+            } else {
+                VAL_vChaineLibere(VAL_pChaineDeSlot(v.value));
+                VAL_vChaineVersSlot(v.value, nullptr);
+            }
             v.flags &= static_cast<std::uint8_t>(~varflag::OwnsString);
         }
     }

@@ -641,19 +641,20 @@ next_step:
 #define LOOP_ROOM (sp < end)
 // The body again: the statement's first step at once when the body starts
 // with it.
+// (Blocks, not do-while: NEXT() is the loop's `continue` in the switch form.)
 #define LOOP_AGAIN(data)                                                                           \
-    do {                                                                                           \
+    {                                                                                              \
         if (const std::uint32_t back = LoopData::to_first_of(data)) [[likely]] {                   \
             ip -= back;                                                                            \
             RUN_STEP();                                                                            \
         }                                                                                          \
         LEAVE(LoopData::body_of(data));                                                            \
-    } while (0)
+    }
 #define LEAVE(offset)                                                                              \
-    do {                                                                                           \
+    {                                                                                              \
         ip = code + (offset);                                                                      \
         NEXT();                                                                                    \
-    } while (0)
+    }
         // A statement that is its loop's whole body: its turns run in a
         // function of their own (statement_turns.h), which leaves the
         // stack and the context as they are, when the stack has the room

@@ -473,6 +473,29 @@ TEST_F(DirectForms, TextsAtTheLengthLimit) {
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
 }
 
+TEST_F(DirectForms, ArgumentsTooLongForTheScratchTakeTheFrame) {
+    // Gauche(S, 1), S of N times "a\xe9", at a site that keeps its direct
+    // form: the text and the integer take its length + 1 and 50 bytes of the
+    // scratch, which holds 65535; past that the frame raises 2604 (not
+    // enough memory), and the direct form leaves the call to it.
+    store.add(".proc P" + text_of_pieces_listing("a\\xE9") + " PUSHI32 1\n" + call(kGauche, 2) +
+              " RETVAL\n END\n.end\n");
+    const struct Row {
+        std::int32_t n;
+        std::uint32_t error;
+    } rows[] = {{1, 0}, {1, 0}, {32742, 0}, {32743, 2604}, {32750, 2604}, {1, 0}, {32750, 2604}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.n);
+        const RunResult r = run("P", {i32(row.n)});
+        EXPECT_EQ(r.error_id, row.error) << r.error_text;
+        if (!row.error) {
+            EXPECT_EQ(r.text, "a");
+        }
+        EXPECT_TRUE(site("P").choice.direct);
+    }
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
 TEST_F(DirectForms, AChoiceNoLongerCurrentIsMadeAgain) {
     store.add(".proc P\n PUSHSTR \"abc\"\n" + call(kTaille) + " RETVAL\n END\n.end\n");
     const auto length = [this] {

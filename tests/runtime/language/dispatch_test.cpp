@@ -1005,6 +1005,30 @@ TEST_F(DispatchTest, TextAppends) {
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start) << "every text freed, errors included";
 }
 
+// The strings of a procedure's own arrays of texts, of one or more
+// dimensions and as members of a structure, are freed when it returns, as
+// its text locals' are; a text array passed by reference keeps its strings.
+TEST_F(DispatchTest, TextArraysFreedAtTheEnd) {
+    const std::string set_b = " PUSHI16 2\n IDX.REF\n PUSHSTR \"b\"\n ASSIGN\n";
+    const std::string own = ".local A str[3]\n REF A\n" + set_b + " REF A\n PUSHI16 2\n IDX.VAL";
+    const std::string two = ".local M str[2,2]\n REF M\n PUSHI16 2\n IDX.REF\n" + set_b +
+                            " REF M\n PUSHI16 2\n IDX.REF\n PUSHI16 2\n IDX.VAL";
+    const std::string member = ".local R struct(8)\n.local R.T str[2]\n REF R.T\n" + set_b + " REF R.T\n PUSHI16 2\n IDX.VAL";
+    const std::string by_ref = ".byname SET3 nostore\n.local A str[3]\n REF A\n" + set_b +
+                               " RES.RESERVE\n REF A\n CALLN SET3, 1\n DROP\n REF A\n PUSHI16 2\n IDX.VAL\n"
+                               " REF A\n PUSHI16 3\n IDX.VAL\n CONCAT";
+    const Case cases[] = {
+        {own.c_str(), "str \"b\""},
+        {two.c_str(), "str \"b\""},
+        {member.c_str(), "str \"b\""},
+        {by_ref.c_str(), "str \"bc\""},
+    };
+    const char* callees = ".proc SET3\n .param P str[3]&\n REF P\n PUSHI16 3\n IDX.REF\n PUSHSTR \"c\"\n ASSIGN\n"
+                          " PUSHI16 0\n RETVAL\n END\n.end\n";
+    check(cases, callees);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start) << "every element's string freed with its array";
+}
+
 // LD.STR of a text local and RESULT of a built-in function's result, and
 // what they leave to their handlers.
 TEST_F(DispatchTest, TextLocalsAndResults) {

@@ -1141,6 +1141,12 @@ TEST_F(DispatchTest, Calls) {
               k0, "i32 8"},
         {".proc F\n .param N i32\n SETEXIT X\n LD.I32 N\n RETVAL\n END\nX:\n PUSHI32 4\n RETVAL\n END\n.end\n",
               k1, "i32 4"},
+        // An exit block that calls: its END still takes the handler once a
+        // call (the second one direct) returned to it.
+        {".proc G\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n.proc F\n .byname G nostore\n .param N i32\n"
+         " SETEXIT X\n LD.I32 N\n RETVAL\n END\nX:\n RES.RESERVE\n PUSHI32 1\n CALLN G, 1\n DROP\n RES.RESERVE\n"
+         " PUSHI32 2\n CALLN G, 1\n DROP\n END\n.end\n",
+         k1, "i32 5"},
         {".proc F\n .param N i32\n ONERROR H\n END\nH:\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "i32 5"},
         {".proc F\n .param N i32\n END\n.end\n", k1, "error 2717"},
         {".proc F\n .version 48\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "error 4524"},

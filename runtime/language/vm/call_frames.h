@@ -195,6 +195,7 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     ctx->exit_block = 0;
     ctx->frame_mode = static_cast<std::int16_t>(frame_mode);
     ctx->reserve_marked = false;
+    ctx->plain = frame_mode == 0;
 }
 
 // The frame's end after its exit block: the caller's state back, what the
@@ -303,21 +304,21 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
     return true;
 }
 
-// The common END: the return from a frame of mode 0 that has no exit block
-// to run, no missing result to report and no debugger to tell, with
+// The missing result of a function's frame, reported by END's handler.
+inline bool result_missing(const VMCONTEXTE* ctx) {
+    const CELLULEVM* target = ctx->result_target;
+    return target && target->type_word() == 0 && ctx->procedure && !ctx->procedure->not_function();
+}
+
+// The common END once its result was checked (result_missing): the return
+// from a plain frame (FrameState::plain) with no debugger to tell and
 // nothing left on the call stack above its frame, `sp` the stack's top.
 // Does what END would and answers true, or answers false having changed
 // nothing.
 inline bool direct_return(VMCONTEXTE* ctx, CELLULEVM* sp) {
-    const CELLULEVM* target = ctx->result_target;
     CodeBlock* block = ctx->procedure;
-    // The missing result is reported by END's handler, an entry left
-    // above the frame refused by its pop. A running frame's link is past
-    // its entry (never 0), so that an exit block running is seen by one
-    // compare.
-    if ((ctx->frame_mode | ctx->exit_block) || ctx->unwind_after_exit || ctx->cs_used != ctx->frame_link ||
-        ctx->exit_running == ctx->frame_link || !block ||
-        (target && target->type_word() == 0 && !block->not_function()) || DBG_bSurveille())
+    // An entry left above the frame is refused by its pop.
+    if (!ctx->plain || ctx->cs_used != ctx->frame_link || !block || DBG_bSurveille())
         return false;
     ctx->sp = sp;
     leave_frame(ctx, block, true);

@@ -303,6 +303,7 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
         ctx->ip = ctx->code_base + ctx->exit_block;
         ctx->exit_block = 0;
         ctx->exit_running = ctx->frame_link;
+        ctx->plain = false;
         VM_vBoucle(ctx, true);
         ctx->exit_running = saved_running;
     }

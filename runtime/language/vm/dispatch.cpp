@@ -797,10 +797,10 @@ step_slow:
         t->clear();
         std::memcpy(t->b, sp->b, 10 + 4);
         // The END that follows nearly every RETVAL is taken at once, as
-        // its dispatch would.
+        // its dispatch would, its result given.
         if (*ip == op_byte(Op::END)) {
             ++ip;
-            goto end_now;
+            goto end_given;
         }
         NEXT();
     }
@@ -815,7 +815,8 @@ step_slow:
         NEXT();
     }
     CASE(END) {
-    end_now:
+        if (frames::result_missing(ctx)) goto slow;
+    end_given:
         if (!frames::direct_return(ctx, sp)) goto slow;
         ip = ctx->ip;
         sp = ctx->sp;

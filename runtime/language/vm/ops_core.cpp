@@ -141,7 +141,10 @@ void op_retval(VMCONTEXTE* c) {
 
 // ---- Exit blocks and handlers ----------------------------------------------
 
-void op_setexit(VMCONTEXTE* c) { c->exit_block = u16_operand(c); }
+void op_setexit(VMCONTEXTE* c) {
+    c->exit_block = u16_operand(c);
+    c->plain = false;
+}
 
 void op_endglobals(VMCONTEXTE* c) {
     if (c->frame_mode == 2) {

@@ -559,6 +559,7 @@ bool VM_bChercheGestionnaire(VMCONTEXTE* ctx) {
         // from there.
         if (ctx->exit_running && ctx->exit_running == ctx->frame_link) {
             ctx->unwind_after_exit = true;
+            ctx->plain = false;
             return false;
         }
         VM_vRetour(ctx, false);

@@ -126,9 +126,15 @@ struct FrameState {
     // The running activation has a mark in the reserve: it is set when the
     // activation first takes storage there, and its return frees back to it.
     bool reserve_marked;
+    // The frame returns by the direct return (frames::direct_return): it was
+    // entered with mode 0 and since then no exit block was set, its exit
+    // block has not started and no unwinding waits for its return. Set where
+    // the frame is entered, cleared by whatever makes one of those untrue,
+    // so that the return tests one byte. False in a context's own state.
+    bool plain;
     // Fills the block to a multiple of 16 bytes, so that no member of a
     // derived class lies in its tail and a copy is whole wide moves.
-    std::uint8_t unused[5];
+    std::uint8_t unused[4];
 };
 
 // A frame entry of the call stack: the caller's state, and what the return

@@ -1141,6 +1141,12 @@ TEST_F(DispatchTest, Calls) {
               k0, "i32 8"},
         {".proc F\n .param N i32\n SETEXIT X\n LD.I32 N\n RETVAL\n END\nX:\n PUSHI32 4\n RETVAL\n END\n.end\n",
               k1, "i32 4"},
+        // An exit block that calls: its END still takes the handler once a
+        // call (the second one direct) returned to it.
+        {".proc G\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n.proc F\n .byname G nostore\n .param N i32\n"
+         " SETEXIT X\n LD.I32 N\n RETVAL\n END\nX:\n RES.RESERVE\n PUSHI32 1\n CALLN G, 1\n DROP\n RES.RESERVE\n"
+         " PUSHI32 2\n CALLN G, 1\n DROP\n END\n.end\n",
+         k1, "i32 5"},
         {".proc F\n .param N i32\n ONERROR H\n END\nH:\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "i32 5"},
         {".proc F\n .param N i32\n END\n.end\n", k1, "error 2717"},
         {".proc F\n .version 48\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "error 4524"},
@@ -1265,12 +1271,22 @@ TEST_F(DispatchTest, ErrorHandler) {
         ".proc P\n.byname F nostore\n.byname G nostore\n RES.RESERVE\n PUSHI32 1\n CALLN F, 1\n DROP\n ONERROR S\n"
         " RES.RESERVE\n PUSHI32 4\n CALLN G, 1\n RES.RESERVE\n PUSHI32 4\n CALLN G, 1\n ADD.I32\n RETVAL\n END\nS:\n"
         " RES.RESERVE\n PUSHI32 0\n CALLN F, 1\n RETVAL\n END\n.end\n";
-    for (const std::string* l : {&listing, &after_calls, &through_call}) {
+    // A callee called directly raises in its exit block (a division by 0
+    // once its first call returned): the unwinding goes on from the caller
+    // once the exit block's frame returned, to the caller's handler.
+    const std::string in_exit_block =
+        ".proc F\n .param N i32\n SETEXIT X\n LD.I32 N\n RETVAL\n END\nX:\n PUSHI32 10\n LD.I32 N\n DIV\n DROP\n"
+        " END\n.end\n"
+        ".proc P\n.byname F nostore\n RES.RESERVE\n PUSHI32 1\n CALLN F, 1\n DROP\n ONERROR S\n RES.RESERVE\n"
+        " PUSHI32 0\n CALLN F, 1\n RETVAL\n END\nS:\n PUSHI32 10\n RETVAL\n END\n.end\n";
+    for (const std::string* l : {&listing, &after_calls, &through_call, &in_exit_block}) {
         for (bool table : {false, true}) {
             SCOPED_TRACE(table ? "handler table" : "run loop");
             VM_bSetTerminaison(win::FALSE);
             const RunResult r = table ? stepped(*l) : looped(*l);
-            EXPECT_EQ(r.error_id, l == &through_call ? msg::DivisionParZero : msg::IdentificateurInconnu);
+            EXPECT_EQ(r.error_id, l == &in_exit_block  ? 0
+                                  : l == &through_call ? msg::DivisionParZero
+                                                       : msg::IdentificateurInconnu);
             EXPECT_EQ(cell_text(r.result), "i32 10");
         }
     }

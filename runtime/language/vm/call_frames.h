@@ -169,18 +169,13 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     auto* f = static_cast<Frame*>(at);
     copy_frame_state(*f, *ctx);
     f->ip = return_ip;
-    f->sp = sp;
-    f->argument_count = static_cast<std::int16_t>(argument_count);
-    f->public_count = static_cast<std::uint16_t>(ctx->publics.size());
+    CELLULEVM* const arguments = sp - argument_count;
+    f->level = arguments;
+    f->floor = ctx->floor();
     f->target_kept = reserves;
     if (reserves) {
-        CELLULEVM* const reserved = sp - argument_count - 1;
         f->saved_target = ctx->result_target;
-        f->saved_floor = ctx->floor();
-        f->floor = reserved + 1;
-        ctx->result_target = reserved;
-    } else {
-        f->floor = ctx->floor();
+        ctx->result_target = arguments - 1;
     }
     ctx->set_floor(sp);
     ctx->ip = block->run_code();
@@ -199,23 +194,33 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 }
 
 // The frame's end after its exit block: the caller's state back, what the
-// activation held freed. `on_top`: the call stack is back at the running
-// frame's link, so that its entry is the one on top.
-[[gnu::always_inline]] inline void leave_frame(VMCONTEXTE* ctx, CodeBlock* block, bool on_top = false) {
-    const bool unwind = ctx->unwind_after_exit;
-    ctx->unwind_after_exit = false;
+// activation held freed, `top` the stack's top. `direct`: the running
+// frame is plain (FrameState::plain), so that no unwinding waits for its
+// return (the unwinding that sets unwind_after_exit clears the plain byte
+// of the frame it waits for), and the call stack is back at its link, so
+// that its entry is the one on top.
+[[gnu::always_inline]] inline void leave_frame(VMCONTEXTE* ctx, CodeBlock* block, CELLULEVM* top,
+                                               bool direct = false) {
+    const bool unwind = !direct && ctx->unwind_after_exit;
+    if (!direct)
+        ctx->unwind_after_exit = false;
     // Read in place: nothing pushes until the frame's members are back.
-    const Frame& f = *static_cast<const Frame*>(
-        on_top ? ctx->cs_pop_known_in_place(sizeof(Frame), kFrameCost)
-               : ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost));
+    const Frame& f = *static_cast<const Frame*>(direct ? ctx->cs_pop_known_in_place(sizeof(Frame), 0)
+                                                       : ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), 0));
     const bool target_kept = f.target_kept;
-    if (target_kept)
-        ctx->cs_cost -= VMCONTEXTE::kTargetCost;
+    ctx->cs_cost -= kFrameCost + (target_kept ? VMCONTEXTE::kTargetCost : 0);
     // The frame's cells and its arguments go first, while the locals' strings
     // that cells may show are still there: what an error left on the stack
-    // (temporaries of an expression it interrupted) is freed with them.
-    ctx->set_floor(f.floor);
-    ctx->drop_to(f.sp - f.argument_count);
+    // (temporaries of an expression it interrupted) is freed with them. A
+    // frame that kept the caller's result target puts the caller's floor
+    // back with it.
+    if (target_kept) {
+        ctx->drop_from(top, f.level);
+    } else {
+        ctx->set_floor(f.floor);
+        ctx->sp = top;
+        ctx->drop_to(f.level);
+    }
     // A block called directly has no local of its own: only a parameter
     // that took its string owns one.
     if (ctx->locals.frees_strings)
@@ -226,11 +231,11 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     if (ctx->handler && ctx->handler_depth)
         --ctx->handler_depth;
 
-    copy_frame_state(*ctx, f);
-    if (ctx->publics.size() > f.public_count)
+    if (ctx->public_count > f.public_count)
         ctx->publics.resize(f.public_count);
+    copy_frame_state(*ctx, f);
     if (target_kept) {
-        ctx->set_floor(f.saved_floor);
+        ctx->set_floor(f.floor);
         ctx->result_target = f.saved_target;
     } else {
         ctx->result_target = ctx->pop_result_target();
@@ -320,8 +325,7 @@ inline bool direct_return(VMCONTEXTE* ctx, CELLULEVM* sp) {
     // An entry left above the frame is refused by its pop.
     if (!ctx->plain || ctx->cs_used != ctx->frame_link || !block || DBG_bSurveille())
         return false;
-    ctx->sp = sp;
-    leave_frame(ctx, block, true);
+    leave_frame(ctx, block, sp, true);
     return true;
 }
 

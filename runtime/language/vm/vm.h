@@ -132,23 +132,26 @@ struct FrameState {
     // the frame is entered, cleared by whatever makes one of those untrue,
     // so that the return tests one byte. False in a context's own state.
     bool plain;
+    // How many publics the context holds (VMCONTEXTE::publics): saved with
+    // the caller's state, so that the return compares two counts to know
+    // whether the callee published any.
+    std::uint16_t public_count;
     // Fills the block to a multiple of 16 bytes, so that no member of a
     // derived class lies in its tail and a copy is whole wide moves.
-    std::uint8_t unused[4];
+    std::uint8_t unused[2];
 };
 
 // A frame entry of the call stack: the caller's state, and what the return
 // needs to drop the callee's cells.
 struct Frame : FrameState {
-    CELLULEVM* sp;    // the caller's stack top at the call (the arguments below it)
-    CELLULEVM* floor; // the caller's stack floor
-    // The result target and floor of the caller before its call reserved
-    // the result's cell, when the call kept them here (target_kept) instead
-    // of in an entry of their own under the frame.
+    CELLULEVM* level; // the caller's stack top at the call less the arguments: the return drops to it
+    // The caller's stack floor at the call: before its call reserved the
+    // result's cell, when the call kept its result target here.
+    CELLULEVM* floor;
+    // The caller's result target before the call reserved the result's
+    // cell, when the call kept it here (target_kept) instead of in an entry
+    // of its own under the frame.
     CELLULEVM* saved_target;
-    CELLULEVM* saved_floor;
-    std::int16_t argument_count;
-    std::uint16_t public_count;
     bool target_kept;
 };
 static_assert(std::is_trivially_copyable_v<FrameState> && sizeof(FrameState) % 16 == 0);
@@ -187,7 +190,7 @@ public:
     std::int16_t argument_count = 0;
     std::uint16_t handler_depth = 0;
     MEMRESERVE* reserve = nullptr;
-    std::vector<VARIABLEVM> publics;
+    std::vector<VARIABLEVM> publics; // as many as public_count: VM_vPublieVariable adds one
     bool called_from_outside = false;
     std::uint8_t* cs_base = nullptr; // call stack
     std::size_t cs_used = 0;         // native bytes in use
@@ -260,16 +263,21 @@ public:
     // Lowers the stack to `level`, freeing what each dropped cell owns as a
     // pop does (its temporary string).
     void drop_to(CELLULEVM* level) {
+        drop_from(sp, level);
+        if (floor_ > sp)
+            floor_ = sp;
+    }
+    // The same from the top `from` (the stack's top where sp is behind it),
+    // the floor left as it is.
+    void drop_from(CELLULEVM* from, CELLULEVM* level) {
         // Only a text cell can hold a temporary; the top is written back
         // before one is freed (what frees it sees the stack as it is).
-        for (CELLULEVM* top = sp; top > level;)
+        for (CELLULEVM* top = from; top > level;)
             if ((--top)->type_word() == type::DynString) {
                 sp = top;
                 free_temporary(*top);
             }
         sp = level;
-        if (floor_ > sp)
-            floor_ = sp;
     }
     bool past_guard() const { return sp > vs_guard_ || cs_cost > cs_guard_cost_; }
     // An entry of `size` bytes and `cost` units finds room on the call stack

@@ -9,6 +9,7 @@
 #include "language/vm/vm.h"
 #include "links/debugger.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -155,11 +156,12 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 // caller bound them already; `reserves`: the call reserved the cell of
 // its result itself, just below the arguments: the frame keeps the
 // caller's result target and floor as a result target's entry would, and
-// costs what both entries would.
+// costs what both entries would; its one argument is then an integer.
 [[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count,
                                                std::uint32_t object, const std::uint8_t* return_ip, CELLULEVM* sp,
                                                bool fitted = false, const LocalsDesc& locals = {},
                                                bool reserves = false) {
+    assert(!reserves || argument_count == 1);
     const std::size_t cost = reserves ? kFrameCost + VMCONTEXTE::kTargetCost : kFrameCost;
     void* at = fitted ? ctx->cs_push_fitted(CallEntry::Frame, sizeof(Frame), cost)
                       : ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), cost);
@@ -214,12 +216,16 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     // (temporaries of an expression it interrupted) is freed with them. A
     // frame that kept the caller's result target puts the caller's floor
     // back with it.
+    CELLULEVM* const level = f.level;
     if (target_kept) {
-        ctx->drop_from(top, f.level);
+        // Its one argument is the integer that the call made: only the
+        // cells above it may hold a temporary.
+        ctx->free_cells(top, level + 1);
+        ctx->sp = level;
     } else {
         ctx->set_floor(f.floor);
         ctx->sp = top;
-        ctx->drop_to(f.level);
+        ctx->drop_to(level);
     }
     // A block called directly has no local of its own: only a parameter
     // that took its string owns one.
@@ -323,8 +329,12 @@ inline bool result_missing(const VMCONTEXTE* ctx) {
 inline bool direct_return(VMCONTEXTE* ctx, CELLULEVM* sp) {
     CodeBlock* block = ctx->procedure;
     // An entry left above the frame is refused by its pop.
-    if (!ctx->plain || ctx->cs_used != ctx->frame_link || !block || DBG_bSurveille())
+    if (!ctx->plain || ctx->cs_used != ctx->frame_link || DBG_bSurveille())
         return false;
+    // A plain frame runs a procedure (VMCONTEXTE::forget_procedure).
+    assert(block);
+    if (!block)
+        __builtin_unreachable();
     leave_frame(ctx, block, sp, true);
     return true;
 }

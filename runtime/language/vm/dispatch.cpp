@@ -790,7 +790,7 @@ step_slow:
     // RETVAL of a number into a target that holds no text.
     CASE(RETVAL) {
         CELLULEVM* t = ctx->result_target;
-        if (DEPTH < 1 || !t) goto slow;
+        if (sp <= base || !t) goto slow;
         const std::uint16_t w = sp[-1].type_word();
         if (w < type::U8 || w > type::Currency || t->type_word() == type::DynString) goto slow;
         --sp;

@@ -143,7 +143,7 @@ void VMCONTEXTE::release_frames() {
                 end(f.procedure, f.locals);
         }
     }
-    procedure = nullptr;
+    forget_procedure();
 }
 
 namespace {
@@ -430,13 +430,13 @@ namespace {
 // Step 6 of a run entry: what the state says once the loop is left.
 VMCONTEXTE* after_run(VMCONTEXTE* ctx, bool nested) {
     if (nested && ctx->state == state::Running) {
-        ctx->procedure = nullptr;
+        ctx->forget_procedure();
         return VM_bRelacheContexte(ctx) ? nullptr : ctx;
     }
     if (ctx->state == state::EndAtOnce)
         return VM_pTermineContexte(ctx);
     if (ctx->state == state::Finished) {
-        ctx->procedure = nullptr;
+        ctx->forget_procedure();
         return VM_bRelacheContexte(ctx) ? nullptr : ctx;
     }
     return ctx;
@@ -461,7 +461,7 @@ VMCONTEXTE* VM_pExecuteContexte(VMCONTEXTE* ctx, std::uint32_t object) {
             // The frame under the procedure is the native entry's: no
             // procedure runs there, so that nothing returns twice.
             CodeBlock* block = ctx->procedure;
-            ctx->procedure = nullptr;
+            ctx->forget_procedure();
             VM_vAppel(ctx, block, nullptr, ctx->frame_mode, ctx->argument_count, object);
             // A method runs only on a live object. Only a dynamic object can
             // be known alive here (the class layer's registry): the storage of
@@ -527,7 +527,7 @@ VMCONTEXTE* VM_pTermineContexte(VMCONTEXTE* ctx) {
     }
     if (first)
         vm.first_procedure = nullptr;
-    ctx->procedure = nullptr;
+    ctx->forget_procedure();
     return VM_bRelacheContexte(ctx) ? nullptr : ctx;
 }
 

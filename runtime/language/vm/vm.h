@@ -130,7 +130,8 @@ struct FrameState {
     // entered with mode 0 and since then no exit block was set, its exit
     // block has not started and no unwinding waits for its return. Set where
     // the frame is entered, cleared by whatever makes one of those untrue,
-    // so that the return tests one byte. False in a context's own state.
+    // so that the return tests one byte. False in a context's own state and
+    // whenever no procedure runs (VMCONTEXTE::forget_procedure).
     bool plain;
     // How many publics the context holds (VMCONTEXTE::publics): saved with
     // the caller's state, so that the return compares two counts to know
@@ -221,6 +222,13 @@ public:
         return frame_id;
     }
     bool bRelache() { return --references == 0; }
+    // No procedure runs any more: nor does a plain frame (FrameState::plain
+    // holds only while a procedure runs, so that the direct return need not
+    // look at the procedure).
+    void forget_procedure() {
+        procedure = nullptr;
+        plain = false;
+    }
 
     // Value stack. push() and pop() are checked: a push beyond the stack's
     // room raises 2703, a pop of an empty stack 2790. A pushed cell holds no
@@ -263,13 +271,15 @@ public:
     // Lowers the stack to `level`, freeing what each dropped cell owns as a
     // pop does (its temporary string).
     void drop_to(CELLULEVM* level) {
-        drop_from(sp, level);
+        free_cells(sp, level);
+        sp = level;
         if (floor_ > sp)
             floor_ = sp;
     }
-    // The same from the top `from` (the stack's top where sp is behind it),
-    // the floor left as it is.
-    void drop_from(CELLULEVM* from, CELLULEVM* level) {
+    // Frees what the cells below `from` (the stack's top, where sp may be
+    // behind it) down to `level` own, as their pops would; the caller then
+    // lowers the stack.
+    void free_cells(CELLULEVM* from, CELLULEVM* level) {
         // Only a text cell can hold a temporary; the top is written back
         // before one is freed (what frees it sees the stack as it is).
         for (CELLULEVM* top = from; top > level;)
@@ -277,7 +287,6 @@ public:
                 sp = top;
                 free_temporary(*top);
             }
-        sp = level;
     }
     bool past_guard() const { return sp > vs_guard_ || cs_cost > cs_guard_cost_; }
     // An entry of `size` bytes and `cost` units finds room on the call stack

@@ -201,15 +201,19 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 // return (the unwinding that sets unwind_after_exit clears the plain byte
 // of the frame it waits for), and the call stack is back at its link, so
 // that its entry is the one on top.
+// `kept`: whether the frame kept the caller's result target
+// (Frame::target_kept) when the caller knows it, so that each of the
+// caller's copies of the return is made for one kind of frame.
+enum class TargetKept { Unknown, No, Yes };
 [[gnu::always_inline]] inline void leave_frame(VMCONTEXTE* ctx, CodeBlock* block, CELLULEVM* top,
-                                               bool direct = false) {
+                                               bool direct = false, TargetKept kept = TargetKept::Unknown) {
     const bool unwind = !direct && ctx->unwind_after_exit;
     if (!direct)
         ctx->unwind_after_exit = false;
     // Read in place: nothing pushes until the frame's members are back.
     const Frame& f = *static_cast<const Frame*>(direct ? ctx->cs_pop_known_in_place(sizeof(Frame), 0)
                                                        : ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), 0));
-    const bool target_kept = f.target_kept;
+    const bool target_kept = kept == TargetKept::Unknown ? f.target_kept : kept == TargetKept::Yes;
     ctx->cs_cost -= kFrameCost + (target_kept ? VMCONTEXTE::kTargetCost : 0);
     // The frame's cells and its arguments go first, while the locals' strings
     // that cells may show are still there: what an error left on the stack
@@ -240,7 +244,8 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     if (ctx->public_count > f.public_count)
         ctx->publics.resize(f.public_count);
     copy_frame_state(*ctx, f);
-    if (target_kept) {
+    // Read again rather than kept in a register across the calls above.
+    if (kept == TargetKept::Unknown ? f.target_kept : kept == TargetKept::Yes) {
         ctx->set_floor(f.floor);
         ctx->result_target = f.saved_target;
     } else {
@@ -335,7 +340,12 @@ inline bool direct_return(VMCONTEXTE* ctx, CELLULEVM* sp) {
     assert(block);
     if (!block)
         __builtin_unreachable();
-    leave_frame(ctx, block, sp, true);
+    // The frame's entry is the one on top: one copy of the return for each
+    // kind of frame.
+    if (static_cast<const Frame*>(ctx->cs_top_in_place(sizeof(Frame)))->target_kept)
+        leave_frame(ctx, block, sp, true, TargetKept::Yes);
+    else
+        leave_frame(ctx, block, sp, true, TargetKept::No);
     return true;
 }
 

@@ -354,6 +354,8 @@ public:
         cs_cost -= cost;
         return cs_base + cs_used + kEntryHeader;
     }
+    // The data of the entry on top, known to be one of `size` bytes.
+    const void* cs_top_in_place(std::size_t size) const { return cs_base + cs_used - entry_bytes(size) + kEntryHeader; }
     // A push of `size` bytes and `cost` units finds room on the call stack
     // and stays within its guard.
     bool cs_fits(std::size_t size, std::size_t cost) const {

@@ -182,10 +182,9 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     ctx->set_floor(sp);
     ctx->ip = block->run_code();
     ctx->code_base = ctx->ip;
-    ctx->name_base = block->names;
     ctx->locals = locals;
     ctx->procedure = block;
-    ctx->frame_link = ctx->cs_used;
+    ctx->frame_link = static_cast<std::uint32_t>(ctx->cs_used);
     ctx->exit_running = 0;
     ctx->current_object = object;
     ctx->handler = 0;

@@ -693,7 +693,7 @@ step_slow:
     FUSED_CASE(STR_APPEND_K) {
         const VARIABLEVM& v = LOCAL_AT(0);
         if (!TEXT_LOCAL(v) || end - sp < 2) goto slow;
-        const std::uint8_t* k = ctx->name_base + bytes::get_u16(ip + 3);
+        const std::uint8_t* k = ctx->names() + bytes::get_u16(ip + 3);
         OUT_OF_LINE(done, VAL_bChaineAjouteEnPlace(v.value, reinterpret_cast<const char*>(k + 2), bytes::get_u16(k)));
         if (!done) goto slow;
         ip += 9;

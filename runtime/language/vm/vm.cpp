@@ -210,6 +210,8 @@ bool VMCONTEXTE::allocate_stacks(std::uint16_t value_cells, std::uint16_t call_u
     static_assert(kBytesPerUnit >= std::max({per_unit(sizeof(Frame), 48), per_unit(sizeof(SavedTarget), 4),
                                              per_unit(sizeof(std::uint16_t), 2)}));
     cs_capacity_ = (2 * std::size_t(call_units) + 108) * kBytesPerUnit;
+    // A frame link (FrameState::frame_link) holds any use of the stack.
+    static_assert((2 * std::size_t(UINT16_MAX) + 108) * kBytesPerUnit <= UINT32_MAX);
     cs_base = static_cast<std::uint8_t*>(win::arena::alloc(cs_capacity_));
     if (!vs_base || !cs_base)
         return false;

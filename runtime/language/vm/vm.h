@@ -114,11 +114,14 @@ struct FrameState {
     // the context value-initialises its own (all zero).
     const std::uint8_t* ip;
     const std::uint8_t* code_base;
-    const std::uint8_t* name_base;
     LocalsDesc locals;
+    // The running procedure; its name area (CodeBlock::names) is the one
+    // the running code's operands name.
     CodeBlock* procedure;
-    std::size_t frame_link;   // bytes of the call stack in use at the running frame's end
-    std::size_t exit_running; // frame link of the frame whose exit block runs, 0 when none
+    // Bytes of the call stack in use at the running frame's end (the stack
+    // holds far fewer than 2^32: VMCONTEXTE::allocate_stacks).
+    std::uint32_t frame_link;
+    std::uint32_t exit_running; // frame link of the frame whose exit block runs, 0 when none
     std::uint32_t current_object;
     std::uint16_t handler;
     std::uint16_t exit_block;
@@ -155,7 +158,7 @@ struct Frame : FrameState {
     CELLULEVM* saved_target;
     bool target_kept;
 };
-static_assert(std::is_trivially_copyable_v<FrameState> && sizeof(FrameState) % 16 == 0);
+static_assert(std::is_trivially_copyable_v<FrameState> && sizeof(FrameState) == 64);
 
 // Copies a frame state as 16-byte moves (a plain copy of the block may
 // become a string move, slower than the moves for so few bytes).
@@ -385,6 +388,8 @@ public:
     bool allocate_stacks(std::uint16_t value_cells, std::uint16_t call_units);
     // The record of a local of the running procedure (indexes are validated at load).
     VARIABLEVM& local(std::size_t index) { return locals.records[index]; }
+    // The running code's name area, where its operands name texts.
+    const std::uint8_t* names() const { return procedure->names; }
 
 private:
     struct SavedTarget {

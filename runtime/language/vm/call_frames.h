@@ -352,7 +352,7 @@ inline bool result_missing(const VMCONTEXTE* ctx) {
 inline bool direct_return(VMCONTEXTE* ctx, CELLULEVM* sp) {
     CodeBlock* block = ctx->procedure;
     // An entry left above the frame is refused by its pop.
-    if (!ctx->plain || ctx->cs_used != ctx->frame_link || DBG_bSurveille())
+    if (!ctx->plain || static_cast<std::uint32_t>(ctx->cs_used) != ctx->frame_link || DBG_bSurveille())
         return false;
     // A plain frame runs a procedure (VMCONTEXTE::forget_procedure).
     assert(block);

@@ -789,8 +789,10 @@ step_slow:
         const std::uint16_t w = sp[-1].type_word();
         if (w < type::U8 || w > type::Currency || t->type_word() == type::DynString) goto slow;
         --sp;
-        t->clear();
-        std::memcpy(t->b, sp->b, 10 + 4);
+        // The value, its type word and length, the rest cleared (16 bytes
+        // copied, then the two past the length cleared with the rest).
+        std::memcpy(t->b, sp->b, 16);
+        std::memset(t->b + 10 + 4, 0, kCellSize - 10 - 4);
         // The END that follows nearly every RETVAL is taken at once, as
         // its dispatch would, its result given.
         if (*ip == op_byte(Op::END)) {

@@ -106,7 +106,9 @@ void unlink(std::uint8_t* block) {
 }
 
 // A spare block of an arena size, taken off its list; nullptr when none.
-std::uint8_t* take_spare(std::size_t size) {
+// Inline in new_block: a text result is made at every call of a built-in
+// function, and the calls cost as much as the work.
+[[gnu::always_inline]] inline std::uint8_t* take_spare(std::size_t size) {
     if (!kKeepSpares || size > kSpareMax)
         return nullptr;
     const std::size_t c = size / 16 - 1;
@@ -150,7 +152,8 @@ void raise(VMCONTEXTE* ctx, std::uint32_t id, std::uint32_t during = 0) {
 // `filled`: the caller writes the text of its whole capacity and its
 // length (set_length_field) before anything reads it, so the block is not
 // cleared first.
-std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporary, bool filled = false) {
+[[gnu::always_inline]] inline std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporary,
+                                                      bool filled = false) {
     const std::size_t size = arena_size(capacity);
     void* block = kind == 0 ? take_spare(size) : nullptr;
     if (block) {

@@ -718,9 +718,7 @@ step_slow:
         if (!TEXT_LOCAL(v) || sp >= end) goto slow;
         const std::uint32_t s = bytes::get_u32(v.value);
         if (s && !win::arena::inside(s)) goto slow;
-        sp->clear();
-        bytes::put_u32(sp->b, 0, s);
-        sp->b[10] = type::DynString;
+        sp->set_string_slot(s);
         ++sp;
         ip += 2;
         NEXT();

@@ -283,10 +283,12 @@ private:
     // A block has few calls of built-in functions: a look along the first
     // ones, in order, before the search.
     constexpr std::size_t kScanned = 8;
-    const std::size_t scanned = std::min(sites.size(), kScanned);
-    for (std::size_t i = 0; i < scanned; ++i)
-        if (sites[i].offset == offset)
-            return &sites[i];
+    BuiltinSite* const first = sites.data();
+    BuiltinSite* const last = first + sites.size();
+    BuiltinSite* const stop = last - first > std::ptrdiff_t(kScanned) ? first + kScanned : last;
+    for (BuiltinSite* site = first; site != stop; ++site)
+        if (site->offset == offset)
+            return site;
     auto found = std::lower_bound(sites.begin(), sites.end(), offset,
                                   [](const BuiltinSite& site, std::uint16_t o) { return site.offset < o; });
     if (found == sites.end() || found->offset != offset) {
@@ -416,8 +418,12 @@ template <int count, bool Takes = false>
     // find the result there and the stack room for it), the context's cell
     // staying clear as RESULT leaves it. The form writes the cell only when
     // it answers true, and reads the arguments' texts, not their cells.
+    // A form that declines leaves the frame to look the site up again: the
+    // site is not kept across the form's call.
     const bool takes = Takes && site->takes_result;
-    if (!site->choice.direct(takes ? *first : ctx->result, args, capacity))
+    const DirectForm direct = site->choice.direct;
+    site = nullptr;
+    if (!direct(takes ? *first : ctx->result, args, capacity))
         return 0;
     ctx->argument_count = static_cast<std::int16_t>(count);
     // The arguments off the stack, as drop_to takes them: a string freed
@@ -608,7 +614,11 @@ unsigned VM_nAppelleFonctionEnLigne(VMCONTEXTE* ctx, const std::uint8_t* instruc
         taken = call_direct<3, true>(ctx, code, instruction, known);
     if (taken)
         return taken;
-    call_with_frame(ctx, code, count, instruction, known);
+    // The frame's call may raise or run code: the context's ip is past the
+    // instruction, as its handler leaves it. The code and count are read
+    // again, so that they need not be kept across the direct form's call.
+    ctx->ip = instruction + 4;
+    call_with_frame(ctx, bytes::get_u16(instruction + 1), instruction[3], instruction, known);
     return 0;
 }
 

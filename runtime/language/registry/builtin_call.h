@@ -45,7 +45,8 @@ std::uint16_t VM_nTailleScratch(const void* storage, const TypeDescriptor& d);
 void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction = nullptr);
 
 // A CALLF instruction run by the run loop (`instruction`, in the code the
-// context runs, its sp up to date and its ip past the instruction): the
+// context runs, its sp up to date; its ip is set past the instruction when
+// the call goes through a frame): the
 // call VM_vAppelleFonction makes. Answers how many bytes past the opcode the
 // run goes on at when the instruction's site made the call by its direct
 // form, which runs no code and moves only sp: 3, or 4 when the RESULT that

@@ -736,7 +736,6 @@ step_slow:
     // direct form, it ran no code and moved only sp, and it may have taken
     // the RESULT that follows. Through a frame, everything is read again.
     CASE(CALLF) {
-        ctx->ip = ip + 3;
         ctx->sp = sp;
         const unsigned taken = VM_nAppelleFonctionEnLigne(ctx, ip - 1);
         if (!taken) goto reload;

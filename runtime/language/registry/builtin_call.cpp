@@ -355,13 +355,17 @@ template <int count, bool Takes = false>
     for (int i = 0; i < count; ++i) {
         const CELLULEVM& c = first[i];
         DirectArgument& a = args[i];
-        switch (c.type_word()) {
-        case type::DynString:
+        const std::uint16_t w = c.type_word();
+        // A text value, the commonest argument, before the others.
+        if (w == type::DynString) [[likely]] {
             types[i] = type::ZText;
             a.text = c.string();
             a.length = VAL_nChaineLongueur(a.text);
             temporary[i] = VAL_bChaineTemporaire(a.text);
-            break;
+            room += VM_nRoomScratch(a.length + 1);
+            continue;
+        }
+        switch (w) {
         case type::DynString | type::ByRef: {
             // A text variable: its string, which the frame would copy.
             const void* storage = c.ptr();
@@ -393,7 +397,9 @@ template <int count, bool Takes = false>
         }
         room += types[i] == type::ZText ? VM_nRoomScratch(a.length + 1) : scratch::kMinimum;
     }
-    if (room > scratch::kMaximum)
+    // One text is at most 65500 bytes: only more arguments can pass.
+    static_assert(kMaxStringLength + 1 <= scratch::kMaximum);
+    if (count > 1 && room > scratch::kMaximum)
         return 0;
     site = site_of(ctx, instruction);
     if (!site || !site->choice.direct || site->code != code || site->count != count ||

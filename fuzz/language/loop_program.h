@@ -2,7 +2,8 @@
 // as a list of choices. Every program they give ends: each loop counts with
 // a local of its own nesting level that nothing else writes, between small
 // constant bounds with a step that moves toward the limit; the helper's
-// recursion counts down a parameter nothing writes; an estimate of the work
+// recursion counts down a parameter nothing writes, the one-argument
+// function's goes at most 4 deep; an estimate of the work
 // (statements run, loops multiplied out) is kept under a budget. What they
 // hold are the sequences the run loop fuses at load (typed expressions,
 // expression statements, element statements, FOR loops, text appends,
@@ -58,7 +59,7 @@ class Generator : fuzz_listing::ListingWriter {
 public:
     explicit Generator(Choices& in) : in_(in) {}
 
-    // The listing of the helper H then the main procedure P.
+    // The listing of the helper H, the function F, then the main procedure P.
     std::string listing() {
         std::string text;
         const bool direct = in_.pick(2) == 0;
@@ -75,9 +76,15 @@ public:
                        " RES.RESERVE\n LD.I32 N\n PUSHI32 1\n SUB.I32\n LD.I32 A\n LD.R8 R\n CALLN H, 3\n"
                        " LD.I32 A\n ADD.I32\n RETVAL\n END\n.end\n";
         helper_cost_ = cost_ + 1;
+        // F(N): the sum of 1 to N for N from 1 to 4, N itself otherwise,
+        // called with one argument as the run loop takes it in one case.
+        text += ".proc F\n .param N i32\n .byname F nostore\n LD.I32 N\n PUSHI32 1\n LT.I32\n JZ.I16 LOW\n"
+                " LD.I32 N\n RETVAL\n END\nLOW:\n LD.I32 N\n PUSHI32 4\n GT.I32\n JZ.I16 REC\n LD.I32 N\n RETVAL\n"
+                " END\nREC:\n RES.RESERVE\n LD.I32 N\n PUSHI32 1\n SUB.I32\n CALLN F, 1\n LD.I32 N\n ADD.I32\n"
+                " RETVAL\n END\n.end\n";
 
         Frame p = main_frame();
-        text += ".proc P\n .byname H nostore\n" + storage_locals(p);
+        text += ".proc P\n .byname H nostore\n .byname F nostore\n" + storage_locals(p);
         out_.clear();
         cost_ = 0;
         statements_ = 0;
@@ -521,10 +528,34 @@ private:
         emit("ST.STR " + a);
     }
 
-    // c = H(n, x, r): the helper recurses n deep.
+    // c = H(n, x, r): the helper recurses n deep; or c = F(x), x a 32-bit
+    // integer: a constant, a local, or a local and a constant added or
+    // subtracted.
     void call(const Frame& f, int level, long weight) {
         if (!f.calls)
             return;
+        if (in_.pick(2)) {
+            // F recurses at most 4 deep, a statement a level.
+            const long cost = weight * 5;
+            if (cost_ + cost > kBudget)
+                return;
+            cost_ += cost;
+            emit("RES.RESERVE");
+            const std::string x = readable(f, Kind::I32, level);
+            switch (x.empty() ? 0 : in_.pick(3)) {
+            case 0: emit(constant(Kind::I32)); break;
+            case 1: emit("LD.I32 " + x); break;
+            default:
+                emit("LD.I32 " + x);
+                emit(constant(Kind::I32));
+                emit(in_.pick(2) ? "ADD.I32" : "SUB.I32");
+                break;
+            }
+            emit("CALLN F, 1");
+            const std::string c = writable(f, Kind::I32);
+            emit(c.empty() ? std::string("DROP") : "ST.I32 " + c);
+            return;
+        }
         const unsigned depth = in_.pick(4);
         const long cost = weight * helper_cost_ * (depth + 1);
         if (cost_ + cost > kBudget)

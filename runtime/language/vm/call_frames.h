@@ -239,23 +239,23 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
         VM_nTraiteErreur(ctx, 1);
 }
 
-// The common CALLN: the procedure that the running block's record `local`
-// found before (VM_pProcedureAppelee), called with frame mode 0 and the
-// `argument_count` cells below `sp` (the stack's top) when its activations
-// need nothing but their arguments (CodeBlock::direct_arguments), none of
-// them is a text by value, the stacks have room and the debugger link does
-// not watch; the caller resumes at `return_ip`. Does what VM_vAppel would
-// (ctx->sp left as it was: the caller keeps the top) and answers true, or
-// answers false having changed nothing but the block's spare records.
-// `reserves`: the call stands for RES.RESERVE too, the result's cell just
-// below the arguments (the frame keeps what its entry would: enter_frame),
-// its one argument then a 32-bit integer the caller has just made.
-inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, const std::uint8_t* return_ip,
-                        CELLULEVM* sp, bool reserves = false) {
-    const ResolvedCall* kept = kept_call(ctx, local);
-    if (!kept || !still_current(*kept, ctx))
+// The call of the procedure `kept` holds, found before for the running
+// block's record (VM_pProcedureAppelee), with frame mode 0 and the
+// `argument_count` cells below `sp` (the stack's top) when it is still
+// current and its activations need nothing but their arguments
+// (CodeBlock::direct_arguments), none of them is a text by value, the stacks
+// have room and the debugger link does not watch; the caller resumes at
+// `return_ip`. Does what VM_vAppel would (ctx->sp left as it was: the caller
+// keeps the top) and answers true, or answers false having changed nothing
+// but the block's spare records. `reserves`: the call stands for RES.RESERVE
+// too, the result's cell just below the arguments (the frame keeps what its
+// entry would: enter_frame), its one argument then a 32-bit integer the
+// caller has just made.
+inline bool call_kept(VMCONTEXTE* ctx, const ResolvedCall& kept, int argument_count, const std::uint8_t* return_ip,
+                      CELLULEVM* sp, bool reserves) {
+    if (!still_current(kept, ctx))
         return false;
-    CodeBlock* block = kept->block;
+    CodeBlock* block = kept.block;
     // The cells above the floor counted in bytes: no division by the cell's
     // size (a call that reserves its cell pushed its argument itself).
     const auto depth = reinterpret_cast<std::uintptr_t>(sp) - reinterpret_cast<std::uintptr_t>(ctx->floor());
@@ -302,6 +302,25 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
     }
     enter_frame(ctx, block, 0, argument_count, 0, return_ip, sp, true, locals, reserves);
     return true;
+}
+
+// The common CALLN: the call of what the running block's record `local`
+// found before, when call_kept takes it.
+inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, const std::uint8_t* return_ip,
+                        CELLULEVM* sp) {
+    const ResolvedCall* kept = kept_call(ctx, local);
+    return kept && call_kept(ctx, *kept, argument_count, return_ip, sp, false);
+}
+
+// RES.RESERVE, the push of one 32-bit integer and CALLN of the running
+// block's record `local` with that one argument, fused in the block's run
+// copy (superinstructions.h): the result's cell and the argument are the two
+// cells below `sp`. A fused byte lies only in the run copy of the running
+// procedure (a frame's entry sets both, its return puts both back), whose
+// record indexes were checked at load: the record's kept call needs no check
+// of the running code.
+inline bool reserved_call(VMCONTEXTE* ctx, std::size_t local, const std::uint8_t* return_ip, CELLULEVM* sp) {
+    return call_kept(ctx, ctx->procedure->resolved_calls[local], 1, return_ip, sp, true);
 }
 
 // The missing result of a function's frame, reported by END's handler.

@@ -123,7 +123,8 @@ std::int16_t wrap16(std::int32_t v) {
                                      FUSED_ENTRY(REF_IDX_VAL) FUSED_ENTRY(REF_IDX_REF) FUSED_ENTRY(ELEM_SET)
                                          FUSED_ENTRY(ELEM_UPDATE)
                                              FUSED_ENTRY(STATEMENT)
-                                             FUSED_ENTRY(STR_APPEND_K) FUSED_ENTRY(STR_APPEND_L)});
+                                             FUSED_ENTRY(STR_APPEND_K) FUSED_ENTRY(STR_APPEND_L)
+                                             FUSED_ENTRY(RESERVE_CALL) FUSED_ENTRY(RESERVE_CALL_LK)});
     // The typed forms of the element statements (element_statements.h).
     static void* const element_labels[] = {
         &&element_None,
@@ -736,48 +737,42 @@ step_slow:
     // Procedure calls: the reserved result cell, the result, the call by
     // name of a procedure found before and the return (direct_call and
     // direct_return in call_frames.h, which change nothing when they decline).
+    // Fused: RES.RESERVE, the push of one 32-bit integer (LD.I32 of a local
+    // the loop reads, PUSHI32, or LD.I32; PUSHI32; ADD.I32 or SUB.I32) and
+    // CALLN p, 1 as one direct call that reserves the result's cell below
+    // its argument, its frame keeping the result target's entry
+    // (frames::reserved_call). When any of it would take its handler's
+    // path, RES.RESERVE runs alone (its inline case), and the instructions
+    // after it one by one.
+#define RESERVED_CALL(argument, call)                                                              \
+    {                                                                                              \
+        if (end - sp < 2) goto reserve;                                                            \
+        sp[0].clear();                                                                             \
+        sp[1].set_i32(argument);                                                                   \
+        if (!frames::reserved_call(ctx, static_cast<std::size_t>(bytes::get_i16((call) + 1)), (call) + 4, sp + 2)) \
+            goto reserve;                                                                          \
+        ip = ctx->ip;                                                                              \
+        code = ip;                                                                                 \
+        locals = ctx->locals.records;                                                              \
+        sp += 2;                                                                                   \
+        base = sp;                                                                                 \
+        NEXT();                                                                                    \
+    }
+    FUSED_CASE(RESERVE_CALL) {
+        if (ip[0] == op_byte(Op::PUSHI32))
+            RESERVED_CALL(CONST_I32(1), ip + 5)
+        const std::uint8_t* p = ops::plain_storage(LOCAL_AT(1), SIZE_I32);
+        if (!p) goto reserve;
+        RESERVED_CALL(GET_I32(p), ip + 3)
+    }
+    FUSED_CASE(RESERVE_CALL_LK) {
+        const std::uint8_t* p = ops::plain_storage(LOCAL_AT(1), SIZE_I32);
+        if (!p) goto reserve;
+        const std::int32_t a = GET_I32(p);
+        RESERVED_CALL(ip[8] == op_byte(Op::ADD_I32) ? OP_ADD_I32(a, CONST_I32(4)) : OP_SUB_I32(a, CONST_I32(4)), ip + 9)
+    }
+#undef RESERVED_CALL
     CASE(RES_RESERVE) {
-        // RES.RESERVE; x; CALLN p, 1, x pushing one 32-bit integer (LD.I32
-        // of a local, PUSHI32, or the fused LD.I32; PUSHI32; ADD.I32 or
-        // SUB.I32): one direct call that reserves the result's cell below
-        // its argument, its frame keeping the result target's entry. When
-        // any of it would take its handler's path, RES.RESERVE runs alone.
-        {
-            const std::uint8_t x = ip[0];
-            const std::uint8_t* call;
-            std::int32_t argument;
-            if (x == op_byte(Op::PUSHI32)) {
-                argument = bytes::get_i32(ip + 1);
-                call = ip + 5;
-            } else if (x == op_byte(Op::LD_I32) || x == fused::LK_ADD_I32 || x == fused::LK_SUB_I32) {
-                const std::uint8_t* p = ops::plain_storage(LOCAL_AT(1), SIZE_I32);
-                if (!p) goto reserve;
-                argument = GET_I32(p);
-                call = ip + 3;
-                if (x != op_byte(Op::LD_I32)) {
-                    if (ip[3] != op_byte(Op::PUSHI32) ||
-                        ip[8] != op_byte(x == fused::LK_ADD_I32 ? Op::ADD_I32 : Op::SUB_I32))
-                        goto reserve;
-                    argument = x == fused::LK_ADD_I32 ? OP_ADD_I32(argument, CONST_I32(4))
-                                                      : OP_SUB_I32(argument, CONST_I32(4));
-                    call = ip + 9;
-                }
-            } else {
-                goto reserve;
-            }
-            if (call[0] != op_byte(Op::CALLN) || call[3] != 1 || sp + 1 >= end) goto reserve;
-            sp[0].clear();
-            sp[1].set_i32(argument);
-            if (!frames::direct_call(ctx, static_cast<std::size_t>(bytes::get_i16(call + 1)), 1, call + 4, sp + 2,
-                                     true))
-                goto reserve;
-            ip = ctx->ip;
-            code = ip;
-            locals = ctx->locals.records;
-            sp += 2;
-            base = sp;
-            NEXT();
-        }
     reserve:
         if (sp >= end || !ctx->result_target_fits()) goto slow;
         ctx->push_fitted_result_target(ctx->result_target);

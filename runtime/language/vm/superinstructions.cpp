@@ -80,6 +80,13 @@ public:
         if (is(i, Op::LD_STR) && (is(i + 1, Op::PUSHSTR) || is(i + 1, Op::LD_STR)) && is(i + 2, Op::CONCAT) &&
             is(i + 3, Op::ST_STR) && operand(i) == operand(i + 3))
             return is(i + 1, Op::PUSHSTR) ? fused::STR_APPEND_K : fused::STR_APPEND_L;
+        if (is(i, Op::RES_RESERVE)) {
+            if ((is(i + 1, Op::PUSHI32) || is(i + 1, Op::LD_I32)) && one_argument_call(i + 2))
+                return fused::RESERVE_CALL;
+            if (is(i + 1, Op::LD_I32) && is(i + 2, Op::PUSHI32) && (is(i + 3, Op::ADD_I32) || is(i + 3, Op::SUB_I32)) &&
+                one_argument_call(i + 4))
+                return fused::RESERVE_CALL_LK;
+        }
         if (ForBackEdge e; for_back_edge(b_, starts_[i], e))
             return e.narrow ? (e.by_local ? fused::FOR_LOOP_I16_L : fused::FOR_LOOP_I16_K)
                             : (e.by_local ? fused::FOR_LOOP_I32_L : fused::FOR_LOOP_I32_K);
@@ -94,6 +101,8 @@ private:
     }
     bool element_reference(std::size_t i) const { return is(i, Op::IDX_REF) || is(i, Op::IDX_REF2); }
     bool element_value(std::size_t i) const { return is(i, Op::IDX_VAL) || is(i, Op::IDX_VAL2); }
+    // CALLN p, 1.
+    bool one_argument_call(std::size_t i) const { return is(i, Op::CALLN) && b_.code[starts_[i] + 3] == 1; }
     // The first operand (u16) of instruction i.
     std::uint16_t operand(std::size_t i) const { return bytes::get_u16(b_.code, starts_[i] + 1); }
     const CodeBlock& b_;
@@ -156,6 +165,7 @@ void fuse_instructions(CodeBlock& block) {
     block.statements = {};
     block.elements = {};
     const Matcher m(block);
+    std::vector<std::size_t> reserved_calls;
     // The instructions an element case reads from the code keep their bytes.
     std::vector<bool> read(m.count() + 1, false);
     for (std::size_t i = 0; i < m.count(); ++i) {
@@ -180,6 +190,8 @@ void fuse_instructions(CodeBlock& block) {
         block.run[m.offset(i)] = f;
         if (f == fused::REF_IDX_VAL || f == fused::REF_IDX_REF)
             read[i + 1] = true;
+        if (f == fused::RESERVE_CALL || f == fused::RESERVE_CALL_LK)
+            reserved_calls.push_back(m.offset(i));
         // No other sequence starts inside an element statement but at the
         // REF of its second array, where a subscript's form serves the
         // instructions run one at a time.
@@ -188,6 +200,15 @@ void fuse_instructions(CodeBlock& block) {
             for (std::size_t j = i + 1; j < m.count() && m.offset(j) < end; ++j)
                 read[j] = block.code[m.offset(j)] != op_byte(Op::REF);
         }
+    }
+    // A reserved call's case tells its argument's form by the opcode byte
+    // after RES.RESERVE (RESERVE_CALL) or by its operator's (RESERVE_CALL_LK),
+    // read from the run copy: where a fused form took that byte, RES.RESERVE
+    // stays as it is.
+    for (const std::size_t at : reserved_calls) {
+        const std::size_t told = block.run[at] == fused::RESERVE_CALL ? at + 1 : at + 9;
+        if (block.run[told] != block.code[told])
+            block.run[at] = block.code[at];
     }
 }
 

@@ -44,6 +44,10 @@ struct CodeBlock;
 //               the test, to x or past the test
 //   STR_APPEND_K  LD.STR a; PUSHSTR k; CONCAT; ST.STR a   a = a + k, in place
 //   STR_APPEND_L  LD.STR a; LD.STR b; CONCAT; ST.STR a    a = a + b, in place
+//   RESERVE_CALL     RES.RESERVE; x; CALLN p, 1, x one of LD.I32 a, PUSHI32 k
+//   RESERVE_CALL_LK  RES.RESERVE; LD.I32 a; PUSHI32 k; op; CALLN p, 1, op one
+//               of ADD.I32, SUB.I32: the call of p with one 32-bit integer,
+//               its result's cell reserved below it (frames::reserved_call)
 // clang-format off
 #define QX_FUSED_ARITH(X, FORM) \
     X(FORM, ADD, I32) X(FORM, SUB, I32) X(FORM, ADD, I16) X(FORM, SUB, I16) \
@@ -85,6 +89,8 @@ enum : std::uint8_t {
     STATEMENT,
     STR_APPEND_K,
     STR_APPEND_L,
+    RESERVE_CALL,
+    RESERVE_CALL_LK,
     End // one past the last
 };
 static_assert(First >= kOpcodeCount, "fused opcodes lie past the opcode table");

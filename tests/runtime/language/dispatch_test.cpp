@@ -1097,6 +1097,26 @@ TEST_F(DispatchTest, Calls) {
     const std::string local_args = ".byname F nostore\n.local A i32\n PUSHI32 3\n ST.I32 A\n RES.RESERVE\n LD.I32 A\n"
                                    " CALLN F, 1\n RES.RESERVE\n LD.I32 A\n PUSHI32 4\n ADD.I32\n CALLN F, 1\n ADD.I32\n";
     const std::string unknown_arg = ".byname F nostore\n.byname Z i32\n RES.RESERVE\n LD.I32 Z\n CALLN F, 1\n";
+    // A jump into the combined call past its RES.RESERVE, made by the
+    // jumping path itself: F(A + 4) for A = 1 (jumped in), then A = 2 (the
+    // whole sequence).
+    const std::string jump_in = ".byname F nostore\n.local A i32\n PUSHI32 1\n ST.I32 A\n RES.RESERVE\n JMP M\n"
+                                "T:\n RES.RESERVE\nM:\n LD.I32 A\n PUSHI32 4\n ADD.I32\n CALLN F, 1\n INCL.I32 A\n"
+                                " LD.I32 A\n PUSHI32 3\n LT.I32\n JZ.I16 D\n JMP T\nD:\n ADD.I32\n";
+    // Pushes of other forms, and one push before a call of two arguments
+    // (the other argument pushed before the reserve), each after a first
+    // call found F.
+    const std::string warm = " RES.RESERVE\n PUSHI32 0\n CALLN F, 1\n DROP\n";
+    const std::string i16_arg = ".byname F nostore\n" + warm + " RES.RESERVE\n PUSHI16 5\n CALLN F, 1\n";
+    const std::string i16_local = ".byname F nostore\n.local A i16\n" + warm +
+                                  " PUSHI16 3\n ST.I16 A\n RES.RESERVE\n LD.I16 A\n CALLN F, 1\n";
+    const std::string mul_arg = ".byname F nostore\n.local A i32\n" + warm +
+                                " PUSHI32 3\n ST.I32 A\n RES.RESERVE\n LD.I32 A\n PUSHI32 4\n MUL\n CALLN F, 1\n";
+    const std::string count2 = ".byname F nostore\n" + warm + " PUSHI32 4\n RES.RESERVE\n PUSHI32 5\n CALLN F, 2\n";
+    const std::string sub_args = ".byname F nostore\n.local A i32\n PUSHI32 3\n ST.I32 A\n RES.RESERVE\n LD.I32 A\n"
+                                 " PUSHI32 4\n SUB.I32\n CALLN F, 1\n RES.RESERVE\n LD.I32 A\n PUSHI32 4\n ADD.I32\n"
+                                 " CALLN F, 1\n SUB.I32\n";
+    const std::string add2_any = ".proc F\n .param N i16\n VAL N\n PUSHI16 2\n ADD\n RETVAL\n END\n.end\n";
     const std::string add2 = ".proc F\n .param N i32\n LD.I32 N\n PUSHI32 2\n ADD.I32\n RETVAL\n END\n.end\n";
     const std::string fib_proc = ".proc FIB\n .byname FIB nostore\n .param N i32\n LD.I32 N\n PUSHI32 2\n LT.I32\n"
                                  " JZ.I16 R\n LD.I32 N\n RETVAL\n END\nR:\n RES.RESERVE\n LD.I32 N\n PUSHI32 1\n"
@@ -1120,6 +1140,18 @@ TEST_F(DispatchTest, Calls) {
         {".proc F\n .param N i32\n PUSHI16 -3\n RETVAL\n END\n.end\n", k1, "i16 -3"},
         {".proc F\n PUSHI16 9\n RETVAL\n END\n.end\n", k0, "i16 9"},
         {inc_proc, by_ref, "i32 5"},
+        // The combined call's forms and what it leaves to the instructions
+        // one by one: a jump past its reserve, an argument of 16 bits, an
+        // operator of no combined form, a call of two arguments, a callee
+        // that needs more than its arguments.
+        {add2, jump_in, "i32 15"},
+        {add2, sub_args, "i32 -8"},
+        {add2_any, i16_arg, "i16 7"},
+        {add2_any, i16_local, "i16 5"},
+        {add2, mul_arg, "i32 14"},
+        {".proc F\n .param N i32\n LD.I32 N\n PUSHI32 2\n ADD.I32\n RETVAL\n END\n.end\n", count2, "error 2790"},
+        {".proc F\n .param N i32\n .local B i32\n LD.I32 N\n ST.I32 B\n LD.I32 B\n RETVAL\n END\n.end\n",
+         local_args + " " + sub_args, "i32 -8"},
         // A result not followed at once by END; two parameters, the second a
         // text: the call goes to the handler after the first was bound in
         // the block's spare records, and the next call with numbers binds
@@ -1172,6 +1204,58 @@ TEST_F(DispatchTest, Calls) {
         check(k, row.callees);
     }
     dbg_watching = false;
+}
+
+// A recursion as deep as the guards allow: the combined call (RES.RESERVE,
+// the argument and CALLN as one, its frame keeping the result target's
+// entry) stops at the depth where the handlers stop, and returns from the
+// deepest level they allow. The recursion starts below `offset` result
+// targets of calls that wait for it (ID's): the call stack's guard is then
+// met at each place of a level's frame.
+TEST_F(DispatchTest, TheGuardStopsTheCombinedCallAtTheHandlersDepth) {
+    // DEEP(N) returns N once N reaches the limit, else DEEP(N + 1).
+    auto listing = [](int limit, int offset) {
+        std::string p = ".proc P\n .byname DEEP nostore\n .byname ID nostore\n";
+        for (int i = 0; i < offset; ++i)
+            p += " RES.RESERVE\n";
+        p += " RES.RESERVE\n PUSHI32 1\n CALLN DEEP, 1\n";
+        for (int i = 0; i < offset; ++i)
+            p += " CALLN ID, 1\n";
+        return ".proc DEEP\n .byname DEEP nostore\n .param N i32\n LD.I32 N\n PUSHI32 " + std::to_string(limit) +
+               "\n LT.I32\n JZ.I16 R\n RES.RESERVE\n LD.I32 N\n PUSHI32 1\n ADD.I32\n CALLN DEEP, 1\n RETVAL\n"
+               " END\nR:\n LD.I32 N\n RETVAL\n END\n.end\n"
+               ".proc ID\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n" +
+               p + " RETVAL\n END\n.end\n";
+    };
+    auto result = [&](int limit, int offset) {
+        VM_bSetTerminaison(win::FALSE);
+        const std::string r = show(looped(listing(limit, offset)));
+        VM_bSetTerminaison(win::FALSE);
+        return r;
+    };
+    auto reached = [&](int limit, int offset) { return result(limit, offset) == "i32 " + std::to_string(limit); };
+    // A result target's entry costs a thirteenth of a frame and its entry.
+    for (int offset = 0; offset < 13; ++offset) {
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        // The deepest limit the handlers reach (the debugger link watching,
+        // every call and return takes them).
+        dbg_watching = true;
+        int low = 1, high = 1;
+        while (reached(high, offset)) {
+            low = high;
+            high *= 2;
+            ASSERT_LT(high, 1 << 20) << "no guard stopped the recursion";
+        }
+        while (high - low > 1) {
+            const int mid = (low + high) / 2;
+            (reached(mid, offset) ? low : high) = mid;
+        }
+        EXPECT_EQ(result(high, offset), "error 2703");
+        dbg_watching = false;
+        SCOPED_TRACE("deepest limit " + std::to_string(low));
+        EXPECT_TRUE(reached(low, offset));
+        EXPECT_EQ(result(high, offset), "error 2703");
+    }
 }
 
 TEST_F(DispatchTest, SubscriptsAssignmentAndOperators) {

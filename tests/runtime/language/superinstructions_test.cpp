@@ -129,6 +129,22 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
         {".local S str\n.local T str\n LD.STR S\n PUSHSTR \"x\"\n CONCAT\n ST.STR S", {{0, STR_APPEND_K}}},
         {".local S str\n.local T str\n LD.STR S\n LD.STR T\n CONCAT\n ST.STR S", {{0, STR_APPEND_L}}},
         {".local S str\n LD.STR S\n LD.STR S\n CONCAT\n ST.STR S", {{0, STR_APPEND_L}}},
+        // The reserve, the push of one 32-bit integer and a call of one
+        // argument; the push of a local and a constant keeps its own form
+        // for a jump that reaches it.
+        {".byname F nostore\n RES.RESERVE\n PUSHI32 5\n CALLN F, 1", {{0, RESERVE_CALL}}},
+        {".byname F nostore\n RES.RESERVE\n LD.I32 A\n CALLN F, 1", {{0, RESERVE_CALL}}},
+        {".byname F nostore\n RES.RESERVE\n LD.I32 A\n PUSHI32 1\n SUB.I32\n CALLN F, 1",
+         {{0, RESERVE_CALL_LK}, {1, LK_SUB_I32}}},
+        {".byname F nostore\n RES.RESERVE\n LD.I32 A\n PUSHI32 1\n ADD.I32\n CALLN F, 1",
+         {{0, RESERVE_CALL_LK}, {1, LK_ADD_I32}}},
+        // Another push, another operator, another count.
+        {".byname F nostore\n RES.RESERVE\n PUSHI16 5\n CALLN F, 1", {}},
+        {".byname F nostore\n RES.RESERVE\n LD.I16 H\n CALLN F, 1", {}},
+        {".byname F nostore\n RES.RESERVE\n LD.I32 A\n PUSHI32 1\n MUL\n CALLN F, 1", {}},
+        {".byname F nostore\n RES.RESERVE\n PUSHI32 5\n CALLN F, 2", {}},
+        {".byname F nostore\n RES.RESERVE\n PUSHI32 5\n PUSHI32 6\n CALLN F, 2", {}},
+        {".byname F nostore\n RES.RESERVE\n LD.I32 A\n PUSHI32 1\n SUB.I32\n CALLN F, 0", {{1, LK_SUB_I32}}},
         // Stored elsewhere, or put in front.
         {".local S str\n.local T str\n LD.STR S\n PUSHSTR \"x\"\n CONCAT\n ST.STR T", {}},
         {".local S str\n.local T str\n LD.STR T\n LD.STR S\n CONCAT\n ST.STR S", {}},

@@ -264,8 +264,11 @@ inline bool call_kept(VMCONTEXTE* ctx, const ResolvedCall& kept, int argument_co
         (!reserves && depth < std::size_t(argument_count) * sizeof(CELLULEVM)) ||
         !ctx->fits_below_guards(sizeof(Frame), cost, sp) || DBG_bSurveille())
         return false;
+    // Every record of a block called directly is a parameter or a name
+    // resolved on use: with an argument it has records.
     LocalsDesc locals;
-    if (const std::uint16_t count = block->record_count) {
+    if (argument_count > 0 || block->record_count) {
+        const std::uint16_t count = block->record_count;
         // The block's spare copy (a new one when none is left), made as
         // compiled again (a name unbound), then each parameter bound to its
         // argument. A text by value would become the parameter's own copy:

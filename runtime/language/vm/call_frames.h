@@ -19,10 +19,10 @@ namespace qx::frames {
 
 constexpr std::size_t kFrameCost = 48;
 
-// Changes with the set of procedures a name can find; what
-// VM_pProcedureAppelee kept under another value is forgotten. Read by the
-// library's own code only (no look-up through the global offset table).
-[[gnu::visibility("hidden")]] extern std::uint64_t procedures_generation;
+// Gives every live context a new call key (VMCONTEXTE::call_key): the set
+// of procedures a name can find may have changed, and what
+// VM_pProcedureAppelee kept under the old keys is forgotten.
+void renew_call_keys();
 
 // A text argument by value becomes its parameter's own string: a
 // temporary is taken over, any other copied.
@@ -80,9 +80,10 @@ inline ResolvedCall* kept_call(VMCONTEXTE* ctx, std::size_t local) {
     return &running->resolved_calls[local];
 }
 
+// The procedures a name finds depend on the context and its current
+// object: the context's key changes with the set of procedures too.
 inline bool still_current(const ResolvedCall& kept, const VMCONTEXTE* ctx) {
-    return kept.generation == procedures_generation && kept.context == ctx->serial &&
-           kept.object == ctx->current_object;
+    return kept.key == ctx->call_key && kept.object == ctx->current_object;
 }
 
 // A new copy of a block's records, as compiled, counted among its copies.

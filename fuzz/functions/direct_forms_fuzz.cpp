@@ -1,8 +1,9 @@
 // Differential fuzz target of the built-in functions' direct forms: the input
 // picks a function that has one, the type of each argument (a text by value
 // or a text variable by reference, a 16-bit or 32-bit integer, an 8-byte
-// real) and its value, and whether the instance's work buffer serves as the
-// result buffer. A procedure that pushes the arguments and calls the
+// real) and its value, whether the instance's work buffer serves as the
+// result buffer, and whether the result is taken by the instruction after
+// the call or by a later one. A procedure that pushes the arguments and calls the
 // function runs with them through a frame and the handler at a new call
 // site, then again at a site that kept the registry's choice from a run with
 // small arguments of the same types, where it takes the direct form when
@@ -149,8 +150,9 @@ struct Argument {
 
 // The procedure that takes the arguments as its parameters, pushes them
 // (a text by reference as REF of its parameter) and returns the function's
-// result.
-std::string listing_of(const Function& f, const std::vector<Argument>& args) {
+// result, taken by the RESULT that follows the call or (`later`) one
+// instruction further on.
+std::string listing_of(const Function& f, const std::vector<Argument>& args, bool later) {
     static const char* const kTypes[] = {"str", "str", "i16", "i32", "r8"};
     static const char* const kPushes[] = {"LD.STR", "REF", "LD.I16", "LD.I32", "LD.R8"};
     std::string params, pushes;
@@ -159,8 +161,8 @@ std::string listing_of(const Function& f, const std::vector<Argument>& args) {
         params += " .param " + name + " " + kTypes[args[i].kind] + "\n";
         pushes += std::string(" ") + kPushes[args[i].kind] + " " + name + "\n";
     }
-    return ".proc P\n" + params + pushes + " CALLF " + f.name + ", " + std::to_string(args.size()) +
-           "\n RESULT\n RETVAL\n END\n.end\n";
+    return ".proc P\n" + params + pushes + " CALLF " + f.name + ", " + std::to_string(args.size()) + "\n" +
+           (later ? " PUSHI32 0\n DROP\n" : "") + " RESULT\n RETVAL\n END\n.end\n";
 }
 
 // The blocks made so far, by listing (a call site keeps its choice in its
@@ -308,6 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = f.fewest + (shape & 3) % (f.most - f.fewest + 1);
     // Without the work buffer the result buffer is the frame's own.
     const bool work_buffer = (shape & 4) == 0;
+    const bool later = (shape & 8) != 0;
     std::vector<Argument> args(static_cast<std::size_t>(count));
     for (Argument& a : args) {
         a.kind = static_cast<Kind>(in.byte() % KindCount);
@@ -326,7 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<Argument> small = args;
     for (Argument& a : small)
         a.text = "a", a.integer = 1, a.real = 1;
-    qx::CodeBlock* block = block_for(listing_of(f, args));
+    qx::CodeBlock* block = block_for(listing_of(f, args, later));
     qx::EXECONTEXTE* exe = qx::EXE_pGetContexte();
     std::uint8_t* const work = exe->work_buffer;
     if (!work_buffer)
@@ -341,7 +344,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome direct = run(block, args);
     exe->work_buffer = work;
     if (!alike(framed, direct)) {
-        std::fprintf(stderr, "%s of %d arguments, %s work buffer:\n", f.name, count, work_buffer ? "a" : "no");
+        std::fprintf(stderr, "%s of %d arguments, %s work buffer, its result taken %s:\n", f.name, count,
+                     work_buffer ? "a" : "no", later ? "later" : "at once");
         show("through the frame", framed);
         show("direct", direct);
         std::abort();

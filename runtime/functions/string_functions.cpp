@@ -68,11 +68,84 @@ constexpr ByteMap kLower = byte_map([](int c) { return c >= 'A' && c <= 'Z' ? c 
 constexpr ByteMap kComplement = byte_map([](int c) { return 255 - c; });
 constexpr ByteMap kUpper = byte_map([](int c) { return kRaise[kAccentFolding[c]]; });
 
-void map_bytes(char* out, const char* in, std::uint32_t n, const ByteMap& map) {
-#pragma GCC unroll 8
-    for (std::uint32_t i = 0; i < n; ++i)
-        out[i] = static_cast<char>(map[static_cast<unsigned char>(in[i])]);
+// What a byte map does that eight bytes can be mapped at once by: below
+// 0x80, every byte kept but the letters `first` to `last`, moved to the
+// other case (bit 5 flipped; none when first > last), the bytes from 0x80 by
+// the table; or every byte complemented. `again`: mapping a mapped byte
+// changes nothing, so that a last word may overlap the one before.
+struct WordShape {
+    bool cased = false, complement = false, again = false;
+    unsigned char first = 1, last = 0;
+};
+constexpr WordShape word_shape(const ByteMap& m) {
+    WordShape w;
+    w.again = true;
+    w.complement = true;
+    for (int c = 0; c < 256; ++c) {
+        w.again = w.again && m[m[c]] == m[c];
+        w.complement = w.complement && m[c] == 255 - c;
+    }
+    for (int c = 0; c < 0x80; ++c)
+        if (m[c] != c) {
+            if (w.first > w.last)
+                w.first = w.last = static_cast<unsigned char>(c);
+            else if (c == w.last + 1)
+                w.last = static_cast<unsigned char>(c);
+            else
+                return {false, w.complement, w.again};
+        }
+    for (int c = w.first; c <= w.last; ++c)
+        if (m[c] != (c ^ 0x20))
+            return {false, w.complement, w.again};
+    w.cased = !w.complement;
+    return w;
 }
+
+// Maps n bytes (out may be in itself), a word of eight at a time where the
+// map allows it (word_shape), the rest by the table.
+template <const ByteMap& Map> void map_bytes(char* out, const char* in, std::uint32_t n) {
+    constexpr WordShape shape = word_shape(Map);
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    std::uint32_t i = 0;
+    if constexpr (shape.cased || shape.complement) {
+        const auto word = [&](std::uint32_t at) {
+            std::uint64_t w;
+            std::memcpy(&w, in + at, 8);
+            if constexpr (shape.complement) {
+                w = ~w;
+            } else {
+                if (w & kHigh) {
+                    for (std::uint32_t k = at; k < at + 8; ++k)
+                        out[k] = static_cast<char>(Map[static_cast<unsigned char>(in[k])]);
+                    return;
+                }
+                if constexpr (shape.first <= shape.last) {
+                    // Each byte is below 0x80: adding (0x80 - first) sets its
+                    // high bit from `first` on, (0x7F - last) past `last`,
+                    // with no carry into the next byte.
+                    const std::uint64_t from = w + (0x80u - shape.first) * kOnes;
+                    const std::uint64_t past = w + (0x7Fu - shape.last) * kOnes;
+                    w ^= (from & ~past & kHigh) >> 2;
+                }
+            }
+            std::memcpy(out + at, &w, 8);
+        };
+        for (; i + 8 <= n; i += 8)
+            word(i);
+        if constexpr (shape.again)
+            if (i < n && n >= 8) {
+                word(n - 8);
+                return;
+            }
+    }
+    for (; i < n; ++i)
+        out[i] = static_cast<char>(Map[static_cast<unsigned char>(in[i])]);
+}
+static_assert(word_shape(kUpper).cased && word_shape(kUpper).first == 'a' && word_shape(kUpper).last == 'z' &&
+              word_shape(kUpper).again);
+static_assert(word_shape(kLower).cased && word_shape(kLower).first == 'A' && word_shape(kLower).last == 'Z');
+static_assert(word_shape(kAccentFolding).cased && word_shape(kAccentFolding).first > word_shape(kAccentFolding).last);
+static_assert(word_shape(kComplement).complement && !word_shape(kComplement).again);
 
 std::uint32_t leading_blanks(std::string_view s) {
     std::uint32_t i = 0;
@@ -252,12 +325,12 @@ std::string_view extracted(std::string_view s, std::int32_t n, std::string_view 
 }
 
 // The text of argument 1 with every byte mapped, cut to C.
-win::BOOL put_mapped(CADREAPPEL* f, const ArgText& s, const ByteMap& map) {
+template <const ByteMap& Map> win::BOOL put_mapped(CADREAPPEL* f, const ArgText& s) {
     const ResultBuffer r = result_buffer(f);
     if (!r.data)
         return win::FALSE;
     const std::uint32_t n = std::min(s.length, r.capacity);
-    map_bytes(r.data, s.text, n, map);
+    map_bytes<Map>(r.data, s.text, n);
     return close_text(f, n);
 }
 
@@ -273,14 +346,14 @@ win::BOOL QRSTD_Majuscule(CADREAPPEL* f) {
     if (arg_syntax(f) != 0)
         return win::FALSE;
     const ArgText s = arg_text(f, 1);
-    map_bytes(s.text, s.text, s.length, kAccentFolding);
-    return put_mapped(f, s, kRaise);
+    map_bytes<kAccentFolding>(s.text, s.text, s.length);
+    return put_mapped<kRaise>(f, s);
 }
 
 win::BOOL QRSTD_Minuscule(CADREAPPEL* f) {
     if (arg_syntax(f) != 0)
         return win::FALSE;
-    return put_mapped(f, arg_text(f, 1), kLower);
+    return put_mapped<kLower>(f, arg_text(f, 1));
 }
 
 win::BOOL QRSTD_SansEspace(CADREAPPEL* f) {
@@ -377,7 +450,7 @@ win::BOOL QRSTD_Complete(CADREAPPEL* f) {
 win::BOOL QRSTD_Inverse(CADREAPPEL* f) {
     if (arg_syntax(f) != 0)
         return win::FALSE;
-    return put_mapped(f, arg_text(f, 1), kComplement);
+    return put_mapped<kComplement>(f, arg_text(f, 1));
 }
 
 win::BOOL QRSTD_Taille(CADREAPPEL* f) {
@@ -443,19 +516,19 @@ win::BOOL QRSTD_Transfert(CADREAPPEL* f) {
 namespace {
 
 // A text result with every byte mapped, cut to C.
-bool direct_mapped(CELLULEVM& result, std::string_view text, std::uint32_t capacity, const ByteMap& map) {
+template <const ByteMap& Map> bool direct_mapped(CELLULEVM& result, std::string_view text, std::uint32_t capacity) {
     const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), capacity));
-    return direct_written(result, n, [&](char* s) { map_bytes(s, text.data(), n, map); });
+    return direct_written(result, n, [&](char* s) { map_bytes<Map>(s, text.data(), n); });
 }
 
 bool direct_upper(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
-    return direct_mapped(result, view_of(a[0]), capacity, kUpper);
+    return direct_mapped<kUpper>(result, view_of(a[0]), capacity);
 }
 bool direct_lower(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
-    return direct_mapped(result, view_of(a[0]), capacity, kLower);
+    return direct_mapped<kLower>(result, view_of(a[0]), capacity);
 }
 bool direct_complement(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {
-    return direct_mapped(result, view_of(a[0]), capacity, kComplement);
+    return direct_mapped<kComplement>(result, view_of(a[0]), capacity);
 }
 template <bool Lead, bool Trail>
 bool direct_trimmed(CELLULEVM& result, const DirectArgument* a, std::uint32_t capacity) {

@@ -8,6 +8,7 @@
 #include "language/values/number_text.h"
 #include "language/vm/assignment.h"
 #include "language/vm/op_helpers.h"
+#include "language/vm/opcodes.h"
 #include "language/vm/procedure.h"
 #include "language/vm/property_engine.h"
 #include "layer/arena.h"
@@ -270,26 +271,35 @@ private:
 // VM_pSiteFonction, inline in the call.
 [[gnu::always_inline]] inline BuiltinSite* site_of(VMCONTEXTE* ctx, const std::uint8_t* instruction) {
     CodeBlock* b = ctx->procedure;
-    if (!instruction || !b || ctx->code_base != b->run_code() || instruction < ctx->code_base ||
-        instruction >= ctx->code_base + b->code_size)
+    if (!b || ctx->code_base != b->run_code())
         return nullptr;
-    const auto offset = static_cast<std::uint16_t>(instruction - ctx->code_base);
+    // Past the code (a null instruction too) the unsigned difference is
+    // beyond any block's size.
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(instruction) - reinterpret_cast<std::uintptr_t>(ctx->code_base);
+    if (at >= b->code_size)
+        return nullptr;
+    const auto offset = static_cast<std::uint16_t>(at);
     std::vector<BuiltinSite>& sites = b->builtin_sites;
     // A block has few calls of built-in functions: a look along the first
     // ones, in order, before the search.
     constexpr std::size_t kScanned = 8;
-    const std::size_t scanned = std::min(sites.size(), kScanned);
-    for (std::size_t i = 0; i < scanned; ++i)
-        if (sites[i].offset == offset)
-            return &sites[i];
-    auto at = std::lower_bound(sites.begin(), sites.end(), offset,
-                               [](const BuiltinSite& site, std::uint16_t o) { return site.offset < o; });
-    if (at == sites.end() || at->offset != offset) {
+    BuiltinSite* const first = sites.data();
+    BuiltinSite* const last = first + sites.size();
+    BuiltinSite* const stop = last - first > std::ptrdiff_t(kScanned) ? first + kScanned : last;
+    for (BuiltinSite* site = first; site != stop; ++site)
+        if (site->offset == offset)
+            return site;
+    auto found = std::lower_bound(sites.begin(), sites.end(), offset,
+                                  [](const BuiltinSite& site, std::uint16_t o) { return site.offset < o; });
+    if (found == sites.end() || found->offset != offset) {
         BuiltinSite site;
         site.offset = offset;
-        at = sites.insert(at, site);
+        // The code does not change once loaded; the instruction is followed
+        // by another, since the code ends with END or JMP.
+        site.takes_result = offset + 4u < b->code_size && ctx->code_base[offset + 4] == op_byte(Op::RESULT);
+        found = sites.insert(found, site);
     }
-    return &*at;
+    return &*found;
 }
 
 // Keeps in the site the registry's choice for the frame's arguments (nothing
@@ -321,17 +331,23 @@ void keep_choice(BuiltinSite& site, std::uint16_t code, int count, const Argumen
 // a call would act on, arguments too long for the scratch, no memory for the
 // result), which takes the frame.
 // Made for each count, so that its loops are unrolled. The site it looked
-// up is left in `site` for the call through a frame.
-template <int count>
-[[gnu::always_inline]] inline bool call_direct(VMCONTEXTE* ctx, std::uint16_t code, const std::uint8_t* instruction,
-                                               BuiltinSite*& site) {
+// up is left in `site` for the call through a frame. Answers the bytes the
+// instruction takes past its opcode (3), 0 when declined. `Takes`: a
+// RESULT that follows the instruction in the block's code is run too, the
+// result going onto the stack in place of the arguments (4: both
+// instructions).
+template <int count, bool Takes = false>
+[[gnu::always_inline]] inline unsigned call_direct(VMCONTEXTE* ctx, std::uint16_t code,
+                                                   const std::uint8_t* instruction, BuiltinSite*& site) {
     if (ctx->sp - ctx->floor() < count || (ctx->state & ~status::Nested))
-        return false;
+        return 0;
     CELLULEVM* first = ctx->sp - count;
     // The cells first: a reference, a field or another type takes the frame
     // without the site's look-up (the frame looks it up itself).
     DirectArgument args[count];
     std::uint8_t types[count];
+    // The arguments' temporary strings, freed when the call is made.
+    bool temporary[count];
     // The room the arguments would take in the scratch: the frame raises
     // 2604 for arguments that pass its limit (long texts), and so the call
     // goes there.
@@ -339,48 +355,59 @@ template <int count>
     for (int i = 0; i < count; ++i) {
         const CELLULEVM& c = first[i];
         DirectArgument& a = args[i];
-        switch (c.type_word()) {
-        case type::DynString:
+        const std::uint16_t w = c.type_word();
+        // A text value, the commonest argument, before the others.
+        if (w == type::DynString) [[likely]] {
             types[i] = type::ZText;
             a.text = c.string();
             a.length = VAL_nChaineLongueur(a.text);
-            break;
+            temporary[i] = VAL_bChaineTemporaire(a.text);
+            room += VM_nRoomScratch(a.length + 1);
+            continue;
+        }
+        switch (w) {
         case type::DynString | type::ByRef: {
             // A text variable: its string, which the frame would copy.
             const void* storage = c.ptr();
             if (!storage)
-                return false;
+                return 0;
             types[i] = type::ZText;
             a.text = VAL_pChaineDeSlot(storage);
             a.length = VAL_nChaineLongueur(a.text);
+            temporary[i] = false;
             break;
         }
         case type::I16:
             types[i] = type::I16;
             a = {nullptr, 0, c.i16(), double(c.i16())};
+            temporary[i] = false;
             break;
         case type::I32:
             types[i] = type::I32;
             a = {nullptr, 0, c.i32(), double(c.i32())};
+            temporary[i] = false;
             break;
         case type::R8:
             types[i] = type::R8;
             a = {nullptr, 0, 0, c.f64()};
+            temporary[i] = false;
             break;
         default:
-            return false;
+            return 0;
         }
         room += types[i] == type::ZText ? VM_nRoomScratch(a.length + 1) : scratch::kMinimum;
     }
-    if (room > scratch::kMaximum)
-        return false;
+    // One text is at most 65500 bytes: only more arguments can pass.
+    static_assert(kMaxStringLength + 1 <= scratch::kMaximum);
+    if (count > 1 && room > scratch::kMaximum)
+        return 0;
     site = site_of(ctx, instruction);
     if (!site || !site->choice.direct || site->code != code || site->count != count ||
         !registry_kept_slot(code, site->choice))
-        return false;
+        return 0;
     for (int i = 0; i < count; ++i)
         if (site->types[i] != types[i])
-            return false;
+            return 0;
     // The result buffer: the work buffer when there is one, else the
     // frame's own. Only the forms whose result may be longer than their
     // first argument need to know which when that argument fits either.
@@ -392,16 +419,28 @@ template <int count>
     if (ctx->result.type_word() == type::DynString)
         VAL_vLibereCelluleTemporaire(ctx->result);
     ctx->result.clear();
-    if (!site->choice.direct(ctx->result, args, capacity))
-        return false;
+    // With a RESULT after the instruction, the form's result goes straight
+    // onto the stack where the first argument was (RESULT's handler would
+    // find the result there and the stack room for it), the context's cell
+    // staying clear as RESULT leaves it. The form writes the cell only when
+    // it answers true, and reads the arguments' texts, not their cells.
+    // A form that declines leaves the frame to look the site up again: the
+    // site is not kept across the form's call.
+    const bool takes = Takes && site->takes_result;
+    const DirectForm direct = site->choice.direct;
+    site = nullptr;
+    if (!direct(takes ? *first : ctx->result, args, capacity))
+        return 0;
     ctx->argument_count = static_cast<std::int16_t>(count);
     // The arguments off the stack, as drop_to takes them: a string freed
     // when it is a temporary.
-    ctx->sp = first;
+    ctx->sp = takes ? first + 1 : first;
     for (int i = count - 1; i >= 0; --i)
-        if (first[i].type_word() == type::DynString && VAL_bChaineTemporaire(args[i].text))
+        if (temporary[i])
             VAL_vChaineLibere(const_cast<char*>(args[i].text));
-    return true;
+    if (takes)
+        return 4;
+    return 3;
 }
 
 // Copies the arguments into the scratch, builds the frame and calls the
@@ -565,6 +604,28 @@ void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const s
         break;
     }
     call_with_frame(ctx, code, count, instruction, known);
+}
+
+unsigned VM_nAppelleFonctionEnLigne(VMCONTEXTE* ctx, const std::uint8_t* instruction) {
+    const std::uint16_t code = bytes::get_u16(instruction + 1);
+    const int count = instruction[3];
+    BuiltinSite* known = nullptr;
+    // One argument first: the commonest count.
+    unsigned taken = 0;
+    if (count == 1)
+        taken = call_direct<1, true>(ctx, code, instruction, known);
+    else if (count == 2)
+        taken = call_direct<2, true>(ctx, code, instruction, known);
+    else if (count == 3)
+        taken = call_direct<3, true>(ctx, code, instruction, known);
+    if (taken)
+        return taken;
+    // The frame's call may raise or run code: the context's ip is past the
+    // instruction, as its handler leaves it. The code and count are read
+    // again, so that they need not be kept across the direct form's call.
+    ctx->ip = instruction + 4;
+    call_with_frame(ctx, bytes::get_u16(instruction + 1), instruction[3], instruction, known);
+    return 0;
 }
 
 } // namespace qx

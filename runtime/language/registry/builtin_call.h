@@ -44,6 +44,16 @@ std::uint16_t VM_nTailleScratch(const void* storage, const TypeDescriptor& d);
 // arguments (BuiltinSite) and uses it again while it holds.
 void VM_vAppelleFonction(VMCONTEXTE* ctx, std::uint16_t code, int count, const std::uint8_t* instruction = nullptr);
 
+// A CALLF instruction run by the run loop (`instruction`, in the code the
+// context runs, its sp up to date; its ip is set past the instruction when
+// the call goes through a frame): the
+// call VM_vAppelleFonction makes. Answers how many bytes past the opcode the
+// run goes on at when the instruction's site made the call by its direct
+// form, which runs no code and moves only sp: 3, or 4 when the RESULT that
+// follows the instruction was taken with it (the result pushed). 0 when the
+// call went through a frame, which may have run code.
+unsigned VM_nAppelleFonctionEnLigne(VMCONTEXTE* ctx, const std::uint8_t* instruction);
+
 // The site of the CALLF instruction at `instruction` in the code the context
 // runs, made when new; null when the code is not a block's.
 BuiltinSite* VM_pSiteFonction(VMCONTEXTE* ctx, const std::uint8_t* instruction);

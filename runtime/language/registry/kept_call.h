@@ -11,6 +11,7 @@ namespace qx {
 
 struct ENTREENOMS;
 struct CELLULEVM;
+struct LIBRAIRIE;
 
 // An argument of a direct form: a text, its bytes where they lie (never
 // written) and its length; an integer, as `number` and as `real`; or an
@@ -23,12 +24,14 @@ struct DirectArgument {
 };
 constexpr int kDirectArguments = 3;
 // The direct form of a built-in function: what its handler gives for the
-// kept syntax, written into the context's result cell (cleared) as the end
-// of a call writes it, from the arguments as they stand on the stack and the
-// capacity C of the result buffer the handler would have been given. It
-// answers false, having changed nothing, when it cannot (no memory for the
-// result) or when the handler would raise an error, and the call then goes
-// through a frame (which raises it).
+// kept syntax, written into a result cell (the context's, or the stack cell
+// of the first argument when a RESULT follows the call) as the end of a call
+// writes it, from the arguments as they stand on the stack (their texts and
+// numbers, never their cells) and the capacity C of the result buffer the
+// handler would have been given. It answers false, having changed nothing
+// (the cell included), when it cannot (no memory for the result) or when the
+// handler would raise an error, and the call then goes through a frame
+// (which raises it).
 using DirectForm = bool (*)(CELLULEVM& result, const DirectArgument* args, std::uint32_t capacity);
 // A direct form, and whether its text result may be longer than its first
 // argument (the result buffer's capacity is then always looked for).
@@ -40,6 +43,7 @@ struct DirectChoice {
 // The registry's choice for a function and the frame types of its arguments.
 struct KeptSyntax {
     std::uint64_t generation = 0; // the registry's generation when chosen; 0: nothing kept
+    LIBRAIRIE* slot = nullptr;    // the library's slot then
     const ENTREENOMS* record = nullptr;
     std::uint8_t syntax = 0;
     // What the matching of the syntaxes tried before it left in the frame's
@@ -62,6 +66,8 @@ struct BuiltinSite {
     std::uint16_t code = 0;
     std::uint8_t count = 0;
     std::uint8_t types[kKeptArguments] = {};
+    // A RESULT follows the instruction in the block's code.
+    bool takes_result = false;
     KeptSyntax choice;
 };
 

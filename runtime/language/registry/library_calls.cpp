@@ -634,7 +634,8 @@ win::BOOL QRINTERF_bChoixSyntaxe(std::uint16_t code, CADREAPPEL* f, KeptSyntax* 
     if (!f || !choice)
         return win::FALSE;
     *choice = KeptSyntax{};
-    const ENTREENOMS* record = keepable_record(code, QRINTERF_pGetLibrairie(static_cast<std::uint16_t>(code >> 8)));
+    LIBRAIRIE* slot = QRINTERF_pGetLibrairie(static_cast<std::uint16_t>(code >> 8));
+    const ENTREENOMS* record = keepable_record(code, slot);
     if (!record)
         return win::FALSE;
     const std::int32_t failed = bytes::get_i32(f->b, cadre::FailedArgument);
@@ -654,6 +655,7 @@ win::BOOL QRINTERF_bChoixSyntaxe(std::uint16_t code, CADREAPPEL* f, KeptSyntax* 
             choice->converts = true;
     }
     choice->generation = QRINTERF_nGeneration();
+    choice->slot = slot;
     choice->record = record;
     choice->syntax = static_cast<std::uint8_t>(taken);
     return win::TRUE;

@@ -33,20 +33,23 @@ struct State {
     std::uint32_t engine_instance = 0;
     std::uint64_t generation = 1;
 };
-extern State state;
+// Hidden: read by the runtime's own code only, without a look-up of its
+// address.
+[[gnu::visibility("hidden")]] extern State state;
 } // namespace registry_detail
 
 // The slot of the library of a choice kept for function `code` while it
 // holds: the registry in the choice's generation, the library ready and its
-// record for the code the one chosen. Null otherwise.
+// record for the code the one chosen. Null otherwise. The slot is the one
+// the choice was made with: the table goes and its slots move only with a
+// new generation, while a library may change its slot at any time.
 inline LIBRAIRIE* registry_kept_slot(std::uint16_t code, const KeptSyntax& choice) {
-    const registry_detail::State& r = registry_detail::state;
-    const auto library = static_cast<std::uint16_t>(code >> 8);
     const unsigned n = code & 0xFFu;
-    if (choice.generation != r.generation || !r.table || library >= r.table->slot_count)
+    if (choice.generation != registry_detail::state.generation)
         return nullptr;
-    LIBRAIRIE* s = &r.table->slots[library];
-    if (!(s->flags & slotflag::Initialised) || !s->module || n == 0 || n > s->functions.count ||
+    LIBRAIRIE* s = choice.slot;
+    // n - 1 past the count: n of 0 too.
+    if (!(s->flags & slotflag::Initialised) || !s->module || n - 1u >= s->functions.count ||
         static_cast<const ENTREENOMS*>(s->functions.records) + (n - 1) != choice.record)
         return nullptr;
     return s;

@@ -16,9 +16,10 @@ namespace {
 
 // Bytes before the text: kind, u16 block size, temporary, u16 length.
 constexpr std::size_t kHeader = 6;
-// Before those, the links of the heap's list of live strings: the slots of
-// the previous and next heap blocks (0 at either end). The list lets freeing
-// and resizing a string unlink it in place, and shut-down free what is left.
+// Before those, the links of the heap's list of its blocks (its live
+// strings and its spare blocks): the slots of the previous and next heap
+// blocks (0 at either end). The list lets freeing and resizing a string
+// unlink it in place, and shut-down free what is left.
 constexpr std::size_t kLinks = 8;
 constexpr std::uint8_t kKindGlobal = 1;
 // The kind byte of a spare block (below): a string freed twice shows it.
@@ -29,7 +30,10 @@ constexpr std::uint8_t kKindSpare = 0x80;
 // back to the arena, which takes its lock twice for every string made and
 // freed (a built-in function's text result at every call). Small blocks are
 // asked of the arena at the size of their class, so that a kept block holds
-// every string of the class. The arena counts kept blocks as free
+// every string of the class. A kept block stays in the heap's list of
+// blocks, so that keeping it and taking it again neither unlinks nor links
+// it; its kind byte marks it and the heap's live count leaves it out. The
+// arena counts kept blocks as free
 // (an Aside), so that its live counts still show a leak. A checked arena
 // keeps none: every string block is the arena's own there, so that a use
 // after free or a double free faults at once.
@@ -44,10 +48,10 @@ constexpr bool kKeepSpares = true;
 
 struct StringHeap {
     bool created = false;
-    std::uint32_t first = 0; // slot of the first live heap block
-    std::size_t live = 0;
+    std::uint32_t first = 0; // slot of the first heap block
+    std::size_t live = 0;    // the blocks of the list that are strings
     // Per class, the slot of the first spare block (each holds the next in
-    // its first 4 bytes) and how many there are.
+    // the 4 bytes after its kind byte, kSpareNext) and how many there are.
     std::array<std::uint32_t, kSpareClasses> spare{};
     std::array<std::uint32_t, kSpareClasses> spares{};
 };
@@ -105,8 +109,16 @@ void unlink(std::uint8_t* block) {
     --heap.live;
 }
 
-// A spare block of an arena size, taken off its list; nullptr when none.
-std::uint8_t* take_spare(std::size_t size) {
+// Where a spare block holds the slot of the next spare of its class: the
+// header's size, temporary and length bytes, which a string made in the
+// block writes again.
+constexpr std::size_t kSpareNext = kLinks + 1;
+
+// A spare block of an arena size, taken off its class's list (it stays in
+// the heap's list of blocks); nullptr when none. Inline in new_block: a text
+// result is made at every call of a built-in function, and the calls cost as
+// much as the work.
+[[gnu::always_inline]] inline std::uint8_t* take_spare(std::size_t size) {
     if (!kKeepSpares || size > kSpareMax)
         return nullptr;
     const std::size_t c = size / 16 - 1;
@@ -114,14 +126,15 @@ std::uint8_t* take_spare(std::size_t size) {
     if (!head)
         return nullptr;
     std::uint8_t* block = block_at(head);
-    heap.spare[c] = bytes::get_u32(block, 0);
+    heap.spare[c] = bytes::get_u32(block, kSpareNext);
     --heap.spares[c];
     spare_count.remove(size);
     return block;
 }
 
-// Keeps the block of a freed heap string (unlinked) as a spare; false when
-// it is not kept, and the arena takes it back.
+// Keeps the block of a freed heap string (still in the heap's list) as a
+// spare; false when it is not kept, and the caller unlinks it and gives it
+// back to the arena.
 bool keep_spare(std::uint8_t* block, std::size_t size) {
     if (!kKeepSpares || !heap.created || size > kSpareMax)
         return false;
@@ -129,10 +142,11 @@ bool keep_spare(std::uint8_t* block, std::size_t size) {
     if (heap.spares[c] >= kSparesPerClass)
         return false;
     header_in(block)[0] = kKindSpare;
-    bytes::put_u32(block, 0, heap.spare[c]);
+    bytes::put_u32(block, kSpareNext, heap.spare[c]);
     heap.spare[c] = slot_at(block);
     ++heap.spares[c];
     spare_count.add(size);
+    --heap.live;
     return true;
 }
 
@@ -150,15 +164,21 @@ void raise(VMCONTEXTE* ctx, std::uint32_t id, std::uint32_t during = 0) {
 // `filled`: the caller writes the text of its whole capacity and its
 // length (set_length_field) before anything reads it, so the block is not
 // cleared first.
-std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporary, bool filled = false) {
+[[gnu::always_inline]] inline std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporary,
+                                                      bool filled = false) {
     const std::size_t size = arena_size(capacity);
-    void* block = kind == 0 ? take_spare(size) : nullptr;
-    if (block) {
+    // A spare block is in the heap's list already: its links stay.
+    if (std::uint8_t* spare = kind == 0 ? take_spare(size) : nullptr) {
         if (!filled)
-            std::memset(block, 0, size);
-    } else {
-        block = filled ? win::arena::alloc_for_overwrite(size) : win::arena::alloc(size);
+            std::memset(spare + kLinks, 0, size - kLinks);
+        std::uint8_t* b = header_in(spare);
+        b[0] = kind;
+        bytes::put_u16(b, 1, static_cast<std::uint16_t>(capacity + 4));
+        b[3] = temporary ? 1 : 0;
+        ++heap.live;
+        return b;
     }
+    void* block = filled ? win::arena::alloc_for_overwrite(size) : win::arena::alloc(size);
     if (!block)
         return nullptr;
     std::uint8_t* b = header_in(block);
@@ -234,14 +254,16 @@ bool VAL_bCreeTasChaines() {
 }
 
 void VAL_vDetruitTasChaines() {
+    // The spare blocks off their classes' lists first (their links are in
+    // them), then every block of the heap's list, the spares included.
+    for (std::size_t c = 0; c < kSpareClasses; ++c)
+        while (take_spare((c + 1) * 16)) {
+        }
     while (heap.first) {
         std::uint8_t* block = block_at(heap.first);
         heap.first = next_of(block);
         win::arena::free(block);
     }
-    for (std::size_t c = 0; c < kSpareClasses; ++c)
-        while (std::uint8_t* block = take_spare((c + 1) * 16))
-            win::arena::free(block);
     heap.live = 0;
     heap.created = false;
 }
@@ -267,9 +289,9 @@ void VAL_vChaineLibere(char* s) {
         return;
     }
     if ((b[0] & kKindGlobal) == 0) {
-        unlink(block_of(b));
         if (keep_spare(block_of(b), arena_size(VAL_nChaineCapacite(s))))
             return;
+        unlink(block_of(b));
     }
     win::arena::free(block_of(b));
 }

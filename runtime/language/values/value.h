@@ -10,6 +10,7 @@
 #include "layer/arena.h"
 #include "layer/bytes.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -99,11 +100,20 @@ struct CELLULEVM {
         bytes::put_u64(b, 8, 0);
         bytes::put_u32(b, 16, 0);
     }
-    void set_i16(std::int16_t v) { clear(); bytes::put_i16(b, 0, v); b[10] = type::I16; }
-    void set_i32(std::int32_t v) { clear(); bytes::put_i32(b, 0, v); b[10] = type::I32; }
-    void set_f64(double v) { clear(); bytes::put_f64(b, 0, v); b[10] = type::R8; }
-    void set_f32(float v) { clear(); bytes::put_f32(b, 0, v); b[10] = type::R4; }
-    void set_string(char* text) { clear(); bytes::put_u32(b, 0, win::arena::slot_of(text)); b[10] = type::DynString; }
+    // A value of at most 8 bytes and its type byte, every other byte zero:
+    // three stores, so that a later read of the type (its byte or its word)
+    // lies within one of them and takes its bytes from the store at once.
+    void set_plain(std::uint64_t value, std::uint8_t t) {
+        bytes::put_u64(b, 0, value);
+        bytes::put_u64(b, 8, std::uint64_t(t) << 16);
+        bytes::put_u32(b, 16, 0);
+    }
+    void set_i16(std::int16_t v) { set_plain(static_cast<std::uint16_t>(v), type::I16); }
+    void set_i32(std::int32_t v) { set_plain(static_cast<std::uint32_t>(v), type::I32); }
+    void set_f64(double v) { set_plain(std::bit_cast<std::uint64_t>(v), type::R8); }
+    void set_f32(float v) { set_plain(std::bit_cast<std::uint32_t>(v), type::R4); }
+    void set_string(char* text) { set_string_slot(win::arena::slot_of(text)); }
+    void set_string_slot(std::uint32_t slot) { set_plain(slot, type::DynString); }
     char* string() const { return static_cast<char*>(ptr()); }
     // A reference to the value at `slot` of type `d` (the dimensions kept
     // only for an array).

@@ -13,6 +13,7 @@
 // through a table of label addresses; other compilers get a switch.
 #include "language/vm/dispatch.h"
 
+#include "language/registry/builtin_call.h"
 #include "language/values/currency.h"
 #include "language/vm/assignment.h"
 #include "language/vm/call_frames.h"
@@ -45,7 +46,7 @@ namespace {
     X(JMP) X(JZ) X(JZ_I16) X(FOR_TEST_I16) X(FOR_TEST_I32) X(FOR_STEP_I16) X(FOR_STEP_I32) \
     X(REF) X(VAL) X(IDX_VAL) X(IDX_VAL2) X(IDX_REF) X(IDX_REF2) X(ASSIGN) X(ADD) X(SUB) X(MUL) \
     X(RES_RESERVE) X(RETVAL) X(CALLN) X(END) \
-    X(LD_STR) X(RESULT)
+    X(LD_STR) X(RESULT) X(CALLF)
 // clang-format on
 
 #if QX_THREADED_DISPATCH
@@ -718,9 +719,7 @@ step_slow:
         if (!TEXT_LOCAL(v) || sp >= end) goto slow;
         const std::uint32_t s = bytes::get_u32(v.value);
         if (s && !win::arena::inside(s)) goto slow;
-        sp->clear();
-        bytes::put_u32(sp->b, 0, s);
-        sp->b[10] = type::DynString;
+        sp->set_string_slot(s);
         ++sp;
         ip += 2;
         NEXT();
@@ -732,6 +731,17 @@ step_slow:
         if (ctx->result.base() == type::None || sp >= end) goto slow;
         *sp++ = ctx->result;
         ctx->result.clear();
+        NEXT();
+    }
+    // CALLF: the call of a built-in function, out of line; made by its
+    // direct form, it ran no code and moved only sp, and it may have taken
+    // the RESULT that follows. Through a frame, everything is read again.
+    CASE(CALLF) {
+        ctx->sp = sp;
+        const unsigned taken = VM_nAppelleFonctionEnLigne(ctx, ip - 1);
+        if (!taken) goto reload;
+        sp = ctx->sp;
+        ip += taken;
         NEXT();
     }
     // Procedure calls: the reserved result cell, the result, the call by
@@ -833,6 +843,7 @@ slow:
     ctx->ip = ip;
     ctx->sp = sp;
     g_opcodes[ip[-1]](ctx);
+reload:
     ip = ctx->ip;
     sp = ctx->sp;
     code = ctx->code_base;

@@ -496,6 +496,40 @@ TEST_F(DirectForms, ArgumentsTooLongForTheScratchTakeTheFrame) {
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
 }
 
+TEST_F(DirectForms, AResultTakenAtOnceLaterOrNotAtAll) {
+    // The direct form puts its result on the stack when RESULT follows the
+    // call, into the context's cell otherwise (RESULT later, NORESULT);
+    // every way gives what the frame gives on the first turn, a call the
+    // handler raises for still raises, and no string is left.
+    const struct Case {
+        std::string pushes;
+        std::uint16_t code;
+        std::string after; // between the call and the return
+        bool takes;
+        std::string expected;
+    } cases[] = {
+        {" PUSHSTR \"quelques \\xE9crits\"", kMajuscule, " RESULT\n", true, "str QUELQUES ECRITS"},
+        {" PUSHSTR \"quelques \\xE9crits\"", kMajuscule, " PUSHI32 7\n DROP\n RESULT\n", false, "str QUELQUES ECRITS"},
+        {" PUSHSTR \"quelques\"", kMajuscule, " NORESULT\n PUSHSTR \"x\"\n", false, "str x"},
+        {" PUSHSTR \"abc\"", kTaille, " RESULT\n", true, "i16 3"},
+        {" PUSHSTR \"abc\"", kTaille, " PUSHI32 7\n DROP\n RESULT\n", false, "i16 3"},
+        {" PUSHI16 256", kCaract, " RESULT\n", true, "error 223"},
+        {" PUSHI16 256", kCaract, " PUSHI32 7\n DROP\n RESULT\n", false, "error 223"},
+        {" PUSHI16 65", kCaract, " NORESULT\n PUSHSTR \"y\"\n", false, "str y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pushes + " " + std::to_string(c.code) + " " + c.after);
+        store.clear();
+        store.add(".proc P\n" + c.pushes + "\n CALLF " + std::to_string(c.code >> 8) + ":" +
+                  std::to_string(c.code & 0xFF) + ", 1\n" + c.after + " RETVAL\n END\n.end\n");
+        for (int turn = 0; turn < 3; ++turn)
+            EXPECT_EQ(shown(run("P")), c.expected) << "turn " << turn;
+        EXPECT_TRUE(site("P").choice.direct);
+        EXPECT_EQ(site("P").takes_result, c.takes);
+    }
+    EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
+}
+
 TEST_F(DirectForms, AChoiceNoLongerCurrentIsMadeAgain) {
     store.add(".proc P\n PUSHSTR \"abc\"\n" + call(kTaille) + " RETVAL\n END\n.end\n");
     const auto length = [this] {

@@ -255,6 +255,43 @@ TEST_F(DynString, FreedBlocksServeTheNextStringsOfTheirSize) {
     EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start);
 }
 
+// A kept block stays among the heap's blocks: a string beside kept ones
+// that grows and moves, a kept block taken again between them, and shut-down
+// still give every block back exactly once.
+TEST(StringHeap, KeptBlocksAmongTheLiveOnes) {
+    const win::arena::Stats start = win::arena::stats();
+    VAL_bCreeTasChaines();
+    std::vector<char*> made;
+    for (int i = 0; i < 6; ++i)
+        made.push_back(VAL_pChaineAlloue(nullptr, "abcdefgh", 8, false));
+    // Every other one kept: the live ones' neighbours in the list are kept
+    // blocks.
+    for (int i = 0; i < 6; i += 2)
+        VAL_vChaineLibere(made[i]);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), 3u);
+    std::uint8_t var[4] = {};
+    VAL_vChaineVersSlot(var, made[3]);
+    VAL_vChaineAffecteTexte(nullptr, var, std::string(3000, 'g').c_str(), 3000);
+    char* grown = VAL_pChaineDeSlot(var);
+    EXPECT_EQ(std::string(grown, VAL_nChaineLongueur(grown)), std::string(3000, 'g'));
+    char* again = VAL_pChaineAlloue(nullptr, "12345678", 8, true);
+#ifndef QX_ARENA_CHECKED
+    EXPECT_TRUE(again == made[0] || again == made[2] || again == made[4]) << "a kept block";
+#endif
+    EXPECT_EQ(std::string(again, VAL_nChaineLongueur(again)), "12345678");
+    EXPECT_TRUE(VAL_bChaineTemporaire(again));
+    EXPECT_EQ(VAL_nNbChainesVivantes(), 4u);
+    VAL_vChaineLibere(made[1]);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), 3u);
+    // Left alive: the grown string, made[5] and `again`.
+    VAL_vDetruitTasChaines();
+    const win::arena::Stats end = win::arena::stats();
+    EXPECT_EQ(end.live_blocks, start.live_blocks);
+    EXPECT_EQ(end.live_bytes, start.live_bytes);
+    EXPECT_EQ(end.aside_blocks, start.aside_blocks);
+    EXPECT_EQ(VAL_nNbChainesVivantes(), 0u);
+}
+
 // A string freed twice ends the process, a kept block or not.
 TEST(StringHeap, FreeingAStringTwiceIsFatal) {
 #ifdef QX_ARENA_CHECKED

@@ -20,10 +20,10 @@ namespace qx::frames {
 
 constexpr std::size_t kFrameCost = 48;
 
-// Changes with the set of procedures a name can find; what
-// VM_pProcedureAppelee kept under another value is forgotten. Read by the
-// library's own code only (no look-up through the global offset table).
-[[gnu::visibility("hidden")]] extern std::uint64_t procedures_generation;
+// Gives every live context a new call key (VMCONTEXTE::call_key): the set
+// of procedures a name can find may have changed, and what
+// VM_pProcedureAppelee kept under the old keys is forgotten.
+void renew_call_keys();
 
 // A text argument by value becomes its parameter's own string: a
 // temporary is taken over, any other copied.
@@ -81,9 +81,10 @@ inline ResolvedCall* kept_call(VMCONTEXTE* ctx, std::size_t local) {
     return &running->resolved_calls[local];
 }
 
+// The procedures a name finds depend on the context and its current
+// object: the context's key changes with the set of procedures too.
 inline bool still_current(const ResolvedCall& kept, const VMCONTEXTE* ctx) {
-    return kept.generation == procedures_generation && kept.context == ctx->serial &&
-           kept.object == ctx->current_object;
+    return kept.key == ctx->call_key && kept.object == ctx->current_object;
 }
 
 // A new copy of a block's records, as compiled, counted among its copies.
@@ -279,8 +280,11 @@ inline bool call_kept(VMCONTEXTE* ctx, const ResolvedCall& kept, int argument_co
         (!reserves && depth < std::size_t(argument_count) * sizeof(CELLULEVM)) ||
         !ctx->fits_below_guards(sizeof(Frame), cost, sp) || DBG_bSurveille())
         return false;
+    // Every record of a block called directly is a parameter or a name
+    // resolved on use: with an argument it has records.
     LocalsDesc locals;
-    if (const std::uint16_t count = block->record_count) {
+    if (argument_count > 0 || block->record_count) {
+        const std::uint16_t count = block->record_count;
         // The block's spare copy (a new one when none is left), made as
         // compiled again (a name unbound), then each parameter bound to its
         // argument. A text by value would become the parameter's own copy:

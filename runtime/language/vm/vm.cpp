@@ -5,6 +5,7 @@
 #include "language/classes/class_layer.h"
 #include "language/pending.h"
 #include "language/registry/call_frame.h"
+#include "language/vm/call_frames.h"
 #include "language/values/conversions.h"
 #include "language/values/dynamic_array.h"
 #include "language/values/dynstring.h"
@@ -74,10 +75,16 @@ private:
 // ---- Context ---------------------------------------------------------------
 
 namespace {
-std::uint64_t context_serials = 0;
+std::uint64_t call_keys = 0;
 }
 
-VMCONTEXTE::VMCONTEXTE() : FrameState{}, serial(++context_serials) { result.clear(); }
+VMCONTEXTE::VMCONTEXTE() : FrameState{}, call_key(++call_keys) { result.clear(); }
+
+void frames::renew_call_keys() {
+    if (vm.ring)
+        for (CMaillon* m = vm.ring->next(); m != vm.ring; m = m->next())
+            static_cast<VMCONTEXTE*>(m)->call_key = ++call_keys;
+}
 
 VMCONTEXTE::~VMCONTEXTE() {
     // The Automation client whose call this context ran gets its result.

@@ -184,7 +184,11 @@ public:
     ~VMCONTEXTE() override;
 
     std::uint32_t references = 1;
-    const std::uint64_t serial; // unique among the contexts of the process
+    // The key under which the context's call sites keep the procedures they
+    // found (ResolvedCall): unique among the contexts of the process and
+    // over time, and renewed in every context whenever the procedures a
+    // name finds may change (frames::renew_call_keys).
+    std::uint64_t call_key;
     std::uint8_t first_guard = 0xAA;
     CELLULEVM* sp = nullptr;
     bool unwind_after_exit = false;  // an error left an exit block: unwind once its frame returned

@@ -15,8 +15,6 @@
 
 namespace qx {
 
-std::uint64_t frames::procedures_generation = 1;
-
 void frames::take_text_argument(VMCONTEXTE* ctx, VARIABLEVM& v, CELLULEVM& cell) {
     char* s = cell.string();
     if (VAL_bChaineTemporaire(s)) {
@@ -102,7 +100,7 @@ ProcedureFinder VM_vSetChercheurProcedure(ProcedureFinder f) {
     return previous;
 }
 
-void VM_vProceduresChangees() { ++procedures_generation; }
+void VM_vProceduresChangees() { renew_call_keys(); }
 
 namespace {
 
@@ -120,7 +118,7 @@ CodeBlock* VM_pProcedureAppelee(VMCONTEXTE* ctx, std::size_t local) {
     CodeBlock* found = finder ? finder(ctx, name) : nullptr;
     // The finder may have loaded or destroyed blocks: keep only what is current.
     if (found)
-        *kept = {procedures_generation, ctx->serial, ctx->current_object, found};
+        *kept = {ctx->call_key, ctx->current_object, found};
     return found;
 }
 
@@ -170,6 +168,7 @@ void VM_vPublieVariable(VMCONTEXTE* ctx, const VARIABLEVM& record) {
         return;
     }
     ctx->publics.push_back(record);
+    ++ctx->public_count;
 }
 
 VARIABLEVM* VM_pChercheVariablePublique(VMCONTEXTE* ctx, const char* name) {
@@ -307,7 +306,7 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
         VM_vBoucle(ctx, true);
         ctx->exit_running = saved_running;
     }
-    leave_frame(ctx, block);
+    leave_frame(ctx, block, ctx->sp);
 }
 
 

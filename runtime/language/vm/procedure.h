@@ -44,9 +44,8 @@ struct CodeBlock;
 // A procedure that a CALLN of a block found by name, kept while the set of
 // procedures stays the same (VM_pProcedureAppelee in vm.h).
 struct ResolvedCall {
-    std::uint64_t generation = 0; // 0: nothing kept
-    std::uint64_t context = 0;    // serial of the calling context
-    std::uint32_t object = 0;     // its current object
+    std::uint64_t key = 0;    // the calling context's call key; 0: nothing kept
+    std::uint32_t object = 0; // its current object
     CodeBlock* block = nullptr;
 };
 

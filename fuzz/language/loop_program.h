@@ -13,6 +13,9 @@
 // procedure answers the sum of everything it holds.
 #pragma once
 
+#include "choices.h"
+#include "listing_writer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,21 +28,10 @@ namespace loop_program {
 constexpr char kMagic[] = "LOOP";
 constexpr std::size_t kMagicSize = sizeof kMagic - 1;
 
-// The input's bytes read one at a time; past the end every choice is 0.
-class Choices {
-public:
-    Choices(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    unsigned pick(unsigned count) { return at_ < size_ ? data_[at_++] % count : 0; }
-    bool left() const { return at_ < size_; }
-    template <typename T, std::size_t N> const T& from(const T (&table)[N]) { return table[pick(N)]; }
+using fuzz_listing::Choices;
 
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
-enum class Kind { I32, I16, R8, Cur, Str, Other };
+using fuzz_listing::Kind;
+using fuzz_listing::type_name;
 
 struct Local {
     std::string name;
@@ -63,7 +55,7 @@ constexpr int kHelperStatements = 8; // statements of the helper
 constexpr int kBlockStatements = 10; // statements of one loop or branch body
 constexpr int kArraySizes[] = {8, 4, 4}; // elements of the frames' arrays, in order
 
-class Generator {
+class Generator : fuzz_listing::ListingWriter {
 public:
     explicit Generator(Choices& in) : in_(in) {}
 
@@ -103,11 +95,9 @@ public:
 
 private:
     Choices& in_;
-    std::string out_;
     long cost_ = 0;
     long helper_cost_ = 1;
     int statements_ = 0;
-    int labels_ = 0;
 
     static Frame helper_frame(bool direct) {
         Frame f;
@@ -134,17 +124,6 @@ private:
         return f;
     }
 
-    static const char* type_name(Kind k) {
-        switch (k) {
-        case Kind::I32: return "i32";
-        case Kind::I16: return "i16";
-        case Kind::R8: return "r8";
-        case Kind::Cur: return "cur";
-        case Kind::Str: return "str";
-        case Kind::Other: break;
-        }
-        return "i32";
-    }
 
     // The .local lines of the frame's own storage (parameters excluded).
     static std::string storage_locals(const Frame& f) {
@@ -164,7 +143,6 @@ private:
         return s;
     }
 
-    void emit(const std::string& line) { out_ += " " + line + "\n"; }
 
     // The main procedure's result: every number, the texts' lengths and
     // every element added up, so that a run that leaves any of them
@@ -178,7 +156,6 @@ private:
                 s += " REF " + f.arrays[i].name + "\n PUSHI16 " + std::to_string(k) + "\n IDX.VAL\n ADD\n";
         return s;
     }
-    std::string label() { return "Q" + std::to_string(labels_++); }
 
     // A writable local of the kind, or of any kind now and then (the typed
     // forms then take their general handlers); empty when there is none.
@@ -392,16 +369,9 @@ private:
             emit(in_.from(rel));
             emit("JZ " + skip);
         }
-        body(f, level, weight);
-        if (in_.pick(2)) {
-            const std::string over = label();
-            emit("JMP " + over);
-            out_ += skip + ":\n";
-            body(f, level, weight);
-            out_ += over + ":\n";
-        } else {
-            out_ += skip + ":\n";
-        }
+        branches(
+            skip, [&] { body(f, level, weight); }, [&] { return in_.pick(2) != 0; },
+            [&] { body(f, level, weight); });
     }
 
     // FOR K = s TO l STEP t with a typed or a general test and step; the

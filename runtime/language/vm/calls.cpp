@@ -168,6 +168,7 @@ void VM_vPublieVariable(VMCONTEXTE* ctx, const VARIABLEVM& record) {
         return;
     }
     ctx->publics.push_back(record);
+    ++ctx->public_count;
 }
 
 VARIABLEVM* VM_pChercheVariablePublique(VMCONTEXTE* ctx, const char* name) {
@@ -305,7 +306,7 @@ void VM_vRetour(VMCONTEXTE* ctx, bool check_result) {
         VM_vBoucle(ctx, true);
         ctx->exit_running = saved_running;
     }
-    leave_frame(ctx, block);
+    leave_frame(ctx, block, ctx->sp);
 }
 
 

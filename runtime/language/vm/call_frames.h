@@ -296,10 +296,13 @@ inline bool call_kept(VMCONTEXTE* ctx, const ResolvedCall& kept, int argument_co
         // the general path, the copy given back to the block.
         VARIABLEVM* const records =
             block->spare_count ? block->spare_copies[--block->spare_count] : new_copy(block);
-        const VARIABLEVM* const from = block->locals.data();
-        // Most blocks called directly have one or two records: no loop.
+        // The combined call's records are made with its parameter bound to
+        // a 32-bit integer already, but for the value.
+        const VARIABLEVM* const from = reserves ? block->reserved_records.data() : block->locals.data();
+        // Most blocks called directly have one or two records (a parameter
+        // and the procedure they name): no loop.
         rebind_as_compiled(records[0], from[0]);
-        if (count > 1)
+        if (count > 1) [[likely]]
             rebind_as_compiled(records[1], from[1]);
         if (count > 2) [[unlikely]]
             for (std::uint16_t i = 2; i < count; ++i)
@@ -309,10 +312,8 @@ inline bool call_kept(VMCONTEXTE* ctx, const ResolvedCall& kept, int argument_co
         int a = 0;
         if (reserves) {
             // The integer's cell bound as bind_argument would bind it.
-            VARIABLEVM& v = records[parameter[0]];
-            v.value = args[0].value();
-            v.desc = TypeDescriptor{};
-            v.desc.type = type::I32;
+            void* const value = args[0].value();
+            std::memcpy(reinterpret_cast<std::uint8_t*>(records) + block->reserved_value_at, &value, sizeof value);
             a = 1;
         }
         for (; a < argument_count; ++a) {

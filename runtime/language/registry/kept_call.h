@@ -45,6 +45,7 @@ struct KeptSyntax {
     std::uint64_t generation = 0; // the registry's generation when chosen; 0: nothing kept
     LIBRAIRIE* slot = nullptr;    // the library's slot then
     const ENTREENOMS* record = nullptr;
+    const void* records = nullptr; // the slot's records then, the record among them
     std::uint8_t syntax = 0;
     // What the matching of the syntaxes tried before it left in the frame's
     // failed-argument field.

@@ -657,6 +657,7 @@ win::BOOL QRINTERF_bChoixSyntaxe(std::uint16_t code, CADREAPPEL* f, KeptSyntax* 
     choice->generation = QRINTERF_nGeneration();
     choice->slot = slot;
     choice->record = record;
+    choice->records = slot->functions.records;
     choice->syntax = static_cast<std::uint8_t>(taken);
     return win::TRUE;
 }

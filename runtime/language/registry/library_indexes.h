@@ -50,7 +50,7 @@ inline LIBRAIRIE* registry_kept_slot(std::uint16_t code, const KeptSyntax& choic
     LIBRAIRIE* s = choice.slot;
     // n - 1 past the count: n of 0 too.
     if (!(s->flags & slotflag::Initialised) || !s->module || n - 1u >= s->functions.count ||
-        static_cast<const ENTREENOMS*>(s->functions.records) + (n - 1) != choice.record)
+        s->functions.records != choice.records)
         return nullptr;
     return s;
 }

@@ -164,20 +164,10 @@ void raise(VMCONTEXTE* ctx, std::uint32_t id, std::uint32_t during = 0) {
 // `filled`: the caller writes the text of its whole capacity and its
 // length (set_length_field) before anything reads it, so the block is not
 // cleared first.
-[[gnu::always_inline]] inline std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporary,
-                                                      bool filled = false) {
+// new_block's block from the arena, out of line: the spare block's path
+// then needs no saved registers.
+[[gnu::noinline]] std::uint8_t* arena_block(std::uint32_t capacity, std::uint8_t kind, bool temporary, bool filled) {
     const std::size_t size = arena_size(capacity);
-    // A spare block is in the heap's list already: its links stay.
-    if (std::uint8_t* spare = kind == 0 ? take_spare(size) : nullptr) {
-        if (!filled)
-            std::memset(spare + kLinks, 0, size - kLinks);
-        std::uint8_t* b = header_in(spare);
-        b[0] = kind;
-        bytes::put_u16(b, 1, static_cast<std::uint16_t>(capacity + 4));
-        b[3] = temporary ? 1 : 0;
-        ++heap.live;
-        return b;
-    }
     void* block = filled ? win::arena::alloc_for_overwrite(size) : win::arena::alloc(size);
     if (!block)
         return nullptr;
@@ -188,6 +178,22 @@ void raise(VMCONTEXTE* ctx, std::uint32_t id, std::uint32_t during = 0) {
     if (kind == 0)
         link(block_of(b));
     return b;
+}
+
+[[gnu::always_inline]] inline std::uint8_t* new_block(std::uint32_t capacity, std::uint8_t kind, bool temporary,
+                                                      bool filled = false) {
+    // A spare block is in the heap's list already: its links stay.
+    if (std::uint8_t* spare = kind == 0 ? take_spare(arena_size(capacity)) : nullptr) {
+        if (!filled)
+            std::memset(spare + kLinks, 0, arena_size(capacity) - kLinks);
+        std::uint8_t* b = header_in(spare);
+        b[0] = kind;
+        bytes::put_u16(b, 1, static_cast<std::uint16_t>(capacity + 4));
+        b[3] = temporary ? 1 : 0;
+        ++heap.live;
+        return b;
+    }
+    return arena_block(capacity, kind, temporary, filled);
 }
 
 // Resizes the block of s to a capacity, keeping the text; nullptr on failure

@@ -9,6 +9,7 @@
 #include "language/vm/vm.h"
 #include "links/debugger.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -156,11 +157,12 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
 // caller bound them already; `reserves`: the call reserved the cell of
 // its result itself, just below the arguments: the frame keeps the
 // caller's result target and floor as a result target's entry would, and
-// costs what both entries would.
+// costs what both entries would; its one argument is then an integer.
 [[gnu::always_inline]] inline void enter_frame(VMCONTEXTE* ctx, CodeBlock* block, int frame_mode, int argument_count,
                                                std::uint32_t object, const std::uint8_t* return_ip, CELLULEVM* sp,
                                                bool fitted = false, const LocalsDesc& locals = {},
                                                bool reserves = false) {
+    assert(!reserves || argument_count == 1);
     const std::size_t cost = reserves ? kFrameCost + VMCONTEXTE::kTargetCost : kFrameCost;
     void* at = fitted ? ctx->cs_push_fitted(CallEntry::Frame, sizeof(Frame), cost)
                       : ctx->cs_push_in_place(CallEntry::Frame, sizeof(Frame), cost);
@@ -170,68 +172,86 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     auto* f = static_cast<Frame*>(at);
     copy_frame_state(*f, *ctx);
     f->ip = return_ip;
-    f->sp = sp;
-    f->argument_count = static_cast<std::int16_t>(argument_count);
-    f->public_count = static_cast<std::uint16_t>(ctx->publics.size());
+    CELLULEVM* const arguments = sp - argument_count;
+    f->level = arguments;
+    f->floor = ctx->floor();
     f->target_kept = reserves;
     if (reserves) {
-        CELLULEVM* const reserved = sp - argument_count - 1;
         f->saved_target = ctx->result_target;
-        f->saved_floor = ctx->floor();
-        f->floor = reserved + 1;
-        ctx->result_target = reserved;
-    } else {
-        f->floor = ctx->floor();
+        ctx->result_target = arguments - 1;
     }
     ctx->set_floor(sp);
     ctx->ip = block->run_code();
     ctx->code_base = ctx->ip;
-    ctx->name_base = block->names;
     ctx->locals = locals;
     ctx->procedure = block;
-    ctx->frame_link = ctx->cs_used;
-    ctx->exit_running = 0;
-    ctx->current_object = object;
-    ctx->handler = 0;
-    ctx->exit_block = 0;
-    ctx->frame_mode = static_cast<std::int16_t>(frame_mode);
-    ctx->reserve_marked = false;
-    ctx->plain = frame_mode == 0;
+    ctx->frame_link = static_cast<std::uint32_t>(ctx->cs_used);
+    // The callee's own members, from exit_running to plain, made in one
+    // block and written by one 16-byte move (for a direct call, a constant).
+    FrameState fresh{};
+    fresh.current_object = object;
+    fresh.frame_mode = static_cast<std::int16_t>(frame_mode);
+    fresh.plain = frame_mode == 0;
+    constexpr std::size_t kFreshAt = offsetof(FrameState, exit_running);
+    static_assert(offsetof(FrameState, unused) + sizeof fresh.unused - kFreshAt == 16);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(static_cast<FrameState*>(ctx)) + kFreshAt,
+                reinterpret_cast<const std::uint8_t*>(&fresh) + kFreshAt, 16);
 }
 
 // The frame's end after its exit block: the caller's state back, what the
-// activation held freed. `on_top`: the call stack is back at the running
-// frame's link, so that its entry is the one on top.
-[[gnu::always_inline]] inline void leave_frame(VMCONTEXTE* ctx, CodeBlock* block, bool on_top = false) {
-    const bool unwind = ctx->unwind_after_exit;
-    ctx->unwind_after_exit = false;
+// activation held freed, `top` the stack's top. `direct`: the running
+// frame is plain (FrameState::plain), so that no unwinding waits for its
+// return (the unwinding that sets unwind_after_exit clears the plain byte
+// of the frame it waits for), and the call stack is back at its link, so
+// that its entry is the one on top.
+// `kept`: whether the frame kept the caller's result target
+// (Frame::target_kept) when the caller knows it, so that each of the
+// caller's copies of the return is made for one kind of frame.
+enum class TargetKept { Unknown, No, Yes };
+[[gnu::always_inline]] inline void leave_frame(VMCONTEXTE* ctx, CodeBlock* block, CELLULEVM* top,
+                                               bool direct = false, TargetKept kept = TargetKept::Unknown) {
+    const bool unwind = !direct && ctx->unwind_after_exit;
+    if (!direct)
+        ctx->unwind_after_exit = false;
     // Read in place: nothing pushes until the frame's members are back.
-    const Frame& f = *static_cast<const Frame*>(
-        on_top ? ctx->cs_pop_known_in_place(sizeof(Frame), kFrameCost)
-               : ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), kFrameCost));
-    const bool target_kept = f.target_kept;
-    if (target_kept)
-        ctx->cs_cost -= VMCONTEXTE::kTargetCost;
+    const Frame& f = *static_cast<const Frame*>(direct ? ctx->cs_pop_known_in_place(sizeof(Frame), 0)
+                                                       : ctx->cs_pop_in_place(CallEntry::Frame, sizeof(Frame), 0));
+    const bool target_kept = kept == TargetKept::Unknown ? f.target_kept : kept == TargetKept::Yes;
+    ctx->cs_cost -= kFrameCost + (target_kept ? VMCONTEXTE::kTargetCost : 0);
     // The frame's cells and its arguments go first, while the locals' strings
     // that cells may show are still there: what an error left on the stack
-    // (temporaries of an expression it interrupted) is freed with them.
-    ctx->set_floor(f.floor);
-    ctx->drop_to(f.sp - f.argument_count);
+    // (temporaries of an expression it interrupted) is freed with them. A
+    // frame that kept the caller's result target puts the caller's floor
+    // back with it.
+    CELLULEVM* const level = f.level;
+    if (target_kept) {
+        // Its one argument is the integer that the call made: only the
+        // cells above it may hold a temporary.
+        ctx->free_cells(top, level + 1);
+        ctx->sp = level;
+    } else {
+        ctx->set_floor(f.floor);
+        ctx->sp = top;
+        ctx->drop_to(level);
+    }
     // A block called directly has no local of its own: only a parameter
     // that took its string owns one.
-    if (ctx->locals.frees_strings)
-        free_local_strings(ctx->locals);
-    if (ctx->reserve_marked)
-        MEM_pLibereJusquMarque(ctx->reserve);
+    if (ctx->locals.owns_more()) [[unlikely]] {
+        if (ctx->locals.frees_strings)
+            free_local_strings(ctx->locals);
+        if (ctx->locals.reserve_marked)
+            MEM_pLibereJusquMarque(ctx->reserve);
+    }
     give_back_records(block, ctx->locals);
     if (ctx->handler && ctx->handler_depth)
         --ctx->handler_depth;
 
-    copy_frame_state(*ctx, f);
-    if (ctx->publics.size() > f.public_count)
+    if (ctx->public_count > f.public_count)
         ctx->publics.resize(f.public_count);
-    if (target_kept) {
-        ctx->set_floor(f.saved_floor);
+    copy_frame_state(*ctx, f);
+    // Read again rather than kept in a register across the calls above.
+    if (kept == TargetKept::Unknown ? f.target_kept : kept == TargetKept::Yes) {
+        ctx->set_floor(f.floor);
         ctx->result_target = f.saved_target;
     } else {
         ctx->result_target = ctx->pop_result_target();
@@ -276,10 +296,13 @@ inline bool call_kept(VMCONTEXTE* ctx, const ResolvedCall& kept, int argument_co
         // the general path, the copy given back to the block.
         VARIABLEVM* const records =
             block->spare_count ? block->spare_copies[--block->spare_count] : new_copy(block);
-        const VARIABLEVM* const from = block->locals.data();
-        // Most blocks called directly have one or two records: no loop.
+        // The combined call's records are made with its parameter bound to
+        // a 32-bit integer already, but for the value.
+        const VARIABLEVM* const from = reserves ? block->reserved_records.data() : block->locals.data();
+        // Most blocks called directly have one or two records (a parameter
+        // and the procedure they name): no loop.
         rebind_as_compiled(records[0], from[0]);
-        if (count > 1)
+        if (count > 1) [[likely]]
             rebind_as_compiled(records[1], from[1]);
         if (count > 2) [[unlikely]]
             for (std::uint16_t i = 2; i < count; ++i)
@@ -289,10 +312,8 @@ inline bool call_kept(VMCONTEXTE* ctx, const ResolvedCall& kept, int argument_co
         int a = 0;
         if (reserves) {
             // The integer's cell bound as bind_argument would bind it.
-            VARIABLEVM& v = records[parameter[0]];
-            v.value = args[0].value();
-            v.desc = TypeDescriptor{};
-            v.desc.type = type::I32;
+            void* const value = args[0].value();
+            std::memcpy(reinterpret_cast<std::uint8_t*>(records) + block->reserved_value_at, &value, sizeof value);
             a = 1;
         }
         for (; a < argument_count; ++a) {
@@ -341,10 +362,18 @@ inline bool result_missing(const VMCONTEXTE* ctx) {
 inline bool direct_return(VMCONTEXTE* ctx, CELLULEVM* sp) {
     CodeBlock* block = ctx->procedure;
     // An entry left above the frame is refused by its pop.
-    if (!ctx->plain || ctx->cs_used != ctx->frame_link || !block || DBG_bSurveille())
+    if (!ctx->plain || static_cast<std::uint32_t>(ctx->cs_used) != ctx->frame_link || DBG_bSurveille())
         return false;
-    ctx->sp = sp;
-    leave_frame(ctx, block, true);
+    // A plain frame runs a procedure (VMCONTEXTE::forget_procedure).
+    assert(block);
+    if (!block)
+        __builtin_unreachable();
+    // The frame's entry is the one on top: one copy of the return for each
+    // kind of frame.
+    if (static_cast<const Frame*>(ctx->cs_top_in_place(sizeof(Frame)))->target_kept)
+        leave_frame(ctx, block, sp, true, TargetKept::Yes);
+    else
+        leave_frame(ctx, block, sp, true, TargetKept::No);
     return true;
 }
 

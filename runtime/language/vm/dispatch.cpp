@@ -695,7 +695,7 @@ step_slow:
     FUSED_CASE(STR_APPEND_K) {
         const VARIABLEVM& v = LOCAL_AT(0);
         if (!TEXT_LOCAL(v) || end - sp < 2) goto slow;
-        const std::uint8_t* k = ctx->name_base + bytes::get_u16(ip + 3);
+        const std::uint8_t* k = ctx->names() + bytes::get_u16(ip + 3);
         OUT_OF_LINE(done, VAL_bChaineAjouteEnPlace(v.value, reinterpret_cast<const char*>(k + 2), bytes::get_u16(k)));
         if (!done) goto slow;
         ip += 9;
@@ -795,12 +795,14 @@ step_slow:
     // RETVAL of a number into a target that holds no text.
     CASE(RETVAL) {
         CELLULEVM* t = ctx->result_target;
-        if (DEPTH < 1 || !t) goto slow;
+        if (sp <= base || !t) goto slow;
         const std::uint16_t w = sp[-1].type_word();
         if (w < type::U8 || w > type::Currency || t->type_word() == type::DynString) goto slow;
         --sp;
-        t->clear();
-        std::memcpy(t->b, sp->b, 10 + 4);
+        // The value, its type word and length, the rest cleared (16 bytes
+        // copied, then the two past the length cleared with the rest).
+        std::memcpy(t->b, sp->b, 16);
+        std::memset(t->b + 10 + 4, 0, kCellSize - 10 - 4);
         // The END that follows nearly every RETVAL is taken at once, as
         // its dispatch would, its result given.
         if (*ip == op_byte(Op::END)) {

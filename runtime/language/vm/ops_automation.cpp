@@ -22,7 +22,7 @@ constexpr std::size_t kNameCost = 4;
 
 // The name of an Automation member: a zero-terminated name of the block.
 const char* name_operand(VMCONTEXTE* c) {
-    return reinterpret_cast<const char*>(c->name_base + u16_operand(c));
+    return reinterpret_cast<const char*>(c->names() + u16_operand(c));
 }
 
 void push_name(VMCONTEXTE* c, const char* name) { c->cs_push(CallEntry::AutomationName, &name, sizeof name, kNameCost); }

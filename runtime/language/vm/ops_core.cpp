@@ -287,7 +287,7 @@ void op_pushr8(VMCONTEXTE* c) {
 }
 
 void op_pushstr(VMCONTEXTE* c) {
-    const std::uint8_t* p = c->name_base + u16_operand(c);
+    const std::uint8_t* p = c->names() + u16_operand(c);
     const std::uint16_t n = bytes::get_u16(p);
     char* s = VAL_pChaineAlloue(c, reinterpret_cast<const char*>(p + 2), n, true);
     c->push()->set_string(s);

@@ -150,7 +150,7 @@ void VMCONTEXTE::release_frames() {
                 end(f.procedure, f.locals);
         }
     }
-    procedure = nullptr;
+    forget_procedure();
 }
 
 namespace {
@@ -217,6 +217,8 @@ bool VMCONTEXTE::allocate_stacks(std::uint16_t value_cells, std::uint16_t call_u
     static_assert(kBytesPerUnit >= std::max({per_unit(sizeof(Frame), 48), per_unit(sizeof(SavedTarget), 4),
                                              per_unit(sizeof(std::uint16_t), 2)}));
     cs_capacity_ = (2 * std::size_t(call_units) + 108) * kBytesPerUnit;
+    // A frame link (FrameState::frame_link) holds any use of the stack.
+    static_assert((2 * std::size_t(UINT16_MAX) + 108) * kBytesPerUnit <= UINT32_MAX);
     cs_base = static_cast<std::uint8_t*>(win::arena::alloc(cs_capacity_));
     if (!vs_base || !cs_base)
         return false;
@@ -437,13 +439,13 @@ namespace {
 // Step 6 of a run entry: what the state says once the loop is left.
 VMCONTEXTE* after_run(VMCONTEXTE* ctx, bool nested) {
     if (nested && ctx->state == state::Running) {
-        ctx->procedure = nullptr;
+        ctx->forget_procedure();
         return VM_bRelacheContexte(ctx) ? nullptr : ctx;
     }
     if (ctx->state == state::EndAtOnce)
         return VM_pTermineContexte(ctx);
     if (ctx->state == state::Finished) {
-        ctx->procedure = nullptr;
+        ctx->forget_procedure();
         return VM_bRelacheContexte(ctx) ? nullptr : ctx;
     }
     return ctx;
@@ -468,7 +470,7 @@ VMCONTEXTE* VM_pExecuteContexte(VMCONTEXTE* ctx, std::uint32_t object) {
             // The frame under the procedure is the native entry's: no
             // procedure runs there, so that nothing returns twice.
             CodeBlock* block = ctx->procedure;
-            ctx->procedure = nullptr;
+            ctx->forget_procedure();
             VM_vAppel(ctx, block, nullptr, ctx->frame_mode, ctx->argument_count, object);
             // A method runs only on a live object. Only a dynamic object can
             // be known alive here (the class layer's registry): the storage of
@@ -534,7 +536,7 @@ VMCONTEXTE* VM_pTermineContexte(VMCONTEXTE* ctx) {
     }
     if (first)
         vm.first_procedure = nullptr;
-    ctx->procedure = nullptr;
+    ctx->forget_procedure();
     return VM_bRelacheContexte(ctx) ? nullptr : ctx;
 }
 

@@ -101,7 +101,19 @@ struct LocalsDesc {
     // took a string of its own (frames::own_string). A block called
     // directly has neither otherwise.
     bool frees_strings = false;
+    // The activation has a mark in the reserve: it is set when the
+    // activation first takes storage there, and its return frees back to it.
+    // Beside frees_strings, so that the return tests both at once.
+    bool reserve_marked = false;
+    // Whether the activation's end has strings to free or a mark to free
+    // to: both bytes read as one.
+    bool owns_more() const {
+        std::uint16_t both;
+        std::memcpy(&both, reinterpret_cast<const std::uint8_t*>(this) + offsetof(LocalsDesc, frees_strings), 2);
+        return both != 0;
+    }
 };
+static_assert(offsetof(LocalsDesc, reserve_marked) == offsetof(LocalsDesc, frees_strings) + 1);
 
 // Entries of the call stack; each push carries its kind so that a pop of the
 // wrong kind is refused instead of misreading the stack.
@@ -114,44 +126,51 @@ struct FrameState {
     // the context value-initialises its own (all zero).
     const std::uint8_t* ip;
     const std::uint8_t* code_base;
-    const std::uint8_t* name_base;
     LocalsDesc locals;
+    // The running procedure; its name area (CodeBlock::names) is the one
+    // the running code's operands name.
     CodeBlock* procedure;
-    std::size_t frame_link;   // bytes of the call stack in use at the running frame's end
-    std::size_t exit_running; // frame link of the frame whose exit block runs, 0 when none
+    // Bytes of the call stack in use at the running frame's end (the stack
+    // holds far fewer than 2^32: VMCONTEXTE::allocate_stacks).
+    std::uint32_t frame_link;
+    std::uint32_t exit_running; // frame link of the frame whose exit block runs, 0 when none
     std::uint32_t current_object;
     std::uint16_t handler;
     std::uint16_t exit_block;
     std::int16_t frame_mode;
-    // The running activation has a mark in the reserve: it is set when the
-    // activation first takes storage there, and its return frees back to it.
-    bool reserve_marked;
     // The frame returns by the direct return (frames::direct_return): it was
     // entered with mode 0 and since then no exit block was set, its exit
     // block has not started and no unwinding waits for its return. Set where
     // the frame is entered, cleared by whatever makes one of those untrue,
-    // so that the return tests one byte. False in a context's own state.
+    // so that the return tests one byte. False in a context's own state and
+    // whenever no procedure runs (VMCONTEXTE::forget_procedure).
     bool plain;
+    // The members from exit_running to here are those a call gives the
+    // callee afresh: 16 bytes side by side, written by one wide move.
+    std::uint8_t unused;
+    // How many publics the context holds (VMCONTEXTE::publics): saved with
+    // the caller's state, so that the return compares two counts to know
+    // whether the callee published any.
+    std::uint16_t public_count;
     // Fills the block to a multiple of 16 bytes, so that no member of a
     // derived class lies in its tail and a copy is whole wide moves.
-    std::uint8_t unused[4];
+    std::uint8_t tail[2];
 };
 
 // A frame entry of the call stack: the caller's state, and what the return
 // needs to drop the callee's cells.
 struct Frame : FrameState {
-    CELLULEVM* sp;    // the caller's stack top at the call (the arguments below it)
-    CELLULEVM* floor; // the caller's stack floor
-    // The result target and floor of the caller before its call reserved
-    // the result's cell, when the call kept them here (target_kept) instead
-    // of in an entry of their own under the frame.
+    CELLULEVM* level; // the caller's stack top at the call less the arguments: the return drops to it
+    // The caller's stack floor at the call: before its call reserved the
+    // result's cell, when the call kept its result target here.
+    CELLULEVM* floor;
+    // The caller's result target before the call reserved the result's
+    // cell, when the call kept it here (target_kept) instead of in an entry
+    // of its own under the frame.
     CELLULEVM* saved_target;
-    CELLULEVM* saved_floor;
-    std::int16_t argument_count;
-    std::uint16_t public_count;
     bool target_kept;
 };
-static_assert(std::is_trivially_copyable_v<FrameState> && sizeof(FrameState) % 16 == 0);
+static_assert(std::is_trivially_copyable_v<FrameState> && sizeof(FrameState) == 64);
 
 // Copies a frame state as 16-byte moves (a plain copy of the block may
 // become a string move, slower than the moves for so few bytes).
@@ -191,7 +210,7 @@ public:
     std::int16_t argument_count = 0;
     std::uint16_t handler_depth = 0;
     MEMRESERVE* reserve = nullptr;
-    std::vector<VARIABLEVM> publics;
+    std::vector<VARIABLEVM> publics; // as many as public_count: VM_vPublieVariable adds one
     bool called_from_outside = false;
     std::uint8_t* cs_base = nullptr; // call stack
     std::size_t cs_used = 0;         // native bytes in use
@@ -222,6 +241,13 @@ public:
         return frame_id;
     }
     bool bRelache() { return --references == 0; }
+    // No procedure runs any more: nor does a plain frame (FrameState::plain
+    // holds only while a procedure runs, so that the direct return need not
+    // look at the procedure).
+    void forget_procedure() {
+        procedure = nullptr;
+        plain = false;
+    }
 
     // Value stack. push() and pop() are checked: a push beyond the stack's
     // room raises 2703, a pop of an empty stack 2790. A pushed cell holds no
@@ -264,16 +290,22 @@ public:
     // Lowers the stack to `level`, freeing what each dropped cell owns as a
     // pop does (its temporary string).
     void drop_to(CELLULEVM* level) {
+        free_cells(sp, level);
+        sp = level;
+        if (floor_ > sp)
+            floor_ = sp;
+    }
+    // Frees what the cells below `from` (the stack's top, where sp may be
+    // behind it) down to `level` own, as their pops would; the caller then
+    // lowers the stack.
+    void free_cells(CELLULEVM* from, CELLULEVM* level) {
         // Only a text cell can hold a temporary; the top is written back
         // before one is freed (what frees it sees the stack as it is).
-        for (CELLULEVM* top = sp; top > level;)
+        for (CELLULEVM* top = from; top > level;)
             if ((--top)->type_word() == type::DynString) {
                 sp = top;
                 free_temporary(*top);
             }
-        sp = level;
-        if (floor_ > sp)
-            floor_ = sp;
     }
     bool past_guard() const { return sp > vs_guard_ || cs_cost > cs_guard_cost_; }
     // An entry of `size` bytes and `cost` units finds room on the call stack
@@ -341,6 +373,8 @@ public:
         cs_cost -= cost;
         return cs_base + cs_used + kEntryHeader;
     }
+    // The data of the entry on top, known to be one of `size` bytes.
+    const void* cs_top_in_place(std::size_t size) const { return cs_base + cs_used - entry_bytes(size) + kEntryHeader; }
     // A push of `size` bytes and `cost` units finds room on the call stack
     // and stays within its guard.
     bool cs_fits(std::size_t size, std::size_t cost) const {
@@ -370,6 +404,8 @@ public:
     bool allocate_stacks(std::uint16_t value_cells, std::uint16_t call_units);
     // The record of a local of the running procedure (indexes are validated at load).
     VARIABLEVM& local(std::size_t index) { return locals.records[index]; }
+    // The running code's name area, where its operands name texts.
+    const std::uint8_t* names() const { return procedure->names; }
 
 private:
     struct SavedTarget {

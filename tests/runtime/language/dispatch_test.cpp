@@ -1157,6 +1157,13 @@ TEST_F(DispatchTest, Calls) {
         // the block's spare records, and the next call with numbers binds
         // every record again.
         {".proc F\n .param N i32\n LD.I32 N\n RETVAL\n PUSHI16 1\n DROP\n END\n.end\n", k1, "i32 5"},
+        // A text left on the callee's stack at its END: the return frees
+        // it, whether the call reserved its result's cell itself or not.
+        {".proc F\n .param N i32\n PUSHSTR \"t\"\n PUSHSTR \"u\"\n CONCAT\n LD.I32 N\n RETVAL\n END\n.end\n",
+         k1 + " RES.RESERVE\n PUSHI32 6\n CALLN F, 1\n ADD.I32\n", "i32 11"},
+        {".proc F\n .param N i32\n .param M i32\n PUSHSTR \"t\"\n PUSHSTR \"u\"\n CONCAT\n LD.I32 M\n RETVAL\n"
+         " END\n.end\n",
+         k2 + " RES.RESERVE\n PUSHI32 7\n PUSHI32 8\n CALLN F, 2\n ADD.I32\n", "i32 14"},
         {".proc F\n .param N i32\n .param T str\n LD.I32 N\n RETVAL\n END\n.end\n", two_calls, "i32 11"},
         // The handlers: a text argument (the parameter's own copy), a text
         // result, a result by reference, a local with storage, an optional
@@ -1182,6 +1189,11 @@ TEST_F(DispatchTest, Calls) {
         {".proc F\n .param N i32\n ONERROR H\n END\nH:\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "i32 5"},
         {".proc F\n .param N i32\n END\n.end\n", k1, "error 2717"},
         {".proc F\n .version 48\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n", k1, "error 4524"},
+        // A callee that published a variable: its return takes the public
+        // away, so that the next callee's look-up finds none.
+        {".proc F\n .var G i32 2\n PUSHI32 5\n ST.I32 G\n PUSHI16 1\n RETVAL\n END\n.end\n"
+         ".proc Q\n .byname G i32\n VAL G\n RETVAL\n END\n.end\n",
+         k0 + " DROP\n.byname Q nostore\n RES.RESERVE\n CALLN Q, 0\n", "error 2710"},
         // An entry left on the call stack above the frame: END's handler
         // refuses the return.
         {".proc F\n .param N i32\n LD.I32 N\n RETVAL\n RES.NONE\n END\n.end\n", k1, "error 2790"},
@@ -1196,6 +1208,7 @@ TEST_F(DispatchTest, Calls) {
     for (const Row& row : rows) {
         const Case k[] = {{row.body.c_str(), row.expected}};
         check(k, row.callees);
+        EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start) << "a string the calls made is left: " << row.body;
     }
     // While the debugger link watches, calls and returns take the handlers.
     dbg_watching = true;

@@ -33,7 +33,7 @@ TEST_F(Variables, CopyVariableSearchesLocalsThenPublics) {
     std::strcpy(pub.name, "TOTAL");
     pub.desc.type = type::I32;
     pub.value = &storage;
-    ctx->publics.push_back(pub);
+    VM_vPublieVariable(ctx, pub);
     VMCONTEXTE* child = VM_pNouveauContexte(ctx, nullptr, nullptr);
     VARIABLEVM out;
     EXPECT_TRUE(VM_bCopieVariable(child, "TOTAL", &out)) << "found up the caller chain";

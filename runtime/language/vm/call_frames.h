@@ -186,13 +186,16 @@ inline bool keeps_compiled_value(std::uint8_t t) { return t == type::NoStorage |
     ctx->locals = locals;
     ctx->procedure = block;
     ctx->frame_link = static_cast<std::uint32_t>(ctx->cs_used);
-    ctx->exit_running = 0;
-    ctx->current_object = object;
-    ctx->handler = 0;
-    ctx->exit_block = 0;
-    ctx->frame_mode = static_cast<std::int16_t>(frame_mode);
-    ctx->reserve_marked = false;
-    ctx->plain = frame_mode == 0;
+    // The callee's own members, from exit_running to plain, made in one
+    // block and written by one 16-byte move (for a direct call, a constant).
+    FrameState fresh{};
+    fresh.current_object = object;
+    fresh.frame_mode = static_cast<std::int16_t>(frame_mode);
+    fresh.plain = frame_mode == 0;
+    constexpr std::size_t kFreshAt = offsetof(FrameState, exit_running);
+    static_assert(offsetof(FrameState, unused) + sizeof fresh.unused - kFreshAt == 16);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(static_cast<FrameState*>(ctx)) + kFreshAt,
+                reinterpret_cast<const std::uint8_t*>(&fresh) + kFreshAt, 16);
 }
 
 // The frame's end after its exit block: the caller's state back, what the
@@ -233,10 +236,12 @@ enum class TargetKept { Unknown, No, Yes };
     }
     // A block called directly has no local of its own: only a parameter
     // that took its string owns one.
-    if (ctx->locals.frees_strings)
-        free_local_strings(ctx->locals);
-    if (ctx->reserve_marked)
-        MEM_pLibereJusquMarque(ctx->reserve);
+    if (ctx->locals.owns_more()) [[unlikely]] {
+        if (ctx->locals.frees_strings)
+            free_local_strings(ctx->locals);
+        if (ctx->locals.reserve_marked)
+            MEM_pLibereJusquMarque(ctx->reserve);
+    }
     give_back_records(block, ctx->locals);
     if (ctx->handler && ctx->handler_depth)
         --ctx->handler_depth;
@@ -291,10 +296,13 @@ inline bool call_kept(VMCONTEXTE* ctx, const ResolvedCall& kept, int argument_co
         // the general path, the copy given back to the block.
         VARIABLEVM* const records =
             block->spare_count ? block->spare_copies[--block->spare_count] : new_copy(block);
-        const VARIABLEVM* const from = block->locals.data();
-        // Most blocks called directly have one or two records: no loop.
+        // The combined call's records are made with its parameter bound to
+        // a 32-bit integer already, but for the value.
+        const VARIABLEVM* const from = reserves ? block->reserved_records.data() : block->locals.data();
+        // Most blocks called directly have one or two records (a parameter
+        // and the procedure they name): no loop.
         rebind_as_compiled(records[0], from[0]);
-        if (count > 1)
+        if (count > 1) [[likely]]
             rebind_as_compiled(records[1], from[1]);
         if (count > 2) [[unlikely]]
             for (std::uint16_t i = 2; i < count; ++i)
@@ -304,10 +312,8 @@ inline bool call_kept(VMCONTEXTE* ctx, const ResolvedCall& kept, int argument_co
         int a = 0;
         if (reserves) {
             // The integer's cell bound as bind_argument would bind it.
-            VARIABLEVM& v = records[parameter[0]];
-            v.value = args[0].value();
-            v.desc = TypeDescriptor{};
-            v.desc.type = type::I32;
+            void* const value = args[0].value();
+            std::memcpy(reinterpret_cast<std::uint8_t*>(records) + block->reserved_value_at, &value, sizeof value);
             a = 1;
         }
         for (; a < argument_count; ++a) {

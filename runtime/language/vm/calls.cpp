@@ -53,10 +53,10 @@ bool is_member_of(const VARIABLEVM& member, const VARIABLEVM& structure) {
 // neither sets nor frees one. A mark that finds no room is a lack of memory:
 // without it the return would free the caller's storage too.
 void* reserve_storage(VMCONTEXTE* ctx, std::uint32_t size, const char* name) {
-    if (!ctx->reserve_marked) {
+    if (!ctx->locals.reserve_marked) {
         if (!MEM_pPoseMarque(ctx->reserve))
             VM_vErreurAppel(ctx, msg::PasAssezDeMemoire, name, nullptr);
-        ctx->reserve_marked = true;
+        ctx->locals.reserve_marked = true;
     }
     void* storage = MEM_pAlloueReserve(&ctx->reserve, size);
     if (!storage)

@@ -281,6 +281,14 @@ void plan_direct_call(CodeBlock& b) {
     }
     b.direct_arguments = static_cast<std::int32_t>(parameters.size());
     b.direct_parameters = std::move(parameters);
+    b.reserved_records.clear();
+    if (b.direct_arguments == 1) {
+        const std::uint16_t p = b.direct_parameters[0];
+        b.reserved_records = b.locals;
+        b.reserved_records[p].desc = TypeDescriptor{};
+        b.reserved_records[p].desc.type = type::I32;
+        b.reserved_value_at = static_cast<std::uint32_t>(p * sizeof(VARIABLEVM) + offsetof(VARIABLEVM, value));
+    }
 }
 
 } // namespace

@@ -109,6 +109,12 @@ struct CodeBlock {
     // The records of those parameters, in the order of their arguments.
     std::vector<std::uint16_t> direct_parameters;
     bool direct_call() const { return direct_arguments >= 0; }
+    // For a block called directly with one parameter: its records as the
+    // combined call binds them (frames::reserved_call), the parameter's
+    // descriptor that of a 32-bit integer, and where the parameter's value
+    // member lies in a copy of the records (bytes from its start).
+    std::vector<VARIABLEVM> reserved_records;
+    std::uint32_t reserved_value_at = 0;
 
     const std::uint8_t* run_code() const { return run.empty() ? code : run.data(); }
     std::uint16_t word(std::size_t at) const { return bytes::get_u16(bytes.data(), at); }

@@ -101,7 +101,19 @@ struct LocalsDesc {
     // took a string of its own (frames::own_string). A block called
     // directly has neither otherwise.
     bool frees_strings = false;
+    // The activation has a mark in the reserve: it is set when the
+    // activation first takes storage there, and its return frees back to it.
+    // Beside frees_strings, so that the return tests both at once.
+    bool reserve_marked = false;
+    // Whether the activation's end has strings to free or a mark to free
+    // to: both bytes read as one.
+    bool owns_more() const {
+        std::uint16_t both;
+        std::memcpy(&both, reinterpret_cast<const std::uint8_t*>(this) + offsetof(LocalsDesc, frees_strings), 2);
+        return both != 0;
+    }
 };
+static_assert(offsetof(LocalsDesc, reserve_marked) == offsetof(LocalsDesc, frees_strings) + 1);
 
 // Entries of the call stack; each push carries its kind so that a pop of the
 // wrong kind is refused instead of misreading the stack.
@@ -126,9 +138,6 @@ struct FrameState {
     std::uint16_t handler;
     std::uint16_t exit_block;
     std::int16_t frame_mode;
-    // The running activation has a mark in the reserve: it is set when the
-    // activation first takes storage there, and its return frees back to it.
-    bool reserve_marked;
     // The frame returns by the direct return (frames::direct_return): it was
     // entered with mode 0 and since then no exit block was set, its exit
     // block has not started and no unwinding waits for its return. Set where
@@ -136,13 +145,16 @@ struct FrameState {
     // so that the return tests one byte. False in a context's own state and
     // whenever no procedure runs (VMCONTEXTE::forget_procedure).
     bool plain;
+    // The members from exit_running to here are those a call gives the
+    // callee afresh: 16 bytes side by side, written by one wide move.
+    std::uint8_t unused;
     // How many publics the context holds (VMCONTEXTE::publics): saved with
     // the caller's state, so that the return compares two counts to know
     // whether the callee published any.
     std::uint16_t public_count;
     // Fills the block to a multiple of 16 bytes, so that no member of a
     // derived class lies in its tail and a copy is whole wide moves.
-    std::uint8_t unused[2];
+    std::uint8_t tail[2];
 };
 
 // A frame entry of the call stack: the caller's state, and what the return

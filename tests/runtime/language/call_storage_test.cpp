@@ -60,7 +60,7 @@ ETATRESERVE reserve_after_calls(CodeBlock* looper, std::int32_t n) {
     ctx->AjouteRef();
     VM_pExecuteContexte(ctx, 0);
     EXPECT_FALSE(ctx->error);
-    EXPECT_FALSE(ctx->reserve_marked);
+    EXPECT_FALSE(ctx->locals.reserve_marked);
     const ETATRESERVE state = MEM_EtatReserve(ctx->reserve);
     VM_pTermineContexte(ctx);
     VM_bRelacheContexte(ctx);

@@ -100,7 +100,7 @@ private:
     struct Frame {
         const Proc* proc = nullptr;
         std::vector<Var> vars; // parameters and locals
-        bool array = false;    // the local X, i32[kArraySize]
+        bool array = false;    // the locals X, i32[kArraySize], and Y, str[kArraySize]
         bool depth_local = false; // the local D, set once to `depth_value`
         int depth_value = 0;
         bool counter = false; // the local K, a loop's counter
@@ -222,7 +222,8 @@ private:
             if (!v.by_ref && v.name[0] == 'V')
                 head += " .local " + v.name + " " + type_name(v.kind) + "\n";
         if (f.array)
-            head += " .local X i32[" + std::to_string(kArraySize) + "]\n";
+            head += " .local X i32[" + std::to_string(kArraySize) + "]\n .local Y str[" + std::to_string(kArraySize) +
+                    "]\n";
         if (f.depth_local)
             head += " .local D i32\n";
         if (f.counter)
@@ -334,6 +335,10 @@ private:
             emit("PUSHI16 " + std::to_string(k));
             emit("IDX.VAL");
             emit("CV.ANY>STR");
+            emit("CONCAT");
+            emit("REF Y");
+            emit("PUSHI16 " + std::to_string(k));
+            emit("IDX.VAL");
             emit("CONCAT");
         }
     }
@@ -483,8 +488,8 @@ private:
             constant(k);
             return;
         case 4:
-            if (k == Kind::I32 && f.array) {
-                emit("REF X");
+            if ((k == Kind::I32 || k == Kind::Str) && f.array) {
+                emit(k == Kind::I32 ? "REF X" : "REF Y");
                 subscript(f);
                 emit(in_.pick(2) ? "IDX.VAL" : "IDX.VAL2");
                 return;
@@ -741,12 +746,13 @@ private:
     void element(Frame& f) {
         if (!f.array)
             return;
-        emit("REF X");
+        const bool texts = in_.pick(3) == 1;
+        emit(texts ? "REF Y" : "REF X");
         subscript(f);
         emit(in_.pick(2) ? "IDX.REF" : "IDX.REF2");
-        expression(f, Kind::I32, 1);
-        static const char* const ops[] = {"ASSIGN", "ASSIGN", "ADDEQ", "SUBEQ"};
-        emit(in_.from(ops));
+        expression(f, texts ? Kind::Str : Kind::I32, 1);
+        static const char* const ops[] = {"ASSIGN", "ADDEQ", "ASSIGN", "SUBEQ"};
+        emit(ops[in_.pick(texts ? 2 : 4)]); // a text element is assigned or appended to
     }
 
     // A statement that may raise: a division or a remainder by a local

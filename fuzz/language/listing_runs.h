@@ -115,8 +115,10 @@ inline void print(const char* how, const Outcome& o) {
 }
 
 // Starts the interpreter with the loaded blocks to be found by name and
-// every message box answered.
+// every message box answered. The journal of the boxes shown before is
+// cleared: it would grow with every run that ends in an error.
 inline void start_interpreter() {
+    win::msgbox::clear_journal();
     win::msgbox::set_responder([](const win::msgbox::Record&) { return win::IDOK; });
     qx::VM_bInit(0);
     qx::VM_vSetChercheurProcedure(find_loaded);

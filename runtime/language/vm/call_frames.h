@@ -357,24 +357,26 @@ inline bool result_missing(const VMCONTEXTE* ctx) {
 // The common END once its result was checked (result_missing): the return
 // from a plain frame (FrameState::plain) with no debugger to tell and
 // nothing left on the call stack above its frame, `sp` the stack's top.
-// Does what END would and answers true, or answers false having changed
-// nothing.
-inline bool direct_return(VMCONTEXTE* ctx, CELLULEVM* sp) {
+// Does what END would and answers the frame it left (popped, its bytes
+// untouched: the caller's state as the context now holds it, the caller's
+// stack top at `level`), or answers null having changed nothing.
+inline const Frame* direct_return(VMCONTEXTE* ctx, CELLULEVM* sp) {
     CodeBlock* block = ctx->procedure;
     // An entry left above the frame is refused by its pop.
     if (!ctx->plain || static_cast<std::uint32_t>(ctx->cs_used) != ctx->frame_link || DBG_bSurveille())
-        return false;
+        return nullptr;
     // A plain frame runs a procedure (VMCONTEXTE::forget_procedure).
     assert(block);
     if (!block)
         __builtin_unreachable();
     // The frame's entry is the one on top: one copy of the return for each
     // kind of frame.
-    if (static_cast<const Frame*>(ctx->cs_top_in_place(sizeof(Frame)))->target_kept)
+    const Frame* f = static_cast<const Frame*>(ctx->cs_top_in_place(sizeof(Frame)));
+    if (f->target_kept)
         leave_frame(ctx, block, sp, true, TargetKept::Yes);
     else
         leave_frame(ctx, block, sp, true, TargetKept::No);
-    return true;
+    return f;
 }
 
 } // namespace qx::frames

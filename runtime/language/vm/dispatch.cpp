@@ -803,10 +803,13 @@ step_slow:
         const std::uint16_t w = sp[-1].type_word();
         if (w < type::U8 || w > type::Currency || t->type_word() == type::DynString) goto slow;
         --sp;
-        // The value, its type word and length, the rest cleared (16 bytes
-        // copied, then the two past the length cleared with the rest).
-        std::memcpy(t->b, sp->b, 16);
-        std::memset(t->b + 10 + 4, 0, kCellSize - 10 - 4);
+        // The value, its type word and length, the rest cleared: read as
+        // the cell's setters write it (CELLULEVM::set_plain, two 8-byte
+        // stores), so that each load takes its bytes from one store of the
+        // push just made; a 16-byte load over both would wait for them.
+        bytes::put_u64(t->b, 0, bytes::get_u64(sp->b, 0));
+        bytes::put_u64(t->b, 8, bytes::get_u64(sp->b, 8) & 0x0000FFFFFFFFFFFFull);
+        bytes::put_u32(t->b, 16, 0);
         // The END that follows nearly every RETVAL is taken at once, as
         // its dispatch would, its result given.
         if (*ip == op_byte(Op::END)) {
@@ -827,14 +830,21 @@ step_slow:
     }
     CASE(END) {
         if (frames::result_missing(ctx)) goto slow;
-    end_given:
-        if (!frames::direct_return(ctx, sp)) goto slow;
-        ip = ctx->ip;
-        sp = ctx->sp;
-        code = ctx->code_base;
-        locals = ctx->locals.records;
+    end_given: {
+        // The caller's state read from the frame it left rather than from
+        // the context that the return has just written by wide moves (the
+        // floor, which a result target's entry may have put back, from the
+        // context).
+        const Frame* f = frames::direct_return(ctx, sp);
+        if (!f) goto slow;
+        ip = f->ip;
+        sp = f->level;
+        code = f->code_base;
+        locals = f->locals.records;
         base = ctx->floor();
+        assert(ip == ctx->ip && sp == ctx->sp && code == ctx->code_base && locals == ctx->locals.records);
         NEXT();
+    }
     }
 
 #if !QX_THREADED_DISPATCH

@@ -81,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     outcome[0] = with_blocks(procs, false, listing, fuzz_listing::run_and_read);
     outcome[1] = with_blocks(procs, true, listing, fuzz_listing::run_and_read);
     outcome[2] = with_blocks(procs, false, listing, [&](qx::CodeBlock* main) { return stepped(main, listing); });
-    qx::dbg_watching = true;
+    qx::DBG_vSurveille(true);
     outcome[3] = with_blocks(procs, false, listing, fuzz_listing::run_and_read);
-    qx::dbg_watching = false;
+    qx::DBG_vSurveille(false);
     for (int k = 0; k < 4; ++k)
         if (outcome[k].strings_left) {
             std::fprintf(stderr, "%s: %ld texts left alive\n%s", ways[k], outcome[k].strings_left, listing.c_str());

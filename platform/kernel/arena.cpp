@@ -82,10 +82,13 @@ Stats stats() {
     std::lock_guard g(lock());
     Stats s = detail::allocator().stats();
     for (const Aside* a : asides()) {
-        const std::size_t blocks = a->blocks.load(std::memory_order_relaxed);
+        std::size_t blocks = a->blocks.load(std::memory_order_relaxed);
+        std::size_t bytes = a->bytes.load(std::memory_order_relaxed);
+        if (a->counted)
+            a->counted(blocks, bytes);
         s.aside_blocks += blocks;
         s.live_blocks -= blocks;
-        s.live_bytes -= a->bytes.load(std::memory_order_relaxed);
+        s.live_bytes -= bytes;
     }
     return s;
 }

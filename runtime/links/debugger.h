@@ -26,9 +26,11 @@ bool DBG_bGardePointsArret();
 // becomes active with a request, or keeps breakpoints), cleared when neither
 // holds. The interpreter's direct call and return read it instead of asking
 // the link twice per call; when it is set they leave the call to the general
-// path, which asks.
-extern bool dbg_watching;
+// path, which asks. Read by the library's own code only (no look-up
+// through the global offset table); set through DBG_vSurveille.
+[[gnu::visibility("hidden")]] extern bool dbg_watching;
 inline bool DBG_bSurveille() { return dbg_watching; }
+void DBG_vSurveille(bool watching);
 void DBG_TraiteArret(VMCONTEXTE* ctx);
 void DBG_ControleLigne(VMCONTEXTE* ctx);
 void DBG_DemandeArret();

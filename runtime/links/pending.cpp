@@ -10,8 +10,9 @@ namespace {
 int debugger_request = 0;
 }
 
-// Never set: no link answers true to either question.
+// Never set by a link: none answers true to either question.
 bool dbg_watching = false;
+void DBG_vSurveille(bool watching) { dbg_watching = watching; }
 
 win::BOOL EXE_bModeTest() {
     return win::FALSE;

@@ -120,9 +120,11 @@ inline RangeView range_view() {
 // them in an Aside of its own, registered once and living as long as the
 // process; only its owner's thread changes it (plain loads and stores: a
 // locked update at every block would cost more than the block), stats()
-// reads every registered one.
+// reads every registered one. An owner that counts its blocks its own way
+// gives `counted` instead, which stats() asks for the two counts.
 struct Aside {
     std::atomic<std::size_t> blocks{0}, bytes{0};
+    void (*counted)(std::size_t& blocks, std::size_t& bytes) = nullptr;
     void add(std::size_t n) {
         blocks.store(blocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         bytes.store(bytes.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);

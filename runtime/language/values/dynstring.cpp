@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace qx {
@@ -51,13 +52,24 @@ struct StringHeap {
     std::uint32_t first = 0; // slot of the first heap block
     std::size_t live = 0;    // the blocks of the list that are strings
     // Per class, the slot of the first spare block (each holds the next in
-    // the 4 bytes after its kind byte, kSpareNext) and how many there are.
+    // the 4 bytes after its kind byte, kSpareNext) and how many there are
+    // (read by the arena's stats(), which may run on another thread: only
+    // the heap's thread writes them, by plain loads and stores).
     std::array<std::uint32_t, kSpareClasses> spare{};
-    std::array<std::uint32_t, kSpareClasses> spares{};
+    std::array<std::atomic<std::uint32_t>, kSpareClasses> spares{};
 };
 StringHeap heap;
-// The spare blocks, for the arena's counts.
-win::arena::Aside spare_count;
+// The spare blocks, for the arena's counts: the blocks of each class by
+// its size.
+void count_spares(std::size_t& blocks, std::size_t& bytes) {
+    blocks = bytes = 0;
+    for (std::size_t c = 0; c < kSpareClasses; ++c) {
+        const std::size_t n = heap.spares[c].load(std::memory_order_relaxed);
+        blocks += n;
+        bytes += n * (c + 1) * 16;
+    }
+}
+win::arena::Aside spare_count{.counted = count_spares};
 
 std::uint8_t* base_of(const char* s) { return reinterpret_cast<std::uint8_t*>(const_cast<char*>(s)) - kHeader; }
 char* text_of(std::uint8_t* base) { return reinterpret_cast<char*>(base + kHeader); }
@@ -127,8 +139,7 @@ constexpr std::size_t kSpareNext = kLinks + 1;
         return nullptr;
     std::uint8_t* block = block_at(head);
     heap.spare[c] = bytes::get_u32(block, kSpareNext);
-    --heap.spares[c];
-    spare_count.remove(size);
+    heap.spares[c].store(heap.spares[c].load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     return block;
 }
 
@@ -139,13 +150,13 @@ bool keep_spare(std::uint8_t* block, std::size_t size) {
     if (!kKeepSpares || !heap.created || size > kSpareMax)
         return false;
     const std::size_t c = size / 16 - 1;
-    if (heap.spares[c] >= kSparesPerClass)
+    const std::uint32_t kept = heap.spares[c].load(std::memory_order_relaxed);
+    if (kept >= kSparesPerClass)
         return false;
     header_in(block)[0] = kKindSpare;
     bytes::put_u32(block, kSpareNext, heap.spare[c]);
     heap.spare[c] = slot_at(block);
-    ++heap.spares[c];
-    spare_count.add(size);
+    heap.spares[c].store(kept + 1, std::memory_order_relaxed);
     --heap.live;
     return true;
 }

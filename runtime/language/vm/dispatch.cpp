@@ -125,7 +125,8 @@ std::int16_t wrap16(std::int32_t v) {
                                          FUSED_ENTRY(ELEM_UPDATE)
                                              FUSED_ENTRY(STATEMENT)
                                              FUSED_ENTRY(STR_APPEND_K) FUSED_ENTRY(STR_APPEND_L)
-                                             FUSED_ENTRY(RESERVE_CALL) FUSED_ENTRY(RESERVE_CALL_LK)});
+                                             FUSED_ENTRY(RESERVE_CALL) FUSED_ENTRY(RESERVE_CALL_LK_ADD)
+                                                 FUSED_ENTRY(RESERVE_CALL_LK_SUB)});
     // The typed forms of the element statements (element_statements.h).
     static void* const element_labels[] = {
         &&element_None,
@@ -775,12 +776,15 @@ step_slow:
         if (!p) goto reserve;
         RESERVED_CALL(GET_I32(p), ip + 3)
     }
-    FUSED_CASE(RESERVE_CALL_LK) {
-        const std::uint8_t* p = ops::plain_storage(LOCAL_AT(1), SIZE_I32);
-        if (!p) goto reserve;
-        const std::int32_t a = GET_I32(p);
-        RESERVED_CALL(ip[8] == op_byte(Op::ADD_I32) ? OP_ADD_I32(a, CONST_I32(4)) : OP_SUB_I32(a, CONST_I32(4)), ip + 9)
+#define RESERVE_CALL_LK(o)                                                                         \
+    FUSED_CASE(RESERVE_CALL_LK_##o) {                                                              \
+        const std::uint8_t* p = ops::plain_storage(LOCAL_AT(1), SIZE_I32);                         \
+        if (!p) goto reserve;                                                                      \
+        RESERVED_CALL(OP_##o##_I32(GET_I32(p), CONST_I32(4)), ip + 9)                             \
     }
+    RESERVE_CALL_LK(ADD)
+    RESERVE_CALL_LK(SUB)
+#undef RESERVE_CALL_LK
 #undef RESERVED_CALL
     CASE(RES_RESERVE) {
     reserve:

@@ -85,7 +85,7 @@ public:
                 return fused::RESERVE_CALL;
             if (is(i + 1, Op::LD_I32) && is(i + 2, Op::PUSHI32) && (is(i + 3, Op::ADD_I32) || is(i + 3, Op::SUB_I32)) &&
                 one_argument_call(i + 4))
-                return fused::RESERVE_CALL_LK;
+                return is(i + 3, Op::ADD_I32) ? fused::RESERVE_CALL_LK_ADD : fused::RESERVE_CALL_LK_SUB;
         }
         if (ForBackEdge e; for_back_edge(b_, starts_[i], e))
             return e.narrow ? (e.by_local ? fused::FOR_LOOP_I16_L : fused::FOR_LOOP_I16_K)
@@ -190,7 +190,7 @@ void fuse_instructions(CodeBlock& block) {
         block.run[m.offset(i)] = f;
         if (f == fused::REF_IDX_VAL || f == fused::REF_IDX_REF)
             read[i + 1] = true;
-        if (f == fused::RESERVE_CALL || f == fused::RESERVE_CALL_LK)
+        if (f == fused::RESERVE_CALL)
             reserved_calls.push_back(m.offset(i));
         // No other sequence starts inside an element statement but at the
         // REF of its second array, where a subscript's form serves the
@@ -201,15 +201,12 @@ void fuse_instructions(CodeBlock& block) {
                 read[j] = block.code[m.offset(j)] != op_byte(Op::REF);
         }
     }
-    // A reserved call's case tells its argument's form by the opcode byte
-    // after RES.RESERVE (RESERVE_CALL) or by its operator's (RESERVE_CALL_LK),
-    // read from the run copy: where a fused form took that byte, RES.RESERVE
-    // stays as it is.
-    for (const std::size_t at : reserved_calls) {
-        const std::size_t told = block.run[at] == fused::RESERVE_CALL ? at + 1 : at + 9;
-        if (block.run[told] != block.code[told])
+    // RESERVE_CALL's case tells its argument's form by the opcode byte after
+    // RES.RESERVE, read from the run copy: where a fused form took that
+    // byte, RES.RESERVE stays as it is.
+    for (const std::size_t at : reserved_calls)
+        if (block.run[at + 1] != block.code[at + 1])
             block.run[at] = block.code[at];
-    }
 }
 
 void install_fused_opcodes() {

@@ -45,9 +45,10 @@ struct CodeBlock;
 //   STR_APPEND_K  LD.STR a; PUSHSTR k; CONCAT; ST.STR a   a = a + k, in place
 //   STR_APPEND_L  LD.STR a; LD.STR b; CONCAT; ST.STR a    a = a + b, in place
 //   RESERVE_CALL     RES.RESERVE; x; CALLN p, 1, x one of LD.I32 a, PUSHI32 k
-//   RESERVE_CALL_LK  RES.RESERVE; LD.I32 a; PUSHI32 k; op; CALLN p, 1, op one
-//               of ADD.I32, SUB.I32: the call of p with one 32-bit integer,
-//               its result's cell reserved below it (frames::reserved_call)
+//   RESERVE_CALL_LK_ADD, RESERVE_CALL_LK_SUB  RES.RESERVE; LD.I32 a;
+//               PUSHI32 k; ADD.I32 (SUB.I32); CALLN p, 1: the call of p with
+//               one 32-bit integer, its result's cell reserved below it
+//               (frames::reserved_call)
 // clang-format off
 #define QX_FUSED_ARITH(X, FORM) \
     X(FORM, ADD, I32) X(FORM, SUB, I32) X(FORM, ADD, I16) X(FORM, SUB, I16) \
@@ -64,8 +65,8 @@ struct CodeBlock;
 // naming the form out of a byte of codes of their own, statement::Step) and
 // the element statements (element_statements.h, under ELEM_SET and
 // ELEM_UPDATE). A new form is a new step code or table form, not a new
-// byte; the bytes left are for forms whose look-up would cost more than
-// their work.
+// byte: every byte is taken (the last by the combined calls, whose look-up
+// would cost more than their work).
 namespace fused {
 enum : std::uint8_t {
     First = 208,
@@ -90,9 +91,12 @@ enum : std::uint8_t {
     STR_APPEND_K,
     STR_APPEND_L,
     RESERVE_CALL,
-    RESERVE_CALL_LK,
-    End // one past the last
+    RESERVE_CALL_LK_ADD,
+    RESERVE_CALL_LK_SUB,
+    Last = RESERVE_CALL_LK_SUB
 };
+// One past the last (past the byte's range once every byte is taken).
+constexpr int End = Last + 1;
 static_assert(First >= kOpcodeCount, "fused opcodes lie past the opcode table");
 static_assert(End <= 256, "fused opcodes fit in a byte");
 } // namespace fused

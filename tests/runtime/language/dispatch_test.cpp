@@ -1211,12 +1211,12 @@ TEST_F(DispatchTest, Calls) {
         EXPECT_EQ(VAL_nNbChainesVivantes(), strings_at_start) << "a string the calls made is left: " << row.body;
     }
     // While the debugger link watches, calls and returns take the handlers.
-    dbg_watching = true;
+    DBG_vSurveille(true);
     for (const Row& row : {rows[0], rows[5], rows[13]}) {
         const Case k[] = {{row.body.c_str(), row.expected}};
         check(k, row.callees);
     }
-    dbg_watching = false;
+    DBG_vSurveille(false);
 }
 
 // A recursion as deep as the guards allow: the combined call (RES.RESERVE,
@@ -1252,7 +1252,7 @@ TEST_F(DispatchTest, TheGuardStopsTheCombinedCallAtTheHandlersDepth) {
         SCOPED_TRACE("offset " + std::to_string(offset));
         // The deepest limit the handlers reach (the debugger link watching,
         // every call and return takes them).
-        dbg_watching = true;
+        DBG_vSurveille(true);
         int low = 1, high = 1;
         while (reached(high, offset)) {
             low = high;
@@ -1264,7 +1264,7 @@ TEST_F(DispatchTest, TheGuardStopsTheCombinedCallAtTheHandlersDepth) {
             (reached(mid, offset) ? low : high) = mid;
         }
         EXPECT_EQ(result(high, offset), "error 2703");
-        dbg_watching = false;
+        DBG_vSurveille(false);
         SCOPED_TRACE("deepest limit " + std::to_string(low));
         EXPECT_TRUE(reached(low, offset));
         EXPECT_EQ(result(high, offset), "error 2703");

@@ -135,9 +135,9 @@ TEST(Superinstructions, SequencesFusedAtLoad) {
         {".byname F nostore\n RES.RESERVE\n PUSHI32 5\n CALLN F, 1", {{0, RESERVE_CALL}}},
         {".byname F nostore\n RES.RESERVE\n LD.I32 A\n CALLN F, 1", {{0, RESERVE_CALL}}},
         {".byname F nostore\n RES.RESERVE\n LD.I32 A\n PUSHI32 1\n SUB.I32\n CALLN F, 1",
-         {{0, RESERVE_CALL_LK}, {1, LK_SUB_I32}}},
+         {{0, RESERVE_CALL_LK_SUB}, {1, LK_SUB_I32}}},
         {".byname F nostore\n RES.RESERVE\n LD.I32 A\n PUSHI32 1\n ADD.I32\n CALLN F, 1",
-         {{0, RESERVE_CALL_LK}, {1, LK_ADD_I32}}},
+         {{0, RESERVE_CALL_LK_ADD}, {1, LK_ADD_I32}}},
         // Another push, another operator, another count.
         {".byname F nostore\n RES.RESERVE\n PUSHI16 5\n CALLN F, 1", {}},
         {".byname F nostore\n RES.RESERVE\n LD.I16 H\n CALLN F, 1", {}},

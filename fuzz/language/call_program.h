@@ -109,6 +109,7 @@ private:
 
     Choices& in_;
     std::vector<Proc> procs_;
+    std::vector<std::string> named_; // the procedures the one being made calls
     long cost_ = 0;
     long weight_ = 1; // how often the statement being made runs
     bool deep_called_ = false;
@@ -193,16 +194,13 @@ private:
                     (a.by_ref ? "&" : "") + "\n";
             f.vars.push_back({n, a.kind, a.by_ref, p.recursive && k == 0});
         }
-        for (const Proc& q : procs_)
-            if (q.index > p.index || (q.index == p.index && p.recursive))
-                head += " .byname " + q.name + " nostore\n";
-        head += " .byname NOPE nostore\n";
         out_.clear();
+        named_.clear();
         cost_ = 1;
         if (p.deep) {
             deep_body(f);
             p.cost = 1;
-            return head + out_ + ".end\n";
+            return head + names() + out_ + ".end\n";
         }
         // Locals of its own, or none (P has one of each kind).
         if (p.index == 0) {
@@ -218,16 +216,17 @@ private:
             f.depth_local = in_.pick(2);
             f.counter = in_.pick(2);
         }
+        std::string locals;
         for (const Var& v : f.vars)
             if (!v.by_ref && v.name[0] == 'V')
-                head += " .local " + v.name + " " + type_name(v.kind) + "\n";
+                locals += " .local " + v.name + " " + type_name(v.kind) + "\n";
         if (f.array)
-            head += " .local X i32[" + std::to_string(kArraySize) + "]\n .local Y str[" + std::to_string(kArraySize) +
-                    "]\n";
+            locals += " .local X i32[" + std::to_string(kArraySize) + "]\n .local Y str[" +
+                      std::to_string(kArraySize) + "]\n";
         if (f.depth_local)
-            head += " .local D i32\n";
+            locals += " .local D i32\n";
         if (f.counter)
-            head += " .local K i32\n";
+            locals += " .local K i32\n";
 
         defaults(f);
         if (f.depth_local) {
@@ -260,7 +259,25 @@ private:
             emit("END");
         }
         p.cost = cost_;
-        return head + out_ + ".end\n";
+        return head + names() + locals + out_ + ".end\n";
+    }
+
+    // The records that name the procedures the body calls, in the order of
+    // their first call: a procedure that calls nothing has its parameters
+    // alone, as the direct call takes them most often.
+    std::string names() const {
+        std::string s;
+        for (const std::string& n : named_)
+            s += " .byname " + n + " nostore\n";
+        return s;
+    }
+    void call(const std::string& name, std::size_t count) {
+        bool known = false;
+        for (const std::string& n : named_)
+            known = known || n == name;
+        if (!known)
+            named_.push_back(name);
+        emit("CALLN " + name + ", " + std::to_string(count));
     }
 
     // The optional parameters' defaults.
@@ -400,7 +417,7 @@ private:
         emit("ADD.I32");
         if (writes)
             emit("REF A");
-        emit("CALLN " + f.proc->name + ", " + std::to_string(writes ? 2 : 1));
+        call(f.proc->name, writes ? 2 : 1);
         emit("RETVAL");
         emit("END");
     }
@@ -635,7 +652,7 @@ private:
                 out_ += into + ":\n";
                 out_ += argument;
             }
-            emit("CALLN " + q.name + ", 1");
+            call(q.name, 1);
             return 1;
         }
         emit(wanted ? "RES.RESERVE" : "RES.NONE");
@@ -660,7 +677,7 @@ private:
             else
                 expression(f, near(a.kind), 1);
         }
-        emit("CALLN " + q.name + ", " + std::to_string(count));
+        call(q.name, static_cast<std::size_t>(count));
         return wanted ? 1 : 0;
     }
 
@@ -820,7 +837,7 @@ private:
         const int n = static_cast<int>(in_.pick(3));
         for (int k = 0; k < n; ++k)
             expression(f, Kind::I32, 0);
-        emit("CALLN NOPE, " + std::to_string(n));
+        call("NOPE", static_cast<std::size_t>(n));
         emit("DROP");
     }
 
@@ -840,7 +857,7 @@ private:
         emit("PUSHI32 1");
         if (q->params.size() == 2)
             emit("REF V0");
-        emit("CALLN " + q->name + ", " + std::to_string(q->params.size()));
+        call(q->name, q->params.size());
         emit("ST.I32 V5");
     }
 };

@@ -283,7 +283,8 @@ inline bool call_kept(VMCONTEXTE* ctx, const ResolvedCall& kept, int argument_co
     const std::size_t cost = reserves ? kFrameCost + VMCONTEXTE::kTargetCost : kFrameCost;
     if (block->direct_arguments != argument_count ||
         (!reserves && depth < std::size_t(argument_count) * sizeof(CELLULEVM)) ||
-        !ctx->fits_below_guards(sizeof(Frame), cost, sp) || DBG_bSurveille())
+        !(reserves ? ctx->cs_fits(sizeof(Frame), cost) : ctx->fits_below_guards(sizeof(Frame), cost, sp)) ||
+        DBG_bSurveille())
         return false;
     // Every record of a block called directly is a parameter or a name
     // resolved on use: with an argument it has records.
@@ -340,7 +341,8 @@ inline bool direct_call(VMCONTEXTE* ctx, std::size_t local, int argument_count, 
 // RES.RESERVE, the push of one 32-bit integer and CALLN of the running
 // block's record `local` with that one argument, fused in the block's run
 // copy (superinstructions.h): the result's cell and the argument are the two
-// cells below `sp`. A fused byte lies only in the run copy of the running
+// cells below `sp`, within the value stack's guard (the caller checked it
+// before it wrote them). A fused byte lies only in the run copy of the running
 // procedure (a frame's entry sets both, its return puts both back), whose
 // record indexes were checked at load: the record's kept call needs no check
 // of the running code.

@@ -754,10 +754,11 @@ step_slow:
     // its argument, its frame keeping the result target's entry
     // (frames::reserved_call). When any of it would take its handler's
     // path, RES.RESERVE runs alone (its inline case), and the instructions
-    // after it one by one.
+    // after it one by one. The value stack's guard, which the call checks,
+    // is checked before its two cells are written: it lies below the end.
 #define RESERVED_CALL(argument, call)                                                              \
     {                                                                                              \
-        if (end - sp < 2) goto reserve;                                                            \
+        if (!ctx->within_value_guard(sp + 2)) goto reserve;                                        \
         sp[0].clear();                                                                             \
         sp[1].set_i32(argument);                                                                   \
         if (!frames::reserved_call(ctx, static_cast<std::size_t>(bytes::get_i16((call) + 1)), (call) + 4, sp + 2)) \

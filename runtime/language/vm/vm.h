@@ -312,8 +312,11 @@ public:
     // within its guard, and the value stack (its top at `top`) is within
     // its own guard: what past_guard() would answer after the push.
     bool fits_below_guards(std::size_t size, std::size_t cost, const CELLULEVM* top) const {
-        return cs_fits(size, cost) && top <= vs_guard_;
+        return cs_fits(size, cost) && within_value_guard(top);
     }
+    // The value stack's top at `top` is within its guard, which lies below
+    // the stack's end.
+    bool within_value_guard(const CELLULEVM* top) const { return top <= vs_guard_; }
     // One past the last cell of the value stack.
     CELLULEVM* vs_end() const { return vs_end_; }
 

@@ -1224,50 +1224,63 @@ TEST_F(DispatchTest, Calls) {
 // entry) stops at the depth where the handlers stop, and returns from the
 // deepest level they allow. The recursion starts below `offset` result
 // targets of calls that wait for it (ID's): the call stack's guard is then
-// met at each place of a level's frame.
+// met at each place of a level's frame. With `cells` kept on the stack by
+// each level, the value stack's guard is met first.
 TEST_F(DispatchTest, TheGuardStopsTheCombinedCallAtTheHandlersDepth) {
     // DEEP(N) returns N once N reaches the limit, else DEEP(N + 1).
-    auto listing = [](int limit, int offset) {
+    auto listing = [](int limit, int offset, int cells) {
         std::string p = ".proc P\n .byname DEEP nostore\n .byname ID nostore\n";
         for (int i = 0; i < offset; ++i)
             p += " RES.RESERVE\n";
         p += " RES.RESERVE\n PUSHI32 1\n CALLN DEEP, 1\n";
         for (int i = 0; i < offset; ++i)
             p += " CALLN ID, 1\n";
+        std::string kept, dropped;
+        for (int i = 0; i < cells; ++i) {
+            kept += " PUSHI32 0\n";
+            dropped += " DROP\n";
+        }
         return ".proc DEEP\n .byname DEEP nostore\n .param N i32\n LD.I32 N\n PUSHI32 " + std::to_string(limit) +
-               "\n LT.I32\n JZ.I16 R\n RES.RESERVE\n LD.I32 N\n PUSHI32 1\n ADD.I32\n CALLN DEEP, 1\n RETVAL\n"
-               " END\nR:\n LD.I32 N\n RETVAL\n END\n.end\n"
+               "\n LT.I32\n JZ.I16 R\n" + kept + " RES.RESERVE\n LD.I32 N\n PUSHI32 1\n ADD.I32\n CALLN DEEP, 1\n" +
+               " ST.I32 N\n" + dropped + " LD.I32 N\n RETVAL\n END\nR:\n LD.I32 N\n RETVAL\n END\n.end\n"
                ".proc ID\n .param N i32\n LD.I32 N\n RETVAL\n END\n.end\n" +
                p + " RETVAL\n END\n.end\n";
     };
-    auto result = [&](int limit, int offset) {
-        VM_bSetTerminaison(win::FALSE);
-        const std::string r = show(looped(listing(limit, offset)));
-        VM_bSetTerminaison(win::FALSE);
-        return r;
+    struct Shape {
+        int offset, cells;
     };
-    auto reached = [&](int limit, int offset) { return result(limit, offset) == "i32 " + std::to_string(limit); };
+    std::vector<Shape> shapes;
     // A result target's entry costs a thirteenth of a frame and its entry.
-    for (int offset = 0; offset < 13; ++offset) {
-        SCOPED_TRACE("offset " + std::to_string(offset));
+    for (int offset = 0; offset < 13; ++offset)
+        shapes.push_back({offset, 0});
+    shapes.push_back({0, 24});
+    for (const Shape& shape : shapes) {
+        auto result = [&](int limit) {
+            VM_bSetTerminaison(win::FALSE);
+            const std::string r = show(looped(listing(limit, shape.offset, shape.cells)));
+            VM_bSetTerminaison(win::FALSE);
+            return r;
+        };
+        auto reached = [&](int limit) { return result(limit) == "i32 " + std::to_string(limit); };
+        SCOPED_TRACE("offset " + std::to_string(shape.offset) + ", cells " + std::to_string(shape.cells));
         // The deepest limit the handlers reach (the debugger link watching,
         // every call and return takes them).
         DBG_vSurveille(true);
         int low = 1, high = 1;
-        while (reached(high, offset)) {
+        while (reached(high)) {
             low = high;
             high *= 2;
             ASSERT_LT(high, 1 << 20) << "no guard stopped the recursion";
         }
         while (high - low > 1) {
             const int mid = (low + high) / 2;
-            (reached(mid, offset) ? low : high) = mid;
+            (reached(mid) ? low : high) = mid;
         }
-        EXPECT_EQ(result(high, offset), "error 2703");
+        EXPECT_EQ(result(high), "error 2703");
         DBG_vSurveille(false);
         SCOPED_TRACE("deepest limit " + std::to_string(low));
-        EXPECT_TRUE(reached(low, offset));
-        EXPECT_EQ(result(high, offset), "error 2703");
+        EXPECT_TRUE(reached(low));
+        EXPECT_EQ(result(high), "error 2703");
     }
 }
 
